@@ -1,0 +1,2 @@
+// Replaced by the engine.
+namespace zelvan::studio {}

@@ -1,0 +1,2 @@
+// Replaced by the element layer.
+namespace zelvan::ui {}

@@ -1,0 +1,2 @@
+// Replaced by the language list and lookup.
+namespace zelvan::i18n {}

@@ -1,0 +1,29 @@
+#pragma once
+// Every file the programs write goes through here: the bytes go to a temporary file in the
+// same folder, are flushed to disk and renamed over the target, so a failed save leaves the
+// old file as it was.
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+
+#include "zelvan/media/result.hpp"
+
+namespace zelvan::media {
+
+enum class FileSecrecy {
+  Normal,  // keeps an existing file's permissions; a new one gets 0666 less the umask
+  Secret,  // readable and writable by the owner only (0600), e.g. files with stream keys
+};
+
+// Writes `bytes` to `path` atomically. Creates no folders.
+Status write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                         FileSecrecy secrecy = FileSecrecy::Normal);
+
+// As above, with the content produced by `write`, which gets the open temporary file and
+// reports failure through its result; on any failure the temporary file is removed.
+Status write_file_atomic_with(const std::filesystem::path& path,
+                              const std::function<Status(std::FILE*)>& write,
+                              FileSecrecy secrecy = FileSecrecy::Normal);
+
+}  // namespace zelvan::media

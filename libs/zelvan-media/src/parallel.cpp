@@ -1,0 +1,47 @@
+#include "zelvan/media/parallel.hpp"
+
+#include <algorithm>
+#include <tbb/blocked_range.h>
+#include <tbb/global_control.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+namespace zelvan::media {
+
+namespace {
+// Below this many bytes of work a thread hop costs more than it saves.
+constexpr std::size_t serial_bytes = 64 * 1024;
+// Aim for chunks of about this many bytes so each task amortises its scheduling.
+constexpr std::size_t chunk_bytes = 32 * 1024;
+}  // namespace
+
+void parallel_rows(std::size_t rows, std::size_t row_cost,
+                   const std::function<void(std::size_t, std::size_t)>& work) {
+  if (rows == 0) return;
+  const std::size_t cost = std::max<std::size_t>(row_cost, 1);
+  if (rows * cost <= serial_bytes) {
+    work(0, rows);
+    return;
+  }
+  const std::size_t grain = std::max<std::size_t>(1, chunk_bytes / cost);
+  tbb::parallel_for(tbb::blocked_range<std::size_t>(0, rows, grain),
+                    [&](const tbb::blocked_range<std::size_t>& r) { work(r.begin(), r.end()); });
+}
+
+struct ThreadLimit::Impl {
+  tbb::global_control control;
+  explicit Impl(std::size_t n)
+      : control(tbb::global_control::max_allowed_parallelism, std::max<std::size_t>(n, 1)) {}
+};
+ThreadLimit::ThreadLimit(std::size_t threads) : impl_(std::make_unique<Impl>(threads)) {}
+ThreadLimit::~ThreadLimit() = default;
+
+struct TaskArena::Impl {
+  tbb::task_arena arena;
+  explicit Impl(int n) : arena(n > 0 ? n : tbb::task_arena::automatic) {}
+};
+TaskArena::TaskArena(int threads) : impl_(std::make_unique<Impl>(threads)) {}
+TaskArena::~TaskArena() = default;
+void TaskArena::execute(const std::function<void()>& work) { impl_->arena.execute(work); }
+
+}  // namespace zelvan::media
