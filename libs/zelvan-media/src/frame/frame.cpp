@@ -1,0 +1,205 @@
+#include "zelvan/media/frame.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <fmt/format.h>
+
+#include "zelvan/media/numbers.hpp"
+#include "zelvan/media/parallel.hpp"
+
+namespace zelvan::media {
+
+namespace {
+
+constexpr std::size_t bytes_per_pixel = 4;
+
+std::size_t row_bytes(const Frame& f) { return std::size_t{f.width} * bytes_per_pixel; }
+
+Error too_large(std::uint32_t width, std::uint32_t height) {
+  return Error(fmt::format("picture of {} × {} pixels is too large", width, height));
+}
+
+// A frame of the given size, every pixel `color`, for a size already known to be allowed.
+Frame filled(std::uint32_t width, std::uint32_t height, PackedColor color) {
+  Frame f;
+  f.width = width;
+  f.height = height;
+  const std::size_t row = std::size_t{width} * bytes_per_pixel;
+  const std::size_t total = row * height;
+  if (color == 0) {
+    f.data.assign(total, 0);
+    return f;
+  }
+  std::vector<std::uint8_t> first(row);
+  for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t c = 0; c < bytes_per_pixel; ++c)
+      first[x * bytes_per_pixel + c] = static_cast<std::uint8_t>(color >> (8 * c));
+  }
+  f.data.reserve(total);
+  for (std::uint32_t y = 0; y < height; ++y) f.data.insert(f.data.end(), first.begin(), first.end());
+  return f;
+}
+
+Result<Frame> checked_filled(std::uint32_t width, std::uint32_t height, PackedColor color) {
+  if (!picture_bytes(width, height)) return too_large(width, height);
+  return filled(width, height, color);
+}
+
+// `other` stretched over opaque black to `like`'s size, or `other` itself when the sizes match.
+// The copy, when needed, lives in `storage`.
+const Frame& fitted(const Frame& other, const Frame& like, Frame& storage) {
+  if (other.width == like.width && other.height == like.height) return other;
+  storage = filled(like.width, like.height, 0xFF000000u);
+  storage.draw(other, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+  return storage;
+}
+
+// Runs `row_work(y)` for every row of `f`, rows spread over the pool.
+template <typename RowWork>
+void for_each_row(std::size_t rows, std::size_t row_cost, RowWork&& row_work) {
+  parallel_rows(rows, row_cost, [&](std::size_t first, std::size_t last) {
+    for (std::size_t y = first; y < last; ++y) row_work(y);
+  });
+}
+
+}  // namespace
+
+Result<Frame> Frame::blank(std::uint32_t width, std::uint32_t height) {
+  return checked_filled(width, height, 0);
+}
+
+Result<Frame> Frame::solid(std::uint32_t width, std::uint32_t height, PackedColor color) {
+  return checked_filled(width, height, color);
+}
+
+void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opacity) {
+  const std::uint32_t sw = src.width;
+  const std::uint32_t sh = src.height;
+  if (sw == 0 || sh == 0 || !(opacity > 0.0f)) return;
+  const float fw = static_cast<float>(width);
+  const float fh = static_cast<float>(height);
+  // 128-bit so that saturated placements far outside the frame cannot overflow.
+  const __int128 x0 = round_to<std::int64_t>(rect[0] * fw);
+  const __int128 y0 = round_to<std::int64_t>(rect[1] * fh);
+  const __int128 rw = round_to<std::int64_t>(fw * rect[2]);
+  const __int128 rh = round_to<std::int64_t>(fh * rect[3]);
+  if (rw <= 0 || rh <= 0) return;
+  const auto a = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 255.0f);
+
+  const __int128 xa = std::max<__int128>(x0, 0);
+  const __int128 xb = std::min<__int128>(x0 + rw, width);
+  const __int128 ya = std::max<__int128>(y0, 0);
+  const __int128 yb = std::min<__int128>(y0 + rh, height);
+  if (xa >= xb || ya >= yb) return;
+
+  // Byte offset of each clipped column's source pixel within a source row.
+  std::vector<std::uint32_t> source_column(static_cast<std::size_t>(xb - xa));
+  for (std::size_t i = 0; i < source_column.size(); ++i) {
+    const __int128 sx = std::min<__int128>((xa + i - x0) * sw / rw, sw - 1);
+    source_column[i] = static_cast<std::uint32_t>(sx * bytes_per_pixel);
+  }
+
+  const std::size_t first_row = static_cast<std::size_t>(ya);
+  const std::size_t dst_stride = row_bytes(*this);
+  const std::size_t src_stride = row_bytes(src);
+  std::uint8_t* const dst_base = data.data() + static_cast<std::size_t>(xa) * bytes_per_pixel;
+  for_each_row(static_cast<std::size_t>(yb - ya), source_column.size() * 8, [&](std::size_t r) {
+    const std::size_t y = first_row + r;
+    const auto sy = static_cast<std::size_t>(std::min<__int128>((y - y0) * sh / rh, sh - 1));
+    const std::uint8_t* s_row = src.data.data() + sy * src_stride;
+    std::uint8_t* d = dst_base + y * dst_stride;
+    for (std::size_t i = 0; i < source_column.size(); ++i, d += bytes_per_pixel) {
+      const std::uint8_t* s = s_row + source_column[i];
+      const std::uint32_t w = s[3] * a;
+      // k = 255 copies the source pixel and k = 0 keeps the destination, both by this formula:
+      // the alpha lane mixes against 255, which gives k + A(d) × (255 − k) / 255.
+      const std::uint32_t k = w / 255;
+      const std::uint32_t inv = 255 - k;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((k * s[c] + inv * d[c]) / 255);
+      d[3] = static_cast<std::uint8_t>((k * 255 + inv * d[3]) / 255);
+    }
+  });
+}
+
+Result<Frame> Frame::scaled(std::uint32_t dw, std::uint32_t dh) const {
+  auto made = blank(dw, dh);
+  if (!made) return made;
+  Frame& out = *made;
+  const std::uint64_t sw = width;
+  const std::uint64_t sh = height;
+  if (sw == 0 || sh == 0 || dw == 0 || dh == 0) return made;
+
+  // First and middle source index of the block that output index `i` covers (of `count`
+  // outputs over `size` sources).
+  struct Samples {
+    std::uint32_t first;
+    std::uint32_t middle;
+  };
+  auto samples = [](std::uint64_t i, std::uint64_t size, std::uint64_t count) {
+    const std::uint64_t first = i * size / count;
+    const std::uint64_t end = std::min(std::max((i + 1) * size / count, first + 1), size);
+    const std::uint64_t middle = end - first == 1 ? first : (first + end + 1) / 2;
+    return Samples{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(middle)};
+  };
+  std::vector<Samples> columns(dw);
+  for (std::uint32_t x = 0; x < dw; ++x) columns[x] = samples(x, sw, dw);
+
+  const std::size_t src_stride = row_bytes(*this);
+  const std::size_t dst_stride = row_bytes(out);
+  for_each_row(dh, dst_stride * 2, [&](std::size_t y) {
+    const Samples rows = samples(y, sh, dh);
+    const std::uint8_t* r0 = data.data() + rows.first * src_stride;
+    const std::uint8_t* r1 = data.data() + rows.middle * src_stride;
+    std::uint8_t* d = out.data.data() + y * dst_stride;
+    for (std::uint32_t x = 0; x < dw; ++x, d += bytes_per_pixel) {
+      const std::size_t n = std::size_t{columns[x].first} * bytes_per_pixel;
+      const std::size_t p = std::size_t{columns[x].middle} * bytes_per_pixel;
+      for (std::size_t c = 0; c < bytes_per_pixel; ++c) {
+        const unsigned sum = r0[n + c] + r0[p + c] + r1[n + c] + r1[p + c];
+        d[c] = static_cast<std::uint8_t>(sum / 4);
+      }
+    }
+  });
+  return made;
+}
+
+void Frame::wipe(const Frame& other, float t) {
+  if (width == 0 || height == 0) return;
+  Frame storage;
+  const Frame& o = fitted(other, *this, storage);
+  const auto n = saturating_cast<std::uint32_t>(static_cast<float>(width) * clamp_or_low(t, 0.0f, 1.0f));
+  const std::size_t count = std::size_t{std::min(n, width)} * bytes_per_pixel;
+  if (count == 0) return;
+  const std::size_t stride = row_bytes(*this);
+  for_each_row(height, count, [&](std::size_t y) {
+    std::memcpy(data.data() + y * stride, o.data.data() + y * stride, count);
+  });
+}
+
+void Frame::dissolve(const Frame& other, float t) {
+  if (width == 0 || height == 0) return;
+  Frame storage;
+  const Frame& o = fitted(other, *this, storage);
+  const auto a = saturating_cast<std::uint32_t>(clamp_or_low(t, 0.0f, 1.0f) * 256.0f);
+  const std::size_t stride = row_bytes(*this);
+  for_each_row(height, stride * 2, [&](std::size_t y) {
+    std::uint8_t* d = data.data() + y * stride;
+    const std::uint8_t* s = o.data.data() + y * stride;
+    for (std::size_t i = 0; i < stride; ++i)
+      d[i] = static_cast<std::uint8_t>((d[i] * (256 - a) + s[i] * a) >> 8);
+  });
+}
+
+void Frame::darken(float amount) {
+  if (width == 0 || height == 0) return;
+  const auto f = saturating_cast<std::uint32_t>(clamp_or_low(1.0f - amount, 0.0f, 1.0f) * 256.0f);
+  const std::size_t stride = row_bytes(*this);
+  for_each_row(height, stride, [&](std::size_t y) {
+    std::uint8_t* d = data.data() + y * stride;
+    for (std::size_t x = 0; x < width; ++x, d += bytes_per_pixel) {
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((d[c] * f) >> 8);
+    }
+  });
+}
+
+}  // namespace zelvan::media
