@@ -1,0 +1,207 @@
+#include "engine/effects/lut.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace zelvan::studio {
+namespace {
+
+using media::Error;
+using media::Result;
+
+constexpr std::string_view size_keyword = "LUT_3D_SIZE";
+constexpr std::string_view not_a_lut = "not a 3D .cube LUT";
+
+bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the UTF-8 sequence starting at `at`, or 0 when it is malformed (overlong forms,
+// surrogates and code points past U+10FFFF included).
+std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  char32_t code = 0;
+  char32_t smallest = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    length = 2, code = lead & 0x1F, smallest = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, code = lead & 0x0F, smallest = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, code = lead & 0x07, smallest = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if (!is_continuation(byte(at + i))) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+// The code point starting at `at` of valid UTF-8 text.
+char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = lead & lead_mask[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  return code;
+}
+
+// The Unicode White_Space property.
+bool is_white_space(char32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
+}
+
+// Calls `piece` for every run of non-white-space characters of valid UTF-8 text.
+template <typename Piece>
+void for_each_piece(std::string_view text, Piece&& piece) {
+  std::size_t start = std::string_view::npos;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = utf8_sequence_length(text, at);
+    if (is_white_space(decode_at(text, at, length))) {
+      if (start != std::string_view::npos) piece(text.substr(start, at - start));
+      start = std::string_view::npos;
+    } else if (start == std::string_view::npos) {
+      start = at;
+    }
+    at += length;
+  }
+  if (start != std::string_view::npos) piece(text.substr(start));
+}
+
+std::string_view trim(std::string_view text) {
+  std::size_t first = text.size();
+  std::size_t last = 0;
+  for_each_piece(text, [&](std::string_view piece) {
+    const auto begin = static_cast<std::size_t>(piece.data() - text.data());
+    first = std::min(first, begin);
+    last = begin + piece.size();
+  });
+  return first < last ? text.substr(first, last - first) : std::string_view{};
+}
+
+// An unsigned decimal integer with an optional leading plus sign.
+Result<std::size_t> parse_size(std::string_view text) {
+  if (text.empty()) return Error("cannot parse integer from empty string");
+  if (text.front() == '+') text.remove_prefix(1);
+  std::size_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error == std::errc::result_out_of_range) return Error("number too large to fit in target type");
+  if (text.empty() || error != std::errc{} || end != text.data() + text.size())
+    return Error("invalid digit found in string");
+  return value;
+}
+
+// Whether a decimal numeral (digits, an optional point, an optional exponent) is at least 1 in
+// magnitude; decides between infinity and zero for numerals beyond the float range.
+bool magnitude_at_least_one(std::string_view numeral) {
+  const std::size_t exponent_at = numeral.find_first_of("eE");
+  const std::string_view mantissa = numeral.substr(0, exponent_at);
+  long long exponent = 0;
+  if (exponent_at != std::string_view::npos) {
+    std::string_view digits = numeral.substr(exponent_at + 1);
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+    if (error == std::errc::result_out_of_range) return digits.front() != '-';
+  }
+  // Order of magnitude of the first significant digit, counted from the decimal point.
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  const long long order = first < point ? static_cast<long long>(point - first - 1)
+                                        : -static_cast<long long>(first - point);
+  return order + exponent >= 0;
+}
+
+// A piece that reads completely as a 32-bit float, with an optional leading sign; values
+// beyond the float range read as infinity or zero.
+std::optional<float> parse_float(std::string_view piece) {
+  bool negative = false;
+  if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
+    negative = piece.front() == '-';
+    piece.remove_prefix(1);
+  }
+  if (piece.empty() || piece.front() == '+' || piece.front() == '-') return std::nullopt;
+  float value = 0;
+  const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+  if (end != piece.data() + piece.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    value = magnitude_at_least_one(piece) ? std::numeric_limits<float>::infinity() : 0.0f;
+  } else if (error != std::errc{}) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
+bool starts_with_ascii_letter(std::string_view line) {
+  const char c = line.front();
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// size³, none when it overflows.
+std::optional<std::size_t> cube(std::size_t size) {
+  constexpr std::size_t max = std::numeric_limits<std::size_t>::max();
+  if (size != 0 && size > max / size) return std::nullopt;
+  const std::size_t square = size * size;
+  if (size != 0 && square > max / size) return std::nullopt;
+  return square * size;
+}
+
+}  // namespace
+
+Result<Lut> Lut::parse(std::string_view text) {
+  if (!is_valid_utf8(text)) return Error("stream did not contain valid UTF-8");
+  Lut lut;
+  std::size_t size = 0;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
+    if (newline != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+
+    line = trim(line);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.starts_with(size_keyword)) {
+      auto parsed = parse_size(trim(line.substr(size_keyword.size())));
+      if (!parsed) return std::move(parsed).error();
+      size = *parsed;
+      continue;
+    }
+    if (starts_with_ascii_letter(line)) continue;
+
+    // Entries grow only with the lines of the text, so a claimed size never drives allocation.
+    std::array<float, 3> entry{};
+    std::size_t count = 0;
+    for_each_piece(line, [&](std::string_view piece) {
+      if (const auto value = parse_float(piece)) {
+        if (count < entry.size()) entry[count] = *value;
+        ++count;
+      }
+    });
+    if (count == entry.size()) lut.table.push_back(entry);
+  }
+  const auto entries = cube(size);
+  if (size < 2 || !entries || lut.table.size() != *entries) return Error(std::string(not_a_lut));
+  lut.size = size;
+  return lut;
+}
+
+}  // namespace zelvan::studio
