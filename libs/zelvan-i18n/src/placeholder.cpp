@@ -1,2 +1,0 @@
-// Replaced by the language list and lookup.
-namespace zelvan::i18n {}
