@@ -1,7 +1,7 @@
 // The per-application choice file and the start-up choice of language.
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 
 #include "zelvan/i18n/i18n.hpp"
@@ -19,11 +19,14 @@ std::optional<std::filesystem::path> config_dir() {
   return std::nullopt;
 }
 
+// The file's bytes; nothing when it cannot be read (missing, a folder, no permission).
 std::optional<std::string> read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[256];
+  while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file.get())) bytes.append(buffer, n);
+  if (std::ferror(file.get())) return std::nullopt;
   return bytes;
 }
 

@@ -1,2 +1,0 @@
-// Replaced by the element layer.
-namespace zelvan::ui {}
