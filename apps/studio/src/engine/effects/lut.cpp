@@ -59,7 +59,8 @@ char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
   const auto lead = static_cast<unsigned char>(text[at]);
   static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
   char32_t code = lead & lead_mask[length];
-  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+  for (std::size_t i = 1; i < length; ++i)
+    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
   return code;
 }
 
@@ -126,8 +127,8 @@ bool magnitude_at_least_one(std::string_view numeral) {
   const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return false;
-  const long long order = first < point ? static_cast<long long>(point - first - 1)
-                                        : -static_cast<long long>(first - point);
+  const long long order =
+      first < point ? static_cast<long long>(point - first - 1) : -static_cast<long long>(first - point);
   return order + exponent >= 0;
 }
 

@@ -1,0 +1,92 @@
+#include "engine/actions.hpp"
+
+#include "zelvan/i18n/i18n.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+template <typename... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+std::string input_label(std::string_view key, std::uint64_t n) { return i18n::tf(key, {{"n", n}}); }
+
+const auto& action_description() {
+  namespace json = media::json;
+  using A = Action;
+  static const auto description = json::variants<A::Variant>(
+      "Action", json::unit_variant<A::Cut>("Cut"), json::unit_variant<A::Auto>("Auto"),
+      json::unit_variant<A::FadeToBlack>("FadeToBlack"), json::newtype_variant("Preview", &A::Preview::n),
+      json::newtype_variant("QuickPlay", &A::QuickPlay::n),
+      json::struct_variant<A::OverlayToggle>("OverlayToggle", json::field("slot", &A::OverlayToggle::slot),
+                                             json::field("input", &A::OverlayToggle::input)),
+      json::newtype_variant("OverlayOff", &A::OverlayOff::slot),
+      json::newtype_variant("Stinger", &A::Stinger::n), json::unit_variant<A::ToggleRecord>("ToggleRecord"),
+      json::unit_variant<A::ToggleStream>("ToggleStream"),
+      json::unit_variant<A::ToggleDazerAredid>("ToggleDazerAredid"),
+      json::newtype_variant("NextItem", &A::NextItem::n),
+      json::newtype_variant("PreviousItem", &A::PreviousItem::n), json::newtype_variant("Play", &A::Play::n),
+      json::newtype_variant("Pause", &A::Pause::n), json::newtype_variant("Restart", &A::Restart::n),
+      json::newtype_variant("ToggleMute", &A::ToggleMute::n), json::unit_variant<A::MasterMute>("MasterMute"),
+      json::unit_variant<A::ClearDrawing>("ClearDrawing"));
+  return description;
+}
+
+}  // namespace
+
+std::string Action::label() const {
+  return std::visit(Overloaded{
+                        [](Cut) { return i18n::t("studio.transition.cut"); },
+                        [](Auto) { return i18n::t("studio.auto"); },
+                        [](FadeToBlack) { return i18n::t("studio.ftb"); },
+                        [](Preview a) { return input_label("studio.action.preview", a.n); },
+                        [](QuickPlay a) { return input_label("studio.action.quick_play", a.n); },
+                        [](OverlayToggle a) {
+                          return i18n::tf("studio.action.overlay", {{"slot", a.slot}, {"n", a.input}});
+                        },
+                        [](OverlayOff a) {
+                          return i18n::tf("studio.action.overlay_off", {{"slot", a.slot}});
+                        },
+                        [](Stinger a) { return input_label("studio.action.stinger", a.n); },
+                        [](ToggleRecord) { return i18n::t("studio.record"); },
+                        [](ToggleStream) { return i18n::t("studio.stream"); },
+                        [](ToggleDazerAredid) { return i18n::t("studio.dazeraredid"); },
+                        [](NextItem a) { return input_label("studio.action.next_item", a.n); },
+                        [](PreviousItem a) { return input_label("studio.action.previous_item", a.n); },
+                        [](Play a) { return input_label("studio.action.play", a.n); },
+                        [](Pause a) { return input_label("studio.action.pause", a.n); },
+                        [](Restart a) { return input_label("studio.action.restart", a.n); },
+                        [](ToggleMute a) { return input_label("studio.action.mute", a.n); },
+                        [](MasterMute) { return i18n::t("studio.action.master_mute"); },
+                        [](ClearDrawing) { return i18n::t("studio.action.clear_drawing"); },
+                    },
+                    value);
+}
+
+void json_read(media::json::Reader& r, Action& out) { action_description().read(r, out.value); }
+void json_write(media::json::Writer& w, const Action& value) { action_description().write(w, value.value); }
+
+std::vector<Action> Action::catalogue() {
+  std::vector<Action> actions{Cut{},          Auto{},         FadeToBlack{},
+                              ToggleRecord{}, ToggleStream{}, ToggleDazerAredid{},
+                              MasterMute{},   ClearDrawing{}};
+  actions.reserve(120);
+  for (std::uint64_t n = 1; n <= 8; ++n) {
+    actions.emplace_back(Preview{n});
+    actions.emplace_back(QuickPlay{n});
+  }
+  for (std::uint64_t n = 1; n <= 8; ++n) {
+    actions.emplace_back(OverlayOff{n});
+    actions.emplace_back(Stinger{n});
+  }
+  for (std::uint64_t n = 1; n <= 8; ++n) {
+    for (Action per_input : {Action(NextItem{n}), Action(PreviousItem{n}), Action(Play{n}), Action(Pause{n}),
+                             Action(Restart{n}), Action(ToggleMute{n})})
+      actions.push_back(per_input);
+    for (std::uint64_t slot = 1; slot <= 4; ++slot) actions.emplace_back(OverlayToggle{slot, n});
+  }
+  return actions;
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,103 @@
+#pragma once
+// An input's picture settings: zoom, pan and crop, colour correction, an optional 3D LUT file,
+// blur and chroma key. Saved with the input's configuration; how each value acts on the
+// pixels belongs to the input renderer.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "zelvan/media/json.hpp"
+
+namespace zelvan::studio {
+
+struct View {
+  // Magnification; 1 shows the whole picture, values below 1 act as 1.
+  float zoom = 1.0f;
+  // Centre of the visible window as fractions of the width and height (kept inside the picture).
+  float x = 0.5f;
+  float y = 0.5f;
+  // Fractions of the visible window cut away at the left, top, right and bottom, each used
+  // clamped to [0, 0.49]; the margins become transparent.
+  std::array<float, 4> crop{0.0f, 0.0f, 0.0f, 0.0f};
+
+  friend bool operator==(const View&, const View&) = default;
+};
+
+struct ColorCorrection {
+  bool enabled = false;
+  // Added to each channel (full scale 1) after contrast.
+  float brightness = 0.0f;
+  // Factor about mid-grey 0.5.
+  float contrast = 1.0f;
+  // Factor on each channel's distance from the BT.709 luma; 0 gives grey.
+  float saturation = 1.0f;
+  // Output exponent 1/gamma; values below 0.05 act as 0.05.
+  float gamma = 1.0f;
+  // Red, green and blue multipliers, applied first.
+  std::array<float, 3> gain{1.0f, 1.0f, 1.0f};
+
+  friend bool operator==(const ColorCorrection&, const ColorCorrection&) = default;
+};
+
+struct ChromaKey {
+  bool enabled = false;
+  // Key colour: red, green, blue.
+  std::array<std::uint8_t, 3> color{0, 177, 64};
+  // 0..1; times 0.4 is the Cb/Cr distance within which pixels become fully transparent.
+  float similarity = 0.32f;
+  // 0.001..1; times 0.3 is the width of the soft edge beyond it.
+  float smoothness = 0.12f;
+  // Suppression of the key's dominant channel on the pixels that stay; 0 is off.
+  float spill = 0.6f;
+
+  friend bool operator==(const ChromaKey&, const ChromaKey&) = default;
+};
+
+struct Effects {
+  View view;
+  ColorCorrection color;
+  // A `.cube` file applied after the colour correction.
+  std::optional<std::filesystem::path> lut;
+  // Blur strength in pixels of a 1080-line picture; 0.5 or less is no blur.
+  float blur = 0.0f;
+  ChromaKey chroma;
+
+  friend bool operator==(const Effects&, const Effects&) = default;
+};
+
+// JSON: objects keyed by the field names (or arrays of the values in field order). Inside
+// `effects` every key may be missing and takes its default; a `view`, `color` or `chroma` that
+// is present needs all of its keys.
+inline auto json_description(media::json::Of<View>) {
+  namespace json = media::json;
+  return json::record<View>("View", json::field("zoom", &View::zoom), json::field("x", &View::x),
+                            json::field("y", &View::y), json::field("crop", &View::crop));
+}
+
+inline auto json_description(media::json::Of<ColorCorrection>) {
+  namespace json = media::json;
+  using C = ColorCorrection;
+  return json::record<C>("ColorCorrection", json::field("enabled", &C::enabled),
+                         json::field("brightness", &C::brightness), json::field("contrast", &C::contrast),
+                         json::field("saturation", &C::saturation), json::field("gamma", &C::gamma),
+                         json::field("gain", &C::gain));
+}
+
+inline auto json_description(media::json::Of<ChromaKey>) {
+  namespace json = media::json;
+  using K = ChromaKey;
+  return json::record<K>("ChromaKey", json::field("enabled", &K::enabled), json::field("color", &K::color),
+                         json::field("similarity", &K::similarity), json::field("smoothness", &K::smoothness),
+                         json::field("spill", &K::spill));
+}
+
+inline auto json_description(media::json::Of<Effects>) {
+  namespace json = media::json;
+  return json::record<Effects>("Effects", json::field("view", &Effects::view, View{}),
+                               json::field("color", &Effects::color, ColorCorrection{}),
+                               json::field("lut", &Effects::lut), json::field("blur", &Effects::blur, 0.0f),
+                               json::field("chroma", &Effects::chroma, ChromaKey{}));
+}
+
+}  // namespace zelvan::studio

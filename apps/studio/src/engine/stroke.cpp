@@ -1,0 +1,28 @@
+#include "engine/stroke.hpp"
+
+#include <algorithm>
+
+namespace zelvan::studio {
+namespace {
+
+const auto& stroke_description() {
+  namespace json = media::json;
+  static const auto description =
+      json::record<Stroke>("Stroke", json::field("points", &Stroke::points),
+                           json::field("color", &Stroke::color), json::field("width", &Stroke::width));
+  return description;
+}
+
+}  // namespace
+
+void json_read(media::json::Reader& r, Stroke& out) {
+  stroke_description().read(r, out);
+  for (auto& [x, y] : out.points) {
+    x = std::clamp(x, Stroke::min_coordinate, Stroke::max_coordinate);
+    y = std::clamp(y, Stroke::min_coordinate, Stroke::max_coordinate);
+  }
+}
+
+media::json::Parsed<Stroke> read_stroke(std::string_view body) { return media::json::parse<Stroke>(body); }
+
+}  // namespace zelvan::studio
