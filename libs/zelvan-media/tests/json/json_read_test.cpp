@@ -7,8 +7,6 @@
 
 namespace json_test {
 
-std::string separator() { return "   \u2022   "; }
-
 TEST(JsonRead, MissingKeysTakeTheirDefaultsAndRequiredOnesFail) {
   const auto layer = json::read<Layer>(
       R"({"name": "L", "bounds": {"x": 1, "y": 2, "w": 3, "h": 4}, "kind": {"Image": {"path": "a.png"}}})");

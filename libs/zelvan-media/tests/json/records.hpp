@@ -74,7 +74,7 @@ struct Image {
 
 using LayerKind = std::variant<kind::Text, kind::Rect, kind::Image>;
 
-std::string separator();
+inline std::string separator() { return "   \u2022   "; }
 
 struct Layer {
   std::string name;

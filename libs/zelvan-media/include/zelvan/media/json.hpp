@@ -64,7 +64,8 @@
 //   void json_read(json::Reader& r, T& out);        // use r's read_*/begin_*/fail_* members
 //   void json_write(json::Writer& w, const T& value);
 // These also let a description live in a .cpp file: declare the pair in the header and define
-// them as `description().read(r, out)` / `description().write(w, value)`.
+// them there with a description built once, `static const auto d = json::record<T>(…);`, as
+// `d.read(r, out)` and `d.write(w, value)`.
 //
 // Reading rules: white space is space, tab, line feed and carriage return only (a byte-order
 // mark is refused); the whole text is one value; keys in any order, unknown keys skipped with
