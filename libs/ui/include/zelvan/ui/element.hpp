@@ -41,6 +41,12 @@ class Element {
     return Element<Out>(std::move(wrapper));
   }
 
+  // Gives the element an identity among its siblings (see `detail::Node::id`).
+  Element id(std::string id) && {
+    node_->id = std::move(id);
+    return std::move(*this);
+  }
+
   const detail::Node& node() const { return *node_; }
   detail::NodePtr take() && { return std::move(node_); }
 
