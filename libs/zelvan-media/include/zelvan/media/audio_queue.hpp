@@ -1,0 +1,32 @@
+#pragma once
+// The sound of one input on its way to the mixer: interleaved stereo f32 samples at 48 000 Hz,
+// first in, first out, bounded so that a slow reader never makes it grow.
+// Not thread-safe: its owner keeps it under a lock.
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <utility>
+
+namespace zelvan::media {
+
+class AudioQueue {
+ public:
+  // At most this many samples (16 000 stereo frames, a third of a second) are kept.
+  static constexpr std::size_t capacity = 32000;
+
+  // Appends `samples`; beyond `capacity` the oldest are dropped so that exactly `capacity` remain.
+  void push(std::span<const float> samples);
+
+  // Takes n = min(size(), out.size()) samples from the front, adds each × gain to out[0..n) and
+  // returns the largest |sample × gain| at even positions (left) and at odd ones (right);
+  // NaN never becomes a peak, and an empty drain gives (0, 0). The rest stay queued in order.
+  std::pair<float, float> mix_into(std::span<float> out, float gain);
+
+  std::size_t size() const noexcept { return samples_.size(); }
+  bool empty() const noexcept { return samples_.empty(); }
+
+ private:
+  std::deque<float> samples_;
+};
+
+}  // namespace zelvan::media

@@ -1,0 +1,166 @@
+#pragma once
+// The running side of one studio input: turns its SourceKind into the latest picture (always a
+// Frame of exactly width × height) and a bounded queue of 48 000 Hz interleaved stereo f32
+// sound, and carries its error text, its media pipeline and the playback flags.
+//
+// Threads: a runtime is shared through std::shared_ptr by the engine, its builder thread (while
+// building), the bus watch, the sink callbacks (weakly) and the threads of the title, template,
+// playlist and web-page sources. Every member function is thread-safe. Each of the error,
+// frame, pipeline, audio and step slots has its own mutex, and no operation holds two of them.
+// The flags are atomics read and written without locks.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "zelvan/media/audio_queue.hpp"
+#include "zelvan/media/frame.hpp"
+#include "zelvan/media/gst.hpp"
+#include "zelvan/media/result.hpp"
+#include "zelvan/media/source_kind.hpp"
+
+namespace zelvan::media {
+
+class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
+  struct Token {};
+
+ public:
+  using Position = std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>;
+  using StepSender = std::function<void(std::int32_t)>;
+
+  // Makes the runtime and builds its source; never fails. Camera, Microphone, Stream, Screen,
+  // SystemAudio, Playlist, Presentation and Browser are built on a detached thread of their
+  // own (start returns at once); the other kinds on the calling thread before returning.
+  // A build failure is logged as "input failed: {}" and kept as the error text.
+  static std::shared_ptr<InputRuntime> start(SourceKind kind, std::uint32_t width, std::uint32_t height);
+
+  // The construction per kind (what start runs, on whichever thread).
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind);
+
+  // Use start().
+  InputRuntime(Token, const SourceKind& kind, std::uint32_t width, std::uint32_t height);
+  // Stops the input as stop() does. The pipeline is released on a thread of its own, since the
+  // last reference may be dropped on one of the pipeline's own threads.
+  ~InputRuntime();
+  InputRuntime(const InputRuntime&) = delete;
+  InputRuntime& operator=(const InputRuntime&) = delete;
+
+  // --- Playback controls (failures of the seeks and state changes they ask are ignored) ---
+
+  // Sets the pipeline PLAYING, first seeking to 0 when a non-looping file had ended.
+  void play();
+  void pause();
+  // Seeks to 0 (accurate) without changing the state.
+  void restart();
+  // Seeks to fraction (clamped to 0..1) × duration; nothing when the duration is unknown.
+  void seek_fraction(float fraction);
+  // Position and duration of the pipeline; none without a pipeline or when either is unknown.
+  std::optional<Position> position() const;
+  // +1 next item, −1 previous item, for playlists and presentations; others ignore it.
+  void step(std::int32_t step);
+  // Sets the stop flag, takes the pipeline out and sets it to NULL. The input's threads end on
+  // their next look at the flag.
+  void stop();
+  bool stopped() const noexcept { return stop_flag_->load(); }
+  // The stop flag, for threads of the input that must not keep the runtime alive.
+  std::shared_ptr<const std::atomic<bool>> stop_flag() const noexcept { return stop_flag_; }
+
+  // --- Slots ---
+
+  // The latest picture, none before the first one.
+  SharedFrame frame() const;
+  void set_frame(Frame frame);
+  std::optional<std::string> error() const;
+  void set_error(std::optional<std::string> text);
+  // Runs `f` on the audio queue under its lock (the mixer drains it with mix_into).
+  template <typename F>
+  decltype(auto) with_audio(F&& f) {
+    std::lock_guard lock(audio_mutex_);
+    return std::forward<F>(f)(audio_);
+  }
+  // Appends sound to the queue and sets has_audio.
+  void push_audio(std::span<const float> samples);
+  // The sender that step() uses; playlist and presentation loops install theirs when they start.
+  void set_step_sender(std::optional<StepSender> sender);
+  // Replaces the pipeline (the previous one is set to NULL). When the input has been stopped
+  // meanwhile, the new pipeline is released at once instead, so nothing runs for a stopped input.
+  void store_pipeline(gst::Pipeline pipeline);
+
+  // --- Media pipelines ---
+
+  // The two sink bins of this input; their callbacks hold only a weak reference to it.
+  static Result<gst::Element> video_bin(const std::shared_ptr<InputRuntime>& input);
+  static Result<gst::Element> audio_bin(const std::shared_ptr<InputRuntime>& input);
+  // Adds the input's video (audio) bin to `pipeline` and links `source` to it.
+  static Status attach_video(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source);
+  static Status attach_audio(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source);
+  // A playbin on `uri` (set as its property) with the input's bins, started playing or paused.
+  static Status build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri, bool start_paused);
+  // Sets the pipeline PLAYING ("start input: <reason from the bus>" on failure), watches its
+  // bus and stores it.
+  static Status run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline);
+  // Starts the bus-watch thread of `pipeline` (end of stream, errors, reconnection).
+  static void watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline);
+  // Decodes a picture and letterboxes it, centred on transparent black, into a frame of the
+  // input's size. Errors start with the path.
+  Result<Frame> load_picture(const std::filesystem::path& path) const;
+
+  // --- Fixed at creation ---
+  const std::uint32_t width;
+  const std::uint32_t height;
+  // The input restarts its pipeline after an end of stream or an error (Stream kinds).
+  const bool reconnect;
+
+  // --- Flags ---
+  // A File input's `looping`: the bus watch seeks back to 0 at the end.
+  std::atomic<bool> looping;
+  // The next play() starts from 0; set with `ended` when a non-looping file ends.
+  std::atomic<bool> rewind{false};
+  // The media reached its end; the mixer takes it (exchange(false)) and reports it once.
+  std::atomic<bool> ended{false};
+  // Set on every buffer of sound.
+  std::atomic<bool> has_audio{false};
+  // Playlist and presentation position: index of the item on show and the number of items.
+  std::atomic<std::uint32_t> item_index{0};
+  std::atomic<std::uint32_t> item_count{0};
+
+ private:
+  // Runs `f` on the pipeline under the pipeline lock, when there is one.
+  template <typename F>
+  void with_pipeline(F&& f) const {
+    std::lock_guard lock(pipeline_mutex_);
+    if (pipeline_) f(pipeline_.get());
+  }
+  // Runs `f` under the pipeline lock unless the input has been stopped; whether it ran. The bus
+  // watch changes states only this way, so stop() (flag first, then the lock) always wins.
+  template <typename F>
+  bool unless_stopped(F&& f) {
+    std::lock_guard lock(pipeline_mutex_);
+    if (stopped()) return false;
+    f();
+    return true;
+  }
+  friend class BusWatch;
+
+  const std::shared_ptr<std::atomic<bool>> stop_flag_ = std::make_shared<std::atomic<bool>>(false);
+
+  mutable std::mutex error_mutex_;
+  std::optional<std::string> error_;  // guarded by error_mutex_
+  mutable std::mutex frame_mutex_;
+  SharedFrame frame_;  // guarded by frame_mutex_
+  mutable std::mutex pipeline_mutex_;
+  gst::Pipeline pipeline_;  // guarded by pipeline_mutex_
+  std::mutex audio_mutex_;
+  AudioQueue audio_;  // guarded by audio_mutex_
+  std::mutex step_mutex_;
+  std::optional<StepSender> step_tx_;  // guarded by step_mutex_
+};
+
+}  // namespace zelvan::media

@@ -1,0 +1,37 @@
+#pragma once
+// The two sink bins every GStreamer-fed input ends in: a video bin that letterboxes any picture
+// into an RGBA frame of the studio size and hands over the newest one, and an audio bin that
+// turns any sound into 48 000 Hz interleaved stereo f32.
+//
+// Threads: the callbacks run on GStreamer's streaming threads; they must not change the state of
+// the pipeline they are part of.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "zelvan/media/frame.hpp"
+#include "zelvan/media/gst.hpp"
+#include "zelvan/media/result.hpp"
+
+namespace zelvan::media::sinks {
+
+// Receives each new picture (and the preroll picture of a paused pipeline).
+using FrameCallback = std::function<void(Frame)>;
+// Receives each buffer of sound as interleaved stereo f32 samples.
+using SampleCallback = std::function<void(std::span<const float>)>;
+
+// A bin with one sink pad: 3-buffer queue, conversion, letterboxing scale to
+// width × height RGBA with square pixels, and an appsink ("vsink") that keeps only the newest
+// sample. The error is the parser's when the description is refused.
+Result<gst::Element> video_sink_bin(std::uint32_t width, std::uint32_t height, FrameCallback on_frame);
+
+// A bin with one sink pad: queue, conversion and resampling to F32LE, 48 000 Hz, 2 channels,
+// interleaved, and an appsink ("asink").
+Result<gst::Element> audio_sink_bin(SampleCallback on_samples);
+
+// Copies an RGBA video sample into a tightly packed frame, dropping any padding at the row ends.
+// None when the caps cannot be read, the buffer cannot be mapped or is too short for its rows.
+std::optional<Frame> sample_to_frame(GstSample* sample);
+
+}  // namespace zelvan::media::sinks

@@ -1,0 +1,148 @@
+// InputRuntime::build: what each kind of source is made of.
+#include <fmt/format.h>
+
+#include "input/overloaded.hpp"
+#include "zelvan/media/devices.hpp"
+#include "zelvan/media/input.hpp"
+#include "zelvan/media/log.hpp"
+
+namespace zelvan::media {
+namespace {
+
+using Input = std::shared_ptr<InputRuntime>;
+
+constexpr const char* video_class = "Video/Source";
+constexpr const char* audio_class = "Audio/Source";
+
+gst::Pipeline new_pipeline() { return gst::Pipeline(gst::Element::sink(gst_pipeline_new(nullptr))); }
+
+Status add(GstElement* pipeline, GstElement* element) {
+  if (!gst_bin_add(GST_BIN(pipeline), element)) return Error("the pipeline refused an element");
+  return ok_status();
+}
+
+gst::Element make_element(const char* factory) {
+  return gst::Element::sink(gst_element_factory_make(factory, nullptr));
+}
+
+// A pipeline of one source element feeding the video or the audio bin, started.
+Status run_single_source(const Input& input, gst::Element source, bool video) {
+  gst::Pipeline pipeline = new_pipeline();
+  if (auto added = add(pipeline.get(), source.get()); !added) return added;
+  auto attached = video ? InputRuntime::attach_video(input, pipeline.get(), source.get())
+                        : InputRuntime::attach_audio(input, pipeline.get(), source.get());
+  if (!attached) return attached;
+  return InputRuntime::run(input, std::move(pipeline));
+}
+
+Status build_camera(const Input& input, const SourceKind::Camera& kind) {
+  auto video = devices::create_element(kind.device, video_class);
+  if (!video) return std::move(video).error();
+  gst::Pipeline pipeline = new_pipeline();
+  if (auto added = add(pipeline.get(), video->get()); !added) return added;
+  if (auto attached = InputRuntime::attach_video(input, pipeline.get(), video->get()); !attached) return attached;
+  if (kind.audio && !kind.audio->empty()) {
+    // A camera whose sound device is missing still shows its picture.
+    if (auto audio = devices::create_element(*kind.audio, audio_class); !audio) {
+      logger("zelvan_media::input")->warn("camera audio {}: {}", *kind.audio, audio.error().to_string());
+    } else {
+      if (auto added = add(pipeline.get(), audio->get()); !added) return added;
+      if (auto attached = InputRuntime::attach_audio(input, pipeline.get(), audio->get()); !attached) return attached;
+    }
+  }
+  return InputRuntime::run(input, std::move(pipeline));
+}
+
+Status build_microphone(const Input& input, const SourceKind::Microphone& kind) {
+  auto source = devices::create_element(kind.device, audio_class);
+  if (!source) return std::move(source).error();
+  return run_single_source(input, std::move(source).value(), /*video=*/false);
+}
+
+Status build_file(const Input& input, const SourceKind::File& kind) {
+  GError* err = nullptr;
+  gchar* uri = g_filename_to_uri(kind.path.c_str(), nullptr, &err);
+  gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
+  if (!uri) return Error(error ? error->message : "the path cannot be made a file URI");
+  return InputRuntime::build_playbin(input, gst::take_string(uri), /*start_paused=*/true);
+}
+
+Status build_image(const Input& input, const SourceKind::Image& kind) {
+  auto picture = input->load_picture(kind.path);
+  if (!picture) return std::move(picture).error();
+  input->set_frame(std::move(picture).value());
+  return ok_status();
+}
+
+Status build_color(const Input& input, const SourceKind::Color& kind) {
+  const auto& c = kind.rgba;
+  const PackedColor packed = PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
+                             PackedColor{c[3]} << 24;
+  auto frame = Frame::solid(input->width, input->height, packed);
+  if (!frame) return std::move(frame).error();
+  input->set_frame(std::move(frame).value());
+  return ok_status();
+}
+
+Status build_test_pattern(const Input& input) {
+  gst::Element video = make_element("videotestsrc");
+  gst::Element audio = make_element("audiotestsrc");
+  if (!video || !audio) return Error("the test sources are not installed");
+  g_object_set(video.get(), "is-live", TRUE, nullptr);
+  gst_util_set_object_arg(G_OBJECT(video.get()), "pattern", "smpte");
+  g_object_set(audio.get(), "is-live", TRUE, "freq", 1000.0, "volume", 0.15, nullptr);
+  gst_util_set_object_arg(G_OBJECT(audio.get()), "wave", "sine");
+  gst::Pipeline pipeline = new_pipeline();
+  for (GstElement* source : {video.get(), audio.get()})
+    if (auto added = add(pipeline.get(), source); !added) return added;
+  if (auto attached = InputRuntime::attach_video(input, pipeline.get(), video.get()); !attached) return attached;
+  if (auto attached = InputRuntime::attach_audio(input, pipeline.get(), audio.get()); !attached) return attached;
+  return InputRuntime::run(input, std::move(pipeline));
+}
+
+Status build_screen(const Input& input) {
+  gst::Element source = make_element("ximagesrc");
+  if (source) {
+    g_object_set(source.get(), "use-damage", FALSE, nullptr);
+  } else {
+    source = make_element("pipewiresrc");
+  }
+  if (!source) return Error("no screen capture element available");
+  return run_single_source(input, std::move(source), /*video=*/true);
+}
+
+Status build_system_audio(const Input& input) {
+  gst::Element source = make_element("pulsesrc");
+  if (!source)
+    return Error(
+        "system audio capture is not available on this computer (on macOS install a loopback driver such as "
+        "BlackHole and add it as a microphone)");
+  g_object_set(source.get(), "device", "@DEFAULT_MONITOR@", nullptr);
+  return run_single_source(input, std::move(source), /*video=*/false);
+}
+
+// Kinds whose sources come with their own modules.
+Status not_available(const SourceKind& kind) {
+  return Error(fmt::format("{} inputs are not available yet", kind.name()));
+}
+
+}  // namespace
+
+Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
+  return std::visit(
+      Overloaded{
+          [&](const SourceKind::Camera& k) { return build_camera(input, k); },
+          [&](const SourceKind::Microphone& k) { return build_microphone(input, k); },
+          [&](const SourceKind::File& k) { return build_file(input, k); },
+          [&](const SourceKind::Stream& k) { return build_playbin(input, k.url, /*start_paused=*/false); },
+          [&](const SourceKind::Image& k) { return build_image(input, k); },
+          [&](const SourceKind::Color& k) { return build_color(input, k); },
+          [&](const SourceKind::TestPattern&) { return build_test_pattern(input); },
+          [&](const SourceKind::Screen&) { return build_screen(input); },
+          [&](const SourceKind::SystemAudio&) { return build_system_audio(input); },
+          [&](const auto&) { return not_available(kind); },
+      },
+      kind.value);
+}
+
+}  // namespace zelvan::media

@@ -1,0 +1,165 @@
+#include <fmt/format.h>
+#include <system_error>
+#include <thread>
+
+#include "zelvan/media/input.hpp"
+#include "zelvan/media/log.hpp"
+#include "zelvan/media/numbers.hpp"
+
+namespace zelvan::media {
+namespace {
+
+// Kinds whose build may block (devices, network, screen and sound servers, long loops).
+bool builds_on_own_thread(const SourceKind& kind) {
+  return std::visit(
+      [](const auto& k) {
+        using K = std::decay_t<decltype(k)>;
+        return std::is_same_v<K, SourceKind::Camera> || std::is_same_v<K, SourceKind::Microphone> ||
+               std::is_same_v<K, SourceKind::Stream> || std::is_same_v<K, SourceKind::Screen> ||
+               std::is_same_v<K, SourceKind::SystemAudio> || std::is_same_v<K, SourceKind::Playlist> ||
+               std::is_same_v<K, SourceKind::Presentation> || std::is_same_v<K, SourceKind::Browser>;
+      },
+      kind.value);
+}
+
+void build_or_record(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
+  Status built = InputRuntime::build(input, kind);
+  if (built) return;
+  const std::string text = built.error().to_string();
+  logger("zelvan_media::input")->warn("input failed: {}", text);
+  input->set_error(text);
+}
+
+void seek_to(GstElement* pipeline, std::chrono::nanoseconds target, GstSeekFlags flags) {
+  gst_element_seek_simple(pipeline, GST_FORMAT_TIME, flags, target.count());
+}
+
+constexpr auto key_unit_seek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_KEY_UNIT);
+constexpr auto accurate_seek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+
+}  // namespace
+
+std::shared_ptr<InputRuntime> InputRuntime::start(SourceKind kind, std::uint32_t width, std::uint32_t height) {
+  auto input = std::make_shared<InputRuntime>(Token{}, kind, width, height);
+  if (builds_on_own_thread(kind)) {
+    std::thread([input, kind = std::move(kind)] { build_or_record(input, kind); }).detach();
+  } else {
+    build_or_record(input, kind);
+  }
+  return input;
+}
+
+InputRuntime::InputRuntime(Token, const SourceKind& kind, std::uint32_t width, std::uint32_t height)
+    : width(width),
+      height(height),
+      reconnect(kind.get_if<SourceKind::Stream>() != nullptr),
+      looping(kind.get_if<SourceKind::File>() && kind.get_if<SourceKind::File>()->looping) {}
+
+InputRuntime::~InputRuntime() {
+  stop_flag_->store(true);
+  if (!pipeline_) return;
+  try {
+    std::thread([pipeline = std::move(pipeline_)]() mutable { pipeline.stop(); }).detach();
+  } catch (const std::system_error&) {
+    pipeline_.stop();  // no thread to be had: stop it here rather than leave it running
+  }
+}
+
+void InputRuntime::play() {
+  with_pipeline([this](GstElement* pipeline) {
+    if (rewind.exchange(false)) seek_to(pipeline, {}, key_unit_seek);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  });
+}
+
+void InputRuntime::pause() {
+  with_pipeline([](GstElement* pipeline) { gst_element_set_state(pipeline, GST_STATE_PAUSED); });
+}
+
+void InputRuntime::restart() {
+  with_pipeline([this](GstElement* pipeline) {
+    rewind = false;
+    seek_to(pipeline, {}, accurate_seek);
+  });
+}
+
+std::optional<InputRuntime::Position> InputRuntime::position() const {
+  std::optional<Position> result;
+  with_pipeline([&](GstElement* pipeline) {
+    gint64 position = 0;
+    gint64 duration = 0;
+    if (gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) &&
+        gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) &&
+        GST_CLOCK_TIME_IS_VALID(position) && GST_CLOCK_TIME_IS_VALID(duration))
+      result = Position{std::chrono::nanoseconds(position), std::chrono::nanoseconds(duration)};
+  });
+  return result;
+}
+
+void InputRuntime::seek_fraction(float fraction) {
+  const auto known = position();
+  if (!known) return;
+  with_pipeline([&](GstElement* pipeline) {
+    const double clamped = clamp_or_low(fraction, 0.0f, 1.0f);
+    const auto target = static_cast<std::int64_t>(clamped * static_cast<double>(known->second.count()));
+    rewind = false;
+    seek_to(pipeline, std::chrono::nanoseconds(target), key_unit_seek);
+  });
+}
+
+void InputRuntime::step(std::int32_t step) {
+  std::lock_guard lock(step_mutex_);
+  if (step_tx_) (*step_tx_)(step);
+}
+
+void InputRuntime::stop() {
+  stop_flag_->store(true);
+  gst::Pipeline taken;
+  {
+    std::lock_guard lock(pipeline_mutex_);
+    taken = std::move(pipeline_);
+  }
+  taken.stop();
+}
+
+SharedFrame InputRuntime::frame() const {
+  std::lock_guard lock(frame_mutex_);
+  return frame_;
+}
+
+void InputRuntime::set_frame(Frame frame) {
+  auto shared = std::make_shared<const Frame>(std::move(frame));
+  std::lock_guard lock(frame_mutex_);
+  frame_.swap(shared);
+}
+
+std::optional<std::string> InputRuntime::error() const {
+  std::lock_guard lock(error_mutex_);
+  return error_;
+}
+
+void InputRuntime::set_error(std::optional<std::string> text) {
+  std::lock_guard lock(error_mutex_);
+  error_ = std::move(text);
+}
+
+void InputRuntime::push_audio(std::span<const float> samples) {
+  has_audio = true;
+  with_audio([&](AudioQueue& queue) { queue.push(samples); });
+}
+
+void InputRuntime::set_step_sender(std::optional<StepSender> sender) {
+  std::lock_guard lock(step_mutex_);
+  step_tx_ = std::move(sender);
+}
+
+void InputRuntime::store_pipeline(gst::Pipeline pipeline) {
+  {
+    std::lock_guard lock(pipeline_mutex_);
+    if (!stopped()) std::swap(pipeline_, pipeline);
+  }
+  // The replaced pipeline, or the new one of a stopped input, goes to NULL outside the lock.
+  pipeline.stop();
+}
+
+}  // namespace zelvan::media

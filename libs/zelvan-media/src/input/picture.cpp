@@ -1,0 +1,64 @@
+// Still pictures: decoded with GStreamer (any format it knows) and letterboxed into the input.
+#include <gst/app/gstappsink.h>
+
+#include "input/state_change.hpp"
+#include "zelvan/media/input.hpp"
+#include "zelvan/media/numbers.hpp"
+#include "zelvan/media/sinks.hpp"
+
+namespace zelvan::media {
+namespace {
+
+constexpr GstClockTime decode_timeout = 10 * GST_SECOND;
+
+// The first picture of the file as RGBA at its own size.
+Result<Frame> decode_picture(const std::filesystem::path& path) {
+  auto parsed = gst::parse_launch(
+      "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=RGBA ! appsink name=sink sync=false");
+  if (!parsed) return std::move(parsed).error();
+  gst::Pipeline pipeline = std::move(parsed).value();
+  GstBin* bin = GST_BIN(pipeline.get());
+  gst::Element source = gst::Element::adopt(gst_bin_get_by_name(bin, "src"));
+  gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(bin, "sink"));
+  g_object_set(source.get(), "location", path.c_str(), nullptr);
+
+  if (auto paused = set_state_or_reason(pipeline.get(), GST_STATE_PAUSED); !paused) return std::move(paused).error();
+  switch (gst_element_get_state(pipeline.get(), nullptr, nullptr, decode_timeout)) {
+    case GST_STATE_CHANGE_FAILURE:
+      return bus_reason(pipeline.get(), "could not decode the picture");
+    case GST_STATE_CHANGE_ASYNC:
+      return Error("decoding the picture took too long");
+    default:
+      break;
+  }
+  gst::Sample sample = gst::Sample::adopt(gst_app_sink_try_pull_preroll(GST_APP_SINK(sink.get()), 0));
+  auto picture = sample ? sinks::sample_to_frame(sample.get()) : std::nullopt;
+  if (!picture) return Error("the file holds no picture");
+  return std::move(*picture);
+}
+
+}  // namespace
+
+Result<Frame> InputRuntime::load_picture(const std::filesystem::path& path) const {
+  auto picture = decode_picture(path);
+  if (!picture) return std::move(picture).context(path.string());
+  auto canvas = Frame::blank(width, height);
+  if (!canvas) return std::move(canvas).context(path.string());
+
+  // Fit inside, keep the aspect ratio; sizes at least 2 and even.
+  const float canvas_w = static_cast<float>(width);
+  const float canvas_h = static_cast<float>(height);
+  const float scale = nan_min(canvas_w / static_cast<float>(picture->width),
+                              canvas_h / static_cast<float>(picture->height));
+  auto fitted = [scale](std::uint32_t side) {
+    const auto scaled = saturating_cast<std::uint32_t>(static_cast<float>(side) * scale);
+    return std::max<std::uint32_t>(scaled, 2) & ~std::uint32_t{1};
+  };
+  const float sw = static_cast<float>(fitted(picture->width));
+  const float sh = static_cast<float>(fitted(picture->height));
+  canvas->draw(*picture, {(canvas_w - sw) / 2 / canvas_w, (canvas_h - sh) / 2 / canvas_h, sw / canvas_w, sh / canvas_h},
+               1.0f);
+  return canvas;
+}
+
+}  // namespace zelvan::media

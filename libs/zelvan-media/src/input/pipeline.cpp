@@ -1,0 +1,71 @@
+// The sink bins of an input, attaching them, playbin inputs and starting a pipeline.
+#include <gst/gst.h>
+
+#include "input/state_change.hpp"
+#include "zelvan/media/input.hpp"
+#include "zelvan/media/sinks.hpp"
+
+namespace zelvan::media {
+namespace {
+
+Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin) {
+  if (!bin) return std::move(bin).error();
+  GstElement* element = bin->get();
+  // gst_bin_add takes its own reference; ours goes when `bin` does.
+  if (!gst_bin_add(GST_BIN(pipeline), element)) return Error("the pipeline refused the sink");
+  if (!gst_element_link(source, element)) return Error("could not link the source to the sink");
+  return ok_status();
+}
+
+}  // namespace
+
+Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>& input) {
+  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](Frame frame) {
+    if (auto input = weak.lock()) input->set_frame(std::move(frame));
+  });
+}
+
+Result<gst::Element> InputRuntime::audio_bin(const std::shared_ptr<InputRuntime>& input) {
+  return sinks::audio_sink_bin([weak = std::weak_ptr(input)](std::span<const float> samples) {
+    if (auto input = weak.lock()) input->push_audio(samples);
+  });
+}
+
+Status InputRuntime::attach_video(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
+  return attach(pipeline, source, video_bin(input));
+}
+
+Status InputRuntime::attach_audio(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
+  return attach(pipeline, source, audio_bin(input));
+}
+
+Status InputRuntime::build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri,
+                                   bool start_paused) {
+  gst::Element playbin = gst::Element::sink(gst_element_factory_make("playbin", nullptr));
+  if (!playbin) return Error("playbin");
+  g_object_set(playbin.get(), "uri", uri.c_str(), nullptr);
+  auto video = video_bin(input);
+  if (!video) return std::move(video).error();
+  auto audio = audio_bin(input);
+  if (!audio) return std::move(audio).error();
+  // playbin sinks its own references to the bins.
+  g_object_set(playbin.get(), "video-sink", video->get(), "audio-sink", audio->get(), nullptr);
+  if (!GST_IS_PIPELINE(playbin.get())) return Error("playbin");
+  gst::Pipeline pipeline(std::move(playbin));
+  if (!start_paused) return run(input, std::move(pipeline));
+  if (auto paused = set_state_or_reason(pipeline.get(), GST_STATE_PAUSED); !paused)
+    return std::move(paused).context("start input");
+  watch(input, pipeline.get());
+  input->store_pipeline(std::move(pipeline));
+  return ok_status();
+}
+
+Status InputRuntime::run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline) {
+  if (auto playing = set_state_or_reason(pipeline.get(), GST_STATE_PLAYING); !playing)
+    return std::move(playing).context("start input");
+  watch(input, pipeline.get());
+  input->store_pipeline(std::move(pipeline));
+  return ok_status();
+}
+
+}  // namespace zelvan::media

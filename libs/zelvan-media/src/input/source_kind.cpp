@@ -1,0 +1,61 @@
+#include "input/overloaded.hpp"
+#include "zelvan/media/source_kind.hpp"
+
+#include <glib.h>
+
+namespace zelvan::media {
+namespace {
+
+// The last named component of `path`: separators at the end and "." components do not count.
+// None for an empty path, the root folder and a path ending in "..".
+std::optional<std::string> file_name(const std::filesystem::path& path) {
+  std::optional<std::string> last;
+  for (const auto& part : path) {
+    const std::string& text = part.native();
+    if (text.empty() || text == ".") continue;
+    last = text;
+  }
+  if (!last || *last == ".." || *last == "/") return std::nullopt;
+  gchar* valid = g_utf8_make_valid(last->data(), static_cast<gssize>(last->size()));
+  std::string out = valid;
+  g_free(valid);
+  return out;
+}
+
+// The name without its last extension; a name whose only dot leads it stays whole.
+std::optional<std::string> file_stem(const std::filesystem::path& path) {
+  auto name = file_name(path);
+  if (!name) return std::nullopt;
+  const auto dot = name->rfind('.');
+  if (dot == std::string::npos || dot == 0) return name;
+  return name->substr(0, dot);
+}
+
+}  // namespace
+
+std::string SourceKind::default_name(const Translate& t) const {
+  return std::visit(
+      Overloaded{
+          [](const Camera& k) { return k.device; },
+          [](const Microphone& k) { return k.device; },
+          [](const Stream& k) { return k.url; },
+          [](const Browser& k) { return k.url; },
+          [](const Title& k) { return k.headline; },
+          [&](const File& k) { return file_name(k.path).value_or(t("studio.input.file")); },
+          [&](const Image& k) { return file_name(k.path).value_or(t("studio.input.file")); },
+          [&](const Template& k) { return file_stem(k.path).value_or(t("studio.input.title")); },
+          [&](const Presentation& k) {
+            return file_stem(k.path).value_or(t("studio.input.presentation"));
+          },
+          [&](const Color&) { return t("studio.input.color"); },
+          [&](const TestPattern&) { return t("studio.input.test_pattern"); },
+          [&](const DataTitle&) { return t("studio.input.data_title"); },
+          [&](const TemplateLive&) { return t("studio.input.template_live"); },
+          [&](const Screen&) { return t("studio.input.screen"); },
+          [&](const SystemAudio&) { return t("studio.input.system_audio"); },
+          [&](const Playlist&) { return t("studio.input.playlist"); },
+      },
+      value);
+}
+
+}  // namespace zelvan::media

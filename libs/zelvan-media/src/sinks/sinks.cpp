@@ -1,0 +1,147 @@
+#include "zelvan/media/sinks.hpp"
+
+#include <cstring>
+#include <fmt/format.h>
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+#include <vector>
+
+#include "zelvan/media/numbers.hpp"
+
+namespace zelvan::media::sinks {
+namespace {
+
+constexpr std::uint32_t audio_rate = 48000;
+constexpr std::uint32_t audio_channels = 2;
+
+// A bin from a description whose unlinked pads become the bin's ghost pads, with its appsink.
+struct SinkBin {
+  gst::Element bin;
+  GstAppSink* appsink = nullptr;  // owned by `bin`
+};
+
+Result<SinkBin> parse_sink_bin(const std::string& description, const char* appsink_name) {
+  GError* err = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
+  gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
+  gst::Element owned = gst::Element::sink(bin);
+  if (!owned || error) return Error(error ? error->message : "could not build the sink");
+  gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(owned.get()), appsink_name));
+  if (!sink) return Error(fmt::format("the sink has no element \"{}\"", appsink_name));
+  return SinkBin{std::move(owned), GST_APP_SINK(sink.get())};
+}
+
+template <typename Callback>
+void destroy_callback(gpointer data) {
+  delete static_cast<Callback*>(data);
+}
+
+GstFlowReturn deliver_frame(GstSample* sample, gpointer data) {
+  if (!sample) return GST_FLOW_EOS;
+  gst::Sample owned = gst::Sample::adopt(sample);
+  if (auto frame = sample_to_frame(owned.get())) (*static_cast<FrameCallback*>(data))(std::move(*frame));
+  return GST_FLOW_OK;
+}
+
+GstFlowReturn on_video_sample(GstAppSink* sink, gpointer data) {
+  return deliver_frame(gst_app_sink_pull_sample(sink), data);
+}
+
+GstFlowReturn on_video_preroll(GstAppSink* sink, gpointer data) {
+  return deliver_frame(gst_app_sink_pull_preroll(sink), data);
+}
+
+GstFlowReturn on_audio_sample(GstAppSink* sink, gpointer data) {
+  gst::Sample sample = gst::Sample::adopt(gst_app_sink_pull_sample(sink));
+  if (!sample) return GST_FLOW_EOS;
+  GstBuffer* buffer = gst_sample_get_buffer(sample.get());
+  GstMapInfo map;
+  if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_FLOW_OK;
+  // The caps ask for F32LE; a trailing group of fewer than 4 bytes is not a sample.
+  std::vector<float> samples(map.size / sizeof(float));
+  static_assert(G_BYTE_ORDER == G_LITTLE_ENDIAN, "F32LE samples are copied as native floats");
+  std::memcpy(samples.data(), map.data, samples.size() * sizeof(float));
+  gst_buffer_unmap(buffer, &map);
+  (*static_cast<SampleCallback*>(data))(samples);
+  return GST_FLOW_OK;
+}
+
+}  // namespace
+
+Result<gst::Element> video_sink_bin(std::uint32_t width, std::uint32_t height, FrameCallback on_frame) {
+  // The queue holds at most 3 pictures but does not leak: a leaking queue never holds back a
+  // file's decoder, which then races ahead of the clock (through the whole file while paused)
+  // and leaves the picture frozen for seconds. Live sources are held to their rate anyway, and
+  // the appsink keeps only the newest picture.
+  auto parsed = parse_sink_bin(
+      fmt::format("queue max-size-buffers=3 ! videoconvert ! videoscale add-borders=true ! "
+                  "video/x-raw,format=RGBA,width={},height={},pixel-aspect-ratio=1/1 ! appsink name=vsink",
+                  width, height),
+      "vsink");
+  if (!parsed) return std::move(parsed).error();
+  GstAppSink* sink = parsed->appsink;
+  gst_app_sink_set_drop(sink, TRUE);
+  gst_app_sink_set_max_buffers(sink, 1);
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = on_video_sample;
+  callbacks.new_preroll = on_video_preroll;
+  gst_app_sink_set_callbacks(sink, &callbacks, new FrameCallback(std::move(on_frame)),
+                             destroy_callback<FrameCallback>);
+  return std::move(parsed->bin);
+}
+
+Result<gst::Element> audio_sink_bin(SampleCallback on_samples) {
+  auto parsed = parse_sink_bin(
+      fmt::format("queue ! audioconvert ! audioresample ! "
+                  "audio/x-raw,format=F32LE,rate={},channels={},layout=interleaved ! appsink name=asink",
+                  audio_rate, audio_channels),
+      "asink");
+  if (!parsed) return std::move(parsed).error();
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = on_audio_sample;
+  gst_app_sink_set_callbacks(parsed->appsink, &callbacks, new SampleCallback(std::move(on_samples)),
+                             destroy_callback<SampleCallback>);
+  return std::move(parsed->bin);
+}
+
+std::optional<Frame> sample_to_frame(GstSample* sample) {
+  GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
+  GstVideoInfo info;
+  if (!caps || !gst_video_info_from_caps(&info, caps)) return std::nullopt;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  if (!buffer) return std::nullopt;
+  const std::uint32_t width = GST_VIDEO_INFO_WIDTH(&info);
+  const std::uint32_t height = GST_VIDEO_INFO_HEIGHT(&info);
+  // A buffer that describes its own rows (padding added by its producer) is read by that layout.
+  gint signed_stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+  std::uint64_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
+  if (const GstVideoMeta* meta = gst_buffer_get_video_meta(buffer)) {
+    signed_stride = meta->stride[0];
+    offset = meta->offset[0];
+  }
+  const auto bytes = picture_bytes(width, height);
+  const std::uint64_t row = std::uint64_t{width} * 4;
+  if (!bytes || signed_stride < 0 || static_cast<std::uint64_t>(signed_stride) < row) return std::nullopt;
+  const auto stride = static_cast<std::uint64_t>(signed_stride);
+
+  GstMapInfo map;
+  if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return std::nullopt;
+  std::optional<Frame> frame;
+  if (height > 0 && offset + (height - 1) * stride + row > map.size) {
+    // Rows that would end past the mapped bytes: no picture.
+  } else if (stride == row) {
+    const std::uint8_t* begin = map.data + offset;
+    frame = Frame{std::vector<std::uint8_t>(begin, begin + *bytes), width, height};
+  } else {
+    frame = Frame{{}, width, height};
+    frame->data.reserve(*bytes);
+    for (std::uint32_t y = 0; y < height; ++y) {
+      const std::uint8_t* begin = map.data + offset + y * stride;
+      frame->data.insert(frame->data.end(), begin, begin + row);
+    }
+  }
+  gst_buffer_unmap(buffer, &map);
+  return frame;
+}
+
+}  // namespace zelvan::media::sinks

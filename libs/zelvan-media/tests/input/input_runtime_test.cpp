@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "input/support.hpp"
+#include "zelvan/media/input.hpp"
+
+namespace zelvan::media {
+namespace {
+
+using namespace testing;
+
+TEST(InputRuntime, ColorIsAFrameOfTheStudioSizeWithNothingToPlay) {
+  init_gstreamer();
+  auto input = InputRuntime::start(SourceKind::Color{{255, 0, 0, 128}}, 64, 36);
+  SharedFrame frame = input->frame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 64u);
+  EXPECT_EQ(frame->height, 36u);
+  for (std::size_t i = 0; i < frame->data.size(); i += 4)
+    ASSERT_EQ(pixel(*frame, static_cast<std::uint32_t>(i / 4 % 64), static_cast<std::uint32_t>(i / 4 / 64)),
+              (std::array<std::uint8_t, 4>{255, 0, 0, 128}));
+  // Controls of an input without a pipeline do nothing.
+  input->play();
+  input->pause();
+  input->seek_fraction(0.5f);
+  input->restart();
+  input->step(1);
+  EXPECT_FALSE(input->position());
+  EXPECT_FALSE(input->error());
+  EXPECT_FALSE(input->looping);
+  EXPECT_FALSE(input->reconnect);
+}
+
+TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
+  init_gstreamer();
+  auto input = InputRuntime::start(SourceKind::TestPattern{}, 160, 90);
+  ASSERT_TRUE(wait_until([&] { return input->frame() && input->has_audio; })) << input->error().value_or("");
+  EXPECT_EQ(input->frame()->width, 160u);
+  EXPECT_EQ(input->frame()->height, 90u);
+  // The top-left bar of the SMPTE pattern is light grey.
+  EXPECT_EQ(pixel(*input->frame(), 5, 5)[3], 255);
+
+  // A 1000 Hz tone at volume 0.15 in both channels.
+  std::vector<float> sound(4800, 0.0f);
+  ASSERT_TRUE(wait_until([&] { return input->with_audio([](AudioQueue& q) { return q.size() >= 4800; }); }));
+  const auto peaks = input->with_audio([&](AudioQueue& q) { return q.mix_into(sound, 1.0f); });
+  EXPECT_NEAR(peaks.first, 0.15f, 0.01f);
+  EXPECT_NEAR(peaks.second, 0.15f, 0.01f);
+  EXPECT_FALSE(input->error());
+
+  input->stop();
+  EXPECT_TRUE(input->stopped());
+  EXPECT_FALSE(input->position());
+  // Nothing arrives after the stop.
+  const SharedFrame last = input->frame();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(input->frame(), last);
+}
+
+TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
+  init_gstreamer();
+  LogWatch log;
+  const SourceKind kinds[] = {
+      SourceKind::Playlist{{"/a.mp4"}, 5, false},
+      SourceKind::Presentation{"/deck.pdf"},
+      SourceKind::Browser{"https://example.org", false},
+      TitleSpec{},
+      SourceKind::DataTitle{"http://127.0.0.1:1/", TitleLayout::LowerThird},
+      SourceKind::Template{"/t.json", {}},
+      SourceKind::TemplateLive{"http://127.0.0.1:1/"},
+  };
+  for (const auto& kind : kinds) {
+    auto input = InputRuntime::start(kind, 64, 36);
+    const std::string expected = std::string(kind.name()) + " inputs are not available yet";
+    ASSERT_TRUE(wait_until([&] { return input->error().has_value(); })) << kind.name();
+    EXPECT_EQ(*input->error(), expected);
+    EXPECT_TRUE(log.saw("input failed: " + expected));
+  }
+}
+
+TEST(InputRuntime, AStoppedInputTakesNoNewPipeline) {
+  init_gstreamer();
+  auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 64, 36);
+  auto parsed = gst::parse_launch("videotestsrc ! fakesink");
+  ASSERT_TRUE(parsed);
+  gst::Pipeline pipeline = std::move(parsed).value();
+  GstElement* element = pipeline.get();
+  gst_object_ref(element);
+  ASSERT_NE(gst_element_set_state(element, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+
+  // A builder that finishes after the engine stopped the input must not leave it running.
+  input->stop();
+  input->store_pipeline(std::move(pipeline));
+  GstState state = GST_STATE_VOID_PENDING;
+  gst_element_get_state(element, &state, nullptr, 0);
+  EXPECT_EQ(state, GST_STATE_NULL);
+  EXPECT_FALSE(input->position());
+  gst_object_unref(element);
+}
+
+TEST(InputRuntime, StepGoesToTheInstalledSender) {
+  auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 8, 8);
+  std::vector<std::int32_t> sent;
+  input->set_step_sender([&](std::int32_t step) { sent.push_back(step); });
+  input->step(1);
+  input->step(-1);
+  input->set_step_sender(std::nullopt);
+  input->step(1);
+  EXPECT_EQ(sent, (std::vector<std::int32_t>{1, -1}));
+}
+
+}  // namespace
+}  // namespace zelvan::media

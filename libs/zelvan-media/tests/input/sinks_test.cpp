@@ -1,0 +1,169 @@
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <vector>
+
+#include "input/support.hpp"
+#include "zelvan/media/sinks.hpp"
+
+namespace zelvan::media {
+namespace {
+
+using namespace testing;
+
+// An RGBA sample of width × height whose rows are `stride` bytes apart, row y filled with y and
+// the padding with 0xEE; `buffer_bytes` cuts the buffer short when smaller.
+gst::Sample rgba_sample(std::uint32_t width, std::uint32_t height, std::uint32_t stride, bool with_meta,
+                        std::size_t buffer_bytes = SIZE_MAX) {
+  const std::size_t size = std::min<std::size_t>(std::size_t{stride} * height, buffer_bytes);
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+  GstMapInfo map;
+  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  for (std::size_t i = 0; i < size; ++i)
+    map.data[i] = (i % stride) < std::size_t{width} * 4 ? static_cast<std::uint8_t>(i / stride) : 0xEE;
+  gst_buffer_unmap(buffer, &map);
+  if (with_meta) {
+    gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
+    gint strides[GST_VIDEO_MAX_PLANES] = {static_cast<gint>(stride)};
+    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_RGBA, width, height, 1,
+                                   offsets, strides);
+  }
+  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT, width,
+                                      "height", G_TYPE_INT, height, nullptr);
+  GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
+  gst_buffer_unref(buffer);
+  gst_caps_unref(caps);
+  return gst::Sample::adopt(sample);
+}
+
+TEST(SampleToFrame, CopiesRowsWithoutTheirPadding) {
+  init_gstreamer();
+  const struct {
+    const char* what;
+    std::uint32_t stride;
+    bool meta;
+    std::size_t buffer_bytes;
+    bool gives_frame;
+  } cases[] = {
+      {"tight rows", 12, false, SIZE_MAX, true},
+      {"padded rows", 20, true, SIZE_MAX, true},
+      {"tight rows, buffer one byte short", 12, false, 12 * 4 - 1, false},
+      // The last row needs only its 12 bytes, not the padding after them.
+      {"padded rows, last padding missing", 20, true, 20 * 3 + 12, true},
+      {"padded rows, last row short", 20, true, 20 * 3 + 11, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gst::Sample sample = rgba_sample(3, 4, c.stride, c.meta, c.buffer_bytes);
+    auto frame = sinks::sample_to_frame(sample.get());
+    ASSERT_EQ(frame.has_value(), c.gives_frame);
+    if (!frame) continue;
+    EXPECT_EQ(frame->width, 3u);
+    EXPECT_EQ(frame->height, 4u);
+    std::vector<std::uint8_t> expected;
+    for (std::uint8_t y = 0; y < 4; ++y) expected.insert(expected.end(), 12, y);
+    EXPECT_EQ(frame->data, expected);
+  }
+}
+
+TEST(SampleToFrame, NeedsCapsAndABuffer) {
+  init_gstreamer();
+  EXPECT_FALSE(sinks::sample_to_frame(nullptr));
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, 48, nullptr);
+  gst::Sample no_caps = gst::Sample::adopt(gst_sample_new(buffer, nullptr, nullptr, nullptr));
+  gst_buffer_unref(buffer);
+  EXPECT_FALSE(sinks::sample_to_frame(no_caps.get()));
+  GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGBA,width=3,height=4");
+  gst::Sample no_buffer = gst::Sample::adopt(gst_sample_new(nullptr, caps, nullptr, nullptr));
+  gst_caps_unref(caps);
+  EXPECT_FALSE(sinks::sample_to_frame(no_buffer.get()));
+}
+
+// Collects what the sink bins deliver.
+struct Received {
+  std::mutex mutex;
+  std::vector<Frame> frames;
+  std::vector<float> samples;
+  std::size_t frame_count() {
+    std::lock_guard lock(mutex);
+    return frames.size();
+  }
+  std::size_t sample_count() {
+    std::lock_guard lock(mutex);
+    return samples.size();
+  }
+};
+
+gst::Pipeline source_into(const char* description, GstElement* bin) {
+  auto parsed = gst::parse_launch(description);
+  EXPECT_TRUE(parsed) << parsed.error().message();
+  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Element source = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "src"));
+  gst_bin_add(GST_BIN(pipeline.get()), bin);
+  EXPECT_TRUE(gst_element_link(source.get(), bin));
+  return pipeline;
+}
+
+TEST(SinkBins, VideoIsLetterboxedToTheInputSizeAndShownWhilePaused) {
+  init_gstreamer();
+  Received received;
+  auto bin = sinks::video_sink_bin(320, 180, [&](Frame frame) {
+    std::lock_guard lock(received.mutex);
+    received.frames.push_back(std::move(frame));
+  });
+  ASSERT_TRUE(bin) << bin.error().message();
+  // A 4:3 white picture in a 16:9 input: bars at the sides.
+  gst::Pipeline pipeline = source_into(
+      "videotestsrc pattern=white ! capsfilter name=src caps=\"video/x-raw,width=640,height=480,framerate=30/1\"",
+      bin->get());
+  ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PAUSED), GST_STATE_CHANGE_FAILURE);
+  // The preroll picture arrives without playing.
+  ASSERT_TRUE(wait_until([&] { return received.frame_count() >= 1; }));
+  {
+    std::lock_guard lock(received.mutex);
+    const Frame& frame = received.frames.front();
+    ASSERT_EQ(frame.width, 320u);
+    ASSERT_EQ(frame.height, 180u);
+    EXPECT_EQ(frame.data.size(), 320u * 180u * 4u);
+    EXPECT_EQ(pixel(frame, 160, 90), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+    EXPECT_EQ(pixel(frame, 2, 90)[0], 0) << "left bar";
+    EXPECT_EQ(pixel(frame, 317, 90)[0], 0) << "right bar";
+  }
+  ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  EXPECT_TRUE(wait_until([&] { return received.frame_count() >= 5; }));
+}
+
+TEST(SinkBins, AudioBecomesInterleavedStereoAt48k) {
+  init_gstreamer();
+  Received received;
+  auto bin = sinks::audio_sink_bin([&](std::span<const float> samples) {
+    std::lock_guard lock(received.mutex);
+    received.samples.insert(received.samples.end(), samples.begin(), samples.end());
+  });
+  ASSERT_TRUE(bin) << bin.error().message();
+  // One second of mono 44.1 kHz 16-bit sound.
+  gst::Pipeline pipeline = source_into(
+      "audiotestsrc num-buffers=10 samplesperbuffer=4410 wave=sine volume=0.5 ! "
+      "capsfilter name=src caps=\"audio/x-raw,format=S16LE,rate=44100,channels=1\"",
+      bin->get());
+  ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  gst::Bus bus = pipeline.bus();
+  gst::Message eos = gst::Message::adopt(gst_bus_timed_pop_filtered(bus.get(), 30 * GST_SECOND, GST_MESSAGE_EOS));
+  ASSERT_TRUE(eos);
+  std::lock_guard lock(received.mutex);
+  // 48 000 stereo frames, give or take the resampler's edges.
+  EXPECT_NEAR(static_cast<double>(received.samples.size()), 96000.0, 200.0);
+  ASSERT_EQ(received.samples.size() % 2, 0u);
+  float peak = 0.0f;
+  std::size_t unequal = 0;
+  for (std::size_t i = 0; i + 1 < received.samples.size(); i += 2) {
+    unequal += received.samples[i] != received.samples[i + 1];
+    peak = std::max(peak, std::abs(received.samples[i]));
+  }
+  EXPECT_EQ(unequal, 0u) << "mono goes to both channels";
+  EXPECT_NEAR(peak, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace zelvan::media
