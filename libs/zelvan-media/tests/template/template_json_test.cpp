@@ -115,6 +115,8 @@ TEST(LayerRead, Errors) {
        "`SlideBottom`, `WipeLeft`, `WipeRight`, `WipeTop`, `WipeBottom`, `Scale` at line 1 column 118"},
       {R"({"name":"L","bounds":[10,20,300],"kind":)" + rect_kind + "}",
        "invalid length 3, expected struct Box2 with 4 elements at line 1 column 32"},
+      {R"({"name":"L","bounds":[10,20,300,40,50],"kind":)" + rect_kind + "}",
+       "trailing characters at line 1 column 36"},
       {R"({"name":"L","name":"M"})", "duplicate field `name` at line 1 column 18"},
       {R"({"name":"L","bounds":{"x":1,"y":2,"w":3,"h":4,"w":5}})", "duplicate field `w` at line 1 column 49"},
       {R"({"name":"L"})", "missing field `bounds` at line 1 column 12"},
