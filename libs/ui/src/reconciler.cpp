@@ -1,6 +1,7 @@
 #include "zelvan/ui/reconciler.hpp"
 
 #include <QEvent>
+#include <algorithm>
 #include <QWidget>
 #include <cmath>
 
@@ -171,7 +172,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       unmount(slot, false);
       slot = mount(n, parent, host);
       layout_dirty = true;
-      restack.push_back(owner);
+      mark_restack(owner);
       return;
     }
     Mounted& m = *slot;
@@ -196,7 +197,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         for (std::size_t i = common; i < old.size(); ++i) unmount(old[i], false);
         old.resize(common);
         for (std::size_t i = common; i < next.size(); ++i) old.push_back(mount(*next[i], &m, host));
-        if (next.size() > common) restack.push_back(owner);
+        if (next.size() > common) mark_restack(owner);
       }
       return;
     }
@@ -227,11 +228,15 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       if (t) unmount(t, false);
     if (moved) {
       layout_dirty = true;
-      restack.push_back(owner);
+      mark_restack(owner);
     }
   }
 
   void touched() { ++stats.setter_calls; }
+
+  void mark_restack(Mounted* owner) {
+    if (std::find(restack.begin(), restack.end(), owner) == restack.end()) restack.push_back(owner);
+  }
 
   void apply_changes(Mounted& m, const detail::Node& was, const detail::Node& now) {
     if (lengths_differ(was, now)) layout_dirty = true;

@@ -1,8 +1,10 @@
-// The interface tests need one QApplication for the whole run (offscreen platform).
+// The interface tests need one QApplication for the whole run. They are written for the
+// offscreen platform, which is also what listing the tests (without the test environment) gets.
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

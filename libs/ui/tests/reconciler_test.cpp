@@ -155,6 +155,27 @@ TEST(Reconciler, AnUpperLayerStaysOnTopWhenTheLowerLayerGetsNewWidgets) {
   EXPECT_EQ(s.root.childAt(10, 70), s.widget("scrim"));
 }
 
+TEST(Reconciler, ThePointerPassesThroughLayoutOnlyPartsOfAnUpperLayer) {
+  // A backdrop under a card placed by a plain container: outside the card the backdrop
+  // takes the press; over the card (an opaque container) nothing below does.
+  Surface s(400, 300);
+  s.show(stack<Msg>(button<Msg>(space(Fill, Fill)).on_press(Msg{"base"}).id("base"),
+                    button<Msg>(space(Fill, Fill)).on_press(Msg{"close"}).id("backdrop"),
+                    container<Msg>(container<Msg>(text("card"))
+                                       .width(100)
+                                       .height(80)
+                                       .opaque()
+                                       .style(ContainerStyle{.background = Color::hex(0x1E2128)})
+                                       .id("card"))
+                        .center(Fill)));
+  s.root.show();
+  EXPECT_EQ(s.root.childAt(20, 20), s.widget("backdrop"));
+  EXPECT_EQ(s.root.childAt(160, 120), s.widget("card"));
+  QTest::mouseClick(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseClick(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(160, 120));
+  EXPECT_EQ(s.sent, std::vector<Msg>{Msg{"close"}});
+}
+
 TEST(Reconciler, ButtonsSendMappedMessagesAndTakeNoFocus) {
   Surface s(300, 100);
   Element<int> inner = button<int>(text("Pick")).on_press(7).id("pick");

@@ -32,6 +32,7 @@ struct State {
   std::vector<std::thread::id> update_threads;
   bool ticking = true;
   std::vector<Clock::time_point> ticks;
+  Clock::time_point other_at;
   WindowId main;
 };
 
@@ -92,18 +93,19 @@ TEST(Runtime, MessagesFromManyThreadsAreHandledOnTheInterfaceThread) {
 TEST(Runtime, ATimerThatStaysKeepsItsPhase) {
   TestApp t([](State& s, const M& m) {
     if (m.kind == "stop") s.ticking = false;
+    if (m.kind == "other") s.other_at = Clock::now();
     return Task<M>::none();
   });
   t.app.subscription([](const State& s) {
     return s.ticking ? every<M>("tick", 300ms, M{.kind = "tick"}) : Subscription<M>::none();
   });
-  auto start = Clock::now();
   t.app.start();
   QTest::qWait(150);
   t.app.sender().send(M{.kind = "other"});  // subscriptions are asked again here
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("tick") >= 1; }, 2000));
-  // Restarting the timer at 150 ms would have put the first tick at 450 ms.
-  EXPECT_LT(t.app.state().ticks.front() - start, 420ms);
+  ASSERT_EQ(t.count("other"), 1u);
+  // Restarting the timer for "other" would have put the first tick a whole period after it.
+  EXPECT_LT(t.app.state().ticks.front() - t.app.state().other_at, 270ms);
   t.app.sender().send(M{.kind = "stop"});
   QTest::qWait(50);
   std::size_t ticks = t.count("tick");
