@@ -48,6 +48,8 @@ struct Runtime::Impl final : QObject, Services {
       : program(p), settings(s), theme(t), queue(std::make_shared<Queue>()) {
     queue->receiver = this;
     queue->on_wake = [this] { drain(); };
+    // The program decides when to end (after the last window's closed event is handled).
+    QApplication::setQuitOnLastWindowClosed(false);
     if (!settings.antialiasing) {
       QFont font = QApplication::font();
       font.setStyleStrategy(QFont::NoAntialias);
