@@ -1,0 +1,161 @@
+#pragma once
+// The configuration records of the studio's inputs and of the engine's picture format, as the
+// engine takes them and the studio saves them in its project and settings files. Plain values:
+// they own their texts and lists and refer to other inputs by name only.
+//
+// JSON: objects keyed by the field names, written in field order with every key (an absent
+// sub-mix as null); reading takes the keys in any order, skips unknown ones, refuses a
+// repeated key, fills the stated defaults for missing optional keys and also takes the array
+// of the values in field order. Apart from the picture format, no value is range-checked.
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/actions.hpp"
+#include "engine/audio/settings.hpp"
+#include "engine/effects/settings.hpp"
+#include "zelvan/media/json.hpp"
+#include "zelvan/media/source_kind.hpp"
+#include "zelvan/media/source_kind_json.hpp"
+
+namespace zelvan::studio {
+
+// Where an input's picture goes when it is shown as an overlay.
+enum class OverlayPosition { Full, TopLeft, TopRight, BottomLeft, BottomRight };
+
+// How preview replaces program.
+enum class TransitionKind { Cut, Fade, Wipe, Slide, Zoom, BarnDoor };
+
+// The engine's picture format, fixed for the life of an engine.
+struct VideoSettings {
+  std::uint32_t width = 1280;
+  std::uint32_t height = 720;
+  std::uint32_t fps = 30;
+
+  // The formats a file may name: anything else would divide by zero or ask for frames of
+  // gigabytes downstream.
+  static constexpr std::uint32_t min_width = 16, max_width = 7680;
+  static constexpr std::uint32_t min_height = 16, max_height = 4320;
+  static constexpr std::uint32_t min_fps = 1, max_fps = 240;
+
+  friend bool operator==(const VideoSettings&, const VideoSettings&) = default;
+};
+
+// Another input drawn on top of this one.
+struct LayerConfig {
+  // The `name` of the input to draw; empty while none is chosen.
+  std::string source;
+  // x, y, width, height as fractions of the picture, origin top left. A new layer is a small
+  // picture near the top right corner.
+  std::array<float, 4> rect{0.65f, 0.05f, 0.3f, 0.3f};
+
+  friend bool operator==(const LayerConfig&, const LayerConfig&) = default;
+};
+
+// A sub-mix ("mini switcher") input: the inputs it switches between and the one it shows.
+struct SubMix {
+  std::vector<std::string> sources;
+  // Index into `sources`; may name no input.
+  std::uint64_t active = 0;
+
+  friend bool operator==(const SubMix&, const SubMix&) = default;
+};
+
+// The contents of one stinger slot.
+struct StingerConfig {
+  // An animated clip with transparency.
+  std::filesystem::path path;
+  // Fraction of the clip's duration at which program cuts under the clip.
+  float cut_point = 0.0f;
+
+  friend bool operator==(const StingerConfig&, const StingerConfig&) = default;
+};
+
+// Stinger slots in order; an empty slot is null in JSON. Any length reads.
+using StingerSlots = std::vector<std::optional<StingerConfig>>;
+
+struct InputConfig {
+  // Display name; other inputs' layers and sub-mixes refer to the input by it.
+  std::string name;
+  // Every read sets the kind; the test pattern only makes the record default-constructible.
+  media::SourceKind kind = media::SourceKind::TestPattern{};
+  // Fader position, linear; the audio applies its square.
+  float volume = 1.0f;
+  bool muted = false;
+  // Heard only while its picture is on air.
+  bool audio_follows_video = true;
+  OverlayPosition overlay_position = OverlayPosition::Full;
+  Effects effects;
+  AudioFx audio_fx;
+  // Bit b: feeds audio bus b; bit 0 is the master bus.
+  std::uint8_t buses = 1;
+  std::vector<LayerConfig> layers;
+  std::optional<SubMix> submix;
+  Triggers triggers;
+  // Recorded to a file of its own while the per-input recording runs.
+  bool dazeraredid = false;
+
+  friend bool operator==(const InputConfig&, const InputConfig&) = default;
+};
+
+inline auto json_description(media::json::Of<OverlayPosition>) {
+  using P = OverlayPosition;
+  return media::json::enumeration<P>({{"Full", P::Full},
+                                      {"TopLeft", P::TopLeft},
+                                      {"TopRight", P::TopRight},
+                                      {"BottomLeft", P::BottomLeft},
+                                      {"BottomRight", P::BottomRight}});
+}
+
+inline auto json_description(media::json::Of<TransitionKind>) {
+  using K = TransitionKind;
+  return media::json::enumeration<K>({{"Cut", K::Cut},
+                                      {"Fade", K::Fade},
+                                      {"Wipe", K::Wipe},
+                                      {"Slide", K::Slide},
+                                      {"Zoom", K::Zoom},
+                                      {"BarnDoor", K::BarnDoor}});
+}
+
+// Reading refuses a format outside the ranges above.
+void json_read(media::json::Reader& r, VideoSettings& out);
+void json_write(media::json::Writer& w, const VideoSettings& value);
+
+inline auto json_description(media::json::Of<LayerConfig>) {
+  namespace json = media::json;
+  return json::record<LayerConfig>("LayerConfig", json::field("source", &LayerConfig::source),
+                                   json::field("rect", &LayerConfig::rect));
+}
+
+inline auto json_description(media::json::Of<SubMix>) {
+  namespace json = media::json;
+  return json::record<SubMix>("SubMix", json::field("sources", &SubMix::sources),
+                              json::field("active", &SubMix::active));
+}
+
+inline auto json_description(media::json::Of<StingerConfig>) {
+  namespace json = media::json;
+  return json::record<StingerConfig>("StingerConfig", json::field("path", &StingerConfig::path),
+                                     json::field("cut_point", &StingerConfig::cut_point));
+}
+
+// Required: name, kind, volume, muted, audio_follows_video; the others take the values of a
+// new input when missing.
+inline auto json_description(media::json::Of<InputConfig>) {
+  namespace json = media::json;
+  using C = InputConfig;
+  return json::record<C>(
+      "InputConfig", json::field("name", &C::name), json::field("kind", &C::kind),
+      json::field("volume", &C::volume), json::field("muted", &C::muted),
+      json::field("audio_follows_video", &C::audio_follows_video),
+      json::field("overlay_position", &C::overlay_position, OverlayPosition::Full),
+      json::field("effects", &C::effects, Effects{}), json::field("audio_fx", &C::audio_fx, AudioFx{}),
+      json::field("buses", &C::buses, std::uint8_t{1}),
+      json::field("layers", &C::layers, std::vector<LayerConfig>{}), json::field("submix", &C::submix),
+      json::field("triggers", &C::triggers, Triggers{}), json::field("dazeraredid", &C::dazeraredid, false));
+}
+
+}  // namespace zelvan::studio

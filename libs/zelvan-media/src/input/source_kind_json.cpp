@@ -1,0 +1,61 @@
+#include "zelvan/media/source_kind_json.hpp"
+
+namespace zelvan::media {
+namespace {
+
+const auto& title_layout_description() {
+  static const auto description = json::enumeration<TitleLayout>({{"LowerThird", TitleLayout::LowerThird},
+                                                                  {"Centered", TitleLayout::Centered},
+                                                                  {"TopBanner", TitleLayout::TopBanner}});
+  return description;
+}
+
+const auto& title_spec_description() {
+  static const auto description = json::record<TitleSpec>(
+      "TitleSpec", json::field("headline", &TitleSpec::headline), json::field("subline", &TitleSpec::subline),
+      json::field("layout", &TitleSpec::layout), json::field("text_rgb", &TitleSpec::text_rgb),
+      json::field("bar_rgba", &TitleSpec::bar_rgba), json::field("accent_rgb", &TitleSpec::accent_rgb),
+      json::field("avatar", &TitleSpec::avatar));
+  return description;
+}
+
+const auto& source_kind_description() {
+  using K = SourceKind;
+  static const auto description = json::variants<K::Variant>(
+      "SourceKind",
+      json::struct_variant<K::Camera>("Camera", json::field("device", &K::Camera::device),
+                                      json::field("audio", &K::Camera::audio)),
+      json::struct_variant<K::Microphone>("Microphone", json::field("device", &K::Microphone::device)),
+      json::struct_variant<K::File>("File", json::field("path", &K::File::path),
+                                    json::field("looping", &K::File::looping)),
+      json::struct_variant<K::Stream>("Stream", json::field("url", &K::Stream::url)),
+      json::struct_variant<K::Image>("Image", json::field("path", &K::Image::path)),
+      json::struct_variant<K::Color>("Color", json::field("rgba", &K::Color::rgba)),
+      json::unit_variant<K::TestPattern>("TestPattern"), json::newtype_variant<K::Title>("Title"),
+      json::struct_variant<K::DataTitle>("DataTitle", json::field("url", &K::DataTitle::url),
+                                         json::field("layout", &K::DataTitle::layout)),
+      json::struct_variant<K::Template>("Template", json::field("path", &K::Template::path),
+                                        json::field("values", &K::Template::values)),
+      json::struct_variant<K::TemplateLive>("TemplateLive", json::field("url", &K::TemplateLive::url)),
+      json::unit_variant<K::Screen>("Screen"), json::unit_variant<K::SystemAudio>("SystemAudio"),
+      json::struct_variant<K::Playlist>("Playlist", json::field("items", &K::Playlist::items),
+                                        json::field("image_secs", &K::Playlist::image_secs),
+                                        json::field("looping", &K::Playlist::looping)),
+      json::struct_variant<K::Presentation>("Presentation", json::field("path", &K::Presentation::path)),
+      json::struct_variant<K::Browser>("Browser", json::field("url", &K::Browser::url),
+                                       json::field("transparent", &K::Browser::transparent)));
+  return description;
+}
+
+}  // namespace
+
+void json_read(json::Reader& r, SourceKind& out) { source_kind_description().read(r, out.value); }
+void json_write(json::Writer& w, const SourceKind& value) { source_kind_description().write(w, value.value); }
+
+void json_read(json::Reader& r, TitleSpec& out) { title_spec_description().read(r, out); }
+void json_write(json::Writer& w, const TitleSpec& value) { title_spec_description().write(w, value); }
+
+void json_read(json::Reader& r, TitleLayout& out) { title_layout_description().read(r, out); }
+void json_write(json::Writer& w, TitleLayout value) { title_layout_description().write(w, value); }
+
+}  // namespace zelvan::media
