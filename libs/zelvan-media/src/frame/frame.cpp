@@ -1,19 +1,17 @@
 #include "zelvan/media/frame.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cstring>
-#include <fmt/format.h>
+#include <limits>
 
+#include "frame/kernels.hpp"
+#include "frame/rows.hpp"
 #include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
 
 namespace zelvan::media {
 
 namespace {
-
-constexpr std::size_t bytes_per_pixel = 4;
-
-std::size_t row_bytes(const Frame& f) { return std::size_t{f.width} * bytes_per_pixel; }
 
 Error too_large(std::uint32_t width, std::uint32_t height) {
   return Error(fmt::format("picture of {} × {} pixels is too large", width, height));
@@ -54,14 +52,6 @@ const Frame& fitted(const Frame& other, const Frame& like, Frame& storage) {
   return storage;
 }
 
-// Runs `row_work(y)` for every row of `f`, rows spread over the pool.
-template <typename RowWork>
-void for_each_row(std::size_t rows, std::size_t row_cost, RowWork&& row_work) {
-  parallel_rows(rows, row_cost, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y) row_work(y);
-  });
-}
-
 }  // namespace
 
 Result<Frame> Frame::blank(std::uint32_t width, std::uint32_t height) {
@@ -76,6 +66,12 @@ void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opaci
   const std::uint32_t sw = src.width;
   const std::uint32_t sh = src.height;
   if (sw == 0 || sh == 0 || !(opacity > 0.0f)) return;
+  if (&src == this) {
+    // Rows would read pixels that other rows are changing.
+    const Frame copy = src;
+    draw(copy, rect, opacity);
+    return;
+  }
   const float fw = static_cast<float>(width);
   const float fh = static_cast<float>(height);
   // 128-bit so that saturated placements far outside the frame cannot overflow.
@@ -92,31 +88,35 @@ void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opaci
   const __int128 yb = std::min<__int128>(y0 + rh, height);
   if (xa >= xb || ya >= yb) return;
 
-  // Byte offset of each clipped column's source pixel within a source row.
-  std::vector<std::uint32_t> source_column(static_cast<std::size_t>(xb - xa));
-  for (std::size_t i = 0; i < source_column.size(); ++i) {
-    const __int128 sx = std::min<__int128>((xa + i - x0) * sw / rw, sw - 1);
-    source_column[i] = static_cast<std::uint32_t>(sx * bytes_per_pixel);
-  }
+  // Source pixel of each clipped column.
+  const auto columns = static_cast<std::size_t>(xb - xa);
+  std::vector<std::uint32_t> source_column(columns);
+  for (std::size_t i = 0; i < columns; ++i)
+    source_column[i] = static_cast<std::uint32_t>(std::min<__int128>((xa + i - x0) * sw / rw, sw - 1));
+  // Unstretched columns read the source row in place; stretched ones are gathered into a row
+  // buffer first, which consecutive rows with the same source row share.
+  const bool in_place = rw == sw;
 
-  const std::size_t first_row = static_cast<std::size_t>(ya);
+  const auto first_row = static_cast<std::size_t>(ya);
   const std::size_t dst_stride = row_bytes(*this);
   const std::size_t src_stride = row_bytes(src);
   std::uint8_t* const dst_base = data.data() + static_cast<std::size_t>(xa) * bytes_per_pixel;
-  for_each_row(static_cast<std::size_t>(yb - ya), source_column.size() * 8, [&](std::size_t r) {
-    const std::size_t y = first_row + r;
-    const auto sy = static_cast<std::size_t>(std::min<__int128>((y - y0) * sh / rh, sh - 1));
-    const std::uint8_t* s_row = src.data.data() + sy * src_stride;
-    std::uint8_t* d = dst_base + y * dst_stride;
-    for (std::size_t i = 0; i < source_column.size(); ++i, d += bytes_per_pixel) {
-      const std::uint8_t* s = s_row + source_column[i];
-      const std::uint32_t w = s[3] * a;
-      // k = 255 copies the source pixel and k = 0 keeps the destination, both by this formula:
-      // the alpha lane mixes against 255, which gives k + A(d) × (255 − k) / 255.
-      const std::uint32_t k = w / 255;
-      const std::uint32_t inv = 255 - k;
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((k * s[c] + inv * d[c]) / 255);
-      d[3] = static_cast<std::uint8_t>((k * 255 + inv * d[3]) / 255);
+  parallel_rows(static_cast<std::size_t>(yb - ya), columns * 8, [&](std::size_t first, std::size_t last) {
+    std::vector<std::uint8_t> gathered(in_place ? 0 : columns * bytes_per_pixel);
+    std::size_t gathered_row = std::numeric_limits<std::size_t>::max();
+    for (std::size_t r = first; r < last; ++r) {
+      const std::size_t y = first_row + r;
+      const auto sy = static_cast<std::size_t>(std::min<__int128>((y - y0) * sh / rh, sh - 1));
+      const std::uint8_t* s_row = src.data.data() + sy * src_stride;
+      const std::uint8_t* s = s_row + std::size_t{source_column.front()} * bytes_per_pixel;
+      if (!in_place) {
+        if (sy != gathered_row) {
+          kernels::gather_row(gathered.data(), s_row, source_column.data(), columns);
+          gathered_row = sy;
+        }
+        s = gathered.data();
+      }
+      kernels::blend_row(dst_base + y * dst_stride, s, columns, a);
     }
   });
 }
@@ -141,30 +141,26 @@ Result<Frame> Frame::scaled(std::uint32_t dw, std::uint32_t dh) const {
     const std::uint64_t middle = end - first == 1 ? first : (first + end + 1) / 2;
     return Samples{static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(middle)};
   };
-  std::vector<Samples> columns(dw);
-  for (std::uint32_t x = 0; x < dw; ++x) columns[x] = samples(x, sw, dw);
+  std::vector<std::uint32_t> first_column(dw);
+  std::vector<std::uint32_t> middle_column(dw);
+  for (std::uint32_t x = 0; x < dw; ++x) {
+    const Samples s = samples(x, sw, dw);
+    first_column[x] = s.first;
+    middle_column[x] = s.middle;
+  }
 
   const std::size_t src_stride = row_bytes(*this);
   const std::size_t dst_stride = row_bytes(out);
-  for_each_row(dh, dst_stride * 2, [&](std::size_t y) {
+  for_each_row(dh, dst_stride * 4, [&](std::size_t y) {
     const Samples rows = samples(y, sh, dh);
-    const std::uint8_t* r0 = data.data() + rows.first * src_stride;
-    const std::uint8_t* r1 = data.data() + rows.middle * src_stride;
-    std::uint8_t* d = out.data.data() + y * dst_stride;
-    for (std::uint32_t x = 0; x < dw; ++x, d += bytes_per_pixel) {
-      const std::size_t n = std::size_t{columns[x].first} * bytes_per_pixel;
-      const std::size_t p = std::size_t{columns[x].middle} * bytes_per_pixel;
-      for (std::size_t c = 0; c < bytes_per_pixel; ++c) {
-        const unsigned sum = r0[n + c] + r0[p + c] + r1[n + c] + r1[p + c];
-        d[c] = static_cast<std::uint8_t>(sum / 4);
-      }
-    }
+    kernels::mean4_row(out.data.data() + y * dst_stride, data.data() + rows.first * src_stride,
+                       data.data() + rows.middle * src_stride, first_column.data(), middle_column.data(), dw);
   });
   return made;
 }
 
 void Frame::wipe(const Frame& other, float t) {
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0 || &other == this) return;
   Frame storage;
   const Frame& o = fitted(other, *this, storage);
   const auto n = saturating_cast<std::uint32_t>(static_cast<float>(width) * clamp_or_low(t, 0.0f, 1.0f));
@@ -177,16 +173,14 @@ void Frame::wipe(const Frame& other, float t) {
 }
 
 void Frame::dissolve(const Frame& other, float t) {
-  if (width == 0 || height == 0) return;
+  // Toward itself a frame stays as it is.
+  if (width == 0 || height == 0 || &other == this) return;
   Frame storage;
   const Frame& o = fitted(other, *this, storage);
   const auto a = saturating_cast<std::uint32_t>(clamp_or_low(t, 0.0f, 1.0f) * 256.0f);
   const std::size_t stride = row_bytes(*this);
   for_each_row(height, stride * 2, [&](std::size_t y) {
-    std::uint8_t* d = data.data() + y * stride;
-    const std::uint8_t* s = o.data.data() + y * stride;
-    for (std::size_t i = 0; i < stride; ++i)
-      d[i] = static_cast<std::uint8_t>((d[i] * (256 - a) + s[i] * a) >> 8);
+    kernels::dissolve_row(data.data() + y * stride, o.data.data() + y * stride, stride, a);
   });
 }
 
@@ -194,12 +188,8 @@ void Frame::darken(float amount) {
   if (width == 0 || height == 0) return;
   const auto f = saturating_cast<std::uint32_t>(clamp_or_low(1.0f - amount, 0.0f, 1.0f) * 256.0f);
   const std::size_t stride = row_bytes(*this);
-  for_each_row(height, stride, [&](std::size_t y) {
-    std::uint8_t* d = data.data() + y * stride;
-    for (std::size_t x = 0; x < width; ++x, d += bytes_per_pixel) {
-      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((d[c] * f) >> 8);
-    }
-  });
+  for_each_row(height, stride,
+               [&](std::size_t y) { kernels::darken_row(data.data() + y * stride, width, f); });
 }
 
 }  // namespace zelvan::media

@@ -1,0 +1,267 @@
+#include "zelvan/media/compose.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "frame/pixels.hpp"
+#include "zelvan/media/template.hpp"
+
+using namespace zelvan::media;
+using namespace zelvan::media::testing;
+
+namespace {
+
+kind::Rect plain(Rgba color) {
+  kind::Rect r;
+  r.color = color;
+  return r;
+}
+
+Sprite shape(const kind::Rect& rect, float x, float y, float w, float h, float sy = 1.0f) {
+  auto made = shape_sprite(rect, x, y, w, h, sy);
+  EXPECT_TRUE(made);
+  EXPECT_TRUE(made && *made);
+  return made && *made ? **made : Sprite{std::make_shared<const Frame>(), 0, 0};
+}
+
+}  // namespace
+
+// ---- shape_sprite ----------------------------------------------------------------------------
+
+TEST(ShapeSprite, EmptyBoxesGiveNoSprite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (auto [w, h] : {std::pair{0.0f, 10.0f}, {10.0f, 0.0f}, {-1.0f, 10.0f}, {nan, 10.0f}, {10.0f, nan}}) {
+    auto made = shape_sprite(plain({255, 0, 0, 255}), 0, 0, w, h, 1.0f);
+    ASSERT_TRUE(made);
+    EXPECT_FALSE(*made) << w << " " << h;
+  }
+  auto huge = shape_sprite(plain({255, 0, 0, 255}), 0, 0, 1e9f, 1e9f, 1.0f);
+  EXPECT_FALSE(huge);
+}
+
+TEST(ShapeSprite, SquareBoxCoversWholePixels) {
+  const Sprite s = shape(plain({200, 100, 50, 255}), 0, 0, 10, 10);
+  EXPECT_EQ(s.x, 0);
+  EXPECT_EQ(s.y, 0);
+  EXPECT_EQ(*s.frame, filled(10, 10, {200, 100, 50, 255}));
+  // The colour's own alpha scales the coverage; colour stays straight.
+  const Sprite half = shape(plain({200, 100, 50, 100}), 0, 0, 10, 10);
+  EXPECT_EQ(*half.frame, filled(10, 10, {200, 100, 50, 100}));
+}
+
+TEST(ShapeSprite, HalfCoveredEdgePixelsGetHalfAlpha) {
+  const Sprite s = shape(plain({200, 100, 50, 255}), 0.5f, 0, 10, 10);
+  EXPECT_EQ(s.x, 0);
+  ASSERT_EQ(s.frame->width, 11u);
+  ASSERT_EQ(s.frame->height, 10u);
+  for (std::uint32_t y = 0; y < 10; ++y) {
+    EXPECT_EQ(pixel(*s.frame, 0, y), (Pixel{200, 100, 50, 128})) << y;  // round(0.5 × 255)
+    EXPECT_EQ(pixel(*s.frame, 10, y), (Pixel{200, 100, 50, 128})) << y;
+    for (std::uint32_t x = 1; x < 10; ++x) EXPECT_EQ(pixel(*s.frame, x, y)[3], 255) << x << "," << y;
+  }
+  const Sprite moved = shape(plain({1, 1, 1, 255}), -3.5f, 7.25f, 2, 2);
+  EXPECT_EQ(moved.x, -4);
+  EXPECT_EQ(moved.y, 7);
+  EXPECT_EQ(moved.frame->width, 3u);
+  EXPECT_EQ(moved.frame->height, 3u);
+}
+
+TEST(ShapeSprite, RadiusIsHeldToHalfTheShorterSide) {
+  kind::Rect stadium = plain({10, 20, 30, 255});
+  stadium.radius = 100;
+  kind::Rect exact = stadium;
+  exact.radius = 5;
+  const Sprite a = shape(stadium, 0, 0, 20, 10);
+  EXPECT_EQ(*a.frame, *shape(exact, 0, 0, 20, 10).frame);
+  EXPECT_EQ(pixel(*a.frame, 0, 0)[3], 0);     // the corner is cut away
+  EXPECT_EQ(pixel(*a.frame, 0, 4)[3], 248);   // round((0.5 − (√20.5 − 5)) × 255)
+  EXPECT_EQ(pixel(*a.frame, 10, 5)[3], 255);  // the middle is full
+  // The radius is in design pixels: scale 2 doubles it.
+  kind::Rect small = stadium;
+  small.radius = 2.5f;
+  EXPECT_EQ(*shape(small, 0, 0, 20, 10, 2.0f).frame, *a.frame);
+}
+
+TEST(ShapeSprite, EllipseFillsItsInscribedShape) {
+  kind::Rect round = plain({0, 255, 0, 255});
+  round.ellipse = true;
+  round.radius = 3;  // no effect on an ellipse
+  const Sprite s = shape(round, 0, 0, 20, 20);
+  EXPECT_EQ(pixel(*s.frame, 0, 0)[3], 0);
+  EXPECT_EQ(pixel(*s.frame, 10, 10), (Pixel{0, 255, 0, 255}));
+  EXPECT_EQ(pixel(*s.frame, 0, 10)[3], pixel(*s.frame, 10, 0)[3]);  // symmetric
+  EXPECT_GT(pixel(*s.frame, 0, 10)[3], 0);
+  // A border as wide as the half size leaves no inner shape: all border colour.
+  round.border = 10;
+  round.border_color = {0, 0, 255, 255};
+  const Sprite ring = shape(round, 0, 0, 20, 20);
+  for (std::uint32_t y = 0; y < 20; ++y)
+    for (std::uint32_t x = 0; x < 20; ++x) {
+      const Pixel p = pixel(*ring.frame, x, y);
+      if (p[3] > 0) EXPECT_EQ((Pixel{p[0], p[1], p[2], 0}), (Pixel{0, 0, 255, 0})) << x << "," << y;
+    }
+}
+
+TEST(ShapeSprite, BorderBandSurroundsTheFill) {
+  kind::Rect r = plain({200, 100, 50, 255});
+  r.border = 2;
+  r.border_color = {0, 0, 255, 255};
+  const Sprite s = shape(r, 0, 0, 10, 10);
+  for (std::uint32_t y = 0; y < 10; ++y)
+    for (std::uint32_t x = 0; x < 10; ++x) {
+      const bool inner = x >= 2 && x < 8 && y >= 2 && y < 8;
+      EXPECT_EQ(pixel(*s.frame, x, y), (inner ? Pixel{200, 100, 50, 255} : Pixel{0, 0, 255, 255}))
+          << x << "," << y;
+    }
+}
+
+TEST(ShapeSprite, GradientRunsAlongItsAngle) {
+  struct Case {
+    float angle;
+    bool vertical;  // the colour changes from top to bottom rather than left to right
+  };
+  for (Case c : {Case{0, false}, {90, true}}) {
+    kind::Rect r = plain({0, 0, 0, 255});
+    r.gradient = Gradient{{200, 100, 250, 255}, c.angle};
+    const Sprite s = shape(r, 0, 0, 10, 10);
+    for (std::uint32_t i = 0; i < 10; ++i) {
+      const Pixel start = c.vertical ? pixel(*s.frame, 5, 0) : pixel(*s.frame, 0, 5);
+      const Pixel end = c.vertical ? pixel(*s.frame, 5, 9) : pixel(*s.frame, 9, 5);
+      EXPECT_LE(start[0], 10);  // t = 0.05 at the first pixel centre
+      EXPECT_GE(end[0], 189);   // t = 0.95 at the last
+      // Along the other axis the colour does not change.
+      const Pixel a = c.vertical ? pixel(*s.frame, 0, i) : pixel(*s.frame, i, 0);
+      const Pixel b = c.vertical ? pixel(*s.frame, 9, i) : pixel(*s.frame, i, 9);
+      EXPECT_NEAR(a[0], b[0], 1) << c.angle << " " << i;
+      if (i > 0) {
+        const Pixel prev = c.vertical ? pixel(*s.frame, 0, i - 1) : pixel(*s.frame, i - 1, 0);
+        EXPECT_GT(a[0], prev[0]) << c.angle << " " << i;
+        EXPECT_GT(a[2], prev[2]) << c.angle << " " << i;
+      }
+    }
+  }
+}
+
+// ---- composite -------------------------------------------------------------------------------
+
+TEST(Composite, StraightAlphaOver) {
+  const BlendCase cases[] = {
+      {{200, 100, 50, 255}, 0.001f, {1, 2, 3, 4}, {1, 2, 3, 4}},  // round(0.255) = 0
+      {{200, 100, 50, 255}, 1.0f, {1, 2, 3, 4}, {200, 100, 50, 255}},
+      {{200, 100, 50, 128}, 1.0f, {0, 0, 0, 0}, {200, 100, 50, 128}},  // pure source colour
+      {{200, 100, 50, 128}, 1.0f, {0, 0, 0, 255}, {100, 50, 25, 255}},
+      {{200, 100, 50, 0}, 1.0f, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {{200, 100, 50, 255}, 0.5f, {0, 0, 0, 255}, {100, 50, 25, 255}},  // a = 128, l = 128
+      {{200, 100, 50, 255}, 5.0f, {1, 2, 3, 4}, {200, 100, 50, 255}},
+      {{200, 100, 50, 255}, -1.0f, {1, 2, 3, 4}, {1, 2, 3, 4}},
+      {{200, 100, 50, 255}, std::numeric_limits<float>::quiet_NaN(), {1, 2, 3, 4}, {1, 2, 3, 4}},
+  };
+  for (const BlendCase& c : cases) {
+    Frame dst = filled(1, 1, c.dst);
+    composite(dst, filled(1, 1, c.src), 0, 0, {0, 0, 1, 1}, c.opacity);
+    EXPECT_EQ(pixel(dst, 0, 0), c.expected) << "opacity " << c.opacity << " alpha " << int(c.src[3]);
+  }
+}
+
+// Every source alpha over every destination alpha against the rule with plain divisions.
+TEST(Composite, MatchesPlainIntegerDivisionForEveryAlpha) {
+  for (bool alpha_by_row : {false, true}) {
+    const auto [src, dst] = alpha_sweep(alpha_by_row);
+    for (float opacity : {1.0f, 0.7f}) {
+      const auto a = static_cast<std::uint32_t>(std::round(opacity * 255.0f));
+      Frame expected = dst;
+      for (std::size_t p = 0; p < expected.data.size(); p += 4) {
+        const std::uint8_t* s = &src.data[p];
+        std::uint8_t* d = &expected.data[p];
+        const std::uint32_t l = s[3] * a / 255;
+        if (l == 0) continue;
+        const std::uint32_t m = (255 - l) * d[3] / 255;
+        const std::uint32_t o = l + m;
+        for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((l * s[c] + m * d[c]) / o);
+        d[3] = static_cast<std::uint8_t>(o);
+      }
+      Frame out = dst;
+      composite(out, src, 0, 0, {0, 0, 256, 256}, opacity);
+      EXPECT_TRUE(out == expected) << "opacity " << opacity << " alpha by row " << alpha_by_row;
+    }
+  }
+}
+
+TEST(Composite, ClipsToTheFrameTheClipRectangleAndTheSource) {
+  // Source pixel (x, y) holds red x, green y.
+  std::vector<Pixel> grid;
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      grid.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 0, 255});
+  const Frame src = frame_of(4, 4, grid);
+  const Pixel bg{9, 9, 9, 9};
+  struct Case {
+    std::int32_t x, y;
+    ClipRect clip;
+  };
+  for (Case c : {Case{-1, -2, {0, 0, 6, 6}},
+                 {3, 3, {0, 0, 6, 6}},
+                 {1, 1, {2, 0, 4, 3}},
+                 {0, 0, {-5, -5, 100, 100}},
+                 {10, 0, {0, 0, 6, 6}},
+                 {0, 0, {3, 3, 3, 6}},
+                 {-4, 0, {0, 0, 6, 6}},
+                 {2147483647, 2147483647, {0, 0, 6, 6}},
+                 {-2147483647 - 1, 0, {-2147483647 - 1, 0, 2147483647, 6}}}) {
+    Frame dst = filled(6, 6, bg);
+    composite(dst, src, c.x, c.y, c.clip, 1.0f);
+    for (std::int32_t y = 0; y < 6; ++y)
+      for (std::int32_t x = 0; x < 6; ++x) {
+        const std::int64_t sx = std::int64_t{x} - c.x;
+        const std::int64_t sy = std::int64_t{y} - c.y;
+        const bool inside = sx >= 0 && sx < 4 && sy >= 0 && sy < 4 && x >= c.clip.x0 && x < c.clip.x1 &&
+                            y >= c.clip.y0 && y < c.clip.y1;
+        const Pixel want =
+            inside ? Pixel{static_cast<std::uint8_t>(sx), static_cast<std::uint8_t>(sy), 0, 255} : bg;
+        ASSERT_EQ(pixel(dst, x, y), want) << "at " << c.x << "," << c.y << " pixel " << x << "," << y;
+      }
+  }
+}
+
+// ---- resize ----------------------------------------------------------------------------------
+
+TEST(Resize, AlphaEdgesKeepTheirColour) {
+  // An opaque pixel beside a transparent black one, doubled: the alpha ramps down while the
+  // colour stays that of the opaque pixel.
+  auto out = resize(frame_of(2, 1, {{200, 100, 50, 255}, {0, 0, 0, 0}}), 4, 1);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(*out,
+            frame_of(4, 1, {{200, 100, 50, 255}, {200, 100, 50, 191}, {200, 100, 50, 64}, {0, 0, 0, 0}}));
+  // Two opaque colours mix by distance.
+  auto mixed = resize(frame_of(2, 1, {{0, 0, 0, 255}, {100, 200, 255, 255}}), 4, 1);
+  ASSERT_TRUE(mixed);
+  EXPECT_EQ(*mixed,
+            frame_of(4, 1, {{0, 0, 0, 255}, {25, 50, 64, 255}, {75, 150, 191, 255}, {100, 200, 255, 255}}));
+  // Half-transparent neighbours weigh by alpha: (255 × 0.5 × 100 + 0 × ...) / ...
+  auto weighted = resize(frame_of(2, 1, {{100, 0, 0, 200}, {0, 100, 0, 50}}), 1, 1);
+  ASSERT_TRUE(weighted);
+  // v = 0.5: weights 100 and 25, total 125.
+  EXPECT_EQ(pixel(*weighted, 0, 0), (Pixel{80, 20, 0, 125}));
+}
+
+TEST(Resize, SizesAndEmptySources) {
+  auto grown = resize(filled(1, 1, {10, 20, 30, 255}), 7, 5);
+  ASSERT_TRUE(grown);
+  EXPECT_EQ(*grown, filled(7, 5, {10, 20, 30, 255}));
+  auto empty_src = resize(frame_of(0, 3, {}), 4, 2);
+  ASSERT_TRUE(empty_src);
+  EXPECT_EQ(*empty_src, filled(4, 2, {0, 0, 0, 0}));
+  auto at_least_one = resize(filled(3, 3, {1, 2, 3, 255}), 0, 0);
+  ASSERT_TRUE(at_least_one);
+  EXPECT_EQ(*at_least_one, filled(1, 1, {1, 2, 3, 255}));
+  EXPECT_FALSE(resize(filled(1, 1, {1, 2, 3, 255}), 100000, 100000));
+  // The same size gives the same picture.
+  const Frame src = random_frame(17, 9, 5);
+  Frame opaque = src;
+  for (std::size_t i = 3; i < opaque.data.size(); i += 4) opaque.data[i] = 255;
+  auto same = resize(opaque, 17, 9);
+  ASSERT_TRUE(same);
+  EXPECT_EQ(*same, opaque);
+}
