@@ -18,13 +18,13 @@ using Clock = std::chrono::steady_clock;
 
 // One message type for every test: a kind and whatever it carries.
 struct M {
-  std::string kind;
+  std::string kind{};
   int n = 0;
-  std::string text;
-  KeyEvent key;
-  WindowId window;
-  std::thread::id thread;
-  std::optional<std::string> clip;
+  std::string text{};
+  KeyEvent key{};
+  WindowId window{};
+  std::thread::id thread{};
+  std::optional<std::string> clip{};
 };
 
 struct State {

@@ -2,7 +2,7 @@
 // Element trees: what a view returns. An `Element<Message>` is a light value (one heap node per
 // element) that the runtime turns into widgets; building one touches no widget. The builders
 // below are named after what they show; each becomes an element when passed where one is
-// expected.
+// expected. A builder is moved into its parent: pass a named one with std::move.
 //
 //   using El = ui::Element<Message>;
 //   El view(const State& s) {

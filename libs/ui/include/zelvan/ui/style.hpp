@@ -84,19 +84,20 @@ struct Border {
 };
 
 // Painted look of a container. A container whose style is all defaults paints nothing.
+// Members have initialisers so that `ContainerStyle{.background = c}` names only what it sets.
 struct ContainerStyle {
-  std::optional<Color> text_color;  // inherited by texts inside that set no colour
-  std::optional<Color> background;
-  Border border;
+  std::optional<Color> text_color{};  // inherited by texts inside that set no colour
+  std::optional<Color> background{};
+  Border border{};
   friend bool operator==(const ContainerStyle&, const ContainerStyle&) = default;
 };
 
 enum class ButtonStatus : std::uint8_t { Active, Hovered, Pressed, Disabled };
 
 struct ButtonStyle {
-  std::optional<Color> background;
+  std::optional<Color> background{};
   Color text_color = BLACK;  // inherited by texts inside the button that set no colour
-  Border border;
+  Border border{};
   friend bool operator==(const ButtonStyle&, const ButtonStyle&) = default;
 };
 
