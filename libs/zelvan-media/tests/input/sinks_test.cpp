@@ -1,9 +1,9 @@
 #include <gst/app/gstappsink.h>
-#include <gst/video/video.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
+#include "input/rgba_sample.hpp"
 #include "input/support.hpp"
 #include "zelvan/media/sinks.hpp"
 
@@ -11,31 +11,6 @@ namespace zelvan::media {
 namespace {
 
 using namespace testing;
-
-// An RGBA sample of width × height whose rows are `stride` bytes apart, row y filled with y and
-// the padding with 0xEE; `buffer_bytes` cuts the buffer short when smaller.
-gst::Sample rgba_sample(std::uint32_t width, std::uint32_t height, std::uint32_t stride, bool with_meta,
-                        std::size_t buffer_bytes = SIZE_MAX) {
-  const std::size_t size = std::min<std::size_t>(std::size_t{stride} * height, buffer_bytes);
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
-  GstMapInfo map;
-  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-  for (std::size_t i = 0; i < size; ++i)
-    map.data[i] = (i % stride) < std::size_t{width} * 4 ? static_cast<std::uint8_t>(i / stride) : 0xEE;
-  gst_buffer_unmap(buffer, &map);
-  if (with_meta) {
-    gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
-    gint strides[GST_VIDEO_MAX_PLANES] = {static_cast<gint>(stride)};
-    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_RGBA, width, height, 1,
-                                   offsets, strides);
-  }
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT, width,
-                                      "height", G_TYPE_INT, height, nullptr);
-  GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
-  gst_buffer_unref(buffer);
-  gst_caps_unref(caps);
-  return gst::Sample::adopt(sample);
-}
 
 TEST(SampleToFrame, CopiesRowsWithoutTheirPadding) {
   init_gstreamer();
