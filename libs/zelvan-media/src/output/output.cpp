@@ -1,0 +1,306 @@
+// Running outputs: start, the bus watcher, pushing a tick, and the stop sequence.
+#include <algorithm>
+#include <fmt/format.h>
+#include <gst/app/gstappsrc.h>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+#include "zelvan/media/log.hpp"
+#include "zelvan/media/output.hpp"
+
+namespace zelvan::media {
+
+namespace output {
+
+// The status shared by an output, its bus watcher and its stop watcher.
+class StatusCell {
+ public:
+  OutputStatus get() const {
+    std::lock_guard lock(mutex_);
+    return value_;
+  }
+  bool active() const {
+    std::lock_guard lock(mutex_);
+    return value_.active();
+  }
+  void fail(FriendlyError why) {
+    std::lock_guard lock(mutex_);
+    value_ = OutputStatus::failed(std::move(why));
+  }
+  // Starting becomes Live; every other state stays.
+  void reached_playing() {
+    std::lock_guard lock(mutex_);
+    if (value_.kind == OutputStatus::Starting) value_ = OutputStatus::Live;
+  }
+  // Stopped, except that a failure stays a failure: a recording that fails while it is being
+  // finished is a failed recording.
+  void finished() {
+    std::lock_guard lock(mutex_);
+    if (value_.kind != OutputStatus::Failed) value_ = OutputStatus::Stopped;
+  }
+  // Moves an active output to Stopping; false when it was not active.
+  bool begin_stopping() {
+    std::lock_guard lock(mutex_);
+    if (!value_.active()) return false;
+    value_ = OutputStatus::Stopping;
+    return true;
+  }
+  // Whether the pipeline has come to rest (Stopped or Failed).
+  bool ended() const {
+    std::lock_guard lock(mutex_);
+    return value_.kind == OutputStatus::Stopped || value_.kind == OutputStatus::Failed;
+  }
+  // After a forced stop: a state still Stopping becomes `forced`.
+  void forced(OutputStatus forced) {
+    std::lock_guard lock(mutex_);
+    if (value_.kind == OutputStatus::Stopping) value_ = std::move(forced);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  OutputStatus value_;  // guarded by mutex_
+};
+
+}  // namespace output
+
+namespace {
+
+using output::StatusCell;
+
+constexpr std::uint64_t ns_per_second = 1'000'000'000;
+constexpr std::uint64_t sound_rate = 48000;
+constexpr auto bus_poll = std::chrono::milliseconds(250);
+constexpr int stop_checks = 50;
+constexpr auto stop_check_interval = std::chrono::milliseconds(100);
+
+// Said when a recording had to be cut off before its muxer could finish the file.
+constexpr std::string_view record_cut_off =
+    "the recording did not finish within 5 s and was cut off; the file may not play";
+
+std::shared_ptr<spdlog::logger> output_log() { return logger("zelvan_media::output"); }
+
+// Lends the bytes of a shared frame to a GStreamer memory block; freed with the block.
+struct FrameBytes {
+  SharedFrame frame;
+  static void release(gpointer p) { delete static_cast<FrameBytes*>(p); }
+};
+
+// A weak reference to the pipeline: the bus watcher must not keep it alive.
+class WeakElement {
+ public:
+  explicit WeakElement(GstElement* e) { g_weak_ref_init(&ref_, e); }
+  ~WeakElement() { g_weak_ref_clear(&ref_); }
+  WeakElement(const WeakElement&) = delete;
+  WeakElement& operator=(const WeakElement&) = delete;
+  gst::Element lock() { return gst::Element::adopt(static_cast<GstElement*>(g_weak_ref_get(&ref_))); }
+
+ private:
+  GWeakRef ref_;
+};
+
+void set_null(const gst::Element& pipeline) {
+  if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+}
+
+std::string error_text(GstMessage* message) {
+  GError* err = nullptr;
+  gchar* debug = nullptr;
+  gst_message_parse_error(message, &err, &debug);
+  const gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
+  const std::string details = gst::take_string(debug);
+  const std::string text = error ? error->message : "unknown error";
+  return details.empty() ? text : fmt::format("{} ({})", text, details);
+}
+
+// Follows the pipeline's bus until end of stream, an error, or the output's end.
+void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
+               std::unique_ptr<WeakElement> pipeline, const GstElement* pipeline_id, OutputTarget target,
+               std::shared_ptr<spdlog::logger> log) {
+  const auto mask = GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_STATE_CHANGED);
+  for (;;) {
+    const gst::Message m = gst::Message::adopt(gst_bus_timed_pop_filtered(
+        bus.get(), std::chrono::duration_cast<std::chrono::nanoseconds>(bus_poll).count(), mask));
+    if (!m) {
+      if (closed->load() && !pipeline->lock()) return;
+      continue;
+    }
+    switch (GST_MESSAGE_TYPE(m.get())) {
+      case GST_MESSAGE_EOS:
+        set_null(pipeline->lock());
+        status->finished();
+        return;
+      case GST_MESSAGE_ERROR: {
+        const std::string text = output::mask_secrets(error_text(m.get()), target);
+        log->error("output error: {}", text);
+        status->fail(output::friendly_error(text));
+        set_null(pipeline->lock());
+        return;
+      }
+      case GST_MESSAGE_STATE_CHANGED: {
+        if (GST_MESSAGE_SRC(m.get()) != GST_OBJECT_CAST(const_cast<GstElement*>(pipeline_id))) break;
+        GstState now = GST_STATE_VOID_PENDING;
+        gst_message_parse_state_changed(m.get(), nullptr, &now, nullptr);
+        if (now == GST_STATE_PLAYING) status->reached_playing();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+// Gives the end of stream about 5 s to come through, then forces the pipeline down.
+void watch_stop(gst::Element pipeline, std::shared_ptr<StatusCell> status, bool recording,
+                std::shared_ptr<spdlog::logger> log) {
+  for (int i = 0; i < stop_checks; ++i) {
+    if (status->ended()) return;
+    std::this_thread::sleep_for(stop_check_interval);
+  }
+  set_null(pipeline);
+  if (recording) {
+    // Without its end of stream the muxer wrote no index: the file is not a finished recording.
+    log->warn("output forced down: {}", record_cut_off);
+    status->forced(OutputStatus::failed(output::friendly_error(record_cut_off)));
+  } else {
+    status->forced(OutputStatus::Stopped);
+  }
+}
+
+// One second of frames for the pictures, two seconds for the sound; old data leaks out first
+// so a stalled sink never stalls the mixer.
+void bound_source(GstElement* src, std::uint64_t max_bytes) {
+  g_object_set(src, "max-bytes", static_cast<guint64>(max_bytes), nullptr);
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(src), "leaky-type"))
+    gst_util_set_object_arg(G_OBJECT(src), "leaky-type", "downstream");
+}
+
+Result<gst::Element> parse_pipeline(const std::string& description, const OutputTarget& target) {
+  GError* err = nullptr;
+  GstElement* e = gst_parse_launch(description.c_str(), &err);
+  const gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
+  gst::Element element = gst::Element::sink(e);
+  if (error || !element)
+    return Error(output::mask_secrets(error ? error->message : "could not build the pipeline", target))
+        .context("output pipeline");
+  if (!GST_IS_PIPELINE(element.get())) return Error("not a pipeline");
+  return element;
+}
+
+}  // namespace
+
+Output::Output(OutputTarget target, gst::Element pipeline, gst::Element vsrc, gst::Element asrc,
+               std::shared_ptr<output::StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
+               std::uint32_t fps)
+    : target_(std::move(target)),
+      started_(std::chrono::steady_clock::now()),
+      status_(std::move(status)),
+      pipeline_(std::move(pipeline)),
+      vsrc_(std::move(vsrc)),
+      asrc_(std::move(asrc)),
+      closed_(std::move(closed)),
+      fps_(fps) {}
+
+Result<Output> Output::start_with(OutputTarget target, const OutputConfig& config) {
+  auto log = output_log();
+  auto description = output::pipeline_description(target, config);
+  if (!description) return std::move(description).error();
+  log->info("output pipeline: {}", output::mask_secrets(*description, target));
+
+  auto parsed = parse_pipeline(*description, target);
+  if (!parsed) return std::move(parsed).error();
+  gst::Element pipeline = std::move(parsed).value();
+  gst::Element vsrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "vsrc"));
+  gst::Element asrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "asrc"));
+
+  const std::uint64_t second_of_frames =
+      std::uint64_t{config.width} * config.height * 4 * config.fps;
+  // At most 4 GiB: beyond that (8K at 60 fps) a 32-bit count would wrap to a tiny bound.
+  bound_source(vsrc.get(), std::min<std::uint64_t>(second_of_frames, std::numeric_limits<std::uint32_t>::max()));
+  bound_source(asrc.get(), 768000);
+
+  auto status = std::make_shared<StatusCell>();
+  auto closed = std::make_shared<std::atomic<bool>>(false);
+  gst::Bus bus = gst::Bus::adopt(gst_element_get_bus(pipeline.get()));
+
+  if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    // The call returns only a code; the reason (an unwritable file, a missing device) is on the bus.
+    std::string reason = gst::bus_error_text(bus.get());
+    set_null(pipeline);
+    if (reason.empty()) reason = "the pipeline refused to play";
+    return Error(output::mask_secrets(reason, target)).context("start output");
+  }
+
+  std::thread(watch_bus, std::move(bus), status, closed, std::make_unique<WeakElement>(pipeline.get()),
+              pipeline.get(), target, log)
+      .detach();
+  return Output(std::move(target), std::move(pipeline), std::move(vsrc), std::move(asrc), std::move(status),
+                std::move(closed), config.fps);
+}
+
+Output& Output::operator=(Output&& o) noexcept {
+  if (this != &o) {
+    release();
+    target_ = std::move(o.target_);
+    started_ = o.started_;
+    status_ = std::move(o.status_);
+    pipeline_ = std::move(o.pipeline_);
+    vsrc_ = std::move(o.vsrc_);
+    asrc_ = std::move(o.asrc_);
+    closed_ = std::move(o.closed_);
+    frames_ = o.frames_;
+    samples_ = o.samples_;
+    fps_ = o.fps_;
+  }
+  return *this;
+}
+
+Output::~Output() { release(); }
+
+void Output::release() {
+  if (!closed_) return;  // moved from
+  // Dropping a playing pipeline would tear it down mid-stream; finish it like a stop instead.
+  if (status_->active()) stop();
+  closed_->store(true);
+}
+
+void Output::push(const SharedFrame& frame, std::span<const float> sound) {
+  if (!status_ || !status_->active()) return;
+
+  const std::uint64_t frame_ns = ns_per_second / fps_;
+  if (frame) {
+    const gsize size = frame->data.size();
+    GstBuffer* picture = gst_buffer_new_wrapped_full(
+        GST_MEMORY_FLAG_READONLY, const_cast<std::uint8_t*>(frame->data.data()), size, 0, size,
+        new FrameBytes{frame}, &FrameBytes::release);
+    GST_BUFFER_PTS(picture) = frames_ * frame_ns;
+    GST_BUFFER_DURATION(picture) = frame_ns;
+    GST_BUFFER_DTS(picture) = GST_CLOCK_TIME_NONE;
+    ++frames_;
+    gst_app_src_push_buffer(GST_APP_SRC(vsrc_.get()), picture);
+  }
+
+  const gsize bytes = sound.size_bytes();
+  GstBuffer* tick = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+  if (bytes != 0) gst_buffer_fill(tick, 0, sound.data(), bytes);
+  const std::uint64_t sample_frames = sound.size() / 2;
+  GST_BUFFER_PTS(tick) = gst_util_uint64_scale(samples_, ns_per_second, sound_rate);
+  GST_BUFFER_DURATION(tick) = gst_util_uint64_scale(sample_frames, ns_per_second, sound_rate);
+  samples_ += sample_frames;
+  gst_app_src_push_buffer(GST_APP_SRC(asrc_.get()), tick);
+}
+
+void Output::stop() const {
+  if (!status_) return;
+  if (status_->begin_stopping()) {
+    gst_app_src_end_of_stream(GST_APP_SRC(vsrc_.get()));
+    gst_app_src_end_of_stream(GST_APP_SRC(asrc_.get()));
+    const bool recording = std::holds_alternative<OutputTarget::Record>(target_.kind);
+    std::thread(watch_stop, pipeline_, status_, recording, output_log()).detach();
+  }
+  closed_->store(true);
+}
+
+OutputStatus Output::status() const { return status_ ? status_->get() : OutputStatus(OutputStatus::Stopped); }
+
+}  // namespace zelvan::media

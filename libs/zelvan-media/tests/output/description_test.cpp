@@ -1,0 +1,206 @@
+// Launch descriptions per target, the masking of secrets and the target's debug text.
+#include <gtest/gtest.h>
+#include <set>
+
+#include "output_support.hpp"
+
+using namespace zelvan::media;
+using namespace zelvan::media::testing;
+
+namespace {
+
+const std::string vsrc =
+    "appsrc name=vsrc is-live=true format=time do-timestamp=false "
+    "caps=video/x-raw,format=RGBA,width=1280,height=720,framerate=30/1,pixel-aspect-ratio=1/1 ! "
+    "queue max-size-time=2000000000 ! videoconvert";
+const std::string asrc =
+    "appsrc name=asrc is-live=true format=time do-timestamp=false "
+    "caps=audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved ! queue ! audioconvert ! audioresample";
+const std::string venc = "x264enc bitrate=4000 tune=zerolatency speed-preset=veryfast key-int-max=60";
+const std::string aenc = "avenc_aac bitrate=160000";
+
+OutputConfig hd(std::uint32_t delay_secs = 0) {
+  OutputConfig c;
+  c.width = 1280;
+  c.height = 720;
+  c.fps = 30;
+  c.bitrate_kbps = 4000;
+  c.stream_delay_secs = delay_secs;
+  return c;
+}
+
+ElementProbe machine(bool rtmp2sink = true, bool ndisink = false) {
+  return [=](std::string_view n) {
+    return n == "x264enc" || n == "avenc_aac" || (rtmp2sink && n == "rtmp2sink") || (ndisink && n == "ndisink");
+  };
+}
+
+std::string av(const std::string& sink) {
+  return vsrc + " ! video/x-raw,format=I420 ! " + venc +
+         " ! video/x-h264,profile=main ! h264parse config-interval=-1 ! queue ! mux. " + asrc + " ! " + aenc +
+         " ! aacparse ! queue ! mux. " + sink;
+}
+
+class Description : public GstTempEnv {};
+
+}  // namespace
+
+TEST(Quote, EscapesBackslashesThenQuotes) {
+  EXPECT_EQ(output::quote("plain/path.mp4"), "plain/path.mp4");
+  EXPECT_EQ(output::quote(R"(a "b" \c\)"), R"(a \"b\" \\c\\)");
+  EXPECT_EQ(output::quote(R"(\")"), R"(\\\")");
+}
+
+TEST_F(Description, RecordWritesTheMuxerIntoAQuotedFile) {
+  auto mp4 = output::pipeline_description(OutputTarget::Record{"/v/a \"b\".mp4", Container::Mp4}, hd(), machine());
+  ASSERT_TRUE(mp4) << mp4.error().to_string();
+  EXPECT_EQ(*mp4, av(R"(mp4mux faststart=true name=mux ! filesink location="/v/a \"b\".mp4")"));
+
+  auto mkv = output::pipeline_description(OutputTarget::Record{"/v/\xFF.mkv", Container::Mkv}, hd(10), machine());
+  ASSERT_TRUE(mkv);
+  // Not UTF-8: the replacement character stands in. The stream delay is for streams only.
+  EXPECT_EQ(*mkv, av("matroskamux name=mux ! filesink location=\"/v/\xEF\xBF\xBD.mkv\""));
+}
+
+TEST_F(Description, StreamAddressesAndSinks) {
+  const std::string flv = "flvmux name=mux streamable=true latency=300000000 ! ";
+  const std::string ts = "mpegtsmux name=mux alignment=7 latency=300000000 ! ";
+  struct Case {
+    std::string url;
+    std::string key;
+    std::uint32_t delay;
+    bool rtmp2sink;
+    std::string sink;
+  };
+  const Case cases[] = {
+      {"rtmp://a.example/live///", "abc", 0, true, flv + R"(queue ! rtmp2sink location="rtmp://a.example/live/abc")"},
+      {"rtmp://a.example/live///", "", 0, true, flv + R"(queue ! rtmp2sink location="rtmp://a.example/live///")"},
+      {"RTMPS://A.example/App", "k\"ey", 0, true, flv + R"(queue ! rtmp2sink location="RTMPS://A.example/App/k\"ey")"},
+      {"rtmp://a.example/live", "abc", 0, false, flv + R"(queue ! rtmpsink location="rtmp://a.example/live/abc live=1")"},
+      {"rtmp://a.example/live/", "abc", 10, true,
+       flv + "queue max-size-buffers=0 max-size-bytes=0 max-size-time=0 min-threshold-time=10000000000 ! "
+             R"(queue ! rtmp2sink location="rtmp://a.example/live/abc")"},
+      {"srt://h.example:9000", "abc", 0, true, ts + R"(srtsink uri="srt://h.example:9000?streamid=abc" wait-for-connection=false)"},
+      {"srt://h.example:9000", "", 0, true, ts + R"(srtsink uri="srt://h.example:9000" wait-for-connection=false)"},
+      // The key is percent-encoded and joins an existing query with "&".
+      {"SRT://h.example:9000?latency=200", "a&b c/é", 0, true,
+       ts + R"(srtsink uri="SRT://h.example:9000?latency=200&streamid=a%26b%20c%2F%C3%A9" wait-for-connection=false)"},
+      {"srt://h.example:9000?", "abc", 3, true,
+       "mpegtsmux name=mux alignment=7 latency=300000000 ! queue max-size-buffers=0 max-size-bytes=0 max-size-time=0 "
+       R"(min-threshold-time=3000000000 ! srtsink uri="srt://h.example:9000?streamid=abc" wait-for-connection=false)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    auto d = output::pipeline_description(OutputTarget::Stream{c.url, c.key}, hd(c.delay), machine(c.rtmp2sink));
+    ASSERT_TRUE(d) << d.error().to_string();
+    EXPECT_EQ(*d, av(c.sink));
+  }
+}
+
+TEST_F(Description, RefusesOtherSchemesAndMissingEncoders) {
+  for (const char* url : {"rtmpt://a.example/live", "rtmp:/a.example/live", "http://a.example/", "", "srt:/h:1"}) {
+    auto d = output::pipeline_description(OutputTarget::Stream{url, "k"}, hd(), machine());
+    ASSERT_FALSE(d) << url;
+    EXPECT_EQ(d.error().to_string(), "URL must start with rtmp://, rtmps:// or srt://");
+  }
+  auto no_video = output::pipeline_description(OutputTarget::Record{"/v/a.mp4", Container::Mp4}, hd(),
+                                               [](std::string_view n) { return n == "avenc_aac"; });
+  ASSERT_FALSE(no_video);
+  EXPECT_EQ(no_video.error().to_string(), "no H.264 encoder installed");
+  auto no_audio = output::pipeline_description(OutputTarget::Hls{root() / "hls"}, hd(),
+                                               [](std::string_view n) { return n == "x264enc"; });
+  ASSERT_FALSE(no_audio);
+  EXPECT_EQ(no_audio.error().to_string(), "no AAC encoder installed");
+}
+
+TEST_F(Description, HlsVirtualCameraAndNdi) {
+  const auto dir = root() / "a\"b" / "live";
+  auto hls = output::pipeline_description(OutputTarget::Hls{dir}, hd(5), machine());
+  ASSERT_TRUE(hls) << hls.error().to_string();
+  const std::string quoted = output::quote(dir.string());
+  EXPECT_EQ(*hls, "hlssink2 name=hls location=\"" + quoted + "/segment%05d.ts\" playlist-location=\"" + quoted +
+                      "/live.m3u8\" target-duration=2 max-files=10 playlist-length=6 " + vsrc +
+                      " ! video/x-raw,format=I420 ! " + venc + " ! video/x-h264,profile=main ! h264parse ! hls.video " +
+                      asrc + " ! " + aenc + " ! aacparse ! hls.audio");
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+
+  auto camera = output::pipeline_description(OutputTarget::VirtualCamera{"/dev/video10"}, hd(5), machine());
+  ASSERT_TRUE(camera);
+  EXPECT_EQ(*camera, vsrc + R"( ! video/x-raw,format=YUY2 ! v4l2sink device="/dev/video10" sync=false )" + asrc +
+                         " ! fakesink sync=false");
+
+  auto ndi = output::pipeline_description(OutputTarget::Ndi{"Studio \"A\""}, hd(), machine(true, true));
+  ASSERT_TRUE(ndi);
+  EXPECT_EQ(*ndi, R"(ndisinkcombiner name=c ! ndisink ndi-name="Studio \"A\"" )" + vsrc +
+                      " ! video/x-raw,format=UYVY ! c.video " + asrc + " ! audio/x-raw,format=F32LE ! c.audio");
+  auto no_ndi = output::pipeline_description(OutputTarget::Ndi{"Studio"}, hd(), machine());
+  ASSERT_FALSE(no_ndi);
+  EXPECT_EQ(no_ndi.error().to_string(), "NDI is not installed (install the NDI runtime and the GStreamer NDI plugin)");
+}
+
+// With this machine's plugins, every description but NDI's is a pipeline with both sources.
+TEST_F(Description, EveryDescriptionParses) {
+  struct Case {
+    OutputTarget target;
+    std::uint32_t delay;
+    bool rtmp2sink;
+  };
+  const Case cases[] = {
+      {OutputTarget::Record{root() / "a \"b\" \\.mp4", Container::Mp4}, 0, true},
+      {OutputTarget::Record{root() / "a.mkv", Container::Mkv}, 0, true},
+      {OutputTarget::Stream{"rtmp://127.0.0.1/live", "key"}, 0, true},
+      {OutputTarget::Stream{"rtmps://127.0.0.1/live", "key"}, 4, true},
+      {OutputTarget::Stream{"rtmp://127.0.0.1/live", "key with space"}, 2, false},
+      {OutputTarget::Stream{"srt://127.0.0.1:9000?latency=200", "a&b"}, 0, true},
+      {OutputTarget::Stream{"srt://127.0.0.1:9000", "key"}, 7, true},
+      {OutputTarget::Hls{root() / "hls"}, 0, true},
+      {OutputTarget::VirtualCamera{"/dev/video10"}, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(describe(c.target));
+    const ElementProbe installed = [&](std::string_view n) {
+      return n == "rtmp2sink" ? c.rtmp2sink : element_installed(n);
+    };
+    auto d = output::pipeline_description(c.target, hd(c.delay), installed);
+    ASSERT_TRUE(d) << d.error().to_string();
+    auto p = gst::parse_launch(*d);
+    ASSERT_TRUE(p) << *d << ": " << p.error().message();
+    EXPECT_TRUE(GST_IS_PIPELINE(p->get()));
+    for (const char* source : {"vsrc", "asrc"}) {
+      GstElement* e = gst_bin_get_by_name(GST_BIN(p->get()), source);
+      EXPECT_NE(e, nullptr) << source;
+      if (e) gst_object_unref(e);
+    }
+  }
+}
+
+TEST(Secrets, KeyAndUrlCredentialsAreMasked) {
+  struct Case {
+    OutputTarget target;
+    std::string text;
+    std::string masked;
+  };
+  const Case cases[] = {
+      {OutputTarget::Stream{"rtmp://h/live", "s3cr3t"}, "Could not connect to \"rtmp://h/live/s3cr3t live=1\"",
+       "Could not connect to \"rtmp://h/live/**** live=1\""},
+      {OutputTarget::Stream{"srt://h:1", "a&b"}, "uri=srt://h:1?streamid=a%26b and a&b",
+       "uri=srt://h:1?streamid=**** and ****"},
+      {OutputTarget::Stream{"rtmp://user:pw@h/live", ""}, "to rtmp://user:pw@h/live failed",
+       "to rtmp://****@h/live failed"},
+      {OutputTarget::Stream{"srt://h:1?passphrase=longpassword&streamid=sid-1", ""},
+       "srt://h:1?passphrase=longpassword&streamid=sid-1", "srt://h:1?passphrase=****&streamid=****"},
+      {OutputTarget::Stream{"rtmp://h/live", "keyAB"}, "keyABkeyAB", "********"},
+      {OutputTarget::Record{"/v/s3cr3t.mp4", Container::Mp4}, "/v/s3cr3t.mp4", "/v/s3cr3t.mp4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(output::mask_secrets(c.text, c.target), c.masked) << c.text;
+}
+
+TEST(Describe, NamesTheTargetAndItsFieldsWithoutSecrets) {
+  EXPECT_EQ(describe(OutputTarget::Record{"/v/a.mp4", Container::Mkv}), R"(Record { path: "/v/a.mp4", container: Mkv })");
+  EXPECT_EQ(describe(OutputTarget::Stream{"rtmp://u:p@h/live", "abc"}),
+            R"(Stream { url: "rtmp://****@h/live", key: "****" })");
+  EXPECT_EQ(describe(OutputTarget::Stream{"srt://h:1", ""}), R"(Stream { url: "srt://h:1", key: "" })");
+  EXPECT_EQ(describe(OutputTarget::Hls{"/tmp/zelvan-livelan"}), R"(Hls { dir: "/tmp/zelvan-livelan" })");
+  EXPECT_EQ(describe(OutputTarget::VirtualCamera{"/dev/video10"}), R"(VirtualCamera { device: "/dev/video10" })");
+  EXPECT_EQ(describe(OutputTarget::Ndi{"Zelvan"}), R"(Ndi { name: "Zelvan" })");
+}

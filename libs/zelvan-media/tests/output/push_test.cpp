@@ -1,0 +1,164 @@
+// What push hands to the pipeline: time stamps, durations, and the frame's own bytes.
+#include <gst/gst.h>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "output_support.hpp"
+
+using namespace zelvan::media;
+using namespace zelvan::media::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Seen {
+  GstClockTime pts;
+  GstClockTime duration;
+  const void* data;
+  gsize size;
+};
+
+// Records every buffer leaving an application source.
+class BufferLog {
+ public:
+  BufferLog(const Output& output, const char* source) {
+    GstElement* src = gst_bin_get_by_name(GST_BIN(output.pipeline().get()), source);
+    pad_ = gst_element_get_static_pad(src, "src");
+    gst_object_unref(src);
+    probe_ = gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, &BufferLog::on_buffer, this, nullptr);
+  }
+  ~BufferLog() {
+    gst_pad_remove_probe(pad_, probe_);
+    gst_object_unref(pad_);
+  }
+  std::vector<Seen> wait(std::size_t count) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    for (;;) {
+      {
+        std::lock_guard lock(mutex_);
+        if (seen_.size() >= count || std::chrono::steady_clock::now() > end) return seen_;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  // The buffer stamped `pts`, once it has left the source.
+  std::optional<Seen> wait_for_pts(GstClockTime pts) {
+    const auto end = std::chrono::steady_clock::now() + 5s;
+    while (std::chrono::steady_clock::now() < end) {
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& s : seen_) {
+          if (s.pts == pts) return s;
+        }
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static GstPadProbeReturn on_buffer(GstPad*, GstPadProbeInfo* info, gpointer self) {
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    Seen s{GST_BUFFER_PTS(buffer), GST_BUFFER_DURATION(buffer), nullptr, gst_buffer_get_size(buffer)};
+    if (gst_buffer_n_memory(buffer) > 0) {
+      GstMapInfo map;
+      if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        s.data = map.data;
+        gst_buffer_unmap(buffer, &map);
+      }
+    }
+    auto* log = static_cast<BufferLog*>(self);
+    std::lock_guard lock(log->mutex_);
+    log->seen_.push_back(s);
+    return GST_PAD_PROBE_OK;
+  }
+
+  GstPad* pad_ = nullptr;
+  gulong probe_ = 0;
+  std::mutex mutex_;
+  std::vector<Seen> seen_;
+};
+
+class Push : public GstTempEnv {};
+
+}  // namespace
+
+TEST_F(Push, StampsPicturesByTruncatedFrameDurationAndLendsTheFrameBytes) {
+  struct Case {
+    std::uint32_t fps;
+    GstClockTime duration;
+    std::size_t index;
+    GstClockTime pts;
+  };
+  const Case cases[] = {
+      {25, 40'000'000, 1, 40'000'000},
+      {30, 33'333'333, 2, 66'666'666},
+      {30, 33'333'333, 30, 999'999'990},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fps);
+    OutputConfig config = small_config(c.fps);
+    config.width = 64;
+    config.height = 48;
+    auto output = Output::start_with(OutputTarget::Record{root() / "stamps.mkv", Container::Mkv}, config);
+    ASSERT_TRUE(output) << output.error().to_string();
+    const auto frame = std::make_shared<const Frame>(Frame::solid(64, 48, 0xFF808080).value());
+    {
+      BufferLog pictures(*output, "vsrc");
+      // Pushed faster than real time, the source may drop its oldest pictures (it holds one
+      // second); the newest always goes out.
+      for (std::size_t i = 0; i <= c.index; ++i) output->push(frame, {});
+      EXPECT_EQ(output->frames(), c.index + 1);
+      const auto seen = pictures.wait_for_pts(c.pts);
+      ASSERT_TRUE(seen.has_value());
+      EXPECT_EQ(seen->duration, c.duration);
+      // The very bytes of the shared frame, not a copy.
+      EXPECT_EQ(seen->data, frame->data.data());
+      EXPECT_EQ(seen->size, frame->data.size());
+    }
+    output->stop();
+    EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
+    // Every buffer released its hold on the frame.
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (frame.use_count() > 1 && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(frame.use_count(), 1);
+  }
+}
+
+TEST_F(Push, StampsSoundBySampleFramesAndSendsEmptyTicks) {
+  const OutputConfig config = small_config();
+  auto output = Output::start_with(OutputTarget::Record{root() / "sound.mkv", Container::Mkv}, config);
+  ASSERT_TRUE(output) << output.error().to_string();
+  const auto frame = std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFF000000).value());
+  const std::vector<float> tick(1600 * 2, 0.1f);  // 1600 sample frames: 33 333 333 ns
+  {
+    BufferLog sound(*output, "asrc");
+    output->push(frame, tick);
+    output->push(frame, tick);
+    output->push(frame, {});
+    EXPECT_EQ(output->samples(), 3200u);
+    output->push(frame, tick);
+    const auto seen = sound.wait(4);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[1].pts, 33'333'333u);
+    EXPECT_EQ(seen[1].duration, 33'333'333u);
+    EXPECT_EQ(seen[1].size, tick.size() * sizeof(float));
+    EXPECT_EQ(seen[2].pts, 66'666'666u);  // the empty tick goes out all the same
+    EXPECT_EQ(seen[2].duration, 0u);
+    EXPECT_EQ(seen[2].size, 0u);
+    EXPECT_EQ(seen[3].pts, 66'666'666u);
+    EXPECT_EQ(output->samples(), 4800u);
+  }
+  output->stop();
+  // Nothing is taken after the stop.
+  output->push(frame, tick);
+  EXPECT_EQ(output->frames(), 4u);
+  EXPECT_EQ(output->samples(), 4800u);
+  EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
+  // Stopping again changes nothing.
+  output->stop();
+  EXPECT_EQ(output->status(), OutputStatus(OutputStatus::Stopped));
+}
