@@ -2,7 +2,7 @@
 // compare each time with the memcpy row of the same size, the memory traffic of one frame.
 // The blending operations run on three kinds of source picture: opaque (camera and file
 // inputs), a title-like overlay (mostly transparent or opaque) and noise with random alpha
-// (the worst case: every pixel is mixed).
+// (every pixel is mixed), the last also faded (the worst case).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -96,10 +96,9 @@ void BM_wipe(benchmark::State& state) {
   time_change(state, picture(Picture::Noise, size_of(state)), [&](Frame& f) { f.wipe(other, 1.0f); });
 }
 
-// A full-frame draw; the noise source is drawn at opacity 0.8 so that no pixel is copied.
-void BM_draw(benchmark::State& state, Picture kind) {
+// A full-frame draw at an opacity.
+void BM_draw(benchmark::State& state, Picture kind, float opacity) {
   const Frame src = picture(kind, size_of(state), 2);
-  const float opacity = kind == Picture::Noise ? 0.8f : 1.0f;
   time_change(state, picture(Picture::Noise, size_of(state)), [&](Frame& f) {
     f.draw(src, {0, 0, 1, 1}, opacity);
   });
@@ -112,10 +111,9 @@ void BM_draw_stretched(benchmark::State& state) {
   time_change(state, picture(Picture::Noise, size), [&](Frame& f) { f.draw(src, {0, 0, 1, 1}, 1.0f); });
 }
 
-void BM_composite(benchmark::State& state, Picture kind) {
+void BM_composite(benchmark::State& state, Picture kind, float opacity) {
   const Size size = size_of(state);
   const Frame src = picture(kind, size, 2);
-  const float opacity = kind == Picture::Noise ? 0.8f : 1.0f;
   const ClipRect clip{0, 0, static_cast<std::int32_t>(size.width), static_cast<std::int32_t>(size.height)};
   time_change(state, picture(Picture::Noise, size),
               [&](Frame& f) { composite(f, src, 0, 0, clip, opacity); });
@@ -157,13 +155,15 @@ BENCHMARK(BM_solid) SIZES;
 BENCHMARK(BM_dissolve) SIZES;
 BENCHMARK(BM_darken) SIZES;
 BENCHMARK(BM_wipe) SIZES;
-BENCHMARK_CAPTURE(BM_draw, opaque, Picture::Opaque) SIZES;
-BENCHMARK_CAPTURE(BM_draw, overlay, Picture::Overlay) SIZES;
-BENCHMARK_CAPTURE(BM_draw, noise, Picture::Noise) SIZES;
+BENCHMARK_CAPTURE(BM_draw, opaque, Picture::Opaque, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_draw, overlay, Picture::Overlay, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_draw, noise, Picture::Noise, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_draw, noise_faded, Picture::Noise, 0.8f) SIZES;
 BENCHMARK(BM_draw_stretched) SIZES;
-BENCHMARK_CAPTURE(BM_composite, opaque, Picture::Opaque) SIZES;
-BENCHMARK_CAPTURE(BM_composite, overlay, Picture::Overlay) SIZES;
-BENCHMARK_CAPTURE(BM_composite, noise, Picture::Noise) SIZES;
+BENCHMARK_CAPTURE(BM_composite, opaque, Picture::Opaque, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_composite, overlay, Picture::Overlay, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_composite, noise, Picture::Noise, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_composite, noise_faded, Picture::Noise, 0.8f) SIZES;
 BENCHMARK(BM_scaled_to_640x360) SIZES;
 BENCHMARK(BM_scaled_half) SIZES;
 BENCHMARK(BM_resize_to_90_percent) SIZES;

@@ -11,7 +11,7 @@
 // version the processor runs. Both give the same bytes, since the arithmetic is exact.
 #if defined(__x86_64__) && defined(__has_attribute)
 #if __has_attribute(target_clones)
-#define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
 #endif
 #endif
 #ifndef ZELVAN_PIXEL_KERNEL
@@ -46,13 +46,20 @@ constexpr u32 pair_mask = 0x00FF00FFu;
 // div255 on both lanes at once; a lane below 65 535 never carries into the other.
 inline u32 div255_pair(u32 x) { return ((x + 0x00010001u + ((x >> 8) & pair_mask)) >> 8) & pair_mask; }
 
+// A(s) × a / 255, the source's coverage at opacity a; at full opacity simply A(s).
+template <bool FullOpacity>
+inline u32 coverage(u32 src, u32 a) {
+  return FullOpacity ? channel(src, 3) : div255(channel(src, 3) * a);
+}
+
 // The draw rule on `pixels` pixels.
+template <bool FullOpacity>
 inline void blend_pixels(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
   for (std::size_t p = 0; p < pixels; ++p) {
     const u32 src = load_pixel(s, p);
     const u32 dst = load_pixel(d, p);
     // k = 255 copies the source pixel and k = 0 keeps the destination, both by this formula.
-    const u32 k = div255(channel(src, 3) * a);
+    const u32 k = coverage<FullOpacity>(src, a);
     const u32 inv = 255 - k;
     // R and B, then G and A, two lanes at a time; the alpha lane mixes 255 instead of A(s),
     // which gives k + A(d) × (255 − k) / 255.
@@ -63,11 +70,12 @@ inline void blend_pixels(u8* __restrict d, const u8* __restrict s, std::size_t p
 }
 
 // Straight-alpha "over" on `pixels` pixels.
+template <bool FullOpacity>
 inline void over_pixels(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
   for (std::size_t p = 0; p < pixels; ++p) {
     const u32 src = load_pixel(s, p);
     const u32 dst = load_pixel(d, p);
-    const u32 l = div255(channel(src, 3) * a);
+    const u32 l = coverage<FullOpacity>(src, a);
     const u32 m = div255((255 - l) * channel(dst, 3));
     const u32 o = l + m;
     // A source that adds nothing leaves the pixel, even its colour under alpha 0 (o = 0).
@@ -121,11 +129,21 @@ inline void by_blocks(u8* __restrict d, const u8* __restrict s, std::size_t pixe
 
 ZELVAN_PIXEL_KERNEL
 void dissolve_row(u8* __restrict d, const u8* __restrict o, std::size_t bytes, std::uint32_t a) {
+  // Two bytes per 16-bit lane, mixed where they lie so that nothing is widened or packed: the low
+  // byte's sum is shifted down, the high byte's sum keeps its upper half in place. Every sum
+  // stays below 65 536. Rows have an even number of bytes.
   const auto take = static_cast<u16>(a);
   const auto keep = static_cast<u16>(256 - a);
-  for (std::size_t i = 0; i < bytes; ++i)
-    d[i] =
-        static_cast<u8>(static_cast<u16>(static_cast<u16>(d[i] * keep) + static_cast<u16>(o[i] * take)) >> 8);
+  for (std::size_t i = 0; i < bytes; i += 2) {
+    u16 dv;
+    u16 ov;
+    std::memcpy(&dv, d + i, 2);
+    std::memcpy(&ov, o + i, 2);
+    const auto low = static_cast<u16>(static_cast<u16>((dv & 0xFF) * keep + (ov & 0xFF) * take) >> 8);
+    const auto high = static_cast<u16>(static_cast<u16>((dv >> 8) * keep + (ov >> 8) * take) & 0xFF00);
+    const auto mixed = static_cast<u16>(low | high);
+    std::memcpy(d + i, &mixed, 2);
+  }
 }
 
 ZELVAN_PIXEL_KERNEL
@@ -142,12 +160,18 @@ void darken_row(u8* __restrict d, std::size_t pixels, std::uint32_t f) {
 
 ZELVAN_PIXEL_KERNEL
 void blend_row(u8* __restrict d, const u8* __restrict s, std::size_t pixels, std::uint32_t a) {
-  by_blocks(d, s, pixels, a, blend_pixels);
+  if (a == 255)
+    by_blocks(d, s, pixels, a, blend_pixels<true>);
+  else
+    by_blocks(d, s, pixels, a, blend_pixels<false>);
 }
 
 ZELVAN_PIXEL_KERNEL
 void over_row(u8* __restrict d, const u8* __restrict s, std::size_t pixels, std::uint32_t a) {
-  by_blocks(d, s, pixels, a, over_pixels);
+  if (a == 255)
+    by_blocks(d, s, pixels, a, over_pixels<true>);
+  else
+    by_blocks(d, s, pixels, a, over_pixels<false>);
 }
 
 void gather_row(u8* __restrict d, const u8* __restrict s, const std::uint32_t* __restrict pick,
@@ -171,6 +195,34 @@ void mean4_row(u8* __restrict d, const u8* __restrict r0, const u8* __restrict r
     const u32 high = ((a >> 2) & upper) + ((b >> 2) & upper) + ((c >> 2) & upper) + ((e >> 2) & upper);
     const u32 low = (a & lower) + (b & lower) + (c & lower) + (e & lower);
     store_pixel(d, x, high + ((low >> 2) & lower));
+  }
+}
+
+ZELVAN_PIXEL_KERNEL
+void bilinear_row(u8* __restrict d, const u8* __restrict top_left, const u8* __restrict top_right,
+                  const u8* __restrict bottom_left, const u8* __restrict bottom_right,
+                  const float* __restrict tx, float ty, std::size_t pixels) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const u32 p00 = load_pixel(top_left, i);
+    const u32 p10 = load_pixel(top_right, i);
+    const u32 p01 = load_pixel(bottom_left, i);
+    const u32 p11 = load_pixel(bottom_right, i);
+    auto value = [](u32 pixel, int c) { return static_cast<float>(static_cast<i32>(channel(pixel, c))); };
+    const float w00 = (1.0f - tx[i]) * (1.0f - ty) * value(p00, 3);
+    const float w10 = tx[i] * (1.0f - ty) * value(p10, 3);
+    const float w01 = (1.0f - tx[i]) * ty * value(p01, 3);
+    const float w11 = tx[i] * ty * value(p11, 3);
+    const float total = w00 + w10 + w01 + w11;
+    const u32 visible = total > 0.0f ? ~0u : 0u;
+    // Dividing a pixel of no weight by 1 instead of 0 keeps NaN out of the integer conversion;
+    // its result is thrown away. (Selected through an integer, which GCC vectorises.)
+    const float divisor = total + static_cast<float>(static_cast<i32>(~visible & 1));
+    auto mean = [&](int c) {
+      const float sum = w00 * value(p00, c) + w10 * value(p10, c) + w01 * value(p01, c) + w11 * value(p11, c);
+      return u32{rounded_byte(sum / divisor)};
+    };
+    const u32 mixed = mean(0) | mean(1) << 8 | mean(2) << 16 | u32{rounded_byte(total)} << 24;
+    store_pixel(d, i, mixed & visible);
   }
 }
 

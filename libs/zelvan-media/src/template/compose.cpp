@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "frame/kernels.hpp"
@@ -49,14 +50,6 @@ std::array<float, 4> mix(const std::array<float, 4>& from, const std::array<floa
   std::array<float, 4> out;
   for (std::size_t c = 0; c < 4; ++c) out[c] = from[c] + (to[c] - from[c]) * t;
   return out;
-}
-
-// round(x) held to 0..255, halves away from zero; NaN gives 0. Without a library call, since it
-// runs for every pixel: the fraction v − ⌊v⌋ of a float is exact.
-std::uint8_t rounded_byte(float x) {
-  const float v = nan_min(nan_max(x, 0.0f), 255.0f);
-  const auto whole = static_cast<std::int32_t>(v);
-  return static_cast<std::uint8_t>(whole + (v - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
 // The byte of a colour channel: its integer part, held to 0..255.
@@ -115,7 +108,7 @@ Result<std::optional<Sprite>> shape_sprite(const kind::Rect& rect, float x, floa
         color = mix(border_color, color, coverage(inner));
       }
       for (std::size_t ch = 0; ch < 3; ++ch) d[ch] = channel_byte(color[ch]);
-      d[3] = rounded_byte(c * color[3]);
+      d[3] = kernels::rounded_byte(c * color[3]);
     }
   });
   return std::optional<Sprite>{Sprite{std::make_shared<const Frame>(std::move(frame)),
@@ -168,36 +161,38 @@ Result<Frame> resize(const Frame& src, std::uint32_t width, std::uint32_t height
   };
   const float fx = static_cast<float>(src.width) / static_cast<float>(dw);
   const float fy = static_cast<float>(src.height) / static_cast<float>(dh);
-  std::vector<Taps> columns(dw);
-  for (std::uint32_t i = 0; i < dw; ++i) columns[i] = taps(i, fx, src.width);
+  std::vector<std::uint32_t> left(dw);
+  std::vector<std::uint32_t> right(dw);
+  std::vector<float> tx(dw);
+  for (std::uint32_t i = 0; i < dw; ++i) {
+    const Taps col = taps(i, fx, src.width);
+    left[i] = col.first;
+    right[i] = col.second;
+    tx[i] = col.t;
+  }
 
   const std::size_t src_stride = row_bytes(src);
   const std::size_t dst_stride = row_bytes(out);
-  for_each_row(dh, dst_stride * 4, [&](std::size_t j) {
-    const Taps row = taps(static_cast<std::uint32_t>(j), fy, src.height);
-    const std::uint8_t* r0 = src.data.data() + row.first * src_stride;
-    const std::uint8_t* r1 = src.data.data() + row.second * src_stride;
-    std::uint8_t* d = out.data.data() + j * dst_stride;
-    for (std::uint32_t i = 0; i < dw; ++i, d += bytes_per_pixel) {
-      const Taps& col = columns[i];
-      const std::uint8_t* p00 = r0 + std::size_t{col.first} * bytes_per_pixel;
-      const std::uint8_t* p10 = r0 + std::size_t{col.second} * bytes_per_pixel;
-      const std::uint8_t* p01 = r1 + std::size_t{col.first} * bytes_per_pixel;
-      const std::uint8_t* p11 = r1 + std::size_t{col.second} * bytes_per_pixel;
-      const float tx = col.t;
-      const float ty = row.t;
-      const float w00 = (1.0f - tx) * (1.0f - ty) * static_cast<float>(p00[3]);
-      const float w10 = tx * (1.0f - ty) * static_cast<float>(p10[3]);
-      const float w01 = (1.0f - tx) * ty * static_cast<float>(p01[3]);
-      const float w11 = tx * ty * static_cast<float>(p11[3]);
-      const float total = w00 + w10 + w01 + w11;
-      if (!(total > 0.0f)) continue;
-      for (std::size_t c = 0; c < 3; ++c) {
-        const float sum = w00 * static_cast<float>(p00[c]) + w10 * static_cast<float>(p10[c]) +
-                          w01 * static_cast<float>(p01[c]) + w11 * static_cast<float>(p11[c]);
-        d[c] = rounded_byte(sum / total);
+  parallel_rows(dh, dst_stride * 4, [&](std::size_t first, std::size_t last) {
+    // The four corners of every output pixel's cell, gathered row by row; consecutive output
+    // rows between the same two source rows share them.
+    std::vector<std::uint8_t> corners(dst_stride * 4);
+    std::uint8_t* const corner[4] = {corners.data(), corners.data() + dst_stride,
+                                     corners.data() + 2 * dst_stride, corners.data() + 3 * dst_stride};
+    std::uint32_t gathered_row = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t j = first; j < last; ++j) {
+      const Taps row = taps(static_cast<std::uint32_t>(j), fy, src.height);
+      if (row.first != gathered_row) {
+        const std::uint8_t* r0 = src.data.data() + row.first * src_stride;
+        const std::uint8_t* r1 = src.data.data() + row.second * src_stride;
+        kernels::gather_row(corner[0], r0, left.data(), dw);
+        kernels::gather_row(corner[1], r0, right.data(), dw);
+        kernels::gather_row(corner[2], r1, left.data(), dw);
+        kernels::gather_row(corner[3], r1, right.data(), dw);
+        gathered_row = row.first;
       }
-      d[3] = rounded_byte(total);
+      kernels::bilinear_row(out.data.data() + j * dst_stride, corner[0], corner[1], corner[2], corner[3],
+                            tx.data(), row.t, dw);
     }
   });
   return made;

@@ -265,3 +265,47 @@ TEST(Resize, SizesAndEmptySources) {
   ASSERT_TRUE(same);
   EXPECT_EQ(*same, opaque);
 }
+
+// The resampling written out pixel by pixel in single precision with std::round, against which
+// the vectorised rows must agree byte for byte (no reordering, no fused multiply-add).
+TEST(Resize, MatchesTheFormulaOnRandomPictures) {
+  Frame src = random_frame(37, 23, 9);
+  // Whole transparent and opaque patches besides the random alpha.
+  for (std::size_t p = 0; p < 37 * 8; ++p) src.data[p * 4 + 3] = p % 37 < 18 ? 0 : 255;
+  for (auto [w, h] : {std::pair{50u, 31u}, {20u, 11u}, {37u, 5u}, {3u, 60u}}) {
+    Frame expected = filled(w, h, {0, 0, 0, 0});
+    const float fx = 37.0f / static_cast<float>(w);
+    const float fy = 23.0f / static_cast<float>(h);
+    for (std::uint32_t j = 0; j < h; ++j)
+      for (std::uint32_t i = 0; i < w; ++i) {
+        const float u = std::min(std::max((static_cast<float>(i) + 0.5f) * fx - 0.5f, 0.0f), 36.0f);
+        const float v = std::min(std::max((static_cast<float>(j) + 0.5f) * fy - 0.5f, 0.0f), 22.0f);
+        const auto x0 = static_cast<std::uint32_t>(std::floor(u));
+        const auto y0 = static_cast<std::uint32_t>(std::floor(v));
+        const std::uint32_t x1 = std::min(x0 + 1, 36u);
+        const std::uint32_t y1 = std::min(y0 + 1, 22u);
+        const float tx = u - static_cast<float>(x0);
+        const float ty = v - static_cast<float>(y0);
+        const Pixel p00 = pixel(src, x0, y0), p10 = pixel(src, x1, y0), p01 = pixel(src, x0, y1),
+                    p11 = pixel(src, x1, y1);
+        const float w00 = (1.0f - tx) * (1.0f - ty) * static_cast<float>(p00[3]);
+        const float w10 = tx * (1.0f - ty) * static_cast<float>(p10[3]);
+        const float w01 = (1.0f - tx) * ty * static_cast<float>(p01[3]);
+        const float w11 = tx * ty * static_cast<float>(p11[3]);
+        const float total = w00 + w10 + w01 + w11;
+        if (total <= 0.0f) continue;
+        auto byte = [](float x) {
+          return static_cast<std::uint8_t>(std::clamp(std::round(x), 0.0f, 255.0f));
+        };
+        std::uint8_t* d = &expected.data[(std::size_t{j} * w + i) * 4];
+        for (int c = 0; c < 3; ++c)
+          d[c] = byte((w00 * static_cast<float>(p00[c]) + w10 * static_cast<float>(p10[c]) +
+                       w01 * static_cast<float>(p01[c]) + w11 * static_cast<float>(p11[c])) /
+                      total);
+        d[3] = byte(total);
+      }
+    auto out = resize(src, w, h);
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(*out == expected) << w << "x" << h;
+  }
+}

@@ -290,6 +290,21 @@ TEST(FrameDissolve, MixesEveryByteInSteps256) {
   EXPECT_EQ(f, target);
 }
 
+// The vectorised rows against the byte formulas, for every byte value pair in random pictures.
+TEST(FrameDissolve, MatchesTheByteFormulaOnRandomFrames) {
+  const Frame start = random_frame(61, 19, 3);
+  const Frame other = random_frame(61, 19, 4);
+  for (float t : {0.1f, 0.37f, 0.5f, 0.99f}) {
+    const auto a = static_cast<unsigned>(t * 256.0f);
+    Frame expected = start;
+    for (std::size_t i = 0; i < expected.data.size(); ++i)
+      expected.data[i] = static_cast<std::uint8_t>((start.data[i] * (256 - a) + other.data[i] * a) >> 8);
+    Frame f = start;
+    f.dissolve(other, t);
+    EXPECT_TRUE(f == expected) << t;
+  }
+}
+
 // A smaller or larger other frame is stretched over opaque black first, so its transparent
 // pixels come out opaque black.
 TEST(FrameTransitions, FitADifferentlySizedOtherFrame) {
@@ -329,6 +344,13 @@ TEST(FrameDarken, ScalesColourAndKeepsAlpha) {
     f.darken(c.amount);
     EXPECT_EQ(f, filled(3, 2, c.expected)) << c.amount;
   }
+  const Frame start = random_frame(61, 19, 5);
+  Frame expected = start;
+  for (std::size_t i = 0; i < expected.data.size(); ++i)
+    if (i % 4 != 3) expected.data[i] = static_cast<std::uint8_t>((start.data[i] * 179u) >> 8);
+  Frame f = start;
+  f.darken(0.3f);  // f = ⌊0.7 × 256⌋ = 179
+  EXPECT_EQ(f, expected);
 }
 
 TEST(FrameTransitions, EmptyFramesStayEmpty) {
