@@ -180,6 +180,20 @@ TEST(FrameDraw, DegenerateArgumentsLeaveTheDestination) {
   EXPECT_EQ(dst, filled(10, 10, {9, 9, 9, 255}));
 }
 
+// A frame drawn onto itself, dissolved or wiped toward itself reads its own original pixels.
+TEST(FrameDraw, ItselfAsSourceReadsTheOriginal) {
+  const Frame start = random_frame(40, 30, 8);
+  Frame expected = start;
+  expected.draw(Frame(start), {0.25f, 0.25f, 0.5f, 0.5f}, 0.7f);
+  Frame f = start;
+  f.draw(f, {0.25f, 0.25f, 0.5f, 0.5f}, 0.7f);
+  EXPECT_EQ(f, expected);
+  f = start;
+  f.dissolve(f, 0.5f);
+  f.wipe(f, 0.5f);
+  EXPECT_EQ(f, start);
+}
+
 // ---- scaled ----------------------------------------------------------------------------------
 
 TEST(FrameScaled, AveragesBlocksOrRepeatsPixels) {
