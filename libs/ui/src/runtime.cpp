@@ -128,6 +128,7 @@ struct Runtime::Impl final : QObject, Services {
   };
   std::map<std::pair<std::string, std::chrono::milliseconds::rep>, Timer> timers;
   Sources sources;  // the handlers of the last subscription
+  std::optional<std::string> pending_focus;  // given by `refresh`, after the views are rebuilt
 };
 
 // The top-level widget of one window: forwards the keys no focused input took and the
@@ -229,8 +230,9 @@ void Runtime::Impl::resize_window(WindowId id, Size size) {
 }
 
 void Runtime::Impl::focus(const std::string& element_id) {
-  for (auto& [id, w] : windows)
-    if (w->reconciler->focus(element_id)) return;
+  // The element may be one that the view rebuilt after this update adds (a search box in a
+  // menu that just opened): the focus is given once that view is up.
+  pending_focus = element_id;
 }
 
 void Runtime::Impl::refresh() {
@@ -242,6 +244,11 @@ void Runtime::Impl::refresh() {
       w->title = std::move(title);
       w->root->setWindowTitle(QString::fromStdString(w->title));
     }
+  }
+  if (pending_focus) {
+    for (auto& [id, w] : windows)
+      if (w->reconciler->focus(*pending_focus)) break;
+    pending_focus.reset();
   }
   apply(program.subscription());
 }
