@@ -1,0 +1,10 @@
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::ui {
+
+ContainerStyle panel(const Theme& theme) {
+  return ContainerStyle{.background = PANEL_BACKGROUND,
+                        .border = {.color = theme.extended.background.strong.color, .width = 1, .radius = 6}};
+}
+
+}  // namespace zelvan::ui
