@@ -55,9 +55,17 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->ArgNames({"w", "h"})->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(
     benchmark::kMicrosecond);
 
-// A 1080p30 H.264 + AAC clip, written once per run.
-std::filesystem::path clip_1080p30() {
-  static const std::filesystem::path path = [] {
+// A 1080p30 H.264 + AAC clip, written once per run and removed at exit.
+struct ScratchFile {
+  std::filesystem::path path;
+  ~ScratchFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+};
+
+const std::filesystem::path& clip_1080p30() {
+  static const ScratchFile clip{[] {
     const auto p = std::filesystem::temp_directory_path() / ("zelvan-input-bench-" + std::to_string(getpid()) + ".mp4");
     auto parsed = gst::parse_launch(
         "videotestsrc num-buffers=150 pattern=ball ! video/x-raw,width=1920,height=1080,framerate=30/1 ! "
@@ -74,8 +82,8 @@ std::filesystem::path clip_1080p30() {
         bus.get(), 300 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR)));
     if (!done || GST_MESSAGE_TYPE(done.get()) != GST_MESSAGE_EOS) throw std::runtime_error("encoding failed");
     return p;
-  }();
-  return path;
+  }()};
+  return clip.path;
 }
 
 double cpu_seconds() {
@@ -89,11 +97,15 @@ double cpu_seconds() {
 // 5 ms (to count the pictures delivered) and its sound drained as the mixer would.
 void BM_FileInput1080p30(benchmark::State& state) {
   init_gstreamer();
-  const auto path = clip_1080p30();
+  const auto& path = clip_1080p30();
   for (auto _ : state) {
     auto input = InputRuntime::start(SourceKind::File{path, true}, 1920, 1080);
     input->play();
-    while (!input->frame()) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 3000 && !input->frame(); ++i) std::this_thread::sleep_for(10ms);
+    if (!input->frame()) {
+      state.SkipWithError(input->error().value_or("no picture within 30 s").c_str());
+      break;
+    }
     std::this_thread::sleep_for(500ms);  // past the start-up
 
     const double cpu_before = cpu_seconds();
@@ -116,7 +128,6 @@ void BM_FileInput1080p30(benchmark::State& state) {
     state.counters["cpu_cores"] = cpu / wall;
     state.counters["pictures_per_s"] = pictures / wall;
   }
-  std::filesystem::remove(path);
 }
 BENCHMARK(BM_FileInput1080p30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
