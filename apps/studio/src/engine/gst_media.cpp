@@ -1,0 +1,82 @@
+#include "engine/gst_media.hpp"
+
+#include <utility>
+
+#include "zelvan/media/input.hpp"
+#include "zelvan/media/output.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+class GstInput final : public MediaInput {
+ public:
+  explicit GstInput(std::shared_ptr<media::InputRuntime> runtime) : runtime_(std::move(runtime)) {}
+
+  void play() override { runtime_->play(); }
+  void pause() override { runtime_->pause(); }
+  void restart() override { runtime_->restart(); }
+  void seek_fraction(float fraction) override { runtime_->seek_fraction(fraction); }
+  void step(std::int32_t step) override { runtime_->step(step); }
+  std::optional<Position> position() const override { return runtime_->position(); }
+  // The runtime offers no query of its pipeline's present state yet; until it does, no input
+  // reports playing and a stinger ends when its clip reaches its end or after 0.3 s at most.
+  bool playing() const override { return false; }
+  void stop() override { runtime_->stop(); }
+
+  void set_looping(bool looping) override { runtime_->looping = looping; }
+  // The runtime cannot draw title cards or templates yet: such inputs keep their picture.
+  void set_title(const media::TitleSpec&) override {}
+  void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
+
+  media::SharedFrame frame() const override { return runtime_->frame(); }
+  std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {
+    return runtime_->with_audio([&](media::AudioQueue& queue) { return queue.mix_into(out, gain); });
+  }
+  bool take_end_notice() override { return runtime_->ended.exchange(false); }
+
+  std::optional<std::string> error() const override { return runtime_->error(); }
+  bool has_audio() const override { return runtime_->has_audio; }
+  std::optional<Item> item() const override {
+    const std::uint32_t count = runtime_->item_count;
+    if (count == 0) return std::nullopt;
+    return Item{runtime_->item_index, count};
+  }
+
+ private:
+  std::shared_ptr<media::InputRuntime> runtime_;
+};
+
+class GstOutput final : public MediaOutput {
+ public:
+  explicit GstOutput(media::Output output) : output_(std::move(output)) {}
+
+  void push(const media::SharedFrame& frame, std::span<const float> sound) override { output_.push(frame, sound); }
+  void stop() override { output_.stop(); }
+  media::OutputStatus status() const override { return output_.status(); }
+  const media::OutputTarget& target() const override { return output_.target(); }
+  std::chrono::steady_clock::time_point started() const override { return output_.started(); }
+
+ private:
+  media::Output output_;
+};
+
+class GstMedia final : public Media {
+ public:
+  std::shared_ptr<MediaInput> start_input(const media::SourceKind& kind, std::uint32_t width,
+                                          std::uint32_t height) override {
+    return std::make_shared<GstInput>(media::InputRuntime::start(kind, width, height));
+  }
+
+  media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
+                                                           const media::OutputTarget& target) override {
+    auto output = media::Output::start_with(target, config);
+    if (!output) return std::move(output).error();
+    return std::unique_ptr<MediaOutput>(std::make_unique<GstOutput>(std::move(*output)));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Media> gstreamer_media() { return std::make_shared<GstMedia>(); }
+
+}  // namespace zelvan::studio

@@ -1,0 +1,101 @@
+#pragma once
+// What the engine uses of the media side: the running source of an input (`MediaInput`), a
+// running recording or stream (`MediaOutput`) and the service that starts both (`Media`).
+// The engine is written against these interfaces only, so it runs the same on the GStreamer
+// runtimes (gst_media.hpp) and on synthetic sources in tests.
+//
+// Threads: a MediaInput is shared by the engine's operations (interface thread), the mixer and
+// the source's own threads; every member is thread-safe and holds at most one of the source's
+// own locks. A MediaOutput is pushed to by the mixer only, while its status changes on its own
+// watch thread; the engine calls its other members under the `outputs` lock.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+
+#include "zelvan/media/frame.hpp"
+#include "zelvan/media/output.hpp"
+#include "zelvan/media/result.hpp"
+#include "zelvan/media/source_kind.hpp"
+#include "zelvan/media/title_spec.hpp"
+
+namespace zelvan::studio {
+
+class MediaInput {
+ public:
+  // Position and duration of the media.
+  using Position = std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>;
+  // Index (from 0) of the playlist item or slide on show, and the number of them.
+  using Item = std::pair<std::uint32_t, std::uint32_t>;
+
+  virtual ~MediaInput() = default;
+
+  // Playback: a source without a pipeline (pictures, colours, titles) ignores these.
+  // Sets the media playing, first rewinding it when it had ended.
+  virtual void play() = 0;
+  virtual void pause() = 0;
+  // Clears the ended flag and seeks to the start; playing or paused stays as it was.
+  virtual void restart() = 0;
+  // Seeks to fraction (0 to 1) of the duration; nothing while the duration is unknown.
+  virtual void seek_fraction(float fraction) = 0;
+  // +1 next item, −1 previous item of a playlist or presentation; others ignore it.
+  virtual void step(std::int32_t step) = 0;
+  // None without a pipeline or while either is unknown.
+  virtual std::optional<Position> position() const = 0;
+  // The source has a pipeline whose present state is playing (asked without waiting).
+  virtual bool playing() const = 0;
+  // Sets the stop flag and takes the pipeline down to NULL; the source's threads end.
+  virtual void stop() = 0;
+
+  // Changes that keep the source running.
+  virtual void set_looping(bool looping) = 0;
+  virtual void set_title(const media::TitleSpec& title) = 0;
+  virtual void set_template_values(const std::filesystem::path& path,
+                                   const std::map<std::string, std::string>& values) = 0;
+
+  // What the mixer takes at each tick.
+  // The latest picture, exactly the studio's size; none before the first one.
+  virtual media::SharedFrame frame() const = 0;
+  // AudioQueue::mix_into on the source's queue under its lock: the peaks (left, right).
+  virtual std::pair<float, float> mix_audio_into(std::span<float> out, float gain) = 0;
+  // Whether the media reached its end since the last call; reports each end once.
+  virtual bool take_end_notice() = 0;
+
+  // Status for the interface.
+  virtual std::optional<std::string> error() const = 0;
+  virtual bool has_audio() const = 0;
+  virtual std::optional<Item> item() const = 0;
+};
+
+class MediaOutput {
+ public:
+  virtual ~MediaOutput() = default;
+  // One tick of picture (shared, not copied) and interleaved stereo sound; ignored unless the
+  // status is Starting or Live.
+  virtual void push(const media::SharedFrame& frame, std::span<const float> sound) = 0;
+  // Asks an active output to finish (Stopping, then Stopped or Failed on its own); returns at once.
+  virtual void stop() = 0;
+  virtual media::OutputStatus status() const = 0;
+  virtual const media::OutputTarget& target() const = 0;
+  // The monotonic instant at which it was started.
+  virtual std::chrono::steady_clock::time_point started() const = 0;
+};
+
+class Media {
+ public:
+  virtual ~Media() = default;
+  // Starts the source of `kind` at width × height. Never fails: a source that cannot be built
+  // keeps its reason as its error text. May block while kinds that build in place start.
+  virtual std::shared_ptr<MediaInput> start_input(const media::SourceKind& kind, std::uint32_t width,
+                                                  std::uint32_t height) = 0;
+  // Builds and starts an output pipeline, or gives the reason it could not.
+  virtual media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
+                                                                    const media::OutputTarget& target) = 0;
+};
+
+}  // namespace zelvan::studio
