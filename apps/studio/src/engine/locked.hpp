@@ -1,7 +1,7 @@
 #pragma once
 // A value that can only be reached with its mutex held: `lock()` gives a guard that derefs to
-// the value and unlocks when it goes (or on `unlock()`). The engine keeps each independent part
-// of its shared record in one of these, so a field cannot be touched without its lock.
+// the value and unlocks when it goes. The engine keeps each independent part of its shared
+// record in one of these, so a field cannot be touched without its lock.
 #include <mutex>
 #include <utility>
 
@@ -14,13 +14,11 @@ class Locked {
    public:
     T& operator*() const noexcept { return *value_; }
     T* operator->() const noexcept { return value_; }
-    // Releases the lock early; the guard must not be used afterwards.
-    void unlock() { lock_.unlock(); }
 
    private:
     friend class Locked;
     Guard(std::mutex& mutex, T& value) : lock_(mutex), value_(&value) {}
-    std::unique_lock<std::mutex> lock_;
+    std::lock_guard<std::mutex> lock_;
     T* value_;
   };
 
