@@ -14,26 +14,6 @@ constexpr auto poll_interval = 200ms;
 constexpr auto restart_after_end = 1s;
 constexpr auto restart_after_error = 3s;
 
-// A reference to an element that does not keep it alive.
-class WeakElement {
- public:
-  explicit WeakElement(GstElement* element) { g_weak_ref_init(&ref_, element); }
-  ~WeakElement() { g_weak_ref_clear(&ref_); }
-  WeakElement(const WeakElement&) = delete;
-  WeakElement& operator=(const WeakElement&) = delete;
-  gst::Element lock() const { return gst::Element::adopt(static_cast<GstElement*>(g_weak_ref_get(&ref_))); }
-
- private:
-  mutable GWeakRef ref_;
-};
-
-std::string error_text(GstMessage* message) {
-  GError* err = nullptr;
-  gst_message_parse_error(message, &err, nullptr);
-  gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
-  return error ? error->message : std::string();
-}
-
 }  // namespace
 
 class BusWatch {
@@ -56,7 +36,7 @@ class BusWatch {
           if (!on_end_of_stream(std::move(input))) return;
           break;
         case GST_MESSAGE_ERROR:
-          input->set_error(error_text(message.get()));
+          input->set_error(gst::error_message(message.get()));
           if (input->reconnect && !restart_after(std::move(input), restart_after_error, /*keep_input=*/false))
             return;
           break;
@@ -122,7 +102,7 @@ class BusWatch {
 
   std::weak_ptr<InputRuntime> input_;
   std::shared_ptr<const std::atomic<bool>> stop_;
-  WeakElement pipeline_;
+  gst::WeakElement pipeline_;
   gst::Bus bus_;
 };
 

@@ -86,19 +86,6 @@ struct FrameBytes {
   static void release(gpointer p) { delete static_cast<FrameBytes*>(p); }
 };
 
-// A weak reference to the pipeline: the bus watcher must not keep it alive.
-class WeakElement {
- public:
-  explicit WeakElement(GstElement* e) { g_weak_ref_init(&ref_, e); }
-  ~WeakElement() { g_weak_ref_clear(&ref_); }
-  WeakElement(const WeakElement&) = delete;
-  WeakElement& operator=(const WeakElement&) = delete;
-  gst::Element lock() { return gst::Element::adopt(static_cast<GstElement*>(g_weak_ref_get(&ref_))); }
-
- private:
-  GWeakRef ref_;
-};
-
 void set_null(const gst::Element& pipeline) {
   if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
 }
@@ -115,7 +102,7 @@ std::string error_text(GstMessage* message) {
 
 // Follows the pipeline's bus until end of stream, an error, or the output's end.
 void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
-               std::unique_ptr<WeakElement> pipeline, const GstElement* pipeline_id, OutputTarget target,
+               std::unique_ptr<gst::WeakElement> pipeline, const GstElement* pipeline_id, OutputTarget target,
                std::shared_ptr<spdlog::logger> log) {
   const auto mask = GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_STATE_CHANGED);
   for (;;) {
@@ -231,7 +218,7 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
     return Error(output::mask_secrets(reason, target)).context("start output");
   }
 
-  std::thread(watch_bus, std::move(bus), status, closed, std::make_unique<WeakElement>(pipeline.get()),
+  std::thread(watch_bus, std::move(bus), status, closed, std::make_unique<gst::WeakElement>(pipeline.get()),
               pipeline.get(), target, log)
       .detach();
   return Output(std::move(target), std::move(pipeline), std::move(vsrc), std::move(asrc), std::move(status),

@@ -151,17 +151,33 @@ inline Result<Pipeline> parse_launch(const std::string& description) {
   return Pipeline(Element::sink(e));
 }
 
+// A weak reference to an element, for watcher threads that must not keep a pipeline alive.
+class WeakElement {
+ public:
+  explicit WeakElement(GstElement* element) { g_weak_ref_init(&ref_, element); }
+  ~WeakElement() { g_weak_ref_clear(&ref_); }
+  WeakElement(const WeakElement&) = delete;
+  WeakElement& operator=(const WeakElement&) = delete;
+  // A strong handle while the element lives, else empty.
+  Element lock() const { return Element::adopt(static_cast<GstElement*>(g_weak_ref_get(&ref_))); }
+
+ private:
+  mutable GWeakRef ref_;
+};
+
+// The text of an ERROR message.
+inline std::string error_message(GstMessage* message) {
+  GError* err = nullptr;
+  gst_message_parse_error(message, &err, nullptr);
+  GErrorPtr error = GErrorPtr::adopt(err);
+  return error ? error->message : std::string();
+}
+
 // The text of the first ERROR message waiting on `bus` (up to `timeout`); used when a state
 // change fails, since the call itself returns only a code.
 inline std::string bus_error_text(GstBus* bus, GstClockTime timeout = 0) {
   Message m = Message::adopt(gst_bus_timed_pop_filtered(bus, timeout, GST_MESSAGE_ERROR));
-  if (!m) return {};
-  GError* err = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(m.get(), &err, &debug);
-  GErrorPtr error = GErrorPtr::adopt(err);
-  g_free(debug);
-  return error ? error->message : std::string();
+  return m ? error_message(m.get()) : std::string();
 }
 
 }  // namespace zelvan::media::gst
