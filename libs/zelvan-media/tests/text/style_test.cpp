@@ -74,6 +74,46 @@ TEST(PaintMask, ShiftsTheMaskAndDropsWhatFallsOutside) {
   }
 }
 
+TEST(PaintMask, EveryPixelFollowsTheRuleOnRandomPictures) {
+  // The rule, pixel by pixel, with plain integer divisions.
+  auto reference = [](Frame f, const std::vector<std::uint8_t>& mask, PackedColor color,
+                      std::int32_t dx, std::int32_t dy) {
+    const std::uint32_t c[4] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, color >> 24};
+    const auto w = static_cast<std::int32_t>(f.width);
+    const auto h = static_cast<std::int32_t>(f.height);
+    for (std::int32_t y = 0; y < h; ++y) {
+      for (std::int32_t x = 0; x < w; ++x) {
+        const std::int32_t mx = x - dx;
+        const std::int32_t my = y - dy;
+        if (mx < 0 || my < 0 || mx >= w || my >= h) continue;
+        const std::uint32_t g = mask[static_cast<std::size_t>(my * w + mx)] * c[3] / 255;
+        std::uint8_t* d = f.data.data() + (static_cast<std::size_t>(y) * f.width + x) * 4;
+        if (g == 0) continue;
+        const std::uint32_t hh = (255 - g) * d[3] / 255;
+        const std::uint32_t l = g + hh;
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>((c[k] * g + d[k] * hh) / l);
+        d[3] = static_cast<std::uint8_t>(l);
+      }
+    }
+    return f;
+  };
+  std::mt19937 gen(5);
+  const PackedColor colors[] = {0xFF20C0F0, 0x80FFFFFF, 0x01000000, 0xC8102030, 0xFF000000};
+  const std::int32_t shifts[][2] = {{0, 0}, {3, -2}, {-7, 5}, {40, 0}};
+  for (const PackedColor color : colors) {
+    for (const auto& shift : shifts) {
+      Frame f{std::vector<std::uint8_t>(37 * 19 * 4), 37, 19};
+      for (auto& b : f.data) b = static_cast<std::uint8_t>(gen());
+      for (std::size_t i = 3; i < f.data.size(); i += 64) f.data[i] = 0;  // some clear pixels
+      std::vector<std::uint8_t> mask(37 * 19);
+      for (auto& v : mask) v = static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen());
+      const Frame expected = reference(f, mask, color, shift[0], shift[1]);
+      paint_mask(f, mask, color, shift[0], shift[1]);
+      EXPECT_EQ(f, expected) << std::hex << color << std::dec << " " << shift[0] << "," << shift[1];
+    }
+  }
+}
+
 // ---- box_pass --------------------------------------------------------------------------------
 
 TEST(BoxPass, SumsAWindowWithZerosOutsideAndScalesByItsLength) {

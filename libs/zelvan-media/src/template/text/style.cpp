@@ -4,10 +4,12 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "frame/kernels.hpp"
 #include "zelvan/media/numbers.hpp"
 #include "zelvan/media/parallel.hpp"
 #include "zelvan/media/text.hpp"
@@ -259,20 +261,13 @@ RowMaxima row_maxima(Scratch& scratch, std::span<const std::uint8_t> mask, std::
 
 // ---- painting --------------------------------------------------------------------------------
 
-void paint_pixel(std::uint8_t* d, std::uint32_t v, const std::array<std::uint32_t, 4>& color) {
-  const std::uint32_t g = v * color[3] / 255;
-  if (g == 0) return;
-  if (g == 255) {
-    d[0] = static_cast<std::uint8_t>(color[0]);
-    d[1] = static_cast<std::uint8_t>(color[1]);
-    d[2] = static_cast<std::uint8_t>(color[2]);
-    d[3] = 255;
-    return;
+// Source pixels for the "over" kernel: the colour with alpha m × A ÷ 255, its coverage.
+void coloured(u8* __restrict s, const u8* __restrict m, std::uint32_t rgb, std::uint32_t alpha,
+              std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t pixel = rgb | (m[i] * alpha / 255) << 24;
+    std::memcpy(s + i * 4, &pixel, 4);
   }
-  const std::uint32_t h = (255 - g) * d[3] / 255;
-  const std::uint32_t l = g + h;
-  for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((color[c] * g + d[c] * h) / l);
-  d[3] = static_cast<std::uint8_t>(l);
 }
 
 // ---- blur ------------------------------------------------------------------------------------
@@ -367,22 +362,22 @@ void paint_mask(Frame& frame, std::span<const std::uint8_t> mask, PackedColor co
                 std::int32_t dx, std::int32_t dy) {
   const std::int64_t w = frame.width;
   const std::int64_t h = frame.height;
-  if (mask.size() < static_cast<std::size_t>(w * h)) return;
-  const std::array<std::uint32_t, 4> c{color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF,
-                                       color >> 24};
-  if (c[3] == 0) return;
+  const std::uint32_t alpha = color >> 24;
+  if (mask.size() < static_cast<std::size_t>(w * h) || alpha == 0) return;
+  // The colour at coverage g laid "over" each pixel is exactly this rule: g = 0 leaves the
+  // pixel, otherwise h = (255 − g) × A(d) ÷ 255, l = g + h, c = (c × g + c(d) × h) ÷ l, A = l.
   const std::int64_t x0 = std::clamp<std::int64_t>(dx, 0, w);
   const std::int64_t x1 = std::clamp<std::int64_t>(w + std::int64_t{dx}, 0, w);
+  const auto n = static_cast<std::size_t>(x1 - x0);
+  if (n == 0) return;
   parallel_rows(static_cast<std::size_t>(h), static_cast<std::size_t>(w) * 4,
                 [&](std::size_t first, std::size_t last) {
+                  std::vector<u8> source(n * 4);
                   for (auto y = static_cast<std::int64_t>(first); y < static_cast<std::int64_t>(last); ++y) {
                     const std::int64_t sy = y - dy;
                     if (sy < 0 || sy >= h) continue;
-                    const std::uint8_t* m = mask.data() + sy * w;
-                    std::uint8_t* d = frame.data.data() + y * w * 4;
-                    for (std::int64_t x = x0; x < x1; ++x) {
-                      if (const std::uint8_t v = m[x - dx]; v != 0) paint_pixel(d + x * 4, v, c);
-                    }
+                    coloured(source.data(), mask.data() + sy * w + x0 - dx, color & 0xFFFFFF, alpha, n);
+                    kernels::over_row(frame.data.data() + (y * w + x0) * 4, source.data(), n, 255);
                   }
                 });
 }
