@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "control_widgets.hpp"
 #include "text.hpp"
 
 namespace zelvan::ui {
@@ -116,7 +117,20 @@ class Layout {
         return s;
       }
       case Kind::Space:
-      case Kind::Rule: return resolve(fix(limits, n.width, n.height), n.width, n.height, {});
+      case Kind::Rule:
+      case Kind::Canvas:
+      case Kind::ProgressBar:
+      case Kind::Checkbox:
+      case Kind::Toggler:
+      case Kind::Slider:
+      case Kind::PickList:
+        return resolve(fix(limits, n.width, n.height), n.width, n.height,
+                       control_size(n, default_size_));
+      case Kind::Tooltip:
+      case Kind::MouseArea:
+        return padded(m, limits, Padding{}, UNBOUNDED, UNBOUNDED, Align::Start, Align::Start);
+      case Kind::Wrap: return wrap(m, limits);
+      case Kind::Image: return image(m, limits);
     }
     return {};
   }
@@ -191,6 +205,57 @@ class Layout {
     LayoutSize intrinsic = axis.horizontal ? LayoutSize{used, cross} : LayoutSize{cross, used};
     LayoutSize size = resolve(limits, n.width, n.height, intrinsic);
     return {size.width + n.padding.horizontal(), size.height + n.padding.vertical()};
+  }
+
+  // Children at their own sizes, left to right, starting a new line below where the next one
+  // would pass the room's right edge.
+  LayoutSize wrap(Mounted& m, const Limits& outer) {
+    const auto& n = static_cast<const detail::WrapNode&>(*m.node);
+    Limits limits = shrink(fix(outer, n.width, n.height), n.padding);
+    Limits each;
+    each.max_width = limits.max_width;
+    each.max_height = limits.max_height;
+    float x = 0, y = 0, line_height = 0, widest = 0;
+    std::size_t line_start = 0;
+    auto close_line = [&](std::size_t end) {
+      for (std::size_t i = line_start; i < end; ++i) {
+        Mounted& c = *m.children[i];
+        c.y += align_offset(n.align, line_height, c.height);
+      }
+    };
+    for (std::size_t i = 0; i < m.children.size(); ++i) {
+      Mounted& c = *m.children[i];
+      LayoutSize size = node(c, each);
+      if (i > line_start && x + size.width > limits.max_width) {
+        close_line(i);
+        y += line_height + n.line_spacing;
+        x = line_height = 0;
+        line_start = i;
+      }
+      place(c, n.padding.left + x, n.padding.top + y);
+      widest = std::max(widest, x + size.width);
+      x += size.width + n.spacing;
+      line_height = std::max(line_height, size.height);
+    }
+    close_line(m.children.size());
+    LayoutSize size = resolve(limits, n.width, n.height, {widest, y + line_height});
+    return {size.width + n.padding.horizontal(), size.height + n.padding.vertical()};
+  }
+
+  // A picture at its own size, made smaller to fit the room with its aspect kept; or, filling
+  // the width, as high as the aspect makes it.
+  LayoutSize image(Mounted& m, const Limits& outer) {
+    const auto& n = static_cast<const detail::ImageNode&>(*m.node);
+    Limits limits = fix(outer, n.width, n.height);
+    const media::Frame* frame = n.handle.frame().get();
+    float fw = frame ? float(frame->width) : 0, fh = frame ? float(frame->height) : 0;
+    if (fw <= 0 || fh <= 0) return resolve(limits, n.width, n.height, {});
+    if (n.fit == ContentFit::FillWidth) {
+      float width = std::isfinite(limits.max_width) ? limits.max_width : fw;
+      return {width, clamp_to(width * fh / fw, limits.min_height, limits.max_height)};
+    }
+    float scale = std::min({1.f, limits.max_width / fw, limits.max_height / fh});
+    return resolve(limits, n.width, n.height, {fw * scale, fh * scale});
   }
 
   LayoutSize stack(Mounted& m, const Limits& outer) {

@@ -10,6 +10,12 @@ namespace zelvan::ui {
 
 class ElementWidget;
 
+// A node as the struct its kind stands for.
+template <class T>
+const T& as(const detail::Node& n) {
+  return static_cast<const T&>(n);
+}
+
 struct Mounted {
   const detail::Node* node = nullptr;  // into the reconciler's current tree
   Mounted* parent = nullptr;

@@ -36,6 +36,8 @@ void finish(Node& node) {
       break;
     case Kind::Container:
     case Kind::Button:
+    case Kind::Tooltip:
+    case Kind::MouseArea:
       w = fluid(ch.front()->width);
       h = fluid(ch.front()->height);
       break;

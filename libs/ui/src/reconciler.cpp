@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cmath>
 
+#include "control_widgets.hpp"
 #include "layout.hpp"
 #include "widgets.hpp"
 
@@ -12,11 +13,6 @@ namespace zelvan::ui {
 namespace {
 
 using detail::Kind;
-
-template <class T>
-const T& as(const detail::Node& n) {
-  return static_cast<const T&>(n);
-}
 
 ContainerStyle container_look(const detail::ContainerNode& n, const Theme& theme) {
   return n.style ? n.style(theme) : ContainerStyle{};
@@ -92,7 +88,16 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       case Kind::Button:
       case Kind::Scrollable:
       case Kind::Rule:
-      case Kind::TextInput: return true;
+      case Kind::TextInput:
+      case Kind::Checkbox:
+      case Kind::Toggler:
+      case Kind::Slider:
+      case Kind::PickList:
+      case Kind::ProgressBar:
+      case Kind::Tooltip:
+      case Kind::MouseArea:
+      case Kind::Image:
+      case Kind::Canvas: return true;
       case Kind::Container: {
         const auto& c = as<detail::ContainerNode>(n);
         return c.clip || c.opaque || container_look(c, theme) != ContainerStyle{};
@@ -126,6 +131,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         auto* w = new TextInputWidget(host, m, *this);
         w->set_look(t.size > 0 ? t.size : text_size, t.padding);
         w->set_placeholder(t.placeholder);
+        w->set_secure(t.secure);
         w->set_value(t.value);
         return w;
       }
@@ -136,7 +142,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         w->set_opaque(c.opaque);
         return w;
       }
-      default: return nullptr;
+      default: return make_control(m, host, *this);
     }
   }
 
@@ -295,6 +301,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         auto* w = static_cast<TextInputWidget*>(m.widget);
         if (a.value != b.value) w->set_value(b.value), touched();
         if (a.placeholder != b.placeholder) w->set_placeholder(b.placeholder), touched();
+        if (a.secure != b.secure) w->set_secure(b.secure), touched();
         if (a.size != b.size || a.padding != b.padding) {
           w->set_look(b.size > 0 ? b.size : text_size, b.padding);
           touched();
@@ -302,7 +309,9 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         }
         break;
       }
-      default: break;
+      default:
+        if (update_control(m, was, now, stats.setter_calls)) layout_dirty = true;
+        break;
     }
   }
 

@@ -9,7 +9,6 @@
 #include "text.hpp"
 
 namespace zelvan::ui {
-namespace {
 
 void paint_box(QPainter& p, const QRectF& rect, const std::optional<Color>& background,
                const Border& border) {
@@ -29,8 +28,6 @@ void paint_box(QPainter& p, const QRectF& rect, const std::optional<Color>& back
     p.drawRect(r);
 }
 
-// The text colour for texts inside `w`: the nearest enclosing element that sets one, else the
-// theme's text colour.
 QColor inherited_text_color(const ElementWidget& w) {
   for (QWidget* p = w.parentWidget(); p; p = p->parentWidget()) {
     if (auto* e = dynamic_cast<ElementWidget*>(p))
@@ -38,8 +35,6 @@ QColor inherited_text_color(const ElementWidget& w) {
   }
   return to_qcolor(w.context().theme().palette.text);
 }
-
-}  // namespace
 
 ElementWidget::ElementWidget(QWidget* parent, Mounted& mounted, WidgetContext& context)
     : QWidget(parent), mounted_(&mounted), context_(context) {
@@ -389,6 +384,10 @@ void TextInputWidget::set_look(float pixels, const Padding& padding) {
   edit_->setFont(font_of_size(pixels));
   edit_->setTextMargins(int(std::lround(padding.left)), int(std::lround(padding.top)),
                         int(std::lround(padding.right)), int(std::lround(padding.bottom)));
+}
+
+void TextInputWidget::set_secure(bool secure) {
+  edit_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 void TextInputWidget::resizeEvent(QResizeEvent*) { edit_->setGeometry(rect().adjusted(1, 1, -1, -1)); }

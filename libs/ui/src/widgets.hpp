@@ -3,6 +3,7 @@
 // colour costs a repaint and nothing else. Widgets read their element through the reconciler's
 // record (`Mounted`) and send messages through the context.
 #include <QLineEdit>
+#include <QPainter>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -11,6 +12,14 @@
 #include "zelvan/ui/theme.hpp"
 
 namespace zelvan::ui {
+
+// Fills `rect` with `background` (if any) and strokes the border inside it.
+void paint_box(QPainter& p, const QRectF& rect, const std::optional<Color>& background,
+               const Border& border);
+// The colour for texts inside `w`: the nearest enclosing element that sets one, else the
+// theme's text colour.
+class ElementWidget;
+QColor inherited_text_color(const ElementWidget& w);
 
 class WidgetContext {
  public:
@@ -128,6 +137,7 @@ class TextInputWidget final : public ElementWidget {
   void set_value(const std::string& value);
   void set_placeholder(const std::string& placeholder);
   void set_look(float pixels, const Padding& padding);
+  void set_secure(bool secure);
   QLineEdit* line_edit() const { return edit_; }
 
  protected:

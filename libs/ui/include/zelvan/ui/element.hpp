@@ -402,6 +402,11 @@ class TextInput : public detail::Builder<TextInput<M>, detail::TextInputNode> {
     this->node_->padding = padding;
     return this->self();
   }
+  // Shows a bullet for each typed character (passwords, stream keys).
+  TextInput&& secure(bool on = true) {
+    this->node_->secure = on;
+    return this->self();
+  }
   operator Element<M>() && { return Element<M>(this->build()); }
 };
 template <class M>

@@ -19,6 +19,7 @@ namespace detail {
 
 enum class Kind : std::uint8_t {
   Row, Column, Stack, Container, Space, Text, Button, Scrollable, Rule, TextInput, Map,
+  Checkbox, Toggler, Slider, PickList, ProgressBar, Tooltip, MouseArea, Wrap, Image, Canvas,
 };
 
 struct Node {
@@ -97,6 +98,7 @@ struct TextInputNode final : Node {
   Padding padding{5};
   std::function<AnyMessage(const std::string&)> on_input;  // empty: read-only
   AnyMessage on_submit;
+  bool secure = false;  // shows a bullet per character (passwords, keys)
 };
 
 // Turns the messages of its one child into the messages of the enclosing view.

@@ -1,0 +1,52 @@
+#pragma once
+// Pictures shown from shared frames without copying their pixels. A `ImageHandle` names one
+// picture: the widget keeps what it prepared for a handle's id and prepares again only when
+// the id changes, so a view that hands over the same handle every frame costs nothing.
+#include <cstdint>
+
+#include "zelvan/media/frame.hpp"
+#include "zelvan/ui/element.hpp"
+
+namespace zelvan::ui {
+
+class ImageHandle {
+ public:
+  ImageHandle() = default;
+  // A new id for each picture: make one handle per picture and keep it while it is unchanged.
+  explicit ImageHandle(media::SharedFrame frame);
+
+  std::uint64_t id() const { return id_; }
+  const media::SharedFrame& frame() const { return frame_; }
+  friend bool operator==(const ImageHandle& a, const ImageHandle& b) { return a.id_ == b.id_; }
+
+ private:
+  std::uint64_t id_ = 0;  // 0: no picture
+  media::SharedFrame frame_;
+};
+
+// How the picture fills the element's box.
+enum class ContentFit : std::uint8_t {
+  Contain,    // as large as fits, aspect kept, centred (letterboxed)
+  FillWidth,  // the element is as wide as the room and as high as the picture's aspect gives
+};
+
+namespace detail {
+struct ImageNode final : Node {
+  ImageNode() : Node(Kind::Image) {}
+  ImageHandle handle;
+  ContentFit fit = ContentFit::Contain;
+};
+}  // namespace detail
+
+class Image : public detail::Builder<Image, detail::ImageNode> {
+ public:
+  explicit Image(ImageHandle handle);
+  Image&& content_fit(ContentFit fit);
+  template <class M>
+  operator Element<M>() && {
+    return Element<M>(build());
+  }
+};
+inline Image image(ImageHandle handle) { return Image(std::move(handle)); }
+
+}  // namespace zelvan::ui
