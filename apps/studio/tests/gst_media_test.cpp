@@ -58,6 +58,7 @@ TEST_F(GstMedia, TestPatternDeliversPicturesAndSoundToTheMixer) {
   EXPECT_GT(right, 0.0f);
   EXPECT_FALSE(runtime->take_end_notice());
   EXPECT_TRUE(engine.inputs().at(0).has_audio);
+  EXPECT_TRUE(within_30s([&] { return engine.inputs().at(0).playing; }));
 }
 
 TEST_F(GstMedia, MissingFileShowsTheReason) {

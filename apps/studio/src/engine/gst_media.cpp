@@ -18,9 +18,7 @@ class GstInput final : public MediaInput {
   void seek_fraction(float fraction) override { runtime_->seek_fraction(fraction); }
   void step(std::int32_t step) override { runtime_->step(step); }
   std::optional<Position> position() const override { return runtime_->position(); }
-  // The runtime offers no query of its pipeline's present state yet; until it does, no input
-  // reports playing and a stinger ends when its clip reaches its end or after 0.3 s at most.
-  bool playing() const override { return false; }
+  bool playing() const override { return runtime_->playing(); }
   void stop() override { runtime_->stop(); }
 
   void set_looping(bool looping) override { runtime_->looping = looping; }

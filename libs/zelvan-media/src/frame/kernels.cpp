@@ -9,7 +9,9 @@
 
 // On x86-64 each kernel is also built for AVX2, which doubles the lanes; the loader picks the
 // version the processor runs. Both give the same bytes, since the arithmetic is exact.
-#if defined(__x86_64__) && defined(__has_attribute)
+// ThreadSanitizer is not yet running when the loader calls the selector, so sanitized builds
+// keep the default version only.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 #define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
 #endif

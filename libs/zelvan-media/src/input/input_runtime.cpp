@@ -96,6 +96,16 @@ std::optional<InputRuntime::Position> InputRuntime::position() const {
   return result;
 }
 
+bool InputRuntime::playing() const {
+  bool playing = false;
+  with_pipeline([&](GstElement* pipeline) {
+    GstState state = GST_STATE_VOID_PENDING;
+    playing = gst_element_get_state(pipeline, &state, nullptr, 0) != GST_STATE_CHANGE_FAILURE &&
+              state == GST_STATE_PLAYING;
+  });
+  return playing;
+}
+
 void InputRuntime::seek_fraction(float fraction) {
   const auto known = position();
   if (!known) return;

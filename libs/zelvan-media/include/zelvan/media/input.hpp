@@ -63,6 +63,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   void seek_fraction(float fraction);
   // Position and duration of the pipeline; none without a pipeline or when either is unknown.
   std::optional<Position> position() const;
+  // True when there is a pipeline and its present state is PLAYING (asked without waiting).
+  bool playing() const;
   // +1 next item, −1 previous item, for playlists and presentations; others ignore it.
   void step(std::int32_t step);
   // Sets the stop flag, takes the pipeline out and sets it to NULL. The input's threads end on
