@@ -211,6 +211,22 @@ TEST(TextSprite, WrappedTextShrinksToTheBoxHeight) {
   EXPECT_EQ(small->frame->height - 4, whole(TEXT.lock()->shape(flood, look, true, 5, 200).height));
 }
 
+TEST(TextSprite, ColourGlyphsContributeTheirAlpha) {
+  const TextStyle style;
+  TextLook look = look_of(style, 64);
+  look.color = 0xFF3060F0;
+  const auto sprite = text_sprite("😀", look, 0, 0, 200, 100, 1);
+  ASSERT_TRUE(sprite);
+  std::size_t full = 0;
+  for (std::size_t i = 0; i < sprite->frame->data.size(); i += 4) {
+    if (sprite->frame->data[i + 3] == 255) {
+      ++full;
+      EXPECT_EQ(sprite->frame->data[i + 1], 0x60);  // the fill colour's green, not the emoji's
+    }
+  }
+  EXPECT_GT(full, 64u * 32u) << "a solid face of about the font size";
+}
+
 TEST(TextSprite, BadInputGivesASpriteOrNothingAndNeverFails) {
   TextStyle style;
   std::string longer;

@@ -32,7 +32,7 @@
 //   Its baseline is at i × L + (L − (ascent + descent)) ÷ 2 + ascent, with ascent and descent
 //   (both positive) of the first font of the list at that size: the font's em box is centred
 //   in the line. The text height is n × L for n lines.
-// - Glyph x positions are exact floats from the line's start (the first glyph at x 0); the
+// - Glyph x positions are exact floats from the line's start, where the pen starts at 0; the
 //   rasterizer draws each glyph at a quarter-pixel horizontal phase and a whole-pixel vertical
 //   offset.
 //
@@ -41,7 +41,8 @@
 // glyph cache are not safe for concurrent use. text_sprite holds the lock only for shaping and
 // rasterizing; the styling functions below (style_text, dilate, box_pass, paint_mask) share no
 // state and run on any thread at once; dilate and paint_mask spread rows over the process-wide
-// pool (parallel_rows).
+// pool (parallel_rows). Each thread that styles keeps its working planes for the next call (up
+// to 32 MB; larger ones are freed), since sprites are styled again and again at one size.
 //
 // Bounds: font sizes are held to [1/64, max_font_px] pixels, masks to max_text_pixels (a larger
 // one gives no sprite), the margin to 400 pixels, the glyph cache to a few tens of megabytes

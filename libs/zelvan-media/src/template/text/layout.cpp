@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
