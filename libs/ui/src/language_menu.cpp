@@ -7,6 +7,7 @@
 
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/log.hpp"
+#include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::ui {
@@ -117,12 +118,10 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
 
 // Dims the whole window; a press anywhere on it, outside the card, closes the menu.
 Element<LM> LanguageMenu::backdrop() const {
-  return ui::button<LM>(container<LM>(space(Shrink, Shrink))
+  return mouse_area<LM>(container<LM>(space(Shrink, Shrink))
                             .width(Fill)
                             .height(Fill)
                             .style(ContainerStyle{.background = MENU_BACKDROP}))
-      .padding(0)
-      .style([](const Theme&, ButtonStatus) { return ButtonStyle{}; })
       .on_press(LM::Close{});
 }
 
