@@ -15,11 +15,12 @@
 #include "zelvan/ui/image.hpp"
 
 namespace zelvan::ui::testing {
+
+void PrintTo(const Msg& m, std::ostream* out) { *out << '{' << m.name << ", " << m.value << '}'; }
+
 namespace {
 
 using Msgs = std::vector<Msg>;
-
-void PrintTo(const Msg& m, std::ostream* out) { *out << '{' << m.name << ", " << m.value << '}'; }
 
 int hundredths(float v) { return int(std::lround(v * 100)); }
 
