@@ -1,22 +1,65 @@
 #include "engine/mixer.hpp"
 
 #include <pthread.h>
+
+#include <algorithm>
 #include <thread>
 #include <utility>
 
 #include "engine/advance.hpp"
+#include "engine/composition.hpp"
 #include "engine/pacer.hpp"
+#include "engine/render.hpp"
 
 namespace zelvan::studio {
+namespace {
+
+constexpr std::uint32_t monitor_width = 640;
+constexpr std::uint32_t thumbnail_width = 224;
+// Thumbnails are rebuilt on every this many ticks, from the frames at hand.
+constexpr std::uint64_t thumbnail_every = 4;
+constexpr std::uint32_t sample_rate = 48000;
+
+// The studio's sizes are validated when the engine is made, so its pictures can always be made.
+media::SharedFrame shared_frame(media::Result<media::Frame> frame) {
+  return std::make_shared<const media::Frame>(std::move(frame).value());
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::uint32_t height, std::uint32_t target) {
+  const auto target_height = static_cast<std::uint32_t>(std::uint64_t{target} * height / width);
+  const float scale = std::min(float(target) / float(width), float(target_height) / float(height));
+  const auto side = [scale](std::uint32_t length) {
+    const auto reduced = std::max(static_cast<std::uint32_t>(float(length) * scale), std::uint32_t{2});
+    return reduced & ~std::uint32_t{1};
+  };
+  return {side(width), side(height)};
+}
 
 Mixer::Mixer(std::shared_ptr<Shared> shared)
-    : shared_(std::move(shared)), ramp_step_(2.0f / static_cast<float>(shared_->fps)) {}
+    : shared_(std::move(shared)),
+      ramp_step_(2.0f / static_cast<float>(shared_->fps)),
+      samples_per_tick_(sample_rate / shared_->fps),
+      monitor_size_(reduced_size(shared_->width, shared_->height, monitor_width)),
+      thumbnail_size_(reduced_size(shared_->width, shared_->height, thumbnail_width)),
+      black_(shared_frame(media::Frame::solid(shared_->width, shared_->height, 0xff000000))),
+      window_start_(shared_->now()) {}
 
 void Mixer::tick() {
-  TickWork work{shared_->now(), nullptr};
+  TickWork work;
+  work.start = shared_->now();
   advance(work);
-  take_input_reports(work);
-  publish(work);
+  snapshot(work);
+  take_inputs(work);
+  mix_audio(work);
+  arena_.execute([&] {
+    compose(work);
+    push_outputs(work);
+    publish_monitors(work);
+  });
+  count_statistics(work);
+  ++ticks_;
 }
 
 void Mixer::advance(TickWork& work) {
@@ -24,13 +67,97 @@ void Mixer::advance(TickWork& work) {
   work.stinger = advance_switching(*shared_, *state, work.start, ramp_step_);
 }
 
-void Mixer::take_input_reports(TickWork&) {
+void Mixer::snapshot(TickWork& work) { work.snapshot = *shared_->state.lock(); }
+
+void Mixer::take_inputs(TickWork& work) {
   auto inputs = shared_->inputs.lock();
-  for (const auto& input : *inputs)
+  for (const auto& input : *inputs) {
+    work.ids.push_back(input.id);
+    work.names.try_emplace(input.config.name, input.id);
+    if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
+    work.configs.emplace(input.id, input.config);
+  }
 }
 
-void Mixer::publish(TickWork&) { ++shared_->monitors.lock()->tick; }
+// One period of silence on every bus; the sound of the inputs and the stinger is mixed here.
+void Mixer::mix_audio(TickWork& work) {
+  for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
+}
+
+void Mixer::compose(TickWork& work) {
+  work.program = std::make_shared<const media::Frame>(compose_program(work, *shared_, black_, shared_->now()));
+  const auto preview = work.snapshot.preview ? render_input(work, *work.snapshot.preview) : nullptr;
+  work.preview = preview ? preview : black_;
+  if (shared_->multiview_on.load(std::memory_order_relaxed))
+    work.multiview = std::make_shared<const media::Frame>(compose_multiview(work, shared_->width, shared_->height));
+}
+
+void Mixer::push_outputs(TickWork& work) {
+  const std::vector<float> silence(samples_per_tick_ * 2, 0.0f);
+  auto outputs = shared_->outputs.lock();
+  for (auto& slot : *outputs) {
+    const auto& bus = work.buses[std::min(slot.bus, bus_count - 1)];
+    std::visit(
+        [&](const auto& source) {
+          using Source = std::decay_t<decltype(source)>;
+          if constexpr (std::is_same_v<Source, OutputSource::Program>) {
+            slot.output->push(work.program, bus);
+          } else if constexpr (std::is_same_v<Source, OutputSource::Multiview>) {
+            slot.output->push(work.multiview ? work.multiview : work.program, bus);
+          } else {
+            const auto picture = render_input(work, source.id);
+            const auto sound = work.input_sound.find(source.id);
+            slot.output->push(picture ? picture : black_, sound == work.input_sound.end() ? silence : sound->second);
+          }
+        },
+        slot.source.value);
+  }
+}
+
+void Mixer::publish_monitors(TickWork& work) {
+  const auto reduce = [](const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
+    return shared_frame(frame.scaled(size.first, size.second));
+  };
+  const auto program = reduce(*work.program, monitor_size_);
+  const auto preview = reduce(*work.preview, monitor_size_);
+
+  std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
+  if (ticks_ % thumbnail_every == 0) {
+    thumbs.emplace();
+    for (const auto id : work.ids) {
+      const auto rendered = work.memo.find(id);
+      const auto raw = work.frames.find(id);
+      const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
+                                        : raw != work.frames.end()  ? raw->second
+                                                                    : nullptr;
+      if (frame) thumbs->emplace(id, reduce(*frame, thumbnail_size_));
+    }
+  }
+
+  auto monitors = shared_->monitors.lock();
+  monitors->program = program;
+  monitors->preview = preview;
+  monitors->program_full = work.program;
+  monitors->multiview = work.multiview;
+  if (thumbs) monitors->thumbs = std::move(*thumbs);
+  ++monitors->tick;
+}
+
+void Mixer::count_statistics(const TickWork& work) {
+  using Seconds = std::chrono::duration<float>;
+  using Milliseconds = std::chrono::duration<float, std::milli>;
+  ++window_frames_;
+  const auto now = shared_->now();
+  if (now - window_start_ < std::chrono::seconds(1)) return;
+  {
+    auto stats = shared_->stats.lock();
+    stats->measured_fps = float(window_frames_) / Seconds(now - window_start_).count();
+    stats->tick_ms = std::max(Milliseconds(now - work.start).count(), 0.0f);
+  }
+  window_start_ = now;
+  window_frames_ = 0;
+}
 
 void mixer_loop(const std::shared_ptr<Shared>& shared) {
   pthread_setname_np(pthread_self(), "mixer");

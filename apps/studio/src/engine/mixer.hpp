@@ -1,18 +1,28 @@
 #pragma once
 // The mixer: the engine's clock. Its thread ("mixer") runs one tick per frame period until the
-// engine clears `running`; each tick moves the switching state on, takes what the inputs
-// report and publishes the result.
+// engine clears `running`; each tick moves the switching state on, takes the inputs' pictures
+// and reports, mixes the sound, composes program, preview and multiview, feeds the outputs,
+// publishes the monitor pictures and keeps its statistics.
 //
 // A tick is a sequence of stages over a `TickWork` that lives for one tick; each stage takes
 // the locks it needs in the order of shared.hpp. Stages read the time from the shared record's
 // clock, so tests that step a Mixer with a clock of their own get exact transition times; the
-// thread's pacing always follows the system's monotonic clock.
+// thread's pacing always follows the system's monotonic clock. The pixel work runs in the
+// mixer's own task arena, so busy workers elsewhere (titles rendering) cannot make it late.
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "engine/shared.hpp"
+#include "engine/tick_work.hpp"
+#include "zelvan/media/parallel.hpp"
 
 namespace zelvan::studio {
+
+// The size of a reduced picture `target` pixels wide, keeping the aspect of width × height:
+// even sides of at least 2 (640 × 360 and 224 × 126 at 1920 × 1080).
+std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::uint32_t height, std::uint32_t target);
 
 class Mixer {
  public:
@@ -22,19 +32,25 @@ class Mixer {
   void tick();
 
  private:
-  // What one tick works on.
-  struct TickWork {
-    std::chrono::steady_clock::time_point start;  // the tick's clock reading
-    // The running stinger's clip, kept for the tick's sound and picture.
-    std::shared_ptr<MediaInput> stinger;
-  };
-
   void advance(TickWork& work);
-  void take_input_reports(TickWork& work);
-  void publish(TickWork& work);
+  void snapshot(TickWork& work);
+  void take_inputs(TickWork& work);
+  void mix_audio(TickWork& work);
+  void compose(TickWork& work);
+  void push_outputs(TickWork& work);
+  void publish_monitors(TickWork& work);
+  void count_statistics(const TickWork& work);
 
   std::shared_ptr<Shared> shared_;
   const float ramp_step_;  // overlay and fade-to-black change per tick: a full fade takes 0.5 s
+  const std::size_t samples_per_tick_;  // stereo sample frames of one period at 48 kHz
+  const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
+  const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
+  const media::SharedFrame black_;  // wherever an input has no picture
+  media::TaskArena arena_;
+  std::uint64_t ticks_ = 0;
+  std::chrono::steady_clock::time_point window_start_;  // of the statistics
+  std::uint32_t window_frames_ = 0;
 };
 
 // The thread body: ticks paced on the monotonic clock while `running` is set.

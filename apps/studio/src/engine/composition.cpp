@@ -1,0 +1,186 @@
+#include "engine/composition.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/render.hpp"
+#include "engine/telestrator.hpp"
+#include "zelvan/media/numbers.hpp"
+#include "zelvan/media/parallel.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using media::Frame;
+using media::PackedColor;
+
+constexpr PackedColor opaque_black = 0xff000000;
+constexpr PackedColor multiview_background = 0xff120e0c;
+constexpr PackedColor on_program = 0xff3a30e0;
+constexpr PackedColor on_preview = 0xff5ab422;
+constexpr Rect preview_box{0.01f, 0.02f, 0.485f, 0.485f};
+constexpr Rect program_box{0.505f, 0.02f, 0.485f, 0.485f};
+constexpr float border_thickness = 0.006f;  // of the frame's height
+constexpr std::size_t tile_count = 8;
+
+// The engine's pictures are of the studio's size, which its settings keep far below the
+// largest picture, so making one cannot fail.
+Frame made(media::Result<Frame> frame) { return std::move(frame).value(); }
+
+// A canvas of width × height showing `picture`: its bytes when it has that size, otherwise
+// stretched over opaque black.
+Frame canvas_of(const Frame& picture, std::uint32_t width, std::uint32_t height) {
+  if (picture.width == width && picture.height == height) return picture;
+  Frame canvas = made(Frame::solid(width, height, opaque_black));
+  canvas.draw(picture, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+  return canvas;
+}
+
+// The input's rendered picture, or black.
+const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const media::SharedFrame& black) {
+  if (id)
+    if (const auto& frame = render_input(work, *id)) return *frame;
+  return *black;
+}
+
+// B opens from the vertical centre line: the middle part of each of B's rows, `t` of its width.
+void barn_door(Frame& canvas, const Frame& b, float t) {
+  const std::size_t row = std::size_t(b.width) * 4;
+  const auto left = media::saturating_cast<std::uint32_t>(std::floor((0.5f - t * 0.5f) * float(b.width)));
+  const auto right = media::saturating_cast<std::uint32_t>(std::floor((0.5f + t * 0.5f) * float(b.width)));
+  if (left >= right || row == 0) return;
+  const std::size_t rows = std::min(canvas.data.size(), b.data.size()) / row;
+  media::parallel_rows(rows, (right - left) * 4, [&](std::size_t first, std::size_t last) {
+    for (std::size_t r = first; r < last; ++r)
+      std::memcpy(canvas.data.data() + r * row + left * 4, b.data.data() + r * row + left * 4, (right - left) * 4);
+  });
+}
+
+Frame transition_base(TickWork& work, const Transition& transition, const media::SharedFrame& black,
+                      std::uint32_t width, std::uint32_t height, float t) {
+  const Frame& a = picture(work, transition.from, black);
+  const Frame& b = picture(work, transition.to, black);
+  switch (transition.kind) {
+    case TransitionKind::Cut:
+    case TransitionKind::Fade: {
+      Frame canvas = canvas_of(a, width, height);
+      canvas.dissolve(b, t);
+      return canvas;
+    }
+    case TransitionKind::Wipe: {
+      Frame canvas = canvas_of(a, width, height);
+      canvas.wipe(b, t);
+      return canvas;
+    }
+    case TransitionKind::Slide: {
+      Frame canvas = made(Frame::blank(width, height));
+      canvas.draw(a, {-t, 0.0f, 1.0f, 1.0f}, 1.0f);
+      canvas.draw(b, {1.0f - t, 0.0f, 1.0f, 1.0f}, 1.0f);
+      return canvas;
+    }
+    case TransitionKind::Zoom: {
+      Frame canvas = canvas_of(a, width, height);
+      const float s = 0.2f + 0.8f * t;
+      canvas.draw(b, {(1.0f - s) * 0.5f, (1.0f - s) * 0.5f, s, s}, t);
+      return canvas;
+    }
+    case TransitionKind::BarnDoor: {
+      Frame canvas = canvas_of(a, width, height);
+      barn_door(canvas, b, t);
+      return canvas;
+    }
+  }
+  return canvas_of(a, width, height);
+}
+
+void draw_overlays(Frame& canvas, TickWork& work) {
+  for (const auto& slot : work.snapshot.overlays) {
+    if (!slot.input || !(slot.alpha > 0.0f)) continue;
+    const auto frame = render_input(work, *slot.input);
+    if (!frame) continue;
+    const auto config = work.configs.find(*slot.input);
+    const auto position = config == work.configs.end() ? OverlayPosition::Full : config->second.overlay_position;
+    canvas.draw(*frame, overlay_rect(position), slot.alpha);
+  }
+}
+
+// Four bars of `color` along the inside of `rect`, each 0.006 of the frame's height thick.
+void border(Frame& frame, const Rect& rect, PackedColor color) {
+  const Frame paint = made(Frame::solid(2, 2, color));
+  const auto [x, y, w, h] = rect;
+  const float b = border_thickness * float(frame.height) / float(frame.width);
+  frame.draw(paint, {x, y, w, border_thickness}, 1.0f);
+  frame.draw(paint, {x, y + h - border_thickness, w, border_thickness}, 1.0f);
+  frame.draw(paint, {x, y, b, h}, 1.0f);
+  frame.draw(paint, {x + w - b, y, b, h}, 1.0f);
+}
+
+}  // namespace
+
+Rect overlay_rect(OverlayPosition position) {
+  switch (position) {
+    case OverlayPosition::Full: return {0.0f, 0.0f, 1.0f, 1.0f};
+    case OverlayPosition::TopLeft: return {0.03f, 0.03f, 0.32f, 0.32f};
+    case OverlayPosition::TopRight: return {0.65f, 0.03f, 0.32f, 0.32f};
+    case OverlayPosition::BottomLeft: return {0.03f, 0.65f, 0.32f, 0.32f};
+    case OverlayPosition::BottomRight: return {0.65f, 0.65f, 0.32f, 0.32f};
+  }
+  return {0.0f, 0.0f, 1.0f, 1.0f};
+}
+
+Frame compose_program(TickWork& work, Shared& shared, const media::SharedFrame& black,
+                      std::chrono::steady_clock::time_point now) {
+  const EngineState& state = work.snapshot;
+  Frame canvas;
+  if (state.transition) {
+    canvas = transition_base(work, *state.transition, black, shared.width, shared.height,
+                             progress(*state.transition, now));
+  } else {
+    canvas = canvas_of(picture(work, state.program, black), shared.width, shared.height);
+    if (state.tbar) canvas.dissolve(picture(work, state.preview, black), *state.tbar);
+  }
+
+  draw_overlays(canvas, work);
+
+  // The stinger shows as it comes, without effects: its own alpha decides what shows through.
+  if (state.stinger && work.stinger)
+    if (const auto frame = work.stinger->frame()) canvas.draw(*frame, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+
+  {
+    auto strokes = shared.strokes.lock();
+    if (!strokes->empty()) {
+      StampBudget budget = StampBudget::for_frame(canvas);
+      draw_strokes(canvas, *strokes, budget);
+    }
+  }
+
+  if (state.ftb_level > 0.0f) canvas.darken(state.ftb_level);
+  return canvas;
+}
+
+Frame compose_multiview(const TickWork& work, std::uint32_t width, std::uint32_t height) {
+  Frame frame = made(Frame::solid(width, height, multiview_background));
+  frame.draw(*work.preview, preview_box, 1.0f);
+  border(frame, preview_box, on_preview);
+  frame.draw(*work.program, program_box, 1.0f);
+  border(frame, program_box, on_program);
+
+  std::size_t k = 0;
+  for (const auto id : work.ids) {
+    if (k == tile_count) break;
+    const auto config = work.configs.find(id);
+    if (config != work.configs.end() && sound_only(config->second.kind)) continue;
+    const auto raw = work.frames.find(id);
+    if (raw == work.frames.end() || !raw->second) continue;
+    const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
+                    k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
+    frame.draw(*raw->second, tile, 1.0f);
+    if (id == work.snapshot.program) border(frame, tile, on_program);
+    else if (id == work.snapshot.preview) border(frame, tile, on_preview);
+    ++k;
+  }
+  return frame;
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,26 @@
+#pragma once
+// The pictures of a mixer tick: the program (transition or T-bar mix, overlays, stinger,
+// telestrator strokes, fade to black) and the multiview.
+#include <array>
+#include <chrono>
+
+#include "engine/tick_work.hpp"
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::studio {
+
+using Rect = std::array<float, 4>;  // [x, y, w, h], fractions of the destination
+
+// Where an overlay in this position lies on the program.
+Rect overlay_rect(OverlayPosition position);
+
+// The program picture of the tick from its snapshot; `now` is a fresh clock reading for the
+// transition's progress. Draws the strokes under the `strokes` lock.
+media::Frame compose_program(TickWork& work, Shared& shared, const media::SharedFrame& black,
+                             std::chrono::steady_clock::time_point now);
+
+// The multiview: preview and program boxes above, up to 8 raw input tiles below. Needs the
+// tick's program and preview pictures.
+media::Frame compose_multiview(const TickWork& work, std::uint32_t width, std::uint32_t height);
+
+}  // namespace zelvan::studio

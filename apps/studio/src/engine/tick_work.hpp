@@ -1,0 +1,47 @@
+#pragma once
+// What one mixer tick works on: built during the tick by its stages and dropped at its end.
+// The picture stages (input rendering, composition) and the sound stages read and add to it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/config.hpp"
+#include "engine/shared.hpp"
+
+namespace zelvan::studio {
+
+struct TickWork {
+  std::chrono::steady_clock::time_point start;  // the tick's clock reading
+
+  // The running stinger's clip, kept for the tick's sound and picture (also in the tick in
+  // which it ends).
+  std::shared_ptr<MediaInput> stinger;
+
+  // The switching and audio state as it was once the state had been advanced.
+  EngineState snapshot;
+
+  // The inputs pass.
+  std::vector<std::uint64_t> ids;                         // in list order
+  std::unordered_map<std::string, std::uint64_t> names;   // first in list order wins
+  std::unordered_map<std::uint64_t, media::SharedFrame> frames;  // latest raw picture
+  std::unordered_map<std::uint64_t, InputConfig> configs;
+  // Pictures rendered in this tick, so that each input renders at most once.
+  std::unordered_map<std::uint64_t, media::SharedFrame> memo;
+
+  // Sound of one period: interleaved stereo, one buffer per bus, and each input's own
+  // processed sound for the outputs it feeds alone.
+  std::array<std::vector<float>, bus_count> buses;
+  std::unordered_map<std::uint64_t, std::vector<float>> input_sound;
+
+  // The pictures composed in this tick; program and multiview are handed on as they are.
+  media::SharedFrame program;
+  media::SharedFrame preview;
+  media::SharedFrame multiview;  // none unless multiview is on
+};
+
+}  // namespace zelvan::studio
