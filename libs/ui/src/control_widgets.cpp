@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "text.hpp"
+#include "zelvan/ui/frame_image.hpp"
 
 namespace zelvan::ui {
 namespace {
@@ -518,10 +519,6 @@ void MouseAreaWidget::leaveEvent(QEvent*) { send(node().on_leave); }
 
 // ---- Image
 
-namespace {
-void release_frame(void* holder) { delete static_cast<media::SharedFrame*>(holder); }
-}  // namespace
-
 ImageWidget::ImageWidget(QWidget* parent, Mounted& mounted, WidgetContext& context)
     : ElementWidget(parent, mounted, context) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -530,15 +527,7 @@ ImageWidget::ImageWidget(QWidget* parent, Mounted& mounted, WidgetContext& conte
 bool ImageWidget::show_image(const ImageHandle& handle) {
   if (handle.id() == shown_id_) return false;
   shown_id_ = handle.id();
-  const media::SharedFrame& frame = handle.frame();
-  if (!frame || frame->width == 0 || frame->height == 0) {
-    picture_ = QImage();
-  } else {
-    // Read-only view of the frame's bytes; the image's last copy releases the frame.
-    picture_ = QImage(frame->data.data(), int(frame->width), int(frame->height),
-                      qsizetype(frame->width) * 4, QImage::Format_RGBA8888, release_frame,
-                      new media::SharedFrame(frame));
-  }
+  picture_ = frame_image(handle.frame());
   update();
   return true;
 }
