@@ -12,6 +12,8 @@
 #include "surface.hpp"
 #include "zelvan/ui/canvas.hpp"
 #include "zelvan/ui/controls.hpp"
+#include "zelvan/testing/temp_env.hpp"
+#include "zelvan/ui/frame_image.hpp"
 #include "zelvan/ui/image.hpp"
 
 namespace zelvan::ui::testing {
@@ -309,6 +311,51 @@ TEST(Controls, CanvasDragsKeepTheirStateAcrossRebuilds) {
                           {"drop", 45},
                           {"wheel lines", 2},
                           {"wheel px", -30}}));
+}
+
+// Draws a picture stretched over its whole bounds.
+struct PictureCanvas {
+  media::SharedFrame frame;
+  std::pair<std::optional<Msg>, bool> update(std::monostate&, const canvas::Event&, canvas::Rect,
+                                             canvas::Cursor) const {
+    return {std::nullopt, false};
+  }
+  void draw(const std::monostate&, QPainter& p, canvas::Rect b, canvas::Cursor) const {
+    p.drawImage(QRectF(b.x, b.y, b.width, b.height), frame_image(frame));
+  }
+};
+
+TEST(Controls, APanelOfControlsCanBeGrabbed) {
+  Surface s(420, 300);
+  s.root.setAutoFillBackground(true);
+  QPalette pal = s.root.palette();
+  pal.setColor(QPalette::Window, QColor(0x15, 0x17, 0x1C));
+  s.root.setPalette(pal);
+  auto none = [](auto) { return Msg{}; };
+  s.show(row<Msg>(
+             column<Msg>(checkbox<Msg>("Loop", true).on_toggle(none),
+                         checkbox<Msg>("Transparent", false).on_toggle(none),
+                         toggler<Msg>("Remote control", true).on_toggle(none),
+                         slider<Msg>(0, 1, 0.6f, none).step(0.01f),
+                         pick_list<Msg>({"Master", "Bus A"}, std::string("Bus A"), none),
+                         progress_bar(0, 1, 0.4f).height(10).id("progress"),
+                         canvas::element<Msg>(PictureCanvas{picture(4, 4)}).height(40).id("canvas"))
+                 .spacing(10)
+                 .width(300),
+             vertical_slider<Msg>(0, 1.4f, 1, none).step(0.01f).width(16),
+             progress_bar(0, 1, 0.75f).vertical(5),
+             progress_bar(0, 1, 0.25f).vertical(5))
+             .spacing(8)
+             .padding(10)
+             .height(Fill));
+  s.root.show();
+  QImage shot = s.root.grab().toImage();
+  auto path = zelvan::testing::review_output_dir() / "ui-controls.png";
+  ASSERT_TRUE(shot.save(QString::fromStdString(path.string()), "PNG"));
+  QPoint progress = s.on_root("progress").topLeft();
+  EXPECT_EQ(shot.pixelColor(progress + QPoint(20, 5)), QColor(0x2F, 0x7C, 0xF6));  // filled part
+  EXPECT_NE(shot.pixelColor(progress + QPoint(250, 5)), QColor(0x2F, 0x7C, 0xF6));
+  EXPECT_EQ(shot.pixelColor(s.on_root("canvas").center()), QColor(0xE0, 0x40, 0x20));
 }
 
 }  // namespace
