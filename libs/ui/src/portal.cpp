@@ -153,10 +153,10 @@ std::optional<file_dialog::Paths> choose_files(const file_dialog::Request& reque
   auto subscribe = [&](const std::string& at) {
     return g_dbus_connection_signal_subscribe(bus.get(), nullptr, "org.freedesktop.portal.Request",
                                               "Response", at.c_str(), nullptr,
-                                              G_DBUS_SIGNAL_FLAGS_NO_MATCH_RULE, on_response,
+                                              G_DBUS_SIGNAL_FLAGS_NONE, on_response,
                                               &pending, nullptr);
   };
-  // The bus delivers signals sent to us without a match rule; one rule covers older buses.
+  // Listening starts before the call, so that an answer that comes at once is not missed.
   guint subscription = subscribe(path);
   guint watch = g_bus_watch_name_on_connection(bus.get(), PORTAL, G_BUS_NAME_WATCHER_FLAGS_NONE,
                                                nullptr, on_portal_gone, &pending, nullptr);

@@ -162,7 +162,8 @@ class FakePortal {
       g_variant_builder_add(&results, "{sv}", "uris",
                             g_variant_new_strv(uris.data(), gssize(uris.size())));
     }
-    g_dbus_connection_emit_signal(bus, sender, path.c_str(), "org.freedesktop.portal.Request",
+    // Broadcast, as the desktop's portal does: only listeners with a match rule get it.
+    g_dbus_connection_emit_signal(bus, nullptr, path.c_str(), "org.freedesktop.portal.Request",
                                   "Response",
                                   g_variant_new("(ua{sv})", self.answer_.response, &results), nullptr);
   }
