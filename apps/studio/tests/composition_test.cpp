@@ -1,0 +1,281 @@
+// The program and multiview pictures, composed from a tick's working set built by hand.
+#include "engine/composition.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/telestrator.hpp"
+#include "fake_media.hpp"
+
+namespace zelvan::studio::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using media::Frame;
+using media::PackedColor;
+using media::SharedFrame;
+
+constexpr PackedColor black = 0xff000000;
+constexpr PackedColor red = 0xff0000ff;
+constexpr PackedColor blue = 0xffff0000;
+constexpr PackedColor white = 0xffffffff;
+
+PackedColor pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+  const auto* p = frame.data.data() + (std::size_t(y) * frame.width + x) * 4;
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (PackedColor(p[3]) << 24);
+}
+
+SharedFrame solid(std::uint32_t width, std::uint32_t height, PackedColor color) {
+  return std::make_shared<const Frame>(Frame::solid(width, height, color).value());
+}
+
+// Every column its own red level (4 × x) and every row its own green level, blue = `tag`, so a
+// pixel tells which picture and which place it came from.
+SharedFrame ramp(std::uint32_t width, std::uint32_t height, std::uint8_t tag) {
+  Frame frame = Frame::blank(width, height).value();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      auto* p = frame.data.data() + (std::size_t(y) * width + x) * 4;
+      p[0] = std::uint8_t(x * 4), p[1] = std::uint8_t(y * 4), p[2] = tag, p[3] = 255;
+    }
+  return std::make_shared<const Frame>(std::move(frame));
+}
+
+class Composition : public ::testing::Test {
+ protected:
+  explicit Composition(VideoSettings video = {64, 36, 30}) : shared(video, clock.clock()) {
+    black_frame = solid(shared.width, shared.height, black);
+  }
+
+  void show(std::uint64_t id, SharedFrame frame, OverlayPosition position = OverlayPosition::Full) {
+    work.ids.push_back(id);
+    work.frames[id] = std::move(frame);
+    InputConfig config;
+    config.overlay_position = position;
+    work.configs[id] = config;
+  }
+  // A transition from input 1 to input 2 that has run `t` of its 1 s.
+  void transition(TransitionKind kind, float t) {
+    work.snapshot.transition =
+        Transition{1, clock.now() - std::chrono::nanoseconds(std::int64_t(t * 1e9f)), 1s, 2, kind};
+  }
+  Frame program() { return compose_program(work, shared, black_frame, clock.now()); }
+
+  ManualClock clock;
+  Shared shared;
+  SharedFrame black_frame;
+  TickWork work;
+};
+
+class Transitions : public Composition {
+ protected:
+  void SetUp() override {
+    a = ramp(64, 36, 10);
+    b = ramp(64, 36, 20);
+    show(1, a);
+    show(2, b);
+  }
+  SharedFrame a, b;
+};
+
+TEST_F(Transitions, CutAndFadeDissolveTowardTheIncomingPicture) {
+  Frame expected = *a;
+  expected.dissolve(*b, 0.25f);
+  for (const auto kind : {TransitionKind::Cut, TransitionKind::Fade}) {
+    transition(kind, 0.25f);
+    EXPECT_EQ(program(), expected);
+  }
+}
+
+TEST_F(Transitions, WipeShowsTheIncomingPictureFromTheLeftEdge) {
+  transition(TransitionKind::Wipe, 0.5f);
+  const Frame canvas = program();
+  for (std::uint32_t y : {0u, 35u}) {
+    EXPECT_EQ(pixel(canvas, 31, y), pixel(*b, 31, y));
+    EXPECT_EQ(pixel(canvas, 32, y), pixel(*a, 32, y));
+  }
+}
+
+TEST_F(Transitions, SlideAtHalfwayShowsTheRightHalfOfAThenTheLeftHalfOfB) {
+  transition(TransitionKind::Slide, 0.5f);
+  const Frame canvas = program();
+  for (std::uint32_t y : {0u, 17u, 35u})
+    for (std::uint32_t x = 0; x < 32; ++x) {
+      EXPECT_EQ(pixel(canvas, x, y), pixel(*a, x + 32, y)) << x << "," << y;
+      EXPECT_EQ(pixel(canvas, x + 32, y), pixel(*b, x, y)) << x + 32 << "," << y;
+    }
+}
+
+TEST_F(Transitions, ZoomStartsInvisibleAndEndsCoveringTheFrame) {
+  transition(TransitionKind::Zoom, 0.0f);
+  EXPECT_EQ(program(), *a);
+  transition(TransitionKind::Zoom, 1.0f);
+  EXPECT_EQ(program(), *b);
+}
+
+TEST_F(Transitions, BarnDoorAtHalfwayOpensTheMiddleHalfOfEveryRow) {
+  transition(TransitionKind::BarnDoor, 0.5f);
+  const Frame canvas = program();
+  for (std::uint32_t y = 0; y < 36; ++y)
+    for (std::uint32_t x = 0; x < 64; ++x)
+      ASSERT_EQ(pixel(canvas, x, y), pixel(x >= 16 && x < 48 ? *b : *a, x, y)) << x << "," << y;
+}
+
+TEST_F(Transitions, AbsentFromFadesFromBlack) {
+  transition(TransitionKind::Fade, 0.5f);
+  work.snapshot.transition->from.reset();
+  Frame expected = *black_frame;
+  expected.dissolve(*b, 0.5f);
+  EXPECT_EQ(program(), expected);
+}
+
+TEST_F(Composition, ProgramOfAnotherSizeIsStretchedOverOpaqueBlack) {
+  show(1, solid(16, 9, red));
+  work.snapshot.program = 1;
+  EXPECT_EQ(program(), *solid(64, 36, red));
+  work.snapshot.program = 99;  // unknown: black
+  EXPECT_EQ(program(), *black_frame);
+}
+
+TEST_F(Composition, TBarWithoutPreviewDissolvesTowardBlack) {
+  show(1, solid(64, 36, white));
+  work.snapshot.program = 1;
+  work.snapshot.tbar = 0.3f;
+  Frame expected = *solid(64, 36, white);
+  expected.dissolve(*black_frame, 0.3f);
+  EXPECT_EQ(program(), expected);
+}
+
+class FullHd : public Composition {
+ protected:
+  FullHd() : Composition({1920, 1080, 30}) {}
+};
+
+TEST_F(FullHd, TopRightOverlayCoversItsRectangle) {
+  show(7, solid(1920, 1080, white), OverlayPosition::TopRight);
+  work.snapshot.overlays[3] = OverlaySlot{7, 1.0f, true};
+  const Frame canvas = program();
+  EXPECT_EQ(pixel(canvas, 1247, 100), black);
+  EXPECT_EQ(pixel(canvas, 1248, 100), white);
+  EXPECT_EQ(pixel(canvas, 1861, 100), white);
+  EXPECT_EQ(pixel(canvas, 1862, 100), black);
+  EXPECT_EQ(pixel(canvas, 1500, 31), black);
+  EXPECT_EQ(pixel(canvas, 1500, 32), white);
+  EXPECT_EQ(pixel(canvas, 1500, 377), white);
+  EXPECT_EQ(pixel(canvas, 1500, 378), black);
+}
+
+TEST_F(FullHd, SinglePointStrokeIsADiscWithASoftEdge) {
+  shared.strokes.lock()->push_back(Stroke{{{0.5f, 0.5f}}, {255, 255, 255, 255}, 0.01f});
+  const Frame canvas = program();
+  // Radius 5.4 around (960, 540): full inside, coverage ⌊0.4 × 255⌋ at distance 5, none at 6.
+  EXPECT_EQ(pixel(canvas, 960, 540), white);
+  EXPECT_EQ(pixel(canvas, 964, 540), white);
+  EXPECT_EQ(pixel(canvas, 965, 540), 0xff666666);
+  EXPECT_EQ(pixel(canvas, 966, 540), black);
+  EXPECT_EQ(pixel(canvas, 960, 546), black);
+}
+
+TEST_F(Composition, OverlaysDrawAtTheirAlphaAndSkipInputsWithoutPicture) {
+  show(1, solid(64, 36, white));
+  work.snapshot.overlays[0] = OverlaySlot{1, 0.5f, false};
+  work.snapshot.overlays[1] = OverlaySlot{5, 1.0f, true};  // no picture: not drawn black
+  work.snapshot.overlays[2] = OverlaySlot{1, 0.0f, true};  // faded out
+  Frame expected = *black_frame;
+  expected.draw(*work.frames[1], {0, 0, 1, 1}, 0.5f);
+  EXPECT_EQ(program(), expected);
+}
+
+TEST_F(Composition, StingerPictureShowsOnlyWhileTheSnapshotHasAStinger) {
+  work.stinger = std::make_shared<FakeInput>(media::SourceKind::File{"/s.webm", false}, 64, 36,
+                                             FakeInput::Options{.color = blue}, clock.clock());
+  EXPECT_EQ(program(), *black_frame);
+  work.snapshot.stinger = StingerRun{};
+  EXPECT_EQ(program(), *solid(64, 36, blue));
+}
+
+TEST_F(Composition, FadeToBlackDarkensOverEverythingAndKeepsAlpha) {
+  show(1, solid(64, 36, 0x80ffffff));
+  work.snapshot.program = 1;
+  shared.strokes.lock()->push_back(Stroke{{{0.5f, 0.5f}}, {255, 0, 0, 255}, 0.5f});
+  work.snapshot.ftb_level = 1.0f;
+  EXPECT_EQ(program(), *solid(64, 36, 0x80000000));
+  work.snapshot.ftb_level = 0.5f;
+  EXPECT_EQ(pixel(program(), 0, 0), 0x807f7f7f);  // 255 × 128 / 256
+}
+
+TEST(Telestrator, StampingStopsWhenTheTicksBudgetIsSpent) {
+  Frame frame = Frame::solid(100, 100, black).value();
+  const Stroke line{{{0.1f, 0.5f}, {0.9f, 0.5f}}, {255, 255, 255, 255}, 0.02f};
+  const Stroke dot{{{0.5f, 0.1f}}, {255, 255, 255, 255}, 0.02f};
+  // A stamp of radius 1 visits 3 × 3 pixels: the budget covers the line's first stamps only.
+  StampBudget budget(9 * 4);
+  draw_strokes(frame, std::vector{line, dot}, budget);
+  EXPECT_EQ(pixel(frame, 10, 50), white);
+  EXPECT_EQ(pixel(frame, 90, 50), black);
+  EXPECT_EQ(pixel(frame, 50, 10), black);
+}
+
+TEST(Telestrator, LinesFarOutsideThePictureCostNothing) {
+  Frame frame = Frame::solid(100, 100, black).value();
+  // Thousands of stamps' worth of line outside the picture, then a dot inside it.
+  const Stroke outside{{{-1.0f, -1.0f}, {2.0f, -1.0f}, {2.0f, 2.0f}}, {255, 255, 255, 255}, 0.02f};
+  const Stroke dot{{{0.5f, 0.5f}}, {255, 255, 255, 255}, 0.02f};
+  StampBudget budget(9);
+  draw_strokes(frame, std::vector{outside, dot}, budget);
+  EXPECT_EQ(pixel(frame, 50, 50), white);
+}
+
+TEST(Telestrator, HugeOrInvalidWidthsStayWithinThePicture) {
+  for (const float width : {1e30f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+    Frame frame = Frame::solid(40, 20, black).value();
+    StampBudget budget = StampBudget::for_frame(frame);
+    draw_strokes(frame, std::vector{Stroke{{{0.0f, 0.0f}, {1.0f, 1.0f}}, {255, 0, 0, 255}, width}}, budget);
+    EXPECT_EQ(pixel(frame, 0, 0), 0xff0000ff) << width;
+  }
+}
+
+class Multiview : public Composition {
+ protected:
+  Multiview() : Composition({400, 200, 30}) {}
+  // Centre of tile k.
+  static std::pair<std::uint32_t, std::uint32_t> tile_centre(std::size_t k) {
+    const float x = std::array{0.01f, 0.2575f, 0.505f, 0.7525f}[k % 4] + 0.2375f / 2;
+    const float y = (k < 4 ? 0.53f : 0.765f) + 0.11f;
+    return {std::uint32_t(x * 400), std::uint32_t(y * 200)};
+  }
+};
+
+TEST_F(Multiview, ShowsTheFirstEightPicturesAndBordersProgramAndPreview) {
+  InputConfig mic;
+  mic.kind = media::SourceKind::Microphone{"m"};
+  work.ids.push_back(100);
+  work.configs[100] = mic;
+  work.frames[100] = solid(400, 200, white);  // sound only: never a tile
+  work.ids.push_back(101);                    // no picture: no tile
+  for (std::uint64_t id = 1; id <= 10; ++id) show(id, solid(400, 200, 0xff000000 | PackedColor(id * 20)));
+  work.snapshot.program = 1;
+  work.snapshot.preview = 2;
+  work.program = solid(400, 200, red);
+  work.preview = solid(400, 200, blue);
+
+  const Frame frame = compose_multiview(work, 400, 200);
+  EXPECT_EQ(pixel(frame, 0, 0), 0xff120e0c);
+  EXPECT_EQ(pixel(frame, 100, 50), blue);
+  EXPECT_EQ(pixel(frame, 300, 50), red);
+  EXPECT_EQ(pixel(frame, 4, 4), 0xff5ab422);    // preview box's border
+  EXPECT_EQ(pixel(frame, 202, 4), 0xff3a30e0);  // program box's border
+  for (std::size_t k = 0; k < 8; ++k) {
+    const auto [x, y] = tile_centre(k);
+    EXPECT_EQ(pixel(frame, x, y), 0xff000000 | PackedColor((k + 1) * 20)) << k;
+  }
+  const auto border_of = [&](std::size_t k) {
+    const auto [x, y] = tile_centre(k);
+    return pixel(frame, x, std::uint32_t(y - 0.11f * 200));
+  };
+  EXPECT_EQ(border_of(0), 0xff3a30e0);
+  EXPECT_EQ(border_of(1), 0xff5ab422);
+  EXPECT_EQ(border_of(2), 0xff000000 | 60u);
+}
+
+}  // namespace
+}  // namespace zelvan::studio::testing
