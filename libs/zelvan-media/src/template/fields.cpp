@@ -49,7 +49,9 @@ Layer new_layer(std::string name, Box2 bounds, LayerKind kind) {
   return layer;
 }
 
-// The path as display text: each byte that starts no valid UTF-8 sequence becomes U+FFFD.
+}  // namespace
+
+// Each byte that starts no valid UTF-8 sequence becomes U+FFFD.
 std::string path_display_text(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
   std::string text;
@@ -66,8 +68,6 @@ std::string path_display_text(const std::filesystem::path& path) {
   }
   return text;
 }
-
-}  // namespace
 
 inline auto json_description(json::Of<ClockState>) {
   const ClockState standard;

@@ -217,6 +217,12 @@ struct Template {
   // The first built-in preset.
   static Template default_template();
 
+  // Seconds from take-in until every visible layer has entered (delays included; render.cpp).
+  float in_duration() const;
+  // Whether a title at this point of its life needs another frame: while it enters or leaves,
+  // and, unless it is leaving, while a visible ticker or clock moves (render.cpp).
+  bool needs_redraw(std::optional<float> in_elapsed, std::optional<float> out_elapsed) const;
+
   friend bool operator==(const Template&, const Template&) = default;
 };
 
@@ -247,5 +253,8 @@ Result<Layer> layer_from_text(std::string_view text);
 
 // The compact text of a layer's content; the same content always gives the same bytes.
 Result<std::string> kind_to_text(const LayerKind& kind);
+
+// An image path as display text: each byte that starts no valid UTF-8 sequence becomes U+FFFD.
+std::string path_display_text(const std::filesystem::path& path);
 
 }  // namespace zelvan::media
