@@ -263,5 +263,62 @@ TEST(Render, ManyThreadsGiveTheSameBytes) {
   for (std::size_t n = 0; n < mismatches.size(); ++n) EXPECT_EQ(mismatches[n], 0) << "thread " << n;
 }
 
+Layer ticker_layer(Box2 box, TickerDirection direction) {
+  kind::Ticker ticker;
+  ticker.text = "Alpha | Beta";
+  ticker.size = 40;
+  ticker.color = {255, 255, 255, 255};
+  ticker.direction = direction;
+  Layer layer;
+  layer.bounds = box;
+  layer.kind = ticker;
+  return layer;
+}
+
+TEST(TickerSprite, AtRestStartsAtTheLeftEdgeAndAtTakeInShowsNothing) {
+  const Layer layer = ticker_layer({200, 500, 1000, 80}, TickerDirection::Left);
+  const Frame rest = draw(with_layers({layer}), at_rest());
+  const auto [first, end] = opaque_columns(rest, 540, 128);
+  EXPECT_GE(first, 200);
+  EXPECT_LT(first, 215);  // the first glyph's side bearing at most
+  EXPECT_LE(end, 1200);
+  EXPECT_EQ(draw(with_layers({layer}), entering(0)), *Frame::blank(1920, 1080));
+  EXPECT_NE(draw(with_layers({layer}), entering(1)), *Frame::blank(1920, 1080));
+}
+
+TEST(TickerSprite, WideBoxIsCutToTheOutput) {
+  // A box a million design pixels wide: only the output's columns are allocated and drawn.
+  const Layer huge = ticker_layer({-500'000, 500, 1'000'000, 80}, TickerDirection::Left);
+  const auto sprite = layer_sprite(huge, {}, entering(3), 1920, 1080);
+  ASSERT_TRUE(sprite);
+  EXPECT_EQ(sprite->x, 0);
+  EXPECT_EQ(sprite->frame->width, 1920u);
+  // A slide-in needs the columns it will slide across.
+  Layer sliding = ticker_layer({100, 500, 800, 80}, TickerDirection::Left);
+  sliding.anim_in = Anim{AnimKind::SlideRight, 0.5f, 0};
+  EXPECT_EQ(layer_sprite(sliding, {}, entering(3), 1920, 1080)->frame->width, 800u);
+}
+
+TEST(ClockLayer, DrawsTheFieldState) {
+  Layer layer;
+  layer.bounds = {0, 0, 1920, 1080};
+  kind::Clock clock;
+  clock.field = "timer";
+  clock.size = 80;
+  clock.color = {255, 255, 255, 255};
+  layer.kind = clock;
+  const Template t = with_layers({layer});
+  ClockState ninety;
+  ninety.duration = 90'000;
+  const auto with_state = render_timeline(t, {{"timer", ninety.to_value()}}, 480, 270, at_rest());
+  const auto garbage = render_timeline(t, {{"timer", "{nonsense"}}, 480, 270, at_rest());
+  const auto absent = render_timeline(t, {}, 480, 270, at_rest());
+  EXPECT_NE(*with_state, *absent);  // 01:30 against 05:00
+  EXPECT_EQ(*garbage, *absent);     // an unreadable state is the default one
+  clock.format = "";
+  layer.kind = clock;
+  EXPECT_EQ(*render_timeline(with_layers({layer}), {}, 48, 27, at_rest()), *Frame::blank(48, 27));
+}
+
 }  // namespace
 }  // namespace zelvan::media
