@@ -144,6 +144,20 @@ class Engine {
   // Whether the mixer composes the multiview picture (the studio's multiview windows).
   void set_multiview(bool on) const;
 
+  // --- Sound ---
+
+  // Fader and mute of bus 0 to 7; other buses are ignored. Bus 0 is the master bus, which
+  // follows the master controls instead. Faders act as their square.
+  void set_bus_volume(std::size_t bus, float volume) const;
+  void toggle_bus_mute(std::size_t bus) const;
+  void set_master_volume(float volume) const;
+  void toggle_master_mute() const;
+  // Stores what the headphones carry and their volume whatever happens, then starts the
+  // headphone pipeline when `enabled` and none runs (a running one is kept), or stops it when
+  // not. Fails with the reason the pipeline could not start; headphones then stay off and a
+  // later call tries again.
+  media::Status set_headphones(bool enabled, MonitorSource source, float volume) const;
+
  private:
   std::shared_ptr<Shared> shared_;
   std::shared_ptr<Media> media_;
