@@ -1,0 +1,91 @@
+// The title renderer at 1920 × 1080 on one thread: the lower-third preset mid-entry with warm
+// caches (target under 2 ms) and cold (every sprite drawn anew), the ticker preset frame after
+// frame (target under 4 ms) and a running clock with outline and shadow.
+// For figures comparable with the tests run with FONTCONFIG_FILE pointing at the test font set
+// (build/<dir>/test-fonts.conf).
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "zelvan/media/parallel.hpp"
+#include "zelvan/media/presets.hpp"
+#include "zelvan/media/render.hpp"
+
+using namespace zelvan::media;
+
+namespace {
+
+constexpr std::uint32_t width = 1920;
+constexpr std::uint32_t height = 1080;
+constexpr std::int64_t fixed_now = 1'700'000'000'000;
+
+Template preset(std::string_view key_suffix) {
+  for (auto& [key, tmpl] : presets())
+    if (key.ends_with(key_suffix)) return std::move(tmpl);
+  return Template::default_template();
+}
+
+void BM_LowerThirdMidEntryWarm(benchmark::State& state) {
+  const ThreadLimit one(1);
+  const Template tmpl = preset("lower_third");
+  const FieldValues values = tmpl.default_values();
+  const Timeline mid{tmpl.in_duration() * 0.5f, std::nullopt, fixed_now};
+  (void)render_timeline(tmpl, values, width, height, mid);
+  for (auto _ : state) benchmark::DoNotOptimize(render_timeline(tmpl, values, width, height, mid));
+}
+BENCHMARK(BM_LowerThirdMidEntryWarm)->Unit(benchmark::kMillisecond);
+
+void BM_LowerThirdMidEntryCold(benchmark::State& state) {
+  const ThreadLimit one(1);
+  Template tmpl = preset("lower_third");
+  const FieldValues values = tmpl.default_values();
+  const Timeline mid{tmpl.in_duration() * 0.5f, std::nullopt, fixed_now};
+  for (auto _ : state) {
+    // A box moved by a thousandth of a pixel has a new key: no sprite is reused.
+    for (Layer& layer : tmpl.layers) layer.bounds.y += 0.001f;
+    benchmark::DoNotOptimize(render_timeline(tmpl, values, width, height, mid));
+  }
+}
+BENCHMARK(BM_LowerThirdMidEntryCold)->Unit(benchmark::kMillisecond);
+
+void BM_TickerPerFrame(benchmark::State& state) {
+  const ThreadLimit one(1);
+  const Template tmpl = preset("ticker");
+  const FieldValues values = tmpl.default_values();
+  float elapsed = 5;
+  for (auto _ : state) {
+    elapsed += 1.0f / 30;
+    benchmark::DoNotOptimize(render_timeline(tmpl, values, width, height, Timeline{elapsed, std::nullopt, fixed_now}));
+  }
+}
+BENCHMARK(BM_TickerPerFrame)->Unit(benchmark::kMillisecond);
+
+void BM_ClockWithOutlineAndShadow(benchmark::State& state) {
+  const ThreadLimit one(1);
+  kind::Clock clock;
+  clock.field = "timer";
+  clock.size = 120;
+  clock.bold = true;
+  clock.color = {255, 255, 255, 255};
+  clock.shadow = true;
+  clock.style.outline = 4;
+  clock.style.shadow_blur = 6;
+  clock.format = "HH:MM:SS";
+  clock.mode = ClockMode::CountUp;
+  Layer layer;
+  layer.bounds = {660, 440, 600, 200};
+  layer.kind = clock;
+  Template tmpl;
+  tmpl.layers.push_back(layer);
+  ClockState running;
+  running.running_since = fixed_now;
+  const FieldValues values{{"timer", running.to_value()}};
+  std::int64_t now = fixed_now;
+  for (auto _ : state) {
+    now += 1000;  // a new second, so a new text, every frame: the worst case
+    benchmark::DoNotOptimize(render_timeline(tmpl, values, width, height, Timeline{std::nullopt, std::nullopt, now}));
+  }
+}
+BENCHMARK(BM_ClockWithOutlineAndShadow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
