@@ -1,0 +1,150 @@
+// Whole mixer ticks over an engine on synthetic media: what monitors, thumbnails, outputs and
+// statistics receive.
+#include "engine/mixer.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+
+namespace zelvan::studio::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ReducedSize, KeepsTheAspectWithEvenSidesOfAtLeastTwo) {
+  struct Case {
+    std::uint32_t width, height, target, out_width, out_height;
+  };
+  for (const auto& c : std::vector<Case>{{1920, 1080, 640, 640, 360},
+                                         {1920, 1080, 224, 224, 126},
+                                         {1280, 720, 640, 640, 360},
+                                         {720, 576, 224, 222, 178},
+                                         {64, 36, 224, 224, 126},
+                                         {7680, 16, 224, 2, 2}}) {
+    EXPECT_EQ(reduced_size(c.width, c.height, c.target), std::make_pair(c.out_width, c.out_height))
+        << c.width << "x" << c.height << " to " << c.target;
+  }
+}
+
+// An output that keeps the last picture and sound it was given.
+class RecordingOutput final : public MediaOutput {
+ public:
+  struct Record {
+    media::SharedFrame frame;
+    std::vector<float> sound;
+    int pushes = 0;
+  };
+  explicit RecordingOutput(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+  void push(const media::SharedFrame& frame, std::span<const float> sound) override {
+    record_->frame = frame;
+    record_->sound.assign(sound.begin(), sound.end());
+    ++record_->pushes;
+  }
+  void stop() override {}
+  media::OutputStatus status() const override { return media::OutputStatus::Live; }
+  const media::OutputTarget& target() const override { return target_; }
+  std::chrono::steady_clock::time_point started() const override { return {}; }
+
+ private:
+  std::shared_ptr<Record> record_;
+  media::OutputTarget target_ = media::OutputTarget::Hls{"/tmp/x"};
+};
+
+class MixerTick : public EngineTest {
+ protected:
+  std::shared_ptr<RecordingOutput::Record> output(OutputSource source) {
+    auto record = std::make_shared<RecordingOutput::Record>();
+    engine.shared()->outputs.lock()->push_back(
+        OutputSlot{std::move(source), std::make_unique<RecordingOutput>(record), next_output_++, 0});
+    return record;
+  }
+  Monitors monitors() const { return *engine.shared()->monitors.lock(); }
+
+ private:
+  std::uint64_t next_output_ = 1;
+};
+
+TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
+  const auto fed = output(OutputSource::Program{});
+  tick();
+  const Monitors m = monitors();
+  const auto black = media::Frame::solid(64, 36, 0xff000000).value();
+  EXPECT_EQ(*m.program_full, black);
+  EXPECT_EQ(*m.program, media::Frame::solid(640, 360, 0xff000000).value());
+  EXPECT_EQ(*m.preview, *m.program);
+  EXPECT_TRUE(m.thumbs.empty());
+  EXPECT_FALSE(m.multiview);
+  EXPECT_EQ(m.tick, 1u);
+  EXPECT_EQ(fed->frame, m.program_full);
+  EXPECT_EQ(fed->sound, std::vector<float>(3200, 0.0f));  // 1 600 stereo sample frames at 30 fps
+}
+
+TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
+  const auto a = add(color({255, 0, 0, 255}), "a");
+  add(microphone(), "mic");  // no picture: no thumbnail
+  tick();
+  ASSERT_EQ(monitors().thumbs.size(), 1u);
+  const auto first = monitors().thumbs.at(a);
+  EXPECT_EQ(first->width, 224u);
+  EXPECT_EQ(first->height, 126u);
+
+  const auto b = add(color({0, 0, 255, 255}), "b");
+  for (int i = 1; i < 4; ++i) {
+    tick();
+    EXPECT_EQ(monitors().thumbs.size(), 1u) << "tick " << i;
+    EXPECT_EQ(monitors().thumbs.at(a), first) << "kept as it was";
+  }
+  tick();
+  EXPECT_EQ(monitors().thumbs.size(), 2u);
+  EXPECT_TRUE(monitors().thumbs.contains(b));
+  EXPECT_NE(monitors().thumbs.at(a), first);
+  EXPECT_EQ(monitors().tick, 5u);
+}
+
+TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
+  const auto a = add(color({255, 0, 0, 255}), "a");
+  const auto program = output(OutputSource::Program{});
+  const auto multiview = output(OutputSource::Multiview{});
+  const auto one_input = output(OutputSource::Input{a});
+  const auto unknown = output(OutputSource::Input{404});
+  engine.transition(TransitionKind::Cut, 0ns);
+  tick();
+  const Monitors m = monitors();
+  EXPECT_EQ(program->frame, m.program_full);
+  EXPECT_EQ(multiview->frame, m.program_full) << "no multiview composed: the program";
+  EXPECT_EQ(one_input->frame, source(a)->frame()) << "the input's own picture, not a copy";
+  EXPECT_EQ(*unknown->frame, media::Frame::solid(64, 36, 0xff000000).value());
+  for (const auto& fed : {program, multiview, one_input, unknown}) EXPECT_EQ(fed->sound.size(), 3200u);
+
+  engine.set_multiview(true);
+  tick();
+  ASSERT_TRUE(monitors().multiview);
+  EXPECT_EQ(multiview->frame, monitors().multiview);
+  EXPECT_EQ(program->pushes, 2);
+}
+
+TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
+  add(color({255, 0, 0, 255}), "a");
+  const auto b = add(color({0, 0, 255, 255}), "b");
+  engine.set_preview(b);
+  tick();
+  EXPECT_EQ(*monitors().preview, media::Frame::solid(640, 360, 0xffff0000).value());
+  engine.set_preview(500);  // unknown
+  tick();
+  EXPECT_EQ(*monitors().preview, media::Frame::solid(640, 360, 0xff000000).value());
+}
+
+TEST_F(MixerTick, StatisticsStayZeroUntilAWholeSecondHasPassed) {
+  ticks(29);
+  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  tick();  // 30 periods: 0.99999999 s
+  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  tick();
+  const EngineStats stats = *engine.shared()->stats.lock();
+  EXPECT_NEAR(stats.measured_fps, 30.0f, 0.01f);
+  EXPECT_EQ(stats.tick_ms, 0.0f) << "the hand-moved clock stands still during a tick";
+  EXPECT_EQ(stats.late_frames, 0u);
+}
+
+}  // namespace
+}  // namespace zelvan::studio::testing
