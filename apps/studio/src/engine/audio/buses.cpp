@@ -1,0 +1,113 @@
+#include "engine/audio/buses.hpp"
+
+#include <algorithm>
+#include <variant>
+
+#include "engine/headphones.hpp"
+
+namespace zelvan::studio {
+
+std::array<float, bus_count> bus_gains(const EngineState& snapshot) {
+  std::array<float, bus_count> gains{};
+  gains[0] = snapshot.master_mute ? 0.0f
+                                  : snapshot.master_volume * snapshot.master_volume * (1.0f - snapshot.ftb_level);
+  for (std::size_t k = 1; k < bus_count; ++k)
+    gains[k] = snapshot.bus_mute[k] ? 0.0f : snapshot.bus_volume[k] * snapshot.bus_volume[k];
+  return gains;
+}
+
+Levels master_bus(std::span<float> bus, float gain) {
+  for (float& value : bus) value = std::clamp(value * gain, -1.0f, 1.0f);
+  return peak_levels(bus);
+}
+
+void headphone_samples(const MonitorSource& source, const std::array<std::vector<float>, bus_count>& buses,
+                       const std::optional<std::vector<float>>& solo, float volume, std::span<float> out) {
+  const std::vector<float>* heard = std::visit(
+      [&](const auto& kind) -> const std::vector<float>* {
+        using Kind = std::decay_t<decltype(kind)>;
+        if constexpr (std::is_same_v<Kind, MonitorSource::Master>) return &buses[0];
+        else if constexpr (std::is_same_v<Kind, MonitorSource::Bus>) return kind.bus < bus_count ? &buses[kind.bus] : nullptr;
+        else return solo ? &*solo : nullptr;
+      },
+      source.value);
+  std::ranges::fill(out, 0.0f);
+  if (!heard) return;
+  const float gain = volume * volume;
+  const std::size_t n = std::min(out.size(), heard->size());
+  for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp((*heard)[i] * gain, -1.0f, 1.0f);
+}
+
+SoundMixer::SoundMixer(std::uint32_t fps)
+    : samples_per_tick_(audio_rate / fps), sound_(samples_per_tick_ * 2), headphones_(samples_per_tick_ * 2) {}
+
+void SoundMixer::begin(TickWork& work, Shared& shared) {
+  for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
+  solo_.reset();
+  output_fed_.clear();
+  auto outputs = shared.outputs.lock();
+  for (const auto& slot : *outputs)
+    if (const auto* input = std::get_if<OutputSource::Input>(&slot.source.value)) output_fed_.insert(input->id);
+}
+
+void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now) {
+  const InputConfig& config = input.config;
+  std::ranges::fill(sound_, 0.0f);
+  input.runtime->mix_audio_into(sound_, 1.0f);
+  if (needs_effects(config.audio_fx)) apply_effects(processors_[input.id], config.audio_fx, sound_);
+
+  const auto* solo = std::get_if<MonitorSource::Solo>(&work.snapshot.headphones_source.value);
+  if (solo && solo->input == input.id) solo_ = sound_;
+
+  if (output_fed_.contains(input.id)) {
+    auto& own = work.input_sound[input.id];
+    const float gain = config.volume * config.volume;
+    own.resize(sound_.size());
+    std::ranges::transform(sound_, own.begin(), [gain](float value) { return value * gain; });
+  }
+
+  const float gain = fader_gain(config, input.id, work.snapshot, now);
+  if (gain > 0.0f) {
+    for (std::size_t b = 0; b < bus_count; ++b) {
+      if (!(config.buses & (1u << b))) continue;
+      auto& bus = work.buses[b];
+      const std::size_t n = std::min(bus.size(), sound_.size());
+      for (std::size_t i = 0; i < n; ++i) bus[i] += sound_[i] * gain;
+    }
+    input.level = peak_levels(sound_, gain);
+  } else {
+    input.level = {0.0f, 0.0f};
+  }
+}
+
+void SoundMixer::add_stinger(TickWork& work) {
+  if (work.stinger) work.stinger->mix_audio_into(work.buses[0], 1.0f);
+}
+
+void SoundMixer::master(TickWork& work, Shared& shared) {
+  const auto gains = bus_gains(work.snapshot);
+  std::array<Levels, bus_count> levels{};
+  for (std::size_t b = 0; b < bus_count; ++b) levels[b] = master_bus(work.buses[b], gains[b]);
+  auto state = shared.state.lock();
+  state->master_level = levels[0];
+  state->bus_levels = levels;
+}
+
+void SoundMixer::feed_headphones(const TickWork& work, Shared& shared) {
+  auto headphones = shared.headphones.lock();
+  if (!*headphones) return;
+  headphone_samples(work.snapshot.headphones_source, work.buses, solo_, work.snapshot.headphones_volume,
+                    headphones_);
+  push_sound(**headphones, headphones_);
+}
+
+void SoundMixer::forget_removed(const TickWork& work) {
+  std::erase_if(processors_, [&](const auto& entry) { return !work.configs.contains(entry.first); });
+}
+
+const Processor* SoundMixer::processor(std::uint64_t id) const {
+  const auto it = processors_.find(id);
+  return it == processors_.end() ? nullptr : &it->second;
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,72 @@
+#pragma once
+// The sound half of a mixer tick: every input's processed sound added into the eight buses,
+// the stinger's sound, the master and bus controls with hard clipping and meters, the sound of
+// inputs that feed an output alone, and the headphone feed. Bus 0 is the master.
+//
+// Runs on the mixer thread only. The tick calls, in order: `begin`, `add_input` for every
+// input inside the inputs pass, `add_stinger`, `master`, then (after the outputs)
+// `feed_headphones` and `forget_removed`. Each stage takes the locks of shared.hpp it needs.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/audio/processing.hpp"
+#include "engine/shared.hpp"
+#include "engine/tick_work.hpp"
+
+namespace zelvan::studio {
+
+// The gains of the buses: the master's follows its fader, its mute and fade to black; the
+// others their own fader and mute. Faders act as their square.
+std::array<float, bus_count> bus_gains(const EngineState& snapshot);
+
+// Scales the bus by gain, clips it to [−1, 1] and gives its peaks after clipping.
+Levels master_bus(std::span<float> bus, float gain);
+
+// What the headphones hear, written into `out` (one period): the master, a bus (silence for a
+// bus that does not exist) or the solo sound (silence without one), scaled by volume² and
+// clipped to [−1, 1].
+void headphone_samples(const MonitorSource& source, const std::array<std::vector<float>, bus_count>& buses,
+                       const std::optional<std::vector<float>>& solo, float volume, std::span<float> out);
+
+class SoundMixer {
+ public:
+  // Sample frames per tick at this frame rate: ⌊48000 / fps⌋.
+  explicit SoundMixer(std::uint32_t fps);
+
+  std::size_t samples_per_tick() const { return samples_per_tick_; }
+
+  // Silent buses, and the inputs that feed an output of their own (under the `outputs` lock).
+  void begin(TickWork& work, Shared& shared);
+  // One input's sound for this tick: drained, processed, faded, routed; writes its `level`.
+  // Called with the `inputs` lock held; takes the runtime's audio-queue lock.
+  void add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now);
+  // The running stinger's sound into the master bus, at full level.
+  void add_stinger(TickWork& work);
+  // Bus controls, clipping and meters; writes `master_level` and `bus_levels` under `state`.
+  void master(TickWork& work, Shared& shared);
+  // Pushes this tick's headphone sound while headphones are on (under the `headphones` lock).
+  void feed_headphones(const TickWork& work, Shared& shared);
+  // Drops the effect state of inputs that are no longer listed.
+  void forget_removed(const TickWork& work);
+
+  // The effect state of an input, when it has one (for tests).
+  const Processor* processor(std::uint64_t id) const;
+
+ private:
+  const std::size_t samples_per_tick_;
+  std::unordered_map<std::uint64_t, Processor> processors_;
+  // Per tick: inputs feeding an output alone, and the solo input's sound before its fader.
+  std::unordered_set<std::uint64_t> output_fed_;
+  std::optional<std::vector<float>> solo_;
+  std::vector<float> sound_;       // the input being mixed
+  std::vector<float> headphones_;  // the headphone period
+};
+
+}  // namespace zelvan::studio
