@@ -92,7 +92,7 @@ float progress(const Layer& layer, const Timeline& timeline, const Anim*& playin
   }
   if (timeline.in_elapsed) {
     playing = &layer.anim_in;
-    const float t = *timeline.in_elapsed - nan_max(playing->delay, 0.0f);
+    const float t = static_cast<float>(*timeline.in_elapsed) - nan_max(playing->delay, 0.0f);
     if (playing->kind == AnimKind::None || !(playing->duration > 0)) return t >= 0 ? 1.0f : 0.0f;
     return nan_max(t / playing->duration, 0.0f);
   }

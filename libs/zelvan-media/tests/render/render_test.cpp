@@ -2,12 +2,14 @@
 // cache limit, redraw decisions, and running on several threads at once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "../../src/template/render_parts.hpp"
 #include "render/support.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/render.hpp"
+#include "zelvan/media/ticker.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -284,6 +286,25 @@ TEST(TickerSprite, AtRestStartsAtTheLeftEdgeAndAtTakeInShowsNothing) {
   EXPECT_LE(end, 1200);
   EXPECT_EQ(draw(with_layers({layer}), entering(0)), *Frame::blank(1920, 1080));
   EXPECT_NE(draw(with_layers({layer}), entering(1)), *Frame::blank(1920, 1080));
+}
+
+TEST(TickerSprite, ADayLaterTheSamePlaceLooksTheSame) {
+  // A whole number of strip periods after 10 s, about a day later, the copies stand exactly
+  // where they stood: the travel keeps sub-pixel precision however long the ticker runs.
+  const Layer layer = ticker_layer({200, 500, 1000, 80}, TickerDirection::Left);
+  const auto& ticker = std::get<kind::Ticker>(layer.kind);
+  const auto strip = ticker_strip(ticker.text, ticker, 1.0f);
+  ASSERT_TRUE(strip);
+  const double period = static_cast<double>(strip->advance) / ticker.speed;
+  const double later = 10.0 + std::round(86'400.0 / period) * period;
+  const Timeline first{10.0, std::nullopt, fixed_now};
+  const Timeline next_day{later, std::nullopt, fixed_now};
+  const auto a = layer_sprite(layer, {}, first, 1920, 1080);
+  const auto b = layer_sprite(layer, {}, next_day, 1920, 1080);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(*a->frame, *b->frame);
+  const Timeline a_frame_on{later + 1.0 / 30, std::nullopt, fixed_now};
+  EXPECT_NE(*layer_sprite(layer, {}, a_frame_on, 1920, 1080)->frame, *b->frame);
 }
 
 TEST(TickerSprite, WideBoxIsCutToTheOutput) {

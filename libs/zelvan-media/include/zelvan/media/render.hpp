@@ -23,7 +23,9 @@ namespace zelvan::media {
 // The point of a title's life to draw. With both times absent every layer is shown at rest;
 // with `out_elapsed` the exit animations apply (a ticker still scrolls by `in_elapsed`).
 struct Timeline {
-  std::optional<float> in_elapsed;   // seconds since take-in
+  // Seconds since take-in. Double, so a ticker on air for days still travels in even steps (a
+  // float would count a day in steps of 8 ms).
+  std::optional<double> in_elapsed;
   std::optional<float> out_elapsed;  // seconds since take-out
   std::int64_t now_ms = 0;           // wall-clock time for clocks, ms since the Unix epoch
 };
