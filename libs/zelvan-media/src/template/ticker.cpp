@@ -96,12 +96,14 @@ std::vector<float> ticker_positions(TickerDirection direction, float box_x, floa
   const float lead = left ? right - offset : box_x - drawn_width + offset;
   const std::int64_t first =
       left ? std::max<std::int64_t>(saturating_cast<std::int64_t>(std::ceil((box_x - drawn_width - lead) / advance)), 0)
-           : std::max<std::int64_t>(saturating_cast<std::int64_t>(std::floor((lead - right) / advance)) + 1, 0);
+           : std::max<std::int64_t>(saturating_cast<std::int64_t>(std::floor((lead - right) / advance) + 1.0f), 0);
   const std::int64_t last = left ? saturating_cast<std::int64_t>(std::floor((right - lead) / advance))
                                  : saturating_cast<std::int64_t>(std::floor((lead + drawn_width - box_x) / advance));
-  const std::int64_t stop = first > INT64_MAX - max_extra_copies ? last : std::min(last, first + max_extra_copies);
-  for (std::int64_t k = first; k <= stop; ++k) {
-    const float step = static_cast<float>(k) * advance;
+  if (first > last) return positions;
+  // Counted from `first`, so no index passes `last` and none overflows.
+  const std::int64_t extra = std::min(last - first, max_extra_copies);
+  for (std::int64_t i = 0; i <= extra; ++i) {
+    const float step = static_cast<float>(first + i) * advance;
     positions.push_back(left ? lead + step : lead - step);
   }
   return positions;

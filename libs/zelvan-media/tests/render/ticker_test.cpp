@@ -63,6 +63,9 @@ TEST(TickerPositions, AtMost201Copies) {
   EXPECT_EQ(ticker_positions(TickerDirection::Left, 0, 1000, 1, 1, 1000).size(), 201u);
   EXPECT_EQ(ticker_positions(TickerDirection::Right, 0, 1000, 1, 1, 1000).size(), 201u);
   EXPECT_TRUE(ticker_positions(TickerDirection::Left, 0, 1000, 0, 1, 1000).empty());
+  // Travel beyond what 64-bit indices hold saturates instead of overflowing.
+  EXPECT_LE(ticker_positions(TickerDirection::Right, 0, 1000, 1e-30f, 1, 3e38f).size(), 201u);
+  EXPECT_LE(ticker_positions(TickerDirection::Left, 0, 1000, 1e-30f, 1, -3e38f).size(), 201u);
 }
 
 // Copies that overlap the box, as a set of pixel spans, must not change when the travel is
