@@ -44,6 +44,7 @@ Mixer::Mixer(std::shared_ptr<Shared> shared)
       monitor_size_(reduced_size(shared_->width, shared_->height, monitor_width)),
       thumbnail_size_(reduced_size(shared_->width, shared_->height, thumbnail_width)),
       black_(shared_frame(media::Frame::solid(shared_->width, shared_->height, 0xff000000))),
+      sound_(shared_->fps),
       window_start_(shared_->now()) {}
 
 void Mixer::tick() {
@@ -51,13 +52,16 @@ void Mixer::tick() {
   work.start = shared_->now();
   advance(work);
   snapshot(work);
+  sound_.begin(work, *shared_);
   take_inputs(work);
   mix_audio(work);
   arena_.execute([&] {
     compose(work);
     push_outputs(work);
+    sound_.feed_headphones(work, *shared_);
     publish_monitors(work);
   });
+  sound_.forget_removed(work);
   count_statistics(work);
   ++ticks_;
 }
@@ -71,26 +75,33 @@ void Mixer::snapshot(TickWork& work) { work.snapshot = *shared_->state.lock(); }
 
 void Mixer::take_inputs(TickWork& work) {
   auto inputs = shared_->inputs.lock();
-  for (const auto& input : *inputs) {
+  for (auto& input : *inputs) {
     work.ids.push_back(input.id);
     work.names.try_emplace(input.config.name, input.id);
     if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
+    sound_.add_input(work, input, shared_->now());
     work.configs.emplace(input.id, input.config);
   }
 }
 
-// One period of silence on every bus; the sound of the inputs and the stinger is mixed here.
+// The inputs are in the buses by now: add the stinger's sound, then master, clip and meter.
 void Mixer::mix_audio(TickWork& work) {
-  for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
+  sound_.add_stinger(work);
+  sound_.master(work, *shared_);
 }
 
 void Mixer::compose(TickWork& work) {
-  work.program = std::make_shared<const media::Frame>(compose_program(work, *shared_, black_, shared_->now()));
+  auto program = pool_->take(shared_->width, shared_->height);
+  compose_program(*program, work, *shared_, black_, shared_->now());
+  work.program = pool_->share(std::move(program));
   const auto preview = work.snapshot.preview ? render_input(work, *work.snapshot.preview) : nullptr;
   work.preview = preview ? preview : black_;
-  if (shared_->multiview_on.load(std::memory_order_relaxed))
-    work.multiview = std::make_shared<const media::Frame>(compose_multiview(work, shared_->width, shared_->height));
+  if (shared_->multiview_on.load(std::memory_order_relaxed)) {
+    auto multiview = pool_->take(shared_->width, shared_->height);
+    compose_multiview(*multiview, work);
+    work.multiview = pool_->share(std::move(multiview));
+  }
 }
 
 void Mixer::push_outputs(TickWork& work) {

@@ -14,6 +14,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/audio/buses.hpp"
+#include "engine/frame_pool.hpp"
 #include "engine/shared.hpp"
 #include "engine/tick_work.hpp"
 #include "zelvan/media/parallel.hpp"
@@ -47,6 +49,8 @@ class Mixer {
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
   const media::SharedFrame black_;  // wherever an input has no picture
+  const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
+  SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   media::TaskArena arena_;
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics
