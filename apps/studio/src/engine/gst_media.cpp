@@ -22,9 +22,11 @@ class GstInput final : public MediaInput {
   void stop() override { runtime_->stop(); }
 
   void set_looping(bool looping) override { runtime_->looping = looping; }
-  // The runtime cannot draw title cards or templates yet: such inputs keep their picture.
-  void set_title(const media::TitleSpec&) override {}
-  void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
+  void set_title(const media::TitleSpec& spec) override { runtime_->set_title(spec); }
+  // A refused file is kept as the input's error text by the runtime, so the result is not needed here.
+  void set_template_values(const std::filesystem::path& path, const std::map<std::string, std::string>& values) override {
+    (void)runtime_->set_template_values(path, values);
+  }
 
   media::SharedFrame frame() const override { return runtime_->frame(); }
   std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {

@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "input/overloaded.hpp"
+#include "input/title_inputs.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/log.hpp"
@@ -140,6 +141,13 @@ Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const Sou
           [&](const SourceKind::TestPattern&) { return build_test_pattern(input); },
           [&](const SourceKind::Screen&) { return build_screen(input); },
           [&](const SourceKind::SystemAudio&) { return build_system_audio(input); },
+          [&](const SourceKind::Title& k) {
+            input->set_title(k);
+            return ok_status();
+          },
+          [&](const SourceKind::DataTitle& k) { return build_data_title(input, k); },
+          [&](const SourceKind::Template& k) { return build_template(input, k); },
+          [&](const SourceKind::TemplateLive& k) { return build_template_live(input, k); },
           [&](const auto&) { return not_available(kind); },
       },
       kind.value);

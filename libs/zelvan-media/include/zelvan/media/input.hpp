@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,8 +26,12 @@
 #include "zelvan/media/gst.hpp"
 #include "zelvan/media/result.hpp"
 #include "zelvan/media/source_kind.hpp"
+#include "zelvan/media/template.hpp"
+#include "zelvan/media/title_spec.hpp"
 
 namespace zelvan::media {
+
+struct Timeline;
 
 class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   struct Token {};
@@ -95,6 +100,24 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // meanwhile, the new pipeline is released at once instead, so nothing runs for a stopped input.
   void store_pipeline(gst::Pipeline pipeline);
 
+  // --- Titles and templates ---
+
+  // Draws the title card of `spec` at the input's size as the latest picture.
+  void set_title(const TitleSpec& spec);
+  // Re-reads the template file and draws it with `values`, every layer fully shown, as the
+  // latest picture; a running render thread goes on with them without replaying the entry. A
+  // file that cannot be read or parsed is returned as the error and also kept as the error
+  // text ("<path>: <cause>"), the picture staying; a success clears the error text.
+  Status set_template_values(const std::filesystem::path& path, const std::map<std::string, std::string>& values);
+  // Body of a data-title input's thread: polls `url` every 400 ms and draws the card of each
+  // changed document in `layout`. Holds the runtime only for one cycle.
+  static void poll_title(std::string url, TitleLayout layout, std::shared_ptr<const std::atomic<bool>> stop,
+                         std::weak_ptr<InputRuntime> input);
+  // Body of a Template input's render thread: redraws the input's template every 33 ms, timed
+  // from `start`, while it enters or shows a ticker or clock. Holds the runtime only for one cycle.
+  static void run_template(std::chrono::steady_clock::time_point start, std::shared_ptr<const std::atomic<bool>> stop,
+                           std::weak_ptr<InputRuntime> input);
+
   // --- Media pipelines ---
 
   // The two sink bins of this input; their callbacks hold only a weak reference to it.
@@ -151,6 +174,16 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   }
   friend class BusWatch;
 
+  // A Template input's template and field values, which its render thread reads every cycle.
+  struct ShownTemplate {
+    Template tmpl;
+    FieldValues values;
+  };
+  // Draws the shown template at `timeline` as the latest picture; the caller holds
+  // template_mutex_, so a redraw never overtakes a later change of the values.
+  void draw_shown_template(const Timeline& timeline);
+  friend Status build_template(const std::shared_ptr<InputRuntime>& input, const SourceKind::Template& kind);
+
   const std::shared_ptr<std::atomic<bool>> stop_flag_ = std::make_shared<std::atomic<bool>>(false);
 
   mutable std::mutex error_mutex_;
@@ -163,6 +196,10 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   AudioQueue audio_;  // guarded by audio_mutex_
   std::mutex step_mutex_;
   std::optional<StepSender> step_tx_;  // guarded by step_mutex_
+  // Held across reading the shown template, drawing it and storing the picture (taking the
+  // frame lock inside), by its render thread and by set_template_values alike.
+  std::mutex template_mutex_;
+  std::optional<ShownTemplate> template_;  // guarded by template_mutex_
 };
 
 }  // namespace zelvan::media

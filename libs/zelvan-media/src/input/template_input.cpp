@@ -1,0 +1,192 @@
+// Template inputs: a template file with stored field values, and the title on air in the title
+// designer, followed over HTTP.
+#include <optional>
+#include <thread>
+
+#include "input/title_inputs.hpp"
+#include "zelvan/media/http.hpp"
+#include "zelvan/media/json.hpp"
+#include "zelvan/media/render.hpp"
+
+namespace zelvan::media {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using StopFlag = std::shared_ptr<const std::atomic<bool>>;
+
+constexpr auto frame_interval = std::chrono::milliseconds(33);
+constexpr auto live_poll_interval = std::chrono::milliseconds(100);
+
+float seconds_since(Clock::time_point start) {
+  return std::chrono::duration<float>(Clock::now() - start).count();
+}
+
+FieldValues to_field_values(const std::map<std::string, std::string>& values) {
+  return FieldValues(values.begin(), values.end());
+}
+
+Result<Template> load_template(const std::filesystem::path& path) {
+  auto loaded = Template::load(path);
+  if (!loaded) return std::move(loaded).error().context(path_display_text(path));
+  return loaded;
+}
+
+void draw(InputRuntime& input, const Template& tmpl, const FieldValues& values, const Timeline& timeline) {
+  if (auto frame = render_timeline(tmpl, values, input.width, input.height, timeline))
+    input.set_frame(std::move(frame).value());
+}
+
+// The on-air document as this input reads it.
+struct Live {
+  Template tmpl;
+  FieldValues values;
+  bool visible = false;
+  friend bool operator==(const Live&, const Live&) = default;
+};
+
+auto json_description(json::Of<Live>) {
+  return json::record<Live>("Live", json::field("template", &Live::tmpl),
+                            json::field("values", &Live::values, FieldValues{}),
+                            json::field("visible", &Live::visible));
+}
+
+// The latest on-air document read, shared by a live input's two threads.
+struct LiveSlot {
+  std::mutex mutex;
+  std::optional<Live> latest;  // guarded by mutex
+};
+
+void poll_live(std::string url, StopFlag stop, std::weak_ptr<InputRuntime> weak, std::shared_ptr<LiveSlot> slot) {
+  HttpClient client;
+  while (!stop->load()) {
+    {
+      const auto input = weak.lock();
+      if (!input) return;
+      auto body = client.get_text(url);
+      auto live = body ? json::read<Live>(*body) : Result<Live>(std::move(body).error());
+      if (!live) {
+        input->set_error(live.error().to_string());
+      } else {
+        input->set_error(std::nullopt);
+        const std::lock_guard lock(slot->mutex);
+        slot->latest = std::move(live).value();
+      }
+    }
+    std::this_thread::sleep_for(live_poll_interval);
+  }
+}
+
+// What the live render thread remembers between its cycles.
+class LiveTake {
+ public:
+  void show(InputRuntime& input, Live document) {
+    const auto now = Clock::now();
+    const bool was_visible = previous_ && previous_->visible;
+    if (document.visible && !was_visible) {
+      take_in_ = now;
+      take_out_.reset();
+    } else if (was_visible && !document.visible) {
+      take_out_ = now;
+    }
+    const auto since = [&](const std::optional<Clock::time_point>& t) {
+      return t ? std::optional(std::chrono::duration<float>(now - *t).count()) : std::nullopt;
+    };
+    const Timeline timeline{since(take_in_), since(take_out_), now_ms()};
+    const bool changed = !previous_ || *previous_ != document;
+    const bool needs = document.tmpl.needs_redraw(timeline.in_elapsed, timeline.out_elapsed);
+    if (document.visible ? changed || needs : take_out_ && needs) {
+      draw(input, document.tmpl, document.values, timeline);
+      blank_shown_ = false;
+    } else if (!document.visible && !blank_shown_) {
+      show_nothing(input);
+      blank_shown_ = true;
+    }
+    previous_ = std::move(document);
+  }
+
+ private:
+  std::optional<Clock::time_point> take_in_;
+  std::optional<Clock::time_point> take_out_;
+  std::optional<Live> previous_;
+  bool blank_shown_ = true;
+};
+
+void render_live(StopFlag stop, std::weak_ptr<InputRuntime> weak, std::shared_ptr<LiveSlot> slot) {
+  LiveTake take;
+  while (!stop->load()) {
+    {
+      const auto input = weak.lock();
+      if (!input) return;
+      std::optional<Live> document;
+      {
+        const std::lock_guard lock(slot->mutex);
+        document = slot->latest;
+      }
+      if (document) take.show(*input, std::move(*document));
+    }
+    std::this_thread::sleep_for(frame_interval);
+  }
+}
+
+}  // namespace
+
+void InputRuntime::draw_shown_template(const Timeline& timeline) {
+  if (template_) draw(*this, template_->tmpl, template_->values, timeline);
+}
+
+Status build_template(const std::shared_ptr<InputRuntime>& input, const SourceKind::Template& kind) {
+  auto tmpl = load_template(kind.path);
+  if (!tmpl) return std::move(tmpl).error();
+  const auto start = Clock::now();
+  const bool animates = tmpl->needs_redraw(0.0f, std::nullopt);
+  {
+    const std::lock_guard lock(input->template_mutex_);
+    input->template_ = InputRuntime::ShownTemplate{std::move(tmpl).value(), to_field_values(kind.values)};
+    input->draw_shown_template(Timeline{0.0f, std::nullopt, now_ms()});
+  }
+  if (animates) std::thread(&InputRuntime::run_template, start, input->stop_flag(), std::weak_ptr(input)).detach();
+  return ok_status();
+}
+
+void InputRuntime::run_template(Clock::time_point start, StopFlag stop, std::weak_ptr<InputRuntime> weak) {
+  while (!stop->load()) {
+    {
+      const auto input = weak.lock();
+      if (!input) return;
+      const std::lock_guard lock(input->template_mutex_);
+      const float t = seconds_since(start);
+      // An entry without tickers or clocks is done once it has fully entered: the last frame stays.
+      if (!input->template_ || !input->template_->tmpl.needs_redraw(t, std::nullopt)) return;
+      input->draw_shown_template(Timeline{t, std::nullopt, now_ms()});
+    }
+    std::this_thread::sleep_for(frame_interval);
+  }
+}
+
+Status InputRuntime::set_template_values(const std::filesystem::path& path,
+                                         const std::map<std::string, std::string>& values) {
+  auto tmpl = Template::load(path);
+  if (!tmpl) {
+    Error cause = std::move(tmpl).error();
+    // Kept as the error text too: a refused change must not pass unseen.
+    set_error(Error(cause).context(path_display_text(path)).to_string());
+    return cause;
+  }
+  {
+    const std::lock_guard lock(template_mutex_);
+    template_ = ShownTemplate{std::move(tmpl).value(), to_field_values(values)};
+    draw_shown_template(Timeline{std::nullopt, std::nullopt, now_ms()});
+  }
+  set_error(std::nullopt);
+  return ok_status();
+}
+
+Status build_template_live(const std::shared_ptr<InputRuntime>& input, const SourceKind::TemplateLive& kind) {
+  show_nothing(*input);
+  auto slot = std::make_shared<LiveSlot>();
+  std::thread(poll_live, kind.url, input->stop_flag(), std::weak_ptr(input), slot).detach();
+  std::thread(render_live, input->stop_flag(), std::weak_ptr(input), slot).detach();
+  return ok_status();
+}
+
+}  // namespace zelvan::media

@@ -1,0 +1,90 @@
+// Title inputs: the Title kind's card and the DataTitle poller.
+#include <array>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "input/title_inputs.hpp"
+#include "zelvan/media/http.hpp"
+#include "zelvan/media/json.hpp"
+#include "zelvan/media/text.hpp"
+#include "zelvan/media/title.hpp"
+
+namespace zelvan::media {
+namespace {
+
+constexpr auto poll_interval = std::chrono::milliseconds(400);
+
+// The document a data-title input reads; every key is optional.
+struct Data {
+  std::string headline;
+  std::string subline;
+  bool visible = true;
+  std::optional<std::array<std::uint8_t, 3>> accent;
+  std::optional<std::string> image_path;
+  friend bool operator==(const Data&, const Data&) = default;
+};
+
+auto json_description(json::Of<Data>) {
+  return json::record<Data>("Data", json::field("headline", &Data::headline, std::string{}),
+                            json::field("subline", &Data::subline, std::string{}),
+                            json::field("visible", &Data::visible, true), json::field("accent", &Data::accent),
+                            json::field("image_path", &Data::image_path));
+}
+
+Result<Data> fetch_data(HttpClient& client, const std::string& url) {
+  auto body = client.get_text(url);
+  if (!body) return std::move(body).error();
+  return json::read<Data>(*body);
+}
+
+void show_data(InputRuntime& input, const Data& data, TitleLayout layout) {
+  if (!data.visible || is_blank(data.headline)) return show_nothing(input);
+  TitleSpec spec;
+  spec.headline = data.headline;
+  spec.subline = data.subline;
+  spec.layout = layout;
+  if (data.accent) spec.accent_rgb = *data.accent;
+  if (data.image_path && !data.image_path->empty()) spec.avatar = std::filesystem::path(*data.image_path);
+  input.set_frame(title::render(spec, input.width, input.height));
+}
+
+}  // namespace
+
+void show_nothing(InputRuntime& input) {
+  if (auto blank = Frame::blank(input.width, input.height)) input.set_frame(std::move(blank).value());
+}
+
+void InputRuntime::set_title(const TitleSpec& spec) { set_frame(title::render(spec, width, height)); }
+
+void InputRuntime::poll_title(std::string url, TitleLayout layout, std::shared_ptr<const std::atomic<bool>> stop,
+                              std::weak_ptr<InputRuntime> weak) {
+  HttpClient client;
+  std::optional<Data> previous;
+  while (!stop->load()) {
+    {
+      const auto input = weak.lock();
+      if (!input) return;
+      auto data = fetch_data(client, url);
+      if (!data) {
+        input->set_error(data.error().to_string());
+      } else {
+        input->set_error(std::nullopt);
+        // A steady document costs one request and no drawing.
+        if (!previous || *previous != *data) {
+          show_data(*input, *data, layout);
+          previous = std::move(data).value();
+        }
+      }
+    }
+    std::this_thread::sleep_for(poll_interval);
+  }
+}
+
+Status build_data_title(const std::shared_ptr<InputRuntime>& input, const SourceKind::DataTitle& kind) {
+  show_nothing(*input);
+  std::thread(&InputRuntime::poll_title, kind.url, kind.layout, input->stop_flag(), std::weak_ptr(input)).detach();
+  return ok_status();
+}
+
+}  // namespace zelvan::media
