@@ -58,7 +58,12 @@ class Composition : public ::testing::Test {
     work.snapshot.transition =
         Transition{1, clock.now() - std::chrono::nanoseconds(std::int64_t(t * 1e9f)), 1s, 2, kind};
   }
-  Frame program() { return compose_program(work, shared, black_frame, clock.now()); }
+  Frame program() {
+    // Whatever the canvas held before is painted over.
+    Frame canvas = Frame::solid(shared.width, shared.height, 0x12345678).value();
+    compose_program(canvas, work, shared, black_frame, clock.now());
+    return canvas;
+  }
 
   ManualClock clock;
   Shared shared;
@@ -258,7 +263,8 @@ TEST_F(Multiview, ShowsTheFirstEightPicturesAndBordersProgramAndPreview) {
   work.program = solid(400, 200, red);
   work.preview = solid(400, 200, blue);
 
-  const Frame frame = compose_multiview(work, 400, 200);
+  Frame frame = Frame::blank(400, 200).value();
+  compose_multiview(frame, work);
   EXPECT_EQ(pixel(frame, 0, 0), 0xff120e0c);
   EXPECT_EQ(pixel(frame, 100, 50), blue);
   EXPECT_EQ(pixel(frame, 300, 50), red);

@@ -24,17 +24,27 @@ constexpr Rect program_box{0.505f, 0.02f, 0.485f, 0.485f};
 constexpr float border_thickness = 0.006f;  // of the frame's height
 constexpr std::size_t tile_count = 8;
 
-// The engine's pictures are of the studio's size, which its settings keep far below the
-// largest picture, so making one cannot fail.
-Frame made(media::Result<Frame> frame) { return std::move(frame).value(); }
+// Every pixel of the frame `color`.
+void fill(Frame& frame, PackedColor color) {
+  const std::size_t row = std::size_t(frame.width) * 4;
+  media::parallel_rows(frame.height, row, [&](std::size_t first, std::size_t last) {
+    auto* p = reinterpret_cast<PackedColor*>(frame.data.data() + first * row);
+    std::fill(p, p + (last - first) * frame.width, color);
+  });
+}
 
-// A canvas of width × height showing `picture`: its bytes when it has that size, otherwise
-// stretched over opaque black.
-Frame canvas_of(const Frame& picture, std::uint32_t width, std::uint32_t height) {
-  if (picture.width == width && picture.height == height) return picture;
-  Frame canvas = made(Frame::solid(width, height, opaque_black));
-  canvas.draw(picture, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
-  return canvas;
+// The canvas shows `picture`: its bytes when it has the canvas's size, otherwise stretched
+// over opaque black.
+void put(Frame& canvas, const Frame& picture) {
+  if (picture.width != canvas.width || picture.height != canvas.height) {
+    fill(canvas, opaque_black);
+    canvas.draw(picture, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+    return;
+  }
+  const std::size_t row = std::size_t(canvas.width) * 4;
+  media::parallel_rows(canvas.height, row, [&](std::size_t first, std::size_t last) {
+    std::memcpy(canvas.data.data() + first * row, picture.data.data() + first * row, (last - first) * row);
+  });
 }
 
 // The input's rendered picture, or black.
@@ -57,41 +67,36 @@ void barn_door(Frame& canvas, const Frame& b, float t) {
   });
 }
 
-Frame transition_base(TickWork& work, const Transition& transition, const media::SharedFrame& black,
-                      std::uint32_t width, std::uint32_t height, float t) {
+void transition_base(Frame& canvas, TickWork& work, const Transition& transition, const media::SharedFrame& black,
+                     float t) {
   const Frame& a = picture(work, transition.from, black);
   const Frame& b = picture(work, transition.to, black);
   switch (transition.kind) {
     case TransitionKind::Cut:
-    case TransitionKind::Fade: {
-      Frame canvas = canvas_of(a, width, height);
+    case TransitionKind::Fade:
+      put(canvas, a);
       canvas.dissolve(b, t);
-      return canvas;
-    }
-    case TransitionKind::Wipe: {
-      Frame canvas = canvas_of(a, width, height);
+      return;
+    case TransitionKind::Wipe:
+      put(canvas, a);
       canvas.wipe(b, t);
-      return canvas;
-    }
-    case TransitionKind::Slide: {
-      Frame canvas = made(Frame::blank(width, height));
+      return;
+    case TransitionKind::Slide:
+      fill(canvas, 0);
       canvas.draw(a, {-t, 0.0f, 1.0f, 1.0f}, 1.0f);
       canvas.draw(b, {1.0f - t, 0.0f, 1.0f, 1.0f}, 1.0f);
-      return canvas;
-    }
+      return;
     case TransitionKind::Zoom: {
-      Frame canvas = canvas_of(a, width, height);
+      put(canvas, a);
       const float s = 0.2f + 0.8f * t;
       canvas.draw(b, {(1.0f - s) * 0.5f, (1.0f - s) * 0.5f, s, s}, t);
-      return canvas;
+      return;
     }
-    case TransitionKind::BarnDoor: {
-      Frame canvas = canvas_of(a, width, height);
+    case TransitionKind::BarnDoor:
+      put(canvas, a);
       barn_door(canvas, b, t);
-      return canvas;
-    }
+      return;
   }
-  return canvas_of(a, width, height);
 }
 
 void draw_overlays(Frame& canvas, TickWork& work) {
@@ -107,7 +112,7 @@ void draw_overlays(Frame& canvas, TickWork& work) {
 
 // Four bars of `color` along the inside of `rect`, each 0.006 of the frame's height thick.
 void border(Frame& frame, const Rect& rect, PackedColor color) {
-  const Frame paint = made(Frame::solid(2, 2, color));
+  const Frame paint = Frame::solid(2, 2, color).value();  // 2 × 2 is always possible
   const auto [x, y, w, h] = rect;
   const float b = border_thickness * float(frame.height) / float(frame.width);
   frame.draw(paint, {x, y, w, border_thickness}, 1.0f);
@@ -129,15 +134,13 @@ Rect overlay_rect(OverlayPosition position) {
   return {0.0f, 0.0f, 1.0f, 1.0f};
 }
 
-Frame compose_program(TickWork& work, Shared& shared, const media::SharedFrame& black,
-                      std::chrono::steady_clock::time_point now) {
+void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media::SharedFrame& black,
+                     std::chrono::steady_clock::time_point now) {
   const EngineState& state = work.snapshot;
-  Frame canvas;
   if (state.transition) {
-    canvas = transition_base(work, *state.transition, black, shared.width, shared.height,
-                             progress(*state.transition, now));
+    transition_base(canvas, work, *state.transition, black, progress(*state.transition, now));
   } else {
-    canvas = canvas_of(picture(work, state.program, black), shared.width, shared.height);
+    put(canvas, picture(work, state.program, black));
     if (state.tbar) canvas.dissolve(picture(work, state.preview, black), *state.tbar);
   }
 
@@ -156,11 +159,10 @@ Frame compose_program(TickWork& work, Shared& shared, const media::SharedFrame& 
   }
 
   if (state.ftb_level > 0.0f) canvas.darken(state.ftb_level);
-  return canvas;
 }
 
-Frame compose_multiview(const TickWork& work, std::uint32_t width, std::uint32_t height) {
-  Frame frame = made(Frame::solid(width, height, multiview_background));
+void compose_multiview(Frame& frame, const TickWork& work) {
+  fill(frame, multiview_background);
   frame.draw(*work.preview, preview_box, 1.0f);
   border(frame, preview_box, on_preview);
   frame.draw(*work.program, program_box, 1.0f);
@@ -180,7 +182,6 @@ Frame compose_multiview(const TickWork& work, std::uint32_t width, std::uint32_t
     else if (id == work.snapshot.preview) border(frame, tile, on_preview);
     ++k;
   }
-  return frame;
 }
 
 }  // namespace zelvan::studio

@@ -14,13 +14,14 @@ using Rect = std::array<float, 4>;  // [x, y, w, h], fractions of the destinatio
 // Where an overlay in this position lies on the program.
 Rect overlay_rect(OverlayPosition position);
 
-// The program picture of the tick from its snapshot; `now` is a fresh clock reading for the
+// Paints the program picture of the tick from its snapshot over all of `canvas` (of the
+// studio's size; its earlier bytes do not matter). `now` is a fresh clock reading for the
 // transition's progress. Draws the strokes under the `strokes` lock.
-media::Frame compose_program(TickWork& work, Shared& shared, const media::SharedFrame& black,
-                             std::chrono::steady_clock::time_point now);
+void compose_program(media::Frame& canvas, TickWork& work, Shared& shared, const media::SharedFrame& black,
+                     std::chrono::steady_clock::time_point now);
 
-// The multiview: preview and program boxes above, up to 8 raw input tiles below. Needs the
-// tick's program and preview pictures.
-media::Frame compose_multiview(const TickWork& work, std::uint32_t width, std::uint32_t height);
+// Paints the multiview over all of `frame`: preview and program boxes above, up to 8 raw input
+// tiles below. Needs the tick's program and preview pictures.
+void compose_multiview(media::Frame& frame, const TickWork& work);
 
 }  // namespace zelvan::studio
