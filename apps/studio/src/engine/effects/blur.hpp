@@ -1,0 +1,29 @@
+#pragma once
+// Blur of an input's picture: three rounds of a separable box filter, close to a Gaussian.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::studio {
+
+// Blur strengths up to this many pixels do nothing.
+inline constexpr float no_blur = 0.5f;
+
+// The box radius for a blur strength given in pixels of a 1080-line picture, scaled to
+// `height` and rounded (halves away from zero), at least 1; none when `blur` is 0.5 or less.
+// The radius never exceeds the picture's longer side: a larger one blurs no further but would
+// cost time in proportion and overflow the running sums.
+std::optional<std::uint32_t> blur_radius(float blur, std::uint32_t width, std::uint32_t height);
+
+// One box-filter pass over tightly packed RGBA `pixels`, along rows (`horizontal`) or columns:
+// each channel becomes the truncated mean of the 2·radius + 1 values around it, positions past
+// an end repeating the end pixel. Every value is computed from the picture as it was before
+// the pass; lines run in parallel.
+void box_pass(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::uint32_t radius, bool horizontal);
+
+// Horizontal and vertical passes, three times each.
+void blur(media::Frame& frame, std::uint32_t radius);
+
+}  // namespace zelvan::studio

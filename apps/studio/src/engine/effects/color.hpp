@@ -1,0 +1,14 @@
+#pragma once
+// Colour correction and 3D LUT lookup of an input's picture, in place; alpha is untouched.
+#include "engine/effects/lut.hpp"
+#include "engine/effects/settings.hpp"
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::studio {
+
+// Applies the correction when it is enabled (gain, saturation about the BT.709 luma, contrast
+// about mid-grey, brightness, clamp, gamma), then the LUT when one is given (trilinear).
+// Agrees with the plain per-pixel float rule to within 1 in each byte.
+void color(media::Frame& frame, const ColorCorrection& correction, const Lut* lut);
+
+}  // namespace zelvan::studio

@@ -1,0 +1,104 @@
+#include "engine/effects/render.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <system_error>
+
+#include "engine/effects/blur.hpp"
+#include "engine/effects/chroma.hpp"
+#include "engine/effects/color.hpp"
+#include "engine/effects/view.hpp"
+#include "zelvan/media/log.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+media::Result<std::string> read_file(const std::filesystem::path& path) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return media::Error(std::generic_category().message(errno));
+  std::string text;
+  char buffer[65536];
+  std::size_t got = 0;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
+  if (std::ferror(file.get())) return media::Error(std::generic_category().message(errno));
+  return text;
+}
+
+media::Result<Lut> load_lut(const std::filesystem::path& path) {
+  auto text = read_file(path);
+  if (!text) return std::move(text).error();
+  return Lut::parse(text.value());
+}
+
+bool has_effects(const Effects& effects) {
+  return !view_is_identity(effects.view) || effects.color.enabled || effects.lut || effects.blur > no_blur ||
+         effects.chroma.enabled;
+}
+
+// The input's effects on a picture of its own, in their fixed order.
+media::Frame apply_effects(const media::Frame& base, const Effects& effects, LutCache& luts) {
+  media::Frame frame = view_is_identity(effects.view) ? base : view(base, effects.view);
+  const Lut* lut = effects.lut ? cached_lut(*effects.lut, luts) : nullptr;
+  color(frame, effects.color, lut);
+  if (const auto radius = blur_radius(effects.blur, frame.width, frame.height)) blur(frame, *radius);
+  if (effects.chroma.enabled) chroma(frame, effects.chroma);
+  return frame;
+}
+
+// The id an input refers to by name, unless unknown or the input itself.
+std::optional<std::uint64_t> other_input(const std::string& name, std::uint64_t self, const RenderTables& tables) {
+  const auto found = tables.names.find(name);
+  if (found == tables.names.end() || found->second == self) return std::nullopt;
+  return found->second;
+}
+
+media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const InputConfig& config,
+                                const RenderTables& tables) {
+  if (depth < max_render_depth && config.submix) {
+    const SubMix& submix = *config.submix;
+    if (submix.active >= submix.sources.size()) return nullptr;
+    const auto source = other_input(submix.sources[submix.active], id, tables);
+    return source ? render_input(*source, depth + 1, tables) : nullptr;
+  }
+  const auto raw = tables.frames.find(id);
+  return raw == tables.frames.end() ? nullptr : raw->second;
+}
+
+}  // namespace
+
+const Lut* cached_lut(const std::filesystem::path& path, LutCache& luts) {
+  if (const auto known = luts.find(path.native()); known != luts.end()) return known->second.get();
+  auto lut = load_lut(path);
+  std::shared_ptr<const Lut> stored;
+  if (lut)
+    stored = std::make_shared<const Lut>(std::move(lut).value());
+  else
+    media::logger("zelvan_studio::engine::effects")->warn("LUT {}: {}", path.string(), lut.error().to_string());
+  return luts.emplace(path.native(), std::move(stored)).first->second.get();
+}
+
+media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables) {
+  if (const auto done = tables.memo.find(id); done != tables.memo.end()) return done->second;
+  const auto config = tables.configs.find(id);
+  if (config == tables.configs.end()) return nullptr;
+  const Effects& effects = config->second.effects;
+  const auto& layers = config->second.layers;
+
+  media::SharedFrame picture = base_picture(id, depth, config->second, tables);
+  if (!picture) return nullptr;
+  if (has_effects(effects)) picture = std::make_shared<const media::Frame>(apply_effects(*picture, effects, tables.luts));
+
+  if (depth < max_render_depth && !layers.empty()) {
+    media::Frame drawn = *picture;
+    for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i) {
+      const auto source = other_input(layers[i].source, id, tables);
+      if (!source) continue;
+      if (const auto layer = render_input(*source, depth + 1, tables)) drawn.draw(*layer, layers[i].rect, 1.0f);
+    }
+    picture = std::make_shared<const media::Frame>(std::move(drawn));
+  }
+  tables.memo.insert_or_assign(id, picture);
+  return picture;
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,16 @@
+#pragma once
+// Zoom, pan and crop of an input's picture.
+#include "engine/effects/settings.hpp"
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::studio {
+
+// True when the view changes nothing visible: zoom, x and y within 0.001 of 1, 0.5 and 0.5 and
+// every crop value at most 0.001 (a crop that is not a number is not the identity).
+bool view_is_identity(const View& view);
+
+// A new picture of the source's size: the visible window stretched over the uncropped area by
+// nearest-neighbour sampling; the cropped margins are transparent.
+media::Frame view(const media::Frame& source, const View& view);
+
+}  // namespace zelvan::studio

@@ -1,0 +1,301 @@
+// The picture effects checked against hand-computed pixels and against plain per-pixel
+// renderings of their float rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <tuple>
+
+#include "engine/effects/blur.hpp"
+#include "engine/effects/chroma.hpp"
+#include "engine/effects/color.hpp"
+#include "engine/effects/view.hpp"
+#include "zelvan/media/numbers.hpp"
+#include "zelvan/media/parallel.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using media::Frame;
+using Pixel = std::array<std::uint8_t, 4>;
+
+Pixel pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+  const std::size_t at = (std::size_t{y} * frame.width + x) * 4;
+  return {frame.data[at], frame.data[at + 1], frame.data[at + 2], frame.data[at + 3]};
+}
+
+// Every pixel tells where it is: R, G = x, y (modulo 256), B = x / 256 + 16 · (y / 256), opaque.
+Frame coordinates(std::uint32_t width, std::uint32_t height) {
+  Frame frame = Frame::blank(width, height).value();
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::size_t at = (std::size_t{y} * width + x) * 4;
+      frame.data[at] = std::uint8_t(x), frame.data[at + 1] = std::uint8_t(y);
+      frame.data[at + 2] = std::uint8_t(x / 256 + 16 * (y / 256)), frame.data[at + 3] = 255;
+    }
+  return frame;
+}
+
+Frame random_picture(std::uint32_t width, std::uint32_t height, unsigned seed) {
+  Frame frame = Frame::blank(width, height).value();
+  std::mt19937 random(seed);
+  for (auto& byte : frame.data) byte = std::uint8_t(random());
+  return frame;
+}
+
+Frame single(Pixel p) {
+  Frame frame = Frame::blank(1, 1).value();
+  std::copy(p.begin(), p.end(), frame.data.begin());
+  return frame;
+}
+
+// ---- view ----
+
+TEST(ViewEffect, IdentityThresholds) {
+  const auto with = [](float zoom, float x, float y, float crop) { return View{zoom, x, y, {crop, crop, crop, crop}}; };
+  const std::vector<std::tuple<View, bool>> cases = {
+      {View{}, true},
+      {with(1.0005f, 0.5004f, 0.4996f, 0.0005f), true},
+      {with(0.999f, 0.5f, 0.5f, 0.0f), true},
+      {with(1.001f, 0.5f, 0.5f, 0.0f), false},
+      {with(1.0f, 0.502f, 0.5f, 0.0f), false},
+      {with(1.0f, 0.5f, 0.5f, 0.002f), false},
+      {with(1.0f, 0.5f, 0.5f, -0.3f), true},
+      {with(1.0f, 0.5f, 0.5f, NAN), false},
+  };
+  for (const auto& [view, identity] : cases)
+    EXPECT_EQ(view_is_identity(view), identity) << view.zoom << " " << view.x << " " << view.crop[0];
+}
+
+TEST(ViewEffect, ZoomShowsTheClampedWindowByNearestNeighbour) {
+  const Frame source = coordinates(1920, 1080);
+  // Centred: the central 960 × 540 region, each source pixel doubled.
+  const Frame centre = view(source, View{2.0f, 0.5f, 0.5f, {}});
+  EXPECT_EQ(pixel(centre, 0, 0), pixel(source, 480, 270));
+  EXPECT_EQ(pixel(centre, 1, 1), pixel(source, 480, 270));
+  EXPECT_EQ(pixel(centre, 2, 2), pixel(source, 481, 271));
+  EXPECT_EQ(pixel(centre, 1919, 1079), pixel(source, 1439, 809));
+  // x 0: the window is kept inside the picture, so the left half shows.
+  const Frame left = view(source, View{2.0f, 0.0f, 0.5f, {}});
+  EXPECT_EQ(pixel(left, 0, 0), pixel(source, 0, 270));
+  EXPECT_EQ(pixel(left, 1919, 0), pixel(source, 959, 270));
+  // Below 1 acts as 1.
+  const Frame small = view(source, View{0.5f, 0.5f, 0.5f, {0.002f, 0, 0, 0}});
+  EXPECT_EQ(pixel(small, 100, 100), pixel(source, 100, 100));
+}
+
+TEST(ViewEffect, CropLeavesTransparentMarginsAtUnchangedScale) {
+  const Frame source = coordinates(400, 200);
+  const Frame cropped = view(source, View{1.0f, 0.5f, 0.5f, {0.25f, 0, 0, 0}});
+  EXPECT_EQ(pixel(cropped, 99, 50), (Pixel{0, 0, 0, 0}));
+  for (std::uint32_t x : {100u, 101u, 250u, 399u}) EXPECT_EQ(pixel(cropped, x, 50), pixel(source, x, 50)) << x;
+  // 0.8 on a side acts as 0.49.
+  const Frame capped = view(source, View{1.0f, 0.5f, 0.5f, {0, 0, 0.8f, 0}});
+  EXPECT_EQ(pixel(capped, 203, 10), pixel(source, 203, 10));
+  EXPECT_EQ(pixel(capped, 204, 10), (Pixel{0, 0, 0, 0}));
+}
+
+// ---- colour ----
+
+// The colour rule written out per pixel, as the reference for the table and lattice paths.
+Pixel reference_color(Pixel p, const ColorCorrection& cc, const Lut* lut) {
+  float c[3] = {float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f};
+  if (cc.enabled) {
+    for (int i = 0; i < 3; ++i) c[i] *= cc.gain[i];
+    const float y = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
+    for (auto& v : c) {
+      v = ((v - y) * cc.saturation + y - 0.5f) * cc.contrast + 0.5f + cc.brightness;
+      v = media::clamp_or_low(v, 0.0f, 1.0f);
+      v = std::pow(v, 1.0f / std::max(cc.gamma, 0.05f));
+    }
+  }
+  if (lut) {
+    const std::size_t n = lut->size;
+    std::size_t i[3];
+    float d[3];
+    for (int k = 0; k < 3; ++k) {
+      const float f = media::clamp_or_low(c[k], 0.0f, 1.0f) * float(n - 1);
+      i[k] = std::min(std::size_t(std::floor(f)), n - 2);
+      d[k] = f - float(i[k]);
+    }
+    float out[3] = {};
+    for (int corner = 0; corner < 8; ++corner) {
+      const std::size_t o[3] = {std::size_t(corner & 1), std::size_t((corner >> 1) & 1), std::size_t(corner >> 2)};
+      float w = 1.0f;
+      for (int k = 0; k < 3; ++k) w *= o[k] ? d[k] : 1.0f - d[k];
+      const auto& e = lut->table[((i[2] + o[2]) * n + i[1] + o[1]) * n + i[0] + o[0]];
+      for (int k = 0; k < 3; ++k) out[k] += w * e[k];
+    }
+    std::copy(out, out + 3, c);
+  }
+  Pixel result = p;
+  for (int k = 0; k < 3; ++k) result[k] = std::uint8_t(std::floor(media::clamp_or_low(c[k], 0.0f, 1.0f) * 255.0f + 0.5f));
+  return result;
+}
+
+Lut lattice(std::size_t n, const std::function<std::array<float, 3>(float, float, float)>& of) {
+  Lut lut;
+  lut.size = n;
+  for (std::size_t b = 0; b < n; ++b)
+    for (std::size_t g = 0; g < n; ++g)
+      for (std::size_t r = 0; r < n; ++r) lut.table.push_back(of(float(r) / float(n - 1), float(g) / float(n - 1), float(b) / float(n - 1)));
+  return lut;
+}
+
+void expect_within_one(const Frame& got, const Frame& source, const ColorCorrection& cc, const Lut* lut) {
+  int worst = 0;
+  for (std::uint32_t y = 0; y < got.height; ++y)
+    for (std::uint32_t x = 0; x < got.width; ++x) {
+      const Pixel want = reference_color(pixel(source, x, y), cc, lut);
+      const Pixel have = pixel(got, x, y);
+      for (int k = 0; k < 4; ++k) worst = std::max(worst, std::abs(int(want[k]) - int(have[k])));
+    }
+  EXPECT_LE(worst, 1);
+}
+
+TEST(ColorEffect, NeutralCorrectionAndIdentityLutKeepEveryPixel) {
+  const Frame source = random_picture(64, 32, 1);
+  Frame corrected = source;
+  color(corrected, ColorCorrection{.enabled = true}, nullptr);
+  EXPECT_EQ(corrected, source);
+  const Lut identity = lattice(2, [](float r, float g, float b) { return std::array{r, g, b}; });
+  Frame looked_up = source;
+  color(looked_up, ColorCorrection{}, &identity);
+  EXPECT_EQ(looked_up, source);
+}
+
+TEST(ColorEffect, HandComputedPixels) {
+  // Saturation 0: every channel the BT.709 luma.
+  Frame grey = single({200, 100, 50, 77});
+  color(grey, ColorCorrection{.enabled = true, .saturation = 0.0f}, nullptr);
+  // Y = (0.2126·200 + 0.7152·100 + 0.0722·50) / 255 = 117.61 / 255
+  EXPECT_EQ(pixel(grey, 0, 0), (Pixel{118, 118, 118, 77}));
+  // Gamma 0 acts as 0.05: (128/255)^20 rounds to 0, (252/255)^20 = 0.789 → 201.
+  Frame steep = single({128, 252, 255, 255});
+  color(steep, ColorCorrection{.enabled = true, .gamma = 0.0f}, nullptr);
+  EXPECT_EQ(pixel(steep, 0, 0), (Pixel{0, 201, 255, 255}));
+  // Gain, contrast and brightness: 100/255·2 = 0.784, (0.784 − 0.5)·0.5 + 0.5 + 0.1 = 0.742 → 189;
+  // 0 gives 0.35 → 89, 1 gives 0.85 → 217.
+  Frame toned = single({100, 0, 255, 9});
+  color(toned, ColorCorrection{.enabled = true, .brightness = 0.1f, .contrast = 0.5f, .gain = {2.0f, 1.0f, 1.0f}}, nullptr);
+  EXPECT_EQ(pixel(toned, 0, 0), (Pixel{189, 89, 217, 9}));
+  // An inverting LUT of 3 points.
+  const Lut invert = lattice(3, [](float r, float g, float b) { return std::array{1 - r, 1 - g, 1 - b}; });
+  Frame inverted = single({0, 64, 255, 1});
+  color(inverted, ColorCorrection{}, &invert);
+  EXPECT_EQ(pixel(inverted, 0, 0), (Pixel{255, 191, 0, 1}));
+}
+
+TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
+  const Frame source = random_picture(97, 41, 7);
+  const Lut curve = lattice(5, [](float r, float g, float b) {
+    return std::array{r * r, std::sqrt(g), 0.3f + 0.9f * b - 0.2f * r};
+  });
+  const std::vector<std::tuple<ColorCorrection, const Lut*>> cases = {
+      {ColorCorrection{.enabled = true, .brightness = -0.05f, .contrast = 1.3f, .gamma = 2.2f, .gain = {1.1f, 0.9f, 1.0f}}, nullptr},
+      {ColorCorrection{.enabled = true, .contrast = 0.8f, .saturation = 1.4f, .gamma = 0.7f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 0.3f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 1.2f, .gamma = 1.8f}, &curve},
+      {ColorCorrection{}, &curve},
+      {ColorCorrection{.enabled = true, .contrast = -1.0f, .gamma = 0.3f}, &curve},
+  };
+  for (const auto& [cc, lut] : cases) {
+    Frame got = source;
+    color(got, cc, lut);
+    expect_within_one(got, source, cc, lut);
+  }
+}
+
+// ---- blur ----
+
+TEST(BlurEffect, RadiusScalesWithHeightAndIsBounded) {
+  const std::vector<std::tuple<float, std::uint32_t, std::optional<std::uint32_t>>> cases = {
+      {0.5f, 1080, std::nullopt}, {0.0f, 1080, std::nullopt}, {NAN, 1080, std::nullopt},
+      {0.6f, 1080, 1u},          {10.0f, 720, 7u},           {1.5f, 1080, 2u},
+      {1e30f, 1080, 1920u},
+  };
+  for (const auto& [strength, height, radius] : cases) EXPECT_EQ(blur_radius(strength, 1920, height), radius) << strength;
+}
+
+// One pass written the slow way: every window summed anew.
+std::vector<std::uint8_t> reference_pass(const Frame& f, std::uint32_t r, bool horizontal) {
+  std::vector<std::uint8_t> out(f.data.size());
+  const std::int64_t w = f.width, h = f.height, n = horizontal ? w : h;
+  for (std::int64_t y = 0; y < h; ++y)
+    for (std::int64_t x = 0; x < w; ++x)
+      for (int c = 0; c < 4; ++c) {
+        std::uint32_t sum = 0;
+        for (std::int64_t k = -std::int64_t(r); k <= std::int64_t(r); ++k) {
+          const std::int64_t at = std::clamp((horizontal ? x : y) + k, std::int64_t{0}, n - 1);
+          sum += f.data[((horizontal ? y : at) * w + (horizontal ? at : x)) * 4 + c];
+        }
+        out[(y * w + x) * 4 + c] = std::uint8_t(sum / (2 * r + 1));
+      }
+  return out;
+}
+
+TEST(BlurEffect, BoxPassRepeatsEdgePixels) {
+  // A row 0, 30, 90 with radius 1: (0+0+30)/3, (0+30+90)/3, (30+90+90)/3.
+  Frame row = Frame::blank(3, 1).value();
+  row.data = {0, 0, 0, 255, 30, 3, 0, 255, 90, 9, 0, 0};
+  box_pass(row.data.data(), 3, 1, 1, true);
+  EXPECT_EQ(row.data, (std::vector<std::uint8_t>{10, 1, 0, 255, 40, 4, 0, 170, 70, 7, 0, 85}));
+}
+
+TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
+  const Frame source = random_picture(23, 17, 3);
+  for (const std::uint32_t radius : {1u, 7u, 30u})
+    for (const bool horizontal : {true, false}) {
+      Frame got = source;
+      box_pass(got.data.data(), got.width, got.height, radius, horizontal);
+      EXPECT_EQ(got.data, reference_pass(source, radius, horizontal)) << radius << " " << horizontal;
+    }
+}
+
+TEST(BlurEffect, SameBytesWithOneThreadOrMany) {
+  const Frame source = random_picture(300, 200, 5);
+  Frame many = source;
+  blur(many, 4);
+  Frame one = source;
+  {
+    media::ThreadLimit limit(1);
+    blur(one, 4);
+  }
+  EXPECT_EQ(one, many);
+}
+
+// ---- chroma key ----
+
+TEST(ChromaEffect, HandComputedPixels) {
+  const ChromaKey green{.enabled = true, .color = {0, 255, 0}};
+  struct Case {
+    ChromaKey key;
+    Pixel in;
+    Pixel out;
+  };
+  const std::vector<Case> cases = {
+      // On the key: transparent (spill leaves nothing to do at a = 0).
+      {green, {0, 255, 0, 255}, {0, 255, 0, 0}},
+      // White: Cb = Cr = 0, far from green; no channel above the others' mean.
+      {ChromaKey{.enabled = true}, {255, 255, 255, 200}, {255, 255, 255, 200}},
+      // Similarity 0, smoothness 0 (0.001 → w = 0.0003): only the exact key colour goes.
+      {ChromaKey{.enabled = true, .similarity = 0, .smoothness = 0}, {0, 177, 64, 255}, {0, 177, 64, 0}},
+      // … one step away it stays, and its green is pulled halfway by the spill: m = 0.125,
+      // 0.698 − 0.5·0.6·(0.698 − 0.125) = 0.526 → 134.
+      {ChromaKey{.enabled = true, .similarity = 0, .smoothness = 0}, {0, 178, 64, 255}, {0, 134, 64, 255}},
+      // Spill on a kept greenish grey: m = 0.5, g = 0.8 → 0.8 − 0.5·0.6·0.3 = 0.71 → 181 (truncated).
+      {ChromaKey{.enabled = true, .color = {0, 255, 0}, .similarity = 0, .smoothness = 0.001f},
+       {128, 204, 127, 255}, {128, 181, 127, 255}},
+      // A blue key suppresses blue.
+      {ChromaKey{.enabled = true, .color = {0, 0, 255}, .similarity = 0, .smoothness = 0.001f, .spill = 1.0f},
+       {100, 100, 200, 255}, {100, 100, 150, 255}},
+  };
+  for (const auto& c : cases) {
+    Frame f = single(c.in);
+    chroma(f, c.key);
+    EXPECT_EQ(pixel(f, 0, 0), c.out) << int(c.in[0]) << "," << int(c.in[1]) << "," << int(c.in[2]);
+  }
+}
+
+}  // namespace
+}  // namespace zelvan::studio

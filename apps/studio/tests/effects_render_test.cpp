@@ -1,0 +1,186 @@
+// Rendering an input for a tick: the memo, sub-mixes and layers down to depth 2, the LUT
+// cache and its one warning.
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/effects/render.hpp"
+#include "zelvan/media/log.hpp"
+#include "zelvan/testing/temp_env.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using media::Frame;
+using media::SharedFrame;
+
+SharedFrame solid(media::PackedColor color) { return std::make_shared<const Frame>(Frame::solid(8, 8, color).value()); }
+
+std::uint32_t top_left(const SharedFrame& f) {
+  return std::uint32_t(f->data[0]) | std::uint32_t(f->data[1]) << 8 | std::uint32_t(f->data[2]) << 16 |
+         std::uint32_t(f->data[3]) << 24;
+}
+
+class RenderInput : public testing::TempEnv {
+ protected:
+  // Adds an input with a solid picture (none when `color` is 0) and returns its config.
+  InputConfig& add(std::uint64_t id, const std::string& name, media::PackedColor color = 0) {
+    if (color != 0) frames[id] = solid(color);
+    names.try_emplace(name, id);
+    auto& config = configs[id];
+    config.name = name;
+    return config;
+  }
+  SharedFrame render(std::uint64_t id, std::uint8_t depth = 0) { return render_input(id, depth, tables); }
+
+  std::unordered_map<std::uint64_t, SharedFrame> frames;
+  std::unordered_map<std::uint64_t, InputConfig> configs;
+  std::unordered_map<std::string, std::uint64_t> names;
+  std::unordered_map<std::uint64_t, SharedFrame> memo;
+  LutCache luts;
+  RenderTables tables{frames, configs, names, memo, luts};
+};
+
+constexpr media::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
+const std::array<float, 4> whole{0, 0, 1, 1};
+
+TEST_F(RenderInput, WithoutEffectsTheLatestPictureItselfIsPassedOn) {
+  add(1, "cam", red);
+  EXPECT_EQ(render(1), frames[1]);
+  EXPECT_EQ(render(2), nullptr);  // no configuration
+  add(3, "silent");
+  EXPECT_EQ(render(3), nullptr);  // no picture
+}
+
+TEST_F(RenderInput, RendersEachInputOncePerTick) {
+  add(1, "cam", red).effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  const SharedFrame first = render(1);
+  ASSERT_NE(first, frames[1]);
+  EXPECT_EQ(top_left(first), 0xFFFFFFFF);
+  frames[1] = solid(green);  // the memo answers, whatever changed since
+  EXPECT_EQ(render(1), first);
+  memo.clear();  // a new tick
+  EXPECT_EQ(top_left(render(1)), 0xFFFFFFFF);
+  EXPECT_NE(render(1), first);
+}
+
+TEST_F(RenderInput, SubMixShowsItsActiveSource) {
+  add(1, "a", red);
+  add(2, "b", green);
+  auto& mix = add(3, "mix", blue);
+  mix.submix = SubMix{{"a", "b"}, 1};
+  EXPECT_EQ(render(3), frames[2]);
+  memo.clear();
+  // Out of range, unknown or itself: nothing to show.
+  for (const SubMix bad : {SubMix{{"a", "b"}, 2}, SubMix{{"nobody"}, 0}, SubMix{{"mix"}, 0}, SubMix{{}, 0}}) {
+    mix.submix = bad;
+    EXPECT_EQ(render(3), nullptr);
+    memo.clear();
+  }
+}
+
+TEST_F(RenderInput, SubMixesResolveDownToDepthTwo) {
+  add(1, "a", red);
+  add(2, "inner", green).submix = SubMix{{"a"}, 0};
+  add(3, "outer", blue).submix = SubMix{{"inner"}, 0};
+  add(4, "top", 0xFF808080).submix = SubMix{{"outer"}, 0};
+  EXPECT_EQ(render(3), frames[1]);  // outer → inner (depth 1) → a
+  memo.clear();
+  EXPECT_EQ(render(4), frames[2]);  // top → outer → inner at depth 2: inner's own picture
+  memo.clear();
+  // A cycle ends at depth 2 as well.
+  configs[1].submix = SubMix{{"outer"}, 0};
+  EXPECT_EQ(render(1), frames[2]);  // a → outer → inner, taken at depth 2 as its own picture
+}
+
+TEST_F(RenderInput, DrawsAtMostFourLayersSkippingUnusableOnes) {
+  auto& base = add(1, "base", red);
+  add(2, "g", green);
+  add(3, "b", blue);
+  add(4, "silent");
+  add(5, "late", 0xFFFFFFFF);
+  add(6, "nobody", 0xFFFFFFFF);
+  // Layers cover column pairs; the fifth and sixth are never looked at.
+  const auto column = [](int i) { return std::array<float, 4>{float(i) * 0.25f, 0, 0.25f, 1}; };
+  base.layers = {{"g", column(0)},     {"base", column(1)},   {"silent", column(1)},
+                 {"b", column(2)},     {"nobody", column(3)}, {"late", whole}};
+  const SharedFrame out = render(1);
+  const auto at = [&](std::uint32_t x) {
+    const std::size_t i = std::size_t{x} * 4;
+    return std::uint32_t(out->data[i]) | std::uint32_t(out->data[i + 1]) << 8 | std::uint32_t(out->data[i + 2]) << 16 |
+           std::uint32_t(out->data[i + 3]) << 24;
+  };
+  EXPECT_EQ(at(0), green);
+  EXPECT_EQ(at(2), red);  // itself, then an input without a picture: skipped
+  EXPECT_EQ(at(4), blue);
+  EXPECT_EQ(at(6), red);
+  EXPECT_EQ(top_left(frames[1]), red);  // the input's own picture is untouched
+}
+
+TEST_F(RenderInput, LayersOfLayersStopAtDepthTwo) {
+  add(1, "top", red).layers = {{"mid", whole}};
+  add(2, "mid", green).layers = {{"deep", whole}};
+  add(3, "deep", blue).layers = {{"top", whole}};
+  EXPECT_EQ(top_left(render(1)), blue);  // mid draws deep; deep (depth 2) draws nothing
+  EXPECT_EQ(memo.at(3), frames[3]);
+}
+
+TEST_F(RenderInput, LayerNamesResolveToTheFirstInputOfThatName) {
+  add(1, "base", red).layers = {{"twin", whole}};
+  add(2, "twin", green);
+  add(3, "twin", blue);  // a later input of the same name
+  EXPECT_EQ(top_left(render(1)), green);
+}
+
+class LutWarnings : public RenderInput {
+ protected:
+  void SetUp() override {
+    RenderInput::SetUp();
+    sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+    media::logger("zelvan_studio::engine::effects")->sinks().push_back(sink_);
+  }
+  void TearDown() override {
+    auto& sinks = media::logger("zelvan_studio::engine::effects")->sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
+    RenderInput::TearDown();
+  }
+  std::size_t warnings() const { return sink_->last_formatted().size(); }
+
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+};
+
+TEST_F(LutWarnings, MissingFileWarnsOnceAndOtherEffectsStillApply) {
+  const auto path = root() / "look.cube";
+  auto& cam = add(1, "cam", 0xFF204060);
+  cam.effects.lut = path;
+  cam.effects.color = ColorCorrection{.enabled = true, .gain = {0, 1, 1}};
+  EXPECT_EQ(top_left(render(1)), 0xFF204000);
+  ASSERT_EQ(warnings(), 1u);
+  EXPECT_NE(sink_->last_formatted()[0].find("LUT " + path.string() + ": "), std::string::npos);
+  // Fixed later: the failure stays remembered for the thread's life, without a new warning.
+  std::ofstream(path) << "LUT_3D_SIZE 2\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n";
+  memo.clear();
+  EXPECT_EQ(top_left(render(1)), 0xFF204000);
+  EXPECT_EQ(warnings(), 1u);
+  // A new cache reads the file now.
+  luts.clear();
+  memo.clear();
+  EXPECT_EQ(top_left(render(1)), 0xFFFFFFFF);
+  EXPECT_EQ(luts.size(), 1u);
+}
+
+TEST_F(LutWarnings, AFileIsParsedOncePerPath) {
+  const auto path = write("bad.cube", "LUT_3D_SIZE 3\n0 0 0\n");
+  add(1, "a", red).effects.lut = path;
+  add(2, "b", green).effects.lut = path;
+  render(1);
+  render(2);
+  EXPECT_EQ(warnings(), 1u);
+  EXPECT_NE(sink_->last_formatted()[0].find("not a 3D .cube LUT"), std::string::npos);
+  EXPECT_EQ(top_left(memo.at(2)), green);  // copied, without the LUT
+}
+
+}  // namespace
+}  // namespace zelvan::studio
