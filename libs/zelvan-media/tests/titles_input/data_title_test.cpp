@@ -11,16 +11,14 @@
 namespace zelvan::media {
 namespace {
 
+using titles_testing::await_served;
 using titles_testing::eventually;
 using titles_testing::LoopbackServer;
 using titles_testing::Reply;
+using titles_testing::transparent;
 
 constexpr std::uint32_t W = 640;
 constexpr std::uint32_t H = 360;
-
-bool transparent(const SharedFrame& frame) {
-  return frame && std::all_of(frame->data.begin(), frame->data.end(), [](std::uint8_t b) { return b == 0; });
-}
 
 TitleSpec card(std::string headline, TitleLayout layout) {
   TitleSpec spec;
@@ -34,11 +32,6 @@ class DataTitle : public ::testing::Test {
   void start(const std::string& body, TitleLayout layout = TitleLayout::Centered) {
     server.set_reply({200, body});
     input = InputRuntime::start(SourceKind::DataTitle{server.url(), layout}, W, H);
-  }
-  // Waits until the server has answered `count` more requests.
-  void await_polls(std::uint64_t count) {
-    const std::uint64_t target = server.served() + count;
-    ASSERT_TRUE(eventually([&] { return server.served() >= target; }));
   }
   void TearDown() override {
     if (input) input->stop();
@@ -54,7 +47,7 @@ TEST_F(DataTitle, HeadlineOnlyDocumentShowsADefaultCardInTheInputsLayoutAndIsDra
   const Frame expected = title::render(card("Breaking", TitleLayout::Centered), W, H);
   ASSERT_TRUE(eventually([&] { return *input->frame() == expected; }));
   const SharedFrame drawn = input->frame();
-  await_polls(3);
+  ASSERT_TRUE(await_served(server, 3));
   EXPECT_EQ(input->frame(), drawn);  // the same document is not drawn again
   EXPECT_EQ(input->error(), std::nullopt);
 

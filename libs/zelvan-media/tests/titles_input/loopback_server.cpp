@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zelvan::media::titles_testing {
@@ -90,6 +91,15 @@ void LoopbackServer::answer(int client) {
     if (wrote <= 0) return;  // the client gave up (too long, too slow)
     sent += static_cast<std::size_t>(wrote);
   }
+}
+
+bool await_served(const LoopbackServer& server, std::uint64_t count) {
+  const std::uint64_t target = server.served() + count;
+  return eventually([&] { return server.served() >= target; });
+}
+
+bool transparent(const SharedFrame& frame) {
+  return frame && std::all_of(frame->data.begin(), frame->data.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {

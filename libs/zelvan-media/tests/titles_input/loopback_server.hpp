@@ -1,6 +1,7 @@
 #pragma once
 // A loopback HTTP server for the title-input tests: serves one scripted reply, which the test
-// may change at any time, to every GET on 127.0.0.1, one connection at a time.
+// may change at any time, to every GET on 127.0.0.1, one connection at a time; and the waits and
+// picture probes those tests share.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -9,6 +10,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "zelvan/media/frame.hpp"
 
 namespace zelvan::media::titles_testing {
 
@@ -43,6 +46,12 @@ class LoopbackServer {
   std::atomic<std::uint64_t> served_{0};
   std::thread thread_;
 };
+
+// Waits until the server has answered `count` more requests; whether it did in good time.
+bool await_served(const LoopbackServer& server, std::uint64_t count);
+
+// True for a picture whose every byte is 0.
+bool transparent(const SharedFrame& frame);
 
 // Waits up to `timeout` for `condition`, looking every few milliseconds; whether it held.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(15));

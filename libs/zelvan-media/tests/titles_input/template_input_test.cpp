@@ -19,15 +19,13 @@ namespace {
 using namespace std::chrono_literals;
 using render_testing::alpha_at;
 using render_testing::rect_layer;
+using titles_testing::await_served;
 using titles_testing::eventually;
 using titles_testing::LoopbackServer;
+using titles_testing::transparent;
 
 constexpr std::uint32_t W = 320;
 constexpr std::uint32_t H = 180;
-
-bool transparent(const SharedFrame& frame) {
-  return frame && std::all_of(frame->data.begin(), frame->data.end(), [](std::uint8_t b) { return b == 0; });
-}
 
 std::uint8_t centre_alpha(const SharedFrame& frame) { return frame ? alpha_at(*frame, W / 2, H / 2) : 0; }
 
@@ -178,10 +176,6 @@ class LiveInput : public TemplateInput {
     server.set_reply({200, body});
     input = InputRuntime::start(SourceKind::TemplateLive{server.url()}, W, H);
   }
-  void await_polls(std::uint64_t count) {
-    const std::uint64_t target = server.served() + count;
-    ASSERT_TRUE(eventually([&] { return server.served() >= target; }));
-  }
   LoopbackServer server;
 };
 
@@ -191,7 +185,7 @@ TEST_F(LiveInput, HiddenFromTheFirstPollShowsNothingEvenWithAClock) {
   start_live(on_air(t, false));
   const SharedFrame blank = input->frame();
   ASSERT_TRUE(transparent(blank));
-  await_polls(4);
+  ASSERT_TRUE(await_served(server, 4));
   EXPECT_EQ(input->frame(), blank);
   EXPECT_EQ(input->error(), std::nullopt);
 }
