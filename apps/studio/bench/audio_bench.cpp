@@ -1,0 +1,103 @@
+// The sound half of one mixer tick at 30 fps: 32 inputs with every effect on (gain, equaliser,
+// gate, compressor, 20 ms delay), each routed to all 8 buses, then mastering, clipping and
+// meters. Each input's queue is refilled with one period inside its drain, so the figure also
+// holds the producer's push; the target is well under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/buses.hpp"
+#include "zelvan/media/audio_queue.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+constexpr std::uint32_t fps = 30;
+constexpr std::size_t inputs = 32;
+
+// A source whose queue always holds the next period of a 440 Hz tone.
+class ToneInput final : public MediaInput {
+ public:
+  explicit ToneInput(std::size_t frames) {
+    for (std::size_t i = 0; i < frames; ++i) tone_.insert(tone_.end(), 2, 0.3f * std::sin(float(i) * 0.0576f));
+    queue_.push(tone_);
+  }
+  void play() override {}
+  void pause() override {}
+  void restart() override {}
+  void seek_fraction(float) override {}
+  void step(std::int32_t) override {}
+  std::optional<Position> position() const override { return std::nullopt; }
+  bool playing() const override { return true; }
+  void stop() override {}
+  void set_looping(bool) override {}
+  void set_title(const media::TitleSpec&) override {}
+  void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
+  media::SharedFrame frame() const override { return nullptr; }
+  std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {
+    std::lock_guard lock(mutex_);
+    const auto peaks = queue_.mix_into(out, gain);
+    queue_.push(tone_);
+    return peaks;
+  }
+  bool take_end_notice() override { return false; }
+  std::optional<std::string> error() const override { return std::nullopt; }
+  bool has_audio() const override { return true; }
+  std::optional<Item> item() const override { return std::nullopt; }
+
+ private:
+  std::vector<float> tone_;
+  std::mutex mutex_;
+  media::AudioQueue queue_;  // guarded by mutex_
+};
+
+InputConfig every_effect(std::size_t index) {
+  InputConfig config;
+  config.name = "input " + std::to_string(index);
+  config.audio_follows_video = false;
+  config.volume = 0.8f;
+  config.buses = 0xff;
+  auto& fx = config.audio_fx;
+  fx.gain_db = 3.0f;
+  fx.eq = true;
+  fx.low_db = 4.0f;
+  fx.mid_db = -3.0f;
+  fx.high_db = 2.0f;
+  fx.gate = true;
+  fx.compressor = true;
+  fx.delay_ms = 20.0f;
+  return config;
+}
+
+void BM_AudioTick(benchmark::State& bench) {
+  Shared shared(VideoSettings{1920, 1080, fps}, [] { return std::chrono::steady_clock::now(); });
+  SoundMixer sound(fps);
+  {
+    auto list = shared.inputs.lock();
+    for (std::size_t i = 0; i < inputs; ++i)
+      list->push_back(Input{every_effect(i), std::make_shared<ToneInput>(sound.samples_per_tick()), i + 1});
+  }
+  for (auto _ : bench) {
+    TickWork work;
+    work.snapshot = *shared.state.lock();
+    sound.begin(work, shared);
+    {
+      auto list = shared.inputs.lock();
+      for (auto& input : *list) {
+        sound.add_input(work, input, shared.now());
+        work.configs.emplace(input.id, input.config);
+      }
+    }
+    sound.add_stinger(work);
+    sound.master(work, shared);
+    sound.feed_headphones(work, shared);
+    sound.forget_removed(work);
+    benchmark::DoNotOptimize(work.buses[0].data());
+  }
+}
+BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zelvan::studio
