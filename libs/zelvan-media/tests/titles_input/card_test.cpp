@@ -1,10 +1,12 @@
 // Title cards: placement of the bar and the accent stripe, the second line, wrapping and sizes.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <array>
 #include <cstdint>
 
 #include "zelvan/media/title.hpp"
+#include "zelvan/testing/temp_env.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -126,6 +128,41 @@ TEST(Card, MissingPictureLeavesTheCardWithoutADisc) {
   const Frame plain = title::render(spec, 1280, 720);
   spec.avatar = "/nonexistent/avatar.png";
   EXPECT_EQ(title::render(spec, 1280, 720), plain);
+}
+
+class CardPicture : public testing::TempEnv {};
+
+TEST_F(CardPicture, PictureIsStretchedIntoADiscAndItsTransparentPixelsShowTheBar) {
+  // 200 × 100: left half opaque red, right half fully transparent.
+  Frame picture = Frame::blank(200, 100).value();
+  for (std::uint32_t y = 0; y < 100; ++y)
+    for (std::uint32_t x = 0; x < 100; ++x) {
+      std::uint8_t* p = picture.data.data() + (std::size_t{y} * 200 + x) * 4;
+      p[0] = 255;
+      p[3] = 255;
+    }
+  const auto path = root() / "avatar.png";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 200;
+  image.height = 100;
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, picture.data.data(), 0, nullptr));
+
+  TitleSpec spec;
+  const Bounds plain = drawn_bounds(title::render(spec, 1920, 1080));
+  spec.avatar = path;
+  const Frame frame = title::render(spec, 1920, 1080);
+  const Bounds b = drawn_bounds(frame);
+  const int pad = 24;
+  const int d = (b.y1 - b.y0) - 2 * pad;  // the disc is as tall as the text block
+  EXPECT_EQ(b.y0, plain.y0);
+  EXPECT_EQ(b.x1 - plain.x1, d + pad);  // the texts move right by the disc and a pad
+  const int left = 134 + pad;
+  const int top = b.y0 + pad;
+  EXPECT_EQ(at(frame, left + d / 4, top + d / 2), (Pixel{255, 0, 0, 255}));   // stretched red half
+  EXPECT_EQ(at(frame, left + 3 * d / 4, top + d / 2), bar);                    // transparent half
+  EXPECT_EQ(at(frame, left + 1, top + 1), bar);                                // outside the disc
 }
 
 TEST(Card, FillRectClipsAndBlendsWithTheCardRule) {
