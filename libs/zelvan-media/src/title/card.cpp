@@ -106,7 +106,9 @@ Frame render(const TitleSpec& spec, std::uint32_t width, std::uint32_t height) {
   auto made = Frame::blank(width, height);
   if (!made || width == 0 || height == 0) return Frame{};
   Frame frame = std::move(made).value();
-  // Decoded before the text engine is held, so a slow disk stalls no other title.
+  // Decoded before the text engine is held, so a slow disk stalls no other title. The renderer's
+  // picture loader opens only regular files of bounded size (a FIFO named by a polled document
+  // cannot hang the card) and keeps each decoded path for the process.
   const SharedFrame picture = spec.avatar ? load_image(*spec.avatar) : nullptr;
 
   const float W = static_cast<float>(width);
