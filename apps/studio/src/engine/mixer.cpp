@@ -47,8 +47,11 @@ Mixer::Mixer(std::shared_ptr<Shared> shared)
       sound_(shared_->fps),
       window_start_(shared_->now()) {}
 
+Mixer::~Mixer() = default;
+
 void Mixer::tick() {
   TickWork work;
+  work.luts = luts_;
   work.start = shared_->now();
   advance(work);
   snapshot(work);

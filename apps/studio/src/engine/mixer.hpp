@@ -29,6 +29,7 @@ std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::u
 class Mixer {
  public:
   explicit Mixer(std::shared_ptr<Shared> shared);
+  ~Mixer();
 
   // One tick.
   void tick();
@@ -52,6 +53,7 @@ class Mixer {
   const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   media::TaskArena arena_;
+  const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics
   std::uint32_t window_frames_ = 0;

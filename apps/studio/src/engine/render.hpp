@@ -7,8 +7,8 @@
 
 namespace zelvan::studio {
 
-// The input's picture for this tick, or none when it has no picture (unknown id, no frame yet).
-// For now the latest raw frame; effects, layers and sub-mixes render here.
+// The input's picture for this tick with its effects, sub-mix and layers (effects/render.hpp),
+// or none when it has nothing to show.
 media::SharedFrame render_input(TickWork& work, std::uint64_t id);
 
 }  // namespace zelvan::studio

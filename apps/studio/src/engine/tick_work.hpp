@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/config.hpp"
+#include "engine/effects/render.hpp"
 #include "engine/shared.hpp"
 
 namespace zelvan::studio {
@@ -32,6 +33,8 @@ struct TickWork {
   std::unordered_map<std::uint64_t, InputConfig> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
   std::unordered_map<std::uint64_t, media::SharedFrame> memo;
+  // Parsed LUT files, kept for the mixer thread's life: the mixer hands in its own cache.
+  std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
 
   // Sound of one period: interleaved stereo, one buffer per bus, and each input's own
   // processed sound for the outputs it feeds alone.
