@@ -327,10 +327,7 @@ struct PictureCanvas {
 
 TEST(Controls, APanelOfControlsCanBeGrabbed) {
   Surface s(420, 300);
-  s.root.setAutoFillBackground(true);
-  QPalette pal = s.root.palette();
-  pal.setColor(QPalette::Window, QColor(0x15, 0x17, 0x1C));
-  s.root.setPalette(pal);
+  s.dark_background();
   auto none = [](auto) { return Msg{}; };
   s.show(row<Msg>(
              column<Msg>(checkbox<Msg>("Loop", true).on_toggle(none),

@@ -75,10 +75,7 @@ El demo() {
 
 TEST(Screenshot, DemoWindowCanBeGrabbed) {
   Surface s(800, 480);
-  s.root.setAutoFillBackground(true);
-  QPalette pal = s.root.palette();
-  pal.setColor(QPalette::Window, QColor(0x15, 0x17, 0x1C));
-  s.root.setPalette(pal);
+  s.dark_background();
   s.show(demo());
   s.root.show();
   QPixmap shot = s.root.grab();

@@ -1,5 +1,6 @@
 #pragma once
 // A root widget of a given size with a reconciler on it, recording the messages its widgets send.
+#include <QPalette>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@ class Surface {
     root.resize(width, height);
   }
   void show(El element) { reconciler.update(std::move(element)); }
+  // Paints the root in the theme's window colour, for screenshots a reviewer looks at.
+  void dark_background() {
+    root.setAutoFillBackground(true);
+    QPalette pal = root.palette();
+    pal.setColor(QPalette::Window, QColor(0x15, 0x17, 0x1C));
+    root.setPalette(pal);
+  }
   QWidget* widget(std::string_view id) const { return reconciler.widget_by_id(id); }
   QRect geometry(std::string_view id) const {
     QWidget* w = widget(id);
