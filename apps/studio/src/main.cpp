@@ -1,8 +1,28 @@
 #include <cstdio>
 #include <cstring>
+#include <gst/gst.h>
+#include <string>
+#include <vector>
 
+#include "selftest.hpp"
+#include "zelvan/media/devices.hpp"
 #include "zelvan/media/log.hpp"
 #include "zelvan/media/version.hpp"
+
+namespace {
+
+// Start-up goes on without GStreamer: the interface can still say what is missing.
+void init_gstreamer() {
+  GError* error = nullptr;
+  if (!gst_init_check(nullptr, nullptr, &error)) {
+    std::fprintf(stderr, "GStreamer: %s\n", error ? error->message : "initialisation failed");
+    if (error) g_error_free(error);
+    return;
+  }
+  zelvan::media::devices::init();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
@@ -11,5 +31,14 @@ int main(int argc, char** argv) {
   }
   zelvan::media::init_logging();
   zelvan::media::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
-  return 0;
+  init_gstreamer();
+
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (const auto target = zelvan::studio::selftest_target(args))
+    return zelvan::studio::selftest(*target) ? 1 : 0;
+
+  std::fputs("zelvan-studio: the interface is not part of this build yet; "
+             "run --selftest-record [path] or --selftest-stream [url [key]]\n",
+             stderr);
+  return 1;
 }
