@@ -40,39 +40,45 @@ void equalise(Processor& p, const AudioFx& fx, std::span<float> sound) {
     }
     p.eq_gains = gains;
   }
-  for (std::size_t i = 0; i < sound.size(); ++i) {
-    auto& sections = p.filters[i % 2];
-    float x = sound[i];
-    for (auto& section : sections) x = section.run(x);
-    sound[i] = x;
+  // Channel by channel on local copies: the channels are independent, and the state stays in
+  // registers instead of being reloaded after every store into the sound, which the compiler
+  // must assume could alias it.
+  for (std::size_t channel = 0; channel < 2; ++channel) {
+    auto [low, mid, high] = p.filters[channel];
+    for (std::size_t i = channel; i < sound.size(); i += 2) sound[i] = high.run(mid.run(low.run(sound[i])));
+    p.filters[channel] = {low, mid, high};
   }
 }
 
 void gate(Processor& p, const AudioFx& fx, std::span<float> sound) {
   const float threshold = db_to_gain(fx.gate_db);
+  float env = p.gate_env;
   for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
     const float peak = std::max(std::abs(sound[i]), std::abs(sound[i + 1]));
     const float target = peak >= threshold ? 1.0f : 0.0f;
-    const float c = target > p.gate_env ? gate_attack : gate_release;
-    p.gate_env = target + (p.gate_env - target) * c;
-    sound[i] *= p.gate_env;
-    sound[i + 1] *= p.gate_env;
+    const float c = target > env ? gate_attack : gate_release;
+    env = target + (env - target) * c;
+    sound[i] *= env;
+    sound[i + 1] *= env;
   }
+  p.gate_env = env;
 }
 
 void compress(Processor& p, const AudioFx& fx, std::span<float> sound) {
   const float makeup = db_to_gain(fx.comp_makeup_db);
   const float ratio = std::max(fx.comp_ratio, 1.0f);
+  float env = p.comp_env;
   for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
     const float peak = std::max(std::abs(sound[i]), std::abs(sound[i + 1]));
-    const float c = peak > p.comp_env ? comp_attack : comp_release;
-    p.comp_env = peak + (p.comp_env - peak) * c;
-    const float level = 20.0f * std::log10(std::max(p.comp_env, comp_floor));
+    const float c = peak > env ? comp_attack : comp_release;
+    env = peak + (env - peak) * c;
+    const float level = 20.0f * std::log10(std::max(env, comp_floor));
     const float over = level - fx.comp_threshold_db;
     const float gain = over > 0.0f ? db_to_gain(-(over - over / ratio)) : 1.0f;
     sound[i] *= gain * makeup;
     sound[i + 1] *= gain * makeup;
   }
+  p.comp_env = env;
 }
 
 void delay(Processor& p, const AudioFx& fx, std::span<float> sound) {
