@@ -99,11 +99,9 @@ bool run_output(Engine& engine, std::uint64_t id, const media::OutputTarget& tar
 
 std::optional<media::OutputTarget> selftest_target(std::span<const std::string> args) {
   if (args.empty()) return std::nullopt;
-  const auto arg = [&](std::size_t i) { return i < args.size() ? args[i] : std::string(); };
-  if (args[0] == "--selftest-record") {
-    const std::string path = args.size() > 1 ? args[1] : "selftest.mp4";
-    return media::OutputTarget::Record{path, media::Container::Mp4};
-  }
+  const auto arg = [&](std::size_t i, std::string absent = {}) { return i < args.size() ? args[i] : absent; };
+  if (args[0] == "--selftest-record")
+    return media::OutputTarget::Record{arg(1, "selftest.mp4"), media::Container::Mp4};
   if (args[0] == "--selftest-stream") return media::OutputTarget::Stream{arg(1), arg(2)};
   return std::nullopt;
 }
