@@ -243,7 +243,7 @@ TEST(BlurEffect, BoxPassRepeatsEdgePixels) {
 }
 
 TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
-  const Frame source = random_picture(23, 17, 3);
+  const Frame source = random_picture(150, 17, 3);  // more than one block of columns
   for (const std::uint32_t radius : {1u, 7u, 30u})
     for (const bool horizontal : {true, false}) {
       Frame got = source;
