@@ -195,6 +195,8 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
       {ColorCorrection{.enabled = true, .brightness = -0.05f, .contrast = 1.3f, .gamma = 2.2f, .gain = {1.1f, 0.9f, 1.0f}}, nullptr},
       {ColorCorrection{.enabled = true, .contrast = 0.8f, .saturation = 1.4f, .gamma = 0.7f}, nullptr},
       {ColorCorrection{.enabled = true, .saturation = 0.3f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 0.9f, .gamma = 0.05f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 1.1f, .gamma = 20.0f}, nullptr},
       {ColorCorrection{.enabled = true, .saturation = 1.2f, .gamma = 1.8f}, &curve},
       {ColorCorrection{}, &curve},
       {ColorCorrection{.enabled = true, .contrast = -1.0f, .gamma = 0.3f}, &curve},

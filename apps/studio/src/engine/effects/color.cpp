@@ -19,22 +19,37 @@ using FloatTable = std::array<float, 256>;
 
 std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(media::clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// Gamma below this input level is computed exactly; above it the curve is smooth enough for
+// the table to stay far within a byte's rounding.
+constexpr float curve_start = 1.0f / 64.0f;
+constexpr std::size_t curve_steps = 4096;
+
 // The correction after gain and saturation: contrast, brightness, clamp and gamma of one channel.
+// The gamma curve is a table with linear steps instead of a power per value.
 struct Tone {
   float contrast;
   float brightness;
   float exponent;  // 1 / gamma
-  bool plain_gamma;
+  std::vector<float> curve;  // empty at gamma 1
 
   explicit Tone(const ColorCorrection& correction)
       : contrast(correction.contrast),
         brightness(correction.brightness),
-        exponent(1.0f / media::nan_max(correction.gamma, min_gamma)),
-        plain_gamma(correction.gamma == 1.0f) {}
+        exponent(1.0f / media::nan_max(correction.gamma, min_gamma)) {
+    if (correction.gamma == 1.0f) return;
+    curve.resize(curve_steps + 1);
+    for (std::size_t i = 0; i <= curve_steps; ++i)
+      curve[i] = float(std::pow(double(i) / double(curve_steps), double(exponent)));
+  }
 
   float operator()(float c) const {
     c = media::clamp_or_low((c - 0.5f) * contrast + 0.5f + brightness, 0.0f, 1.0f);
-    return plain_gamma ? c : std::pow(c, exponent);
+    if (curve.empty()) return c;
+    if (c < curve_start) return std::pow(c, exponent);
+    const float at = c * float(curve_steps);
+    const std::size_t i = std::min(static_cast<std::size_t>(at), curve_steps - 1);
+    const float d = at - float(i);
+    return curve[i] + (curve[i + 1] - curve[i]) * d;
   }
 };
 
