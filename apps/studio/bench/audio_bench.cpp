@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/buses.hpp"
+#include "idle_input.hpp"
 #include "zelvan/media/audio_queue.hpp"
 
 namespace zelvan::studio {
@@ -18,34 +19,20 @@ constexpr std::uint32_t fps = 30;
 constexpr std::size_t inputs = 32;
 
 // A source whose queue always holds the next period of a 440 Hz tone.
-class ToneInput final : public MediaInput {
+class ToneInput final : public IdleInput {
  public:
   explicit ToneInput(std::size_t frames) {
     for (std::size_t i = 0; i < frames; ++i) tone_.insert(tone_.end(), 2, 0.3f * std::sin(float(i) * 0.0576f));
     queue_.push(tone_);
   }
-  void play() override {}
-  void pause() override {}
-  void restart() override {}
-  void seek_fraction(float) override {}
-  void step(std::int32_t) override {}
-  std::optional<Position> position() const override { return std::nullopt; }
   bool playing() const override { return true; }
-  void stop() override {}
-  void set_looping(bool) override {}
-  void set_title(const media::TitleSpec&) override {}
-  void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
-  media::SharedFrame frame() const override { return nullptr; }
   std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {
     std::lock_guard lock(mutex_);
     const auto peaks = queue_.mix_into(out, gain);
     queue_.push(tone_);
     return peaks;
   }
-  bool take_end_notice() override { return false; }
-  std::optional<std::string> error() const override { return std::nullopt; }
   bool has_audio() const override { return true; }
-  std::optional<Item> item() const override { return std::nullopt; }
 
  private:
   std::vector<float> tone_;

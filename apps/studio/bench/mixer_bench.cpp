@@ -12,6 +12,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/mixer.hpp"
+#include "idle_input.hpp"
 #include "engine/pacer.hpp"
 
 namespace zelvan::studio {
@@ -20,26 +21,10 @@ namespace {
 using namespace std::chrono_literals;
 
 // A running source that shows one fixed picture and makes no sound.
-class SyntheticInput final : public MediaInput {
+class SyntheticInput final : public IdleInput {
  public:
   explicit SyntheticInput(media::SharedFrame frame) : frame_(std::move(frame)) {}
-  void play() override {}
-  void pause() override {}
-  void restart() override {}
-  void seek_fraction(float) override {}
-  void step(std::int32_t) override {}
-  std::optional<Position> position() const override { return std::nullopt; }
-  bool playing() const override { return false; }
-  void stop() override {}
-  void set_looping(bool) override {}
-  void set_title(const media::TitleSpec&) override {}
-  void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
   media::SharedFrame frame() const override { return frame_; }
-  std::pair<float, float> mix_audio_into(std::span<float>, float) override { return {0.0f, 0.0f}; }
-  bool take_end_notice() override { return false; }
-  std::optional<std::string> error() const override { return std::nullopt; }
-  bool has_audio() const override { return false; }
-  std::optional<Item> item() const override { return std::nullopt; }
 
  private:
   media::SharedFrame frame_;
