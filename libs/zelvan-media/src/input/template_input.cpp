@@ -94,9 +94,12 @@ class LiveTake {
     const Timeline timeline{since(take_in_), since(take_out_), now_ms()};
     const bool changed = !previous_ || *previous_ != document;
     const bool needs = document.tmpl.needs_redraw(timeline.in_elapsed, timeline.out_elapsed);
-    if (document.visible ? changed || needs : take_out_ && needs) {
+    // A visible title is drawn once more after its entry ends, so it never stays frozen short of
+    // its place when the last frame of the entry came early.
+    if (document.visible ? changed || needs || !settled_ : take_out_ && needs) {
       draw(input, document.tmpl, document.values, timeline);
       blank_shown_ = false;
+      settled_ = !needs;
     } else if (!document.visible && !blank_shown_) {
       show_nothing(input);
       blank_shown_ = true;
@@ -109,6 +112,7 @@ class LiveTake {
   std::optional<Clock::time_point> take_out_;
   std::optional<Live> previous_;
   bool blank_shown_ = true;
+  bool settled_ = false;  // the latest drawing showed the title at rest
 };
 
 void render_live(StopFlag stop, std::weak_ptr<InputRuntime> weak, std::shared_ptr<LiveSlot> slot) {
@@ -154,10 +158,13 @@ void InputRuntime::run_template(Clock::time_point start, StopFlag stop, std::wea
       const auto input = weak.lock();
       if (!input) return;
       const std::lock_guard lock(input->template_mutex_);
+      if (!input->template_) return;
       const float t = seconds_since(start);
-      // An entry without tickers or clocks is done once it has fully entered: the last frame stays.
-      if (!input->template_ || !input->template_->tmpl.needs_redraw(t, std::nullopt)) return;
+      const bool entering = input->template_->tmpl.needs_redraw(t, std::nullopt);
       input->draw_shown_template(Timeline{t, std::nullopt, now_ms()});
+      // Without tickers or clocks the thread ends once the title has entered; this last frame,
+      // drawn after the entry, shows it fully in place however late the previous one came.
+      if (!entering) return;
     }
     std::this_thread::sleep_for(frame_interval);
   }

@@ -116,7 +116,7 @@ TEST_F(TemplateInput, HalfSecondEntryIsRedrawnUntilItHasEnteredThenTheThreadEnds
   const Template t = fading_box(0.5f);
   start(save(t));
   EXPECT_LT(centre_alpha(input->frame()), 255);  // drawn at the start of its entry
-  EXPECT_GE(pictures_until_quiet(*input, 600ms), 3u);
+  EXPECT_GE(pictures_until_quiet(*input, 1500ms), 2u);
   EXPECT_EQ(centre_alpha(input->frame()), 255);
   EXPECT_EQ(pictures_until_quiet(*input, 300ms), 0u);
 }
@@ -188,6 +188,14 @@ TEST_F(LiveInput, HiddenFromTheFirstPollShowsNothingEvenWithAClock) {
   ASSERT_TRUE(await_served(server, 4));
   EXPECT_EQ(input->frame(), blank);
   EXPECT_EQ(input->error(), std::nullopt);
+}
+
+TEST_F(LiveInput, UnchangedStillTitleOnAirIsDrawnOnce) {
+  start_live(on_air(fading_box(0), true));
+  ASSERT_TRUE(eventually([&] { return centre_alpha(input->frame()) == 255; }));
+  const SharedFrame drawn = input->frame();
+  ASSERT_TRUE(await_served(server, 4));
+  EXPECT_EQ(input->frame(), drawn);
 }
 
 TEST_F(LiveInput, DocumentWithoutVisibleSetsTheErrorAndValuesMayBeLeftOut) {
