@@ -63,10 +63,6 @@ TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
       SourceKind::Playlist{{"/a.mp4"}, 5, false},
       SourceKind::Presentation{"/deck.pdf"},
       SourceKind::Browser{"https://example.org", false},
-      TitleSpec{},
-      SourceKind::DataTitle{"http://127.0.0.1:1/", TitleLayout::LowerThird},
-      SourceKind::Template{"/t.json", {}},
-      SourceKind::TemplateLive{"http://127.0.0.1:1/"},
   };
   for (const auto& kind : kinds) {
     auto input = InputRuntime::start(kind, 64, 36);
