@@ -22,7 +22,7 @@
 #include "zelvan/media/output.hpp"
 #include "zelvan/media/result.hpp"
 #include "zelvan/media/source_kind.hpp"
-#include "zelvan/media/title_spec.hpp"
+#include "zelvan/media/title_card.hpp"
 
 namespace zelvan::studio {
 

@@ -27,7 +27,7 @@
 #include "zelvan/media/result.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/template.hpp"
-#include "zelvan/media/title_spec.hpp"
+#include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
 

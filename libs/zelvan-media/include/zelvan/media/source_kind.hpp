@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/media/title_spec.hpp"
+#include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
 

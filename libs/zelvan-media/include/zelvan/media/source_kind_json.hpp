@@ -10,7 +10,7 @@
 // the outer object is refused. Writing fails for a path that is not valid UTF-8.
 #include "zelvan/media/json.hpp"
 #include "zelvan/media/source_kind.hpp"
-#include "zelvan/media/title_spec.hpp"
+#include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
 

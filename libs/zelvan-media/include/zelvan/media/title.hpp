@@ -12,7 +12,7 @@
 
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/text.hpp"
-#include "zelvan/media/title_spec.hpp"
+#include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media::title {
 
