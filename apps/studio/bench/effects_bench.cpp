@@ -7,7 +7,7 @@
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -27,7 +27,7 @@ const media::Frame& picture() {
 // Runs `effect` on a fresh copy each iteration; the copy is not timed.
 template <typename Effect>
 void run(benchmark::State& state, const Effect& effect) {
-  media::ThreadLimit threads(2);
+  ThreadLimit threads(2);
   for (auto _ : state) {
     state.PauseTiming();
     media::Frame frame = picture();

@@ -58,7 +58,7 @@ class SyntheticMedia final : public Media {
       }
     return std::make_shared<SyntheticInput>(std::make_shared<const media::Frame>(std::move(frame)));
   }
-  media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig&,
+  Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig&,
                                                            const media::OutputTarget& target) override {
     return std::unique_ptr<MediaOutput>(std::make_unique<NullOutput>(target));
   }

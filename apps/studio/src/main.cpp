@@ -6,7 +6,7 @@
 
 #include "selftest.hpp"
 #include "zelvan/media/devices.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/media/version.hpp"
 
 namespace {
@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     std::printf("zelvan-studio %s\n", zelvan::media::version);
     return 0;
   }
-  zelvan::media::init_logging();
-  zelvan::media::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
+  zelvan::init_logging();
+  zelvan::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
   init_gstreamer();
 
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -10,7 +10,6 @@ namespace {
 
 using testing::read_error;
 using testing::read_ok;
-namespace json = media::json;
 
 TEST(ActionCatalogue, FixedEntries) {
   const auto catalogue = Action::catalogue();

@@ -9,7 +9,6 @@ namespace {
 
 using testing::read_error;
 using testing::read_ok;
-namespace json = media::json;
 using media::SourceKind;
 
 // The five required keys of an input, and the record they read as.

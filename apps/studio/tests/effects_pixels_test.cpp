@@ -10,8 +10,8 @@
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -105,7 +105,7 @@ Pixel reference_color(Pixel p, const ColorCorrection& cc, const Lut* lut) {
     const float y = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
     for (auto& v : c) {
       v = ((v - y) * cc.saturation + y - 0.5f) * cc.contrast + 0.5f + cc.brightness;
-      v = media::clamp_or_low(v, 0.0f, 1.0f);
+      v = clamp_or_low(v, 0.0f, 1.0f);
       v = std::pow(v, 1.0f / std::max(cc.gamma, 0.05f));
     }
   }
@@ -114,7 +114,7 @@ Pixel reference_color(Pixel p, const ColorCorrection& cc, const Lut* lut) {
     std::size_t i[3];
     float d[3];
     for (int k = 0; k < 3; ++k) {
-      const float f = media::clamp_or_low(c[k], 0.0f, 1.0f) * float(n - 1);
+      const float f = clamp_or_low(c[k], 0.0f, 1.0f) * float(n - 1);
       i[k] = std::min(std::size_t(std::floor(f)), n - 2);
       d[k] = f - float(i[k]);
     }
@@ -129,7 +129,7 @@ Pixel reference_color(Pixel p, const ColorCorrection& cc, const Lut* lut) {
     std::copy(out, out + 3, c);
   }
   Pixel result = p;
-  for (int k = 0; k < 3; ++k) result[k] = std::uint8_t(std::floor(media::clamp_or_low(c[k], 0.0f, 1.0f) * 255.0f + 0.5f));
+  for (int k = 0; k < 3; ++k) result[k] = std::uint8_t(std::floor(clamp_or_low(c[k], 0.0f, 1.0f) * 255.0f + 0.5f));
   return result;
 }
 
@@ -260,7 +260,7 @@ TEST(BlurEffect, SameBytesWithOneThreadOrMany) {
   blur(many, 4);
   Frame one = source;
   {
-    media::ThreadLimit limit(1);
+    ThreadLimit limit(1);
     blur(one, 4);
   }
   EXPECT_EQ(one, many);

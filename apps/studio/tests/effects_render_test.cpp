@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/effects/render.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
 namespace zelvan::studio {
@@ -139,10 +139,10 @@ class LutWarnings : public RenderInput {
   void SetUp() override {
     RenderInput::SetUp();
     sink_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    media::logger("zelvan_studio::engine::effects")->sinks().push_back(sink_);
+    logger("zelvan_studio::engine::effects")->sinks().push_back(sink_);
   }
   void TearDown() override {
-    auto& sinks = media::logger("zelvan_studio::engine::effects")->sinks();
+    auto& sinks = logger("zelvan_studio::engine::effects")->sinks();
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
     RenderInput::TearDown();
   }

@@ -9,7 +9,6 @@ namespace {
 
 using testing::read_error;
 using testing::read_ok;
-namespace json = media::json;
 
 TEST(EffectsJson, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(read_ok<Effects>("{}"), Effects{});

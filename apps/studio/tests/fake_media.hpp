@@ -135,7 +135,7 @@ class FakeMedia final : public Media {
 
   std::shared_ptr<MediaInput> start_input(const media::SourceKind& kind, std::uint32_t width,
                                           std::uint32_t height) override;
-  media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
+  Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
                                                            const media::OutputTarget& target) override;
 
   // --- Test side ---

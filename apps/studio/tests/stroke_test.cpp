@@ -7,7 +7,7 @@
 namespace zelvan::studio {
 namespace {
 
-using media::json::ErrorKind;
+using json::ErrorKind;
 
 Stroke read_ok(std::string_view body) {
   auto read = read_stroke(body);

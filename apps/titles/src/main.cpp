@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/media/version.hpp"
 
 int main(int argc, char** argv) {
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     std::printf("zelvan-titles %s\n", zelvan::media::version);
     return 0;
   }
-  zelvan::media::init_logging();
-  zelvan::media::logger("zelvan_titles")->info("zelvan-titles {}", zelvan::media::version);
+  zelvan::init_logging();
+  zelvan::logger("zelvan_titles")->info("zelvan-titles {}", zelvan::media::version);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "zelvan/i18n/i18n.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -109,8 +109,8 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
   } else {
     std::string_view code = std::get<LM::Pick>(message.value).code;
     // The switch holds for this run even when the choice cannot be saved.
-    if (media::Status saved = i18n::choose(app, code); !saved)
-      media::logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
+    if (Status saved = i18n::choose(app, code); !saved)
+      logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
     open = false;
   }
   return {};

@@ -10,9 +10,10 @@
 
 #include "zelvan/media/compose.hpp"
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 #include "zelvan/media/template.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 
 namespace {

@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/render.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 
 namespace {

@@ -5,9 +5,10 @@
 // FONTCONFIG_FILE pointing at the test font set (build/<dir>/test-fonts.conf).
 #include <benchmark/benchmark.h>
 
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 #include "zelvan/media/text.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "zelvan/media/gst.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 
 TEST(Gst, ParseLaunchGivesReadableErrorsAndStopsPipelines) {

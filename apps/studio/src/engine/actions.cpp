@@ -1,19 +1,14 @@
 #include "engine/actions.hpp"
 
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
 namespace {
 
-template <typename... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
 std::string input_label(std::string_view key, std::uint64_t n) { return i18n::tf(key, {{"n", n}}); }
 
 const auto& action_description() {
-  namespace json = media::json;
   using A = Action;
   static const auto description = json::variants<A::Variant>(
       "Action", json::unit_variant<A::Cut>("Cut"), json::unit_variant<A::Auto>("Auto"),
@@ -64,8 +59,8 @@ std::string Action::label() const {
                     value);
 }
 
-void json_read(media::json::Reader& r, Action& out) { action_description().read(r, out.value); }
-void json_write(media::json::Writer& w, const Action& value) { action_description().write(w, value.value); }
+void json_read(json::Reader& r, Action& out) { action_description().read(r, out.value); }
+void json_write(json::Writer& w, const Action& value) { action_description().write(w, value.value); }
 
 std::vector<Action> Action::catalogue() {
   std::vector<Action> actions{Cut{},          Auto{},         FadeToBlack{},

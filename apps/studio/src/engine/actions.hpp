@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -130,12 +130,11 @@ using Bindings = std::vector<std::pair<std::string, Action>>;
 
 // JSON: "Cut" for an action without numbers, {"Preview": 3} for one number,
 // {"OverlayToggle": {"slot": 1, "input": 2}} (also read from [1, 2]).
-void json_read(media::json::Reader& r, Action& out);
-void json_write(media::json::Writer& w, const Action& value);
+void json_read(json::Reader& r, Action& out);
+void json_write(json::Writer& w, const Action& value);
 
 // JSON: {"on_live": […], "on_off": […], "on_end": […]}; a missing list is empty.
-inline auto json_description(media::json::Of<Triggers>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<Triggers>) {
   return json::record<Triggers>("Triggers", json::field("on_live", &Triggers::on_live, std::vector<Action>{}),
                                 json::field("on_off", &Triggers::on_off, std::vector<Action>{}),
                                 json::field("on_end", &Triggers::on_end, std::vector<Action>{}));

@@ -22,7 +22,7 @@ void Engine::toggle_master_mute() const {
   state->master_mute = !state->master_mute;
 }
 
-media::Status Engine::set_headphones(bool enabled, MonitorSource source, float volume) const {
+Status Engine::set_headphones(bool enabled, MonitorSource source, float volume) const {
   {
     auto state = shared_->state.lock();
     state->headphones_source = source;
@@ -32,13 +32,13 @@ media::Status Engine::set_headphones(bool enabled, MonitorSource source, float v
   auto headphones = shared_->headphones.lock();
   if (!enabled) {
     headphones->reset();
-    return media::ok_status();
+    return ok_status();
   }
-  if (*headphones) return media::ok_status();
+  if (*headphones) return ok_status();
   auto started = start_headphones(headphone_pipeline_text());
   if (!started) return std::move(started).error();
   headphones->emplace(std::move(started).value());
-  return media::ok_status();
+  return ok_status();
 }
 
 }  // namespace zelvan::studio

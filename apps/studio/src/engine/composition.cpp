@@ -6,8 +6,8 @@
 
 #include "engine/render.hpp"
 #include "engine/telestrator.hpp"
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -27,7 +27,7 @@ constexpr std::size_t tile_count = 8;
 // Every pixel of the frame `color`.
 void fill(Frame& frame, PackedColor color) {
   const std::size_t row = std::size_t(frame.width) * 4;
-  media::parallel_rows(frame.height, row, [&](std::size_t first, std::size_t last) {
+  parallel_rows(frame.height, row, [&](std::size_t first, std::size_t last) {
     auto* p = reinterpret_cast<PackedColor*>(frame.data.data() + first * row);
     std::fill(p, p + (last - first) * frame.width, color);
   });
@@ -42,7 +42,7 @@ void put(Frame& canvas, const Frame& picture) {
     return;
   }
   const std::size_t row = std::size_t(canvas.width) * 4;
-  media::parallel_rows(canvas.height, row, [&](std::size_t first, std::size_t last) {
+  parallel_rows(canvas.height, row, [&](std::size_t first, std::size_t last) {
     std::memcpy(canvas.data.data() + first * row, picture.data.data() + first * row, (last - first) * row);
   });
 }
@@ -57,11 +57,11 @@ const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const medi
 // B opens from the vertical centre line: the middle part of each of B's rows, `t` of its width.
 void barn_door(Frame& canvas, const Frame& b, float t) {
   const std::size_t row = std::size_t(b.width) * 4;
-  const auto left = media::saturating_cast<std::uint32_t>(std::floor((0.5f - t * 0.5f) * float(b.width)));
-  const auto right = media::saturating_cast<std::uint32_t>(std::floor((0.5f + t * 0.5f) * float(b.width)));
+  const auto left = saturating_cast<std::uint32_t>(std::floor((0.5f - t * 0.5f) * float(b.width)));
+  const auto right = saturating_cast<std::uint32_t>(std::floor((0.5f + t * 0.5f) * float(b.width)));
   if (left >= right || row == 0) return;
   const std::size_t rows = std::min(canvas.data.size(), b.data.size()) / row;
-  media::parallel_rows(rows, (right - left) * 4, [&](std::size_t first, std::size_t last) {
+  parallel_rows(rows, (right - left) * 4, [&](std::size_t first, std::size_t last) {
     for (std::size_t r = first; r < last; ++r)
       std::memcpy(canvas.data.data() + r * row + left * 4, b.data.data() + r * row + left * 4, (right - left) * 4);
   });

@@ -6,14 +6,13 @@ namespace zelvan::studio {
 namespace {
 
 const auto& video_settings_description() {
-  namespace json = media::json;
   static const auto description = json::record<VideoSettings>(
       "VideoSettings", json::field("width", &VideoSettings::width),
       json::field("height", &VideoSettings::height), json::field("fps", &VideoSettings::fps));
   return description;
 }
 
-void check_range(media::json::Reader& r, std::uint32_t value, std::uint32_t min, std::uint32_t max,
+void check_range(json::Reader& r, std::uint32_t value, std::uint32_t min, std::uint32_t max,
                  std::string_view what) {
   if (value >= min && value <= max) return;
   r.fail("invalid value: integer `" + std::to_string(value) + "`, expected " + std::string(what) + " from " +
@@ -22,7 +21,7 @@ void check_range(media::json::Reader& r, std::uint32_t value, std::uint32_t min,
 
 }  // namespace
 
-void json_read(media::json::Reader& r, VideoSettings& out) {
+void json_read(json::Reader& r, VideoSettings& out) {
   using V = VideoSettings;
   video_settings_description().read(r, out);
   check_range(r, out.width, V::min_width, V::max_width, "a width");
@@ -30,7 +29,7 @@ void json_read(media::json::Reader& r, VideoSettings& out) {
   check_range(r, out.fps, V::min_fps, V::max_fps, "a frame rate");
 }
 
-void json_write(media::json::Writer& w, const VideoSettings& value) {
+void json_write(json::Writer& w, const VideoSettings& value) {
   video_settings_description().write(w, value);
 }
 

@@ -17,7 +17,7 @@
 #include "engine/actions.hpp"
 #include "engine/audio/settings.hpp"
 #include "engine/effects/settings.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/source_kind_json.hpp"
 
@@ -101,18 +101,18 @@ struct InputConfig {
   friend bool operator==(const InputConfig&, const InputConfig&) = default;
 };
 
-inline auto json_description(media::json::Of<OverlayPosition>) {
+inline auto json_description(json::Of<OverlayPosition>) {
   using P = OverlayPosition;
-  return media::json::enumeration<P>({{"Full", P::Full},
+  return json::enumeration<P>({{"Full", P::Full},
                                       {"TopLeft", P::TopLeft},
                                       {"TopRight", P::TopRight},
                                       {"BottomLeft", P::BottomLeft},
                                       {"BottomRight", P::BottomRight}});
 }
 
-inline auto json_description(media::json::Of<TransitionKind>) {
+inline auto json_description(json::Of<TransitionKind>) {
   using K = TransitionKind;
-  return media::json::enumeration<K>({{"Cut", K::Cut},
+  return json::enumeration<K>({{"Cut", K::Cut},
                                       {"Fade", K::Fade},
                                       {"Wipe", K::Wipe},
                                       {"Slide", K::Slide},
@@ -121,31 +121,27 @@ inline auto json_description(media::json::Of<TransitionKind>) {
 }
 
 // Reading refuses a format outside the ranges above.
-void json_read(media::json::Reader& r, VideoSettings& out);
-void json_write(media::json::Writer& w, const VideoSettings& value);
+void json_read(json::Reader& r, VideoSettings& out);
+void json_write(json::Writer& w, const VideoSettings& value);
 
-inline auto json_description(media::json::Of<LayerConfig>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<LayerConfig>) {
   return json::record<LayerConfig>("LayerConfig", json::field("source", &LayerConfig::source),
                                    json::field("rect", &LayerConfig::rect));
 }
 
-inline auto json_description(media::json::Of<SubMix>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<SubMix>) {
   return json::record<SubMix>("SubMix", json::field("sources", &SubMix::sources),
                               json::field("active", &SubMix::active));
 }
 
-inline auto json_description(media::json::Of<StingerConfig>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<StingerConfig>) {
   return json::record<StingerConfig>("StingerConfig", json::field("path", &StingerConfig::path),
                                      json::field("cut_point", &StingerConfig::cut_point));
 }
 
 // Required: name, kind, volume, muted, audio_follows_video; the others take the values of a
 // new input when missing.
-inline auto json_description(media::json::Of<InputConfig>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<InputConfig>) {
   using C = InputConfig;
   return json::record<C>(
       "InputConfig", json::field("name", &C::name), json::field("kind", &C::kind),

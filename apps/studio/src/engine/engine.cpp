@@ -5,7 +5,7 @@
 
 #include "engine/gst_media.hpp"
 #include "engine/mixer.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -32,7 +32,7 @@ Engine::Engine(const VideoSettings& video, EngineServices services)
     mixer_.emplace([shared = shared_] { mixer_loop(shared); });
   } catch (const std::system_error& e) {
     // The engine still takes every operation; it only makes no pictures, sound or outputs.
-    media::logger("zelvan_studio")->error("mixer thread: {}", e.what());
+    logger("zelvan_studio")->error("mixer thread: {}", e.what());
   }
 }
 

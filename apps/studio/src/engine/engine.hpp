@@ -24,7 +24,7 @@
 #include "engine/media.hpp"
 #include "engine/shared.hpp"
 #include "zelvan/media/output.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {
 
@@ -132,7 +132,7 @@ class Engine {
 
   // Starts an output fed by `source`. A Multiview source turns the multiview picture on, even
   // when the start fails. A failed start consumes no id.
-  media::Result<std::uint64_t> start_output_with(const media::OutputConfig& settings,
+  Result<std::uint64_t> start_output_with(const media::OutputConfig& settings,
                                                  const media::OutputTarget& target, OutputSource source);
   // Asks the output to stop; it stays listed until `outputs` prunes it.
   void stop_output(std::uint64_t id) const;
@@ -156,7 +156,7 @@ class Engine {
   // headphone pipeline when `enabled` and none runs (a running one is kept), or stops it when
   // not. Fails with the reason the pipeline could not start; headphones then stay off and a
   // later call tries again.
-  media::Status set_headphones(bool enabled, MonitorSource source, float volume) const;
+  Status set_headphones(bool enabled, MonitorSource source, float volume) const;
 
  private:
   std::shared_ptr<Shared> shared_;

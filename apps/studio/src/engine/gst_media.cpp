@@ -67,7 +67,7 @@ class GstMedia final : public Media {
     return std::make_shared<GstInput>(media::InputRuntime::start(kind, width, height));
   }
 
-  media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
+  Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
                                                            const media::OutputTarget& target) override {
     auto output = media::Output::start_with(target, config);
     if (!output) return std::move(output).error();

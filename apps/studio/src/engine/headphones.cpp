@@ -22,17 +22,17 @@ std::string headphone_pipeline_text() {
       audio_rate, 2);
 }
 
-media::Result<Headphones> start_headphones(const std::string& text) {
+Result<Headphones> start_headphones(const std::string& text) {
   gst_init(nullptr, nullptr);  // does nothing once GStreamer is set up
   auto parsed = media::gst::parse_launch(text);
   if (!parsed) return std::move(parsed).error();
   media::gst::Pipeline pipeline = std::move(parsed).value();
-  if (!GST_IS_PIPELINE(pipeline.get())) return media::Error("pipeline");
+  if (!GST_IS_PIPELINE(pipeline.get())) return Error("pipeline");
   auto src = media::gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "src"));
-  if (!src || !GST_IS_APP_SRC(src.get())) return media::Error("pipeline");
+  if (!src || !GST_IS_APP_SRC(src.get())) return Error("pipeline");
   if (gst_element_set_state(pipeline.get(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     std::string why = media::gst::bus_error_text(pipeline.bus().get());
-    return media::Error(why.empty() ? "the headphone pipeline could not start playing" : why);
+    return Error(why.empty() ? "the headphone pipeline could not start playing" : why);
   }
   return Headphones{std::move(src), std::move(pipeline)};
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/shared.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {
 
@@ -18,7 +18,7 @@ std::string headphone_pipeline_text();
 // Parses `text`, takes its element "src" and sets it playing. Fails with the parser's
 // message, "pipeline" when the text is not a pipeline (or has no "src"), or the reason the
 // change to PLAYING failed.
-media::Result<Headphones> start_headphones(const std::string& text);
+Result<Headphones> start_headphones(const std::string& text);
 
 // Hands the sound to the pipeline as one buffer of little-endian f32 without time stamps.
 void push_sound(Headphones& headphones, std::span<const float> sound);

@@ -20,7 +20,7 @@
 
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/output.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/title_card.hpp"
 
@@ -94,7 +94,7 @@ class Media {
   virtual std::shared_ptr<MediaInput> start_input(const media::SourceKind& kind, std::uint32_t width,
                                                   std::uint32_t height) = 0;
   // Builds and starts an output pipeline, or gives the reason it could not.
-  virtual media::Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
+  virtual Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
                                                                     const media::OutputTarget& target) = 0;
 };
 

@@ -21,7 +21,7 @@ constexpr std::uint64_t thumbnail_every = 4;
 constexpr std::uint32_t sample_rate = 48000;
 
 // The studio's sizes are validated when the engine is made, so its pictures can always be made.
-media::SharedFrame shared_frame(media::Result<media::Frame> frame) {
+media::SharedFrame shared_frame(Result<media::Frame> frame) {
   return std::make_shared<const media::Frame>(std::move(frame).value());
 }
 

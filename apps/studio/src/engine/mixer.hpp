@@ -18,7 +18,7 @@
 #include "engine/frame_pool.hpp"
 #include "engine/shared.hpp"
 #include "engine/tick_work.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 
@@ -52,7 +52,7 @@ class Mixer {
   const media::SharedFrame black_;  // wherever an input has no picture
   const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
-  media::TaskArena arena_;
+  TaskArena arena_;
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics

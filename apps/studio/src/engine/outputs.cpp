@@ -20,7 +20,7 @@ std::chrono::nanoseconds since(std::chrono::steady_clock::time_point start, std:
 
 }  // namespace
 
-media::Result<std::uint64_t> Engine::start_output_with(const media::OutputConfig& settings,
+Result<std::uint64_t> Engine::start_output_with(const media::OutputConfig& settings,
                                                        const media::OutputTarget& target, OutputSource source) {
   if (std::holds_alternative<OutputSource::Multiview>(source.value)) shared_->multiview_on.store(true, std::memory_order_relaxed);
   auto started = media_->start_output(settings, target);

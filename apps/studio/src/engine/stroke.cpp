@@ -6,7 +6,6 @@ namespace zelvan::studio {
 namespace {
 
 const auto& stroke_description() {
-  namespace json = media::json;
   static const auto description =
       json::record<Stroke>("Stroke", json::field("points", &Stroke::points),
                            json::field("color", &Stroke::color), json::field("width", &Stroke::width));
@@ -15,7 +14,7 @@ const auto& stroke_description() {
 
 }  // namespace
 
-void json_read(media::json::Reader& r, Stroke& out) {
+void json_read(json::Reader& r, Stroke& out) {
   stroke_description().read(r, out);
   for (auto& [x, y] : out.points) {
     x = std::clamp(x, Stroke::min_coordinate, Stroke::max_coordinate);
@@ -23,6 +22,6 @@ void json_read(media::json::Reader& r, Stroke& out) {
   }
 }
 
-media::json::Parsed<Stroke> read_stroke(std::string_view body) { return media::json::parse<Stroke>(body); }
+json::Parsed<Stroke> read_stroke(std::string_view body) { return json::parse<Stroke>(body); }
 
 }  // namespace zelvan::studio

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -32,8 +32,8 @@ struct Stroke {
 // (or [points, color, width]). A failure inside a field names where it lies, as in
 // "points[2][0]: invalid type: string \"a\", expected f32 at line 1 column 21"; its kind tells
 // malformed JSON (Syntax, Eof) from a body that is no stroke (Data).
-media::json::Parsed<Stroke> read_stroke(std::string_view body);
+json::Parsed<Stroke> read_stroke(std::string_view body);
 
-void json_read(media::json::Reader& r, Stroke& out);
+void json_read(json::Reader& r, Stroke& out);
 
 }  // namespace zelvan::studio

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -14,7 +14,6 @@ struct Pen {
 };
 
 void stamp(media::Frame& frame, const Pen& pen, float cx, float cy, StampBudget& budget) {
-  using media::saturating_cast;
   const std::int32_t top = std::max(saturating_cast<std::int32_t>(std::floor(cy - pen.radius)), 0);
   const std::int32_t bottom =
       std::min(saturating_cast<std::int32_t>(std::ceil(cy + pen.radius)), static_cast<std::int32_t>(frame.height) - 1);

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::media::devices {
 namespace {

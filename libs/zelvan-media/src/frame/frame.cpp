@@ -7,7 +7,7 @@
 
 #include "frame/kernels.hpp"
 #include "frame/rows.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::media {
 

@@ -1,11 +1,11 @@
 // InputRuntime::build: what each kind of source is made of.
 #include <fmt/format.h>
 
-#include "input/overloaded.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "input/title_inputs.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::media {
 namespace {

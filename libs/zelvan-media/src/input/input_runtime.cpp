@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/log.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/log.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "input/state_change.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/sinks.hpp"
 
 namespace zelvan::media {

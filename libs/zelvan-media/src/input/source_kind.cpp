@@ -1,4 +1,4 @@
-#include "input/overloaded.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/media/source_kind.hpp"
 
 #include <glib.h>

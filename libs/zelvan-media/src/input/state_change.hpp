@@ -4,7 +4,7 @@
 #include <gst/gst.h>
 
 #include "zelvan/media/gst.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

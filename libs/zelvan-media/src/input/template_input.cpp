@@ -5,7 +5,7 @@
 
 #include "input/title_inputs.hpp"
 #include "zelvan/media/http.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::media {

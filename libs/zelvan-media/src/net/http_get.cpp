@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "json/internal.hpp"
+#include "zelvan/base/utf8.hpp"
 #include "zelvan/media/http.hpp"
 
 namespace zelvan::media {
@@ -80,7 +80,7 @@ Result<std::string> HttpClient::get_text(const std::string& url) {
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   if (status >= 400) return Error(fmt::format("http status: {}", status));
-  if (!json::internal::valid_utf8(body.text)) return Error("response body is not valid UTF-8");
+  if (!utf8::valid(body.text)) return Error("response body is not valid UTF-8");
   return std::move(body.text);
 }
 

@@ -6,7 +6,7 @@
 #include <gst/gst.h>
 #include <limits>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::media {
 

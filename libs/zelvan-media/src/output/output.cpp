@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/media/output.hpp"
 
 namespace zelvan::media {

@@ -6,7 +6,7 @@
 #include <gst/video/video.h>
 #include <vector>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media::sinks {
 namespace {

@@ -10,7 +10,8 @@
 #include <date/tz.h>
 
 #include "render_parts.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/text.hpp"
 
 namespace zelvan::media {
 
@@ -33,7 +34,7 @@ std::int64_t local_time_of_day(std::int64_t now, std::int32_t tz) {
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view text) {
-  text = trim_space(text);
+  text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -119,7 +120,7 @@ std::string format_clock(std::string_view format, std::int64_t time, bool time_o
 }
 
 std::optional<std::uint32_t> parse_time_of_day(std::string_view text) {
-  text = trim_space(text);
+  text = trim(text);
   std::vector<std::int64_t> parts;
   for (std::size_t start = 0;;) {
     const std::size_t colon = text.find(':', start);

@@ -8,7 +8,7 @@
 
 #include "frame/kernels.hpp"
 #include "frame/rows.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "json/internal.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/utf8.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::media {
 
@@ -57,7 +57,7 @@ std::string path_display_text(const std::filesystem::path& path) {
   std::string text;
   text.reserve(bytes.size());
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = json::internal::utf8_sequence_length(bytes, i);
+    const std::size_t length = utf8::sequence_length(bytes, i);
     if (length == 0) {
       text += "\uFFFD";
       ++i;

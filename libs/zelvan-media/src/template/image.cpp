@@ -1,11 +1,6 @@
 // Picture files of image layers: read safely, decoded once per process to straight-alpha RGBA
 // (PNG with libpng, JPEG with libjpeg-turbo), and fitted into their box.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -18,8 +13,9 @@
 
 #include "render_parts.hpp"
 #include "zelvan/media/compose.hpp"
-#include "zelvan/media/log.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/file_read.hpp"
+#include "zelvan/base/log.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media {
 
@@ -43,44 +39,11 @@ ImageCache& images() {
   return cache;
 }
 
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The bytes of a regular file of bounded size. Opened without blocking, so a FIFO or a device
-// named by a template cannot hang the renderer; anything but a regular file is refused.
-std::optional<std::vector<unsigned char>> read_regular_file(const std::filesystem::path& path) {
-  const FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (file.get() < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > max_image_file_bytes) return std::nullopt;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(info.st_size));
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return std::nullopt;
-    filled += static_cast<std::size_t>(got);
-  }
-  return bytes;
-}
-
 bool acceptable_size(std::uint64_t width, std::uint64_t height) {
   return width > 0 && height > 0 && width * height <= max_image_pixels;
 }
 
-std::optional<Frame> decode_png(const std::vector<unsigned char>& bytes) {
+std::optional<Frame> decode_png(std::string_view bytes) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
@@ -97,20 +60,22 @@ std::optional<Frame> decode_png(const std::vector<unsigned char>& bytes) {
   return std::move(frame).value();
 }
 
-std::optional<Frame> decode_jpeg(const std::vector<unsigned char>& bytes) {
+const unsigned char* jpeg_bytes(std::string_view bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
+
+std::optional<Frame> decode_jpeg(std::string_view bytes) {
   const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
   if (!handle) return std::nullopt;
   int width = 0;
   int height = 0;
   int subsampling = 0;
   int colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
+  if (tjDecompressHeader3(handle.get(), jpeg_bytes(bytes), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
     return std::nullopt;
   if (width <= 0 || height <= 0 || !acceptable_size(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
     return std::nullopt;
   auto frame = Frame::blank(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
   if (!frame) return std::nullopt;
-  if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), frame->data.data(), width, 0, height, TJPF_RGBA,
+  if (tjDecompress2(handle.get(), jpeg_bytes(bytes), bytes.size(), frame->data.data(), width, 0, height, TJPF_RGBA,
                     TJFLAG_ACCURATEDCT) != 0)
     return std::nullopt;
   return std::move(frame).value();
@@ -128,7 +93,8 @@ SharedFrame decode_file(const std::filesystem::path& path) {
   const bool png = ext == ".png";
   const bool jpeg = ext == ".jpg" || ext == ".jpeg";
   if (!png && !jpeg) return nullptr;
-  const auto bytes = read_regular_file(path);
+  // Opened without blocking, so a FIFO or a device named by a template cannot hang the renderer.
+  const auto bytes = read_file_bounded(path, {max_image_file_bytes});
   if (!bytes) return nullptr;
   auto frame = png ? decode_png(*bytes) : decode_jpeg(*bytes);
   if (!frame) return nullptr;

@@ -13,8 +13,9 @@
 #include "render_parts.hpp"
 #include "zelvan/media/clock.hpp"
 #include "zelvan/media/compose.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
+#include "zelvan/base/text.hpp"
 
 namespace zelvan::media {
 
@@ -260,7 +261,7 @@ std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values
     std::filesystem::path file = image->path;
     if (!image->field.empty()) {
       if (const auto found = values.find(image->field); found != values.end()) {
-        const std::string_view chosen = trim_space(found->second);
+        const std::string_view chosen = trim(found->second);
         if (!chosen.empty()) file = std::filesystem::path(std::string(chosen));
       }
     }
@@ -307,13 +308,6 @@ std::int64_t now_ms() {
   clock_gettime(CLOCK_REALTIME, &ts);
   if (ts.tv_sec < 0) return 0;
   return std::int64_t{ts.tv_sec} * 1000 + ts.tv_nsec / 1'000'000;
-}
-
-std::string_view trim_space(std::string_view text) {
-  constexpr std::string_view space = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(space);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
 float Template::in_duration() const {

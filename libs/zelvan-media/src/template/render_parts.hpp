@@ -64,9 +64,6 @@ inline std::int32_t to_i32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// The text without ASCII white space at either end.
-std::string_view trim_space(std::string_view text);
-
 PixelBox pixel_box(const Box2& bounds, std::uint32_t width, std::uint32_t height);
 
 // The decoded picture of a file (IMAGES), none when it cannot be read.

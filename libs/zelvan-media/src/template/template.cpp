@@ -5,9 +5,10 @@
 #include <fstream>
 #include <system_error>
 
-#include "json/internal.hpp"
-#include "zelvan/media/atomic_file.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/file_read.hpp"
+#include "zelvan/base/utf8.hpp"
+#include "zelvan/base/atomic_file.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::media {
 
@@ -154,22 +155,9 @@ namespace {
 constexpr std::uintmax_t max_template_file_bytes = 64u << 20;
 
 Result<std::string> read_text_file(const std::filesystem::path& path) {
-  const Error too_large("the file is too large to be a title template");
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    return Error(std::make_error_code(std::errc::is_a_directory).message());
-  if (const auto size = std::filesystem::file_size(path, ec); !ec && size > max_template_file_bytes)
-    return too_large;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error(std::error_code(errno, std::generic_category()).message());
-  std::string text;
-  std::array<char, 1 << 16> chunk;
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
-    if (text.size() > max_template_file_bytes) return too_large;  // a growing or endless file
-  }
-  if (in.bad()) return Error("the file could not be read");
-  if (!json::internal::valid_utf8(text)) return Error("stream did not contain valid UTF-8");
+  auto text = read_file_bounded(path, {max_template_file_bytes, "the file is too large to be a title template"});
+  if (!text) return text;
+  if (!utf8::valid(*text)) return Error("stream did not contain valid UTF-8");
   return text;
 }
 

@@ -8,8 +8,9 @@
 
 #include "render_parts.hpp"
 #include "zelvan/media/compose.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
+#include "zelvan/base/text.hpp"
 
 namespace zelvan::media {
 
@@ -53,7 +54,7 @@ std::vector<std::string> ticker_items(std::string_view text) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find_first_of("\n|", start), text.size());
-    const std::string_view item = trim_space(text.substr(start, end - start));
+    const std::string_view item = trim(text.substr(start, end - start));
     if (!item.empty()) items.emplace_back(item);
     start = end + 1;
   }

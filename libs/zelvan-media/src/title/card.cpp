@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "template/render_parts.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/title.hpp"
 
 namespace zelvan::media::title {

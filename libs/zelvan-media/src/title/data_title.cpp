@@ -6,7 +6,7 @@
 
 #include "input/title_inputs.hpp"
 #include "zelvan/media/http.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/media/title.hpp"
 

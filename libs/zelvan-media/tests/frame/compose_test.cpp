@@ -8,6 +8,7 @@
 #include "frame/pixels.hpp"
 #include "zelvan/media/template.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 

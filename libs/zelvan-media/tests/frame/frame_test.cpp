@@ -7,6 +7,7 @@
 
 #include "frame/pixels.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 

@@ -23,7 +23,7 @@
 
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 extern char** environ;
 

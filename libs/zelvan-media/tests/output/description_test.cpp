@@ -4,6 +4,7 @@
 
 #include "output_support.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 

@@ -5,6 +5,7 @@
 #include "zelvan/media/output_encoder.hpp"
 #include "zelvan/media/output_encoder_json.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::media::testing {
 

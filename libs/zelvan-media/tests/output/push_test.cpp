@@ -8,6 +8,7 @@
 
 #include "output_support.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 using namespace std::chrono_literals;

@@ -7,6 +7,7 @@
 #include "output_support.hpp"
 #include "stream_servers.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using namespace zelvan::media::testing;
 using namespace std::chrono_literals;

@@ -3,6 +3,7 @@
 #include "support.hpp"
 #include "zelvan/media/fields.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using template_test::plain_layer;
 

@@ -2,6 +2,7 @@
 
 #include "zelvan/media/presets.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 
 namespace {

@@ -8,6 +8,7 @@
 #include "zelvan/media/template.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
+using namespace zelvan;
 using namespace zelvan::media;
 using template_test::plain_layer;
 

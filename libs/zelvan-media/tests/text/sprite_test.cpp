@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "text/support.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/testing/temp_env.hpp"
 

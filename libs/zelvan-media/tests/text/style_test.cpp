@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "text/support.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::media {

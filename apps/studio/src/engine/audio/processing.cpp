@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -145,8 +145,8 @@ Biquad design_band(EqBand band, float gain_db) {
 }
 
 std::size_t delay_frames(float delay_ms) {
-  const float ms = media::clamp_or_low(delay_ms, 0.0f, max_delay_ms);
-  return media::saturating_cast<std::size_t>(ms / 1000.0f * float(audio_rate));
+  const float ms = clamp_or_low(delay_ms, 0.0f, max_delay_ms);
+  return saturating_cast<std::size_t>(ms / 1000.0f * float(audio_rate));
 }
 
 bool needs_effects(const AudioFx& fx) {
@@ -185,8 +185,8 @@ float fader_gain(const InputConfig& config, std::uint64_t id, const EngineState&
 Levels peak_levels(std::span<const float> sound, float gain) {
   Levels peaks{0.0f, 0.0f};
   for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-    peaks.first = media::nan_max(peaks.first, std::abs(sound[i] * gain));
-    peaks.second = media::nan_max(peaks.second, std::abs(sound[i + 1] * gain));
+    peaks.first = nan_max(peaks.first, std::abs(sound[i] * gain));
+    peaks.second = nan_max(peaks.second, std::abs(sound[i + 1] * gain));
   }
   return peaks;
 }

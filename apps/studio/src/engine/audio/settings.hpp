@@ -1,7 +1,7 @@
 #pragma once
 // An input's audio processing settings. The three switches are off by default, so a default
 // AudioFx leaves the sound unchanged.
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -26,8 +26,7 @@ struct AudioFx {
 };
 
 // JSON: an object with all twelve keys; one that lacks a key is refused, not completed.
-inline auto json_description(media::json::Of<AudioFx>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<AudioFx>) {
   using A = AudioFx;
   return json::record<A>(
       "AudioFx", json::field("gain_db", &A::gain_db), json::field("eq", &A::eq),

@@ -4,8 +4,8 @@
 #include <array>
 #include <vector>
 
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -74,7 +74,7 @@ constexpr std::size_t column_block = 64;
 
 std::optional<std::uint32_t> blur_radius(float blur, std::uint32_t width, std::uint32_t height) {
   if (!(blur > no_blur)) return std::nullopt;
-  const auto scaled = media::round_to<std::uint32_t>(blur * float(height) / reference_height);
+  const auto scaled = round_to<std::uint32_t>(blur * float(height) / reference_height);
   return std::clamp(scaled, std::uint32_t{1}, std::max({width, height, std::uint32_t{1}}));
 }
 
@@ -83,13 +83,13 @@ void box_pass(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, s
   const std::size_t stride = std::size_t{width} * 4;
   const std::vector<std::uint8_t> start(pixels, pixels + stride * height);
   if (horizontal) {
-    media::parallel_rows(height, stride, [&](std::size_t first, std::size_t last) {
+    parallel_rows(height, stride, [&](std::size_t first, std::size_t last) {
       for (std::size_t y = first; y < last; ++y) box_line(start.data() + y * stride, width, radius, pixels + y * stride);
     });
     return;
   }
   const std::size_t blocks = (width + column_block - 1) / column_block;
-  media::parallel_rows(blocks, column_block * 4 * height, [&](std::size_t first, std::size_t last) {
+  parallel_rows(blocks, column_block * 4 * height, [&](std::size_t first, std::size_t last) {
     for (std::size_t block = first; block < last; ++block)
       box_columns(start.data(), pixels, width, height, block * column_block,
                   std::min<std::size_t>((block + 1) * column_block, width), radius);

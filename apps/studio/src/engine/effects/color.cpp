@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -17,7 +17,7 @@ constexpr float luma_r = 0.2126f, luma_g = 0.7152f, luma_b = 0.0722f;
 using ByteTable = std::array<std::uint8_t, 256>;
 using FloatTable = std::array<float, 256>;
 
-std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(media::clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // Gamma below this input level is computed exactly; above it the curve is smooth enough for
 // the table to stay far within a byte's rounding.
@@ -35,7 +35,7 @@ struct Tone {
   explicit Tone(const ColorCorrection& correction)
       : contrast(correction.contrast),
         brightness(correction.brightness),
-        exponent(1.0f / media::nan_max(correction.gamma, min_gamma)) {
+        exponent(1.0f / nan_max(correction.gamma, min_gamma)) {
     if (correction.gamma == 1.0f) return;
     curve.resize(curve_steps + 1);
     for (std::size_t i = 0; i <= curve_steps; ++i)
@@ -43,7 +43,7 @@ struct Tone {
   }
 
   float operator()(float c) const {
-    c = media::clamp_or_low((c - 0.5f) * contrast + 0.5f + brightness, 0.0f, 1.0f);
+    c = clamp_or_low((c - 0.5f) * contrast + 0.5f + brightness, 0.0f, 1.0f);
     if (curve.empty()) return c;
     if (c < curve_start) return std::pow(c, exponent);
     const float at = c * float(curve_steps);
@@ -67,7 +67,7 @@ struct Lattice {
 
   // Lattice cell and position inside it along one axis.
   std::pair<std::size_t, float> cell(float c) const {
-    const float f = media::clamp_or_low(c, 0.0f, 1.0f) * last;
+    const float f = clamp_or_low(c, 0.0f, 1.0f) * last;
     const std::size_t i = std::min(static_cast<std::size_t>(f), size - 2);
     return {i, f - float(i)};
   }
@@ -93,7 +93,7 @@ struct Lattice {
 template <typename PixelRule>
 void for_each_pixel(media::Frame& frame, const PixelRule& rule) {
   const std::size_t width = frame.width;
-  media::parallel_rows(frame.height, width * 4, [&](std::size_t first, std::size_t last) {
+  parallel_rows(frame.height, width * 4, [&](std::size_t first, std::size_t last) {
     for (std::size_t y = first; y < last; ++y) {
       std::uint8_t* p = frame.data.data() + y * width * 4;
       for (std::size_t x = 0; x < width; ++x, p += 4) rule(p);

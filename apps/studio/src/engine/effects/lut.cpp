@@ -7,77 +7,22 @@
 #include <string>
 #include <system_error>
 
+#include "zelvan/base/text.hpp"
+#include "zelvan/base/utf8.hpp"
+
 namespace zelvan::studio {
 namespace {
 
-using media::Error;
-using media::Result;
-
 constexpr std::string_view size_keyword = "LUT_3D_SIZE";
 constexpr std::string_view not_a_lut = "not a 3D .cube LUT";
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the UTF-8 sequence starting at `at`, or 0 when it is malformed (overlong forms,
-// surrogates and code points past U+10FFFF included).
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t smallest = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, smallest = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, smallest = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, smallest = 0x10000;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if (!is_continuation(byte(at + i))) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  if (code < smallest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
-
-bool is_valid_utf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8_sequence_length(text, at);
-    if (length == 0) return false;
-    at += length;
-  }
-  return true;
-}
-
-// The code point starting at `at` of valid UTF-8 text.
-char32_t decode_at(std::string_view text, std::size_t at, std::size_t length) {
-  const auto lead = static_cast<unsigned char>(text[at]);
-  static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-  char32_t code = lead & lead_mask[length];
-  for (std::size_t i = 1; i < length; ++i)
-    code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-  return code;
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000;
-}
 
 // Calls `piece` for every run of non-white-space characters of valid UTF-8 text.
 template <typename Piece>
 void for_each_piece(std::string_view text, Piece&& piece) {
   std::size_t start = std::string_view::npos;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = utf8_sequence_length(text, at);
-    if (is_white_space(decode_at(text, at, length))) {
+    const std::size_t length = utf8::sequence_length(text, at);
+    if (is_white_space(utf8::decode(text, at, length))) {
       if (start != std::string_view::npos) piece(text.substr(start, at - start));
       start = std::string_view::npos;
     } else if (start == std::string_view::npos) {
@@ -86,17 +31,6 @@ void for_each_piece(std::string_view text, Piece&& piece) {
     at += length;
   }
   if (start != std::string_view::npos) piece(text.substr(start));
-}
-
-std::string_view trim(std::string_view text) {
-  std::size_t first = text.size();
-  std::size_t last = 0;
-  for_each_piece(text, [&](std::string_view piece) {
-    const auto begin = static_cast<std::size_t>(piece.data() - text.data());
-    first = std::min(first, begin);
-    last = begin + piece.size();
-  });
-  return first < last ? text.substr(first, last - first) : std::string_view{};
 }
 
 // An unsigned decimal integer with an optional leading plus sign.
@@ -169,7 +103,7 @@ std::optional<std::size_t> cube(std::size_t size) {
 }  // namespace
 
 Result<Lut> Lut::parse(std::string_view text) {
-  if (!is_valid_utf8(text)) return Error("stream did not contain valid UTF-8");
+  if (!utf8::valid(text)) return Error("stream did not contain valid UTF-8");
   Lut lut;
   std::size_t size = 0;
   while (!text.empty()) {

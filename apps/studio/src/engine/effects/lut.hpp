@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {
 
@@ -21,7 +21,7 @@ struct Lut {
   // domain is always 0..1), data lines that do not hold exactly three numbers are skipped,
   // and entry values are kept as written (clamping happens when a pixel is written).
   // Memory stays proportional to the text, whatever size the file claims.
-  static media::Result<Lut> parse(std::string_view text);
+  static Result<Lut> parse(std::string_view text);
 
   friend bool operator==(const Lut&, const Lut&) = default;
 };

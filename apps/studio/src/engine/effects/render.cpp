@@ -8,23 +8,23 @@
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
 namespace {
 
-media::Result<std::string> read_file(const std::filesystem::path& path) {
+Result<std::string> read_file(const std::filesystem::path& path) {
   const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return media::Error(std::generic_category().message(errno));
+  if (!file) return Error(std::generic_category().message(errno));
   std::string text;
   char buffer[65536];
   std::size_t got = 0;
   while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) return media::Error(std::generic_category().message(errno));
+  if (std::ferror(file.get())) return Error(std::generic_category().message(errno));
   return text;
 }
 
-media::Result<Lut> load_lut(const std::filesystem::path& path) {
+Result<Lut> load_lut(const std::filesystem::path& path) {
   auto text = read_file(path);
   if (!text) return std::move(text).error();
   return Lut::parse(text.value());
@@ -73,7 +73,7 @@ const Lut* cached_lut(const std::filesystem::path& path, LutCache& luts) {
   if (lut)
     stored = std::make_shared<const Lut>(std::move(lut).value());
   else
-    media::logger("zelvan_studio::engine::effects")->warn("LUT {}: {}", path.string(), lut.error().to_string());
+    logger("zelvan_studio::engine::effects")->warn("LUT {}: {}", path.string(), lut.error().to_string());
   return luts.emplace(path.native(), std::move(stored)).first->second.get();
 }
 

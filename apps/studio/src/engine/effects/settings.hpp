@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -69,14 +69,12 @@ struct Effects {
 // JSON: objects keyed by the field names (or arrays of the values in field order). Inside
 // `effects` every key may be missing and takes its default; a `view`, `color` or `chroma` that
 // is present needs all of its keys.
-inline auto json_description(media::json::Of<View>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<View>) {
   return json::record<View>("View", json::field("zoom", &View::zoom), json::field("x", &View::x),
                             json::field("y", &View::y), json::field("crop", &View::crop));
 }
 
-inline auto json_description(media::json::Of<ColorCorrection>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<ColorCorrection>) {
   using C = ColorCorrection;
   return json::record<C>("ColorCorrection", json::field("enabled", &C::enabled),
                          json::field("brightness", &C::brightness), json::field("contrast", &C::contrast),
@@ -84,16 +82,14 @@ inline auto json_description(media::json::Of<ColorCorrection>) {
                          json::field("gain", &C::gain));
 }
 
-inline auto json_description(media::json::Of<ChromaKey>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<ChromaKey>) {
   using K = ChromaKey;
   return json::record<K>("ChromaKey", json::field("enabled", &K::enabled), json::field("color", &K::color),
                          json::field("similarity", &K::similarity), json::field("smoothness", &K::smoothness),
                          json::field("spill", &K::spill));
 }
 
-inline auto json_description(media::json::Of<Effects>) {
-  namespace json = media::json;
+inline auto json_description(json::Of<Effects>) {
   return json::record<Effects>("Effects", json::field("view", &Effects::view, View{}),
                                json::field("color", &Effects::color, ColorCorrection{}),
                                json::field("lut", &Effects::lut), json::field("blur", &Effects::blur, 0.0f),

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -15,7 +15,7 @@ constexpr float identity_tolerance = 0.001f;
 constexpr float max_crop = 0.49f;
 
 // Float to pixel index: truncates, saturating at 0 (NaN gives 0).
-std::uint32_t to_pixel(float value) { return media::saturating_cast<std::uint32_t>(value); }
+std::uint32_t to_pixel(float value) { return saturating_cast<std::uint32_t>(value); }
 
 }  // namespace
 
@@ -33,12 +33,12 @@ media::Frame view(const media::Frame& source, const View& view) {
   const float w = float(width);
   const float h = float(height);
 
-  const float visible = 1.0f / media::nan_max(view.zoom, 1.0f);
+  const float visible = 1.0f / nan_max(view.zoom, 1.0f);
   const float free = 1.0f - visible;
-  const float left = media::clamp_or_low(view.x - visible / 2.0f, 0.0f, free);
-  const float top = media::clamp_or_low(view.y - visible / 2.0f, 0.0f, free);
+  const float left = clamp_or_low(view.x - visible / 2.0f, 0.0f, free);
+  const float top = clamp_or_low(view.y - visible / 2.0f, 0.0f, free);
   std::array<float, 4> crop{};
-  for (std::size_t i = 0; i < 4; ++i) crop[i] = media::clamp_or_low(view.crop[i], 0.0f, max_crop);
+  for (std::size_t i = 0; i < 4; ++i) crop[i] = clamp_or_low(view.crop[i], 0.0f, max_crop);
 
   const float sx0 = (left + visible * crop[0]) * w;
   const float sy0 = (top + visible * crop[1]) * h;
@@ -58,7 +58,7 @@ media::Frame view(const media::Frame& source, const View& view) {
     columns[x - x0] = std::min(to_pixel(float(x - x0) / span_x * sw + sx0), width - 1);
 
   const std::size_t stride = std::size_t{width} * 4;
-  media::parallel_rows(y1 - y0, (x1 - x0) * 4, [&](std::size_t first, std::size_t last) {
+  parallel_rows(y1 - y0, (x1 - x0) * 4, [&](std::size_t first, std::size_t last) {
     for (std::size_t row = first; row < last; ++row) {
       const auto y = static_cast<std::uint32_t>(row) + y0;
       const std::uint32_t sy = std::min(to_pixel(float(y - y0) / span_y * sh + sy0), height - 1);

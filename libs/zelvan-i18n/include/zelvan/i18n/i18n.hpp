@@ -21,7 +21,7 @@
 #include <unordered_map>
 
 #include "zelvan/i18n/languages.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::i18n {
 
@@ -93,7 +93,7 @@ void init(std::string_view app_name);
 // Switches to `code` for this run and saves it as the application's choice (the choice file
 // is replaced atomically). The result is that of saving; the switch holds either way. With no
 // configuration folder nothing is saved and the result is success.
-media::Status choose(std::string_view app_name, std::string_view code);
+Status choose(std::string_view app_name, std::string_view code);
 
 // Switches the process-wide language. An unknown code switches to English.
 void set_language(std::string_view code);

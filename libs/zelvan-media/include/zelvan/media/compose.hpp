@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

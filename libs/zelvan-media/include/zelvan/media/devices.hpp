@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "zelvan/media/gst.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media::devices {
 

@@ -19,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

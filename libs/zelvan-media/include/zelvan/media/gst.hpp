@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media::gst {
 

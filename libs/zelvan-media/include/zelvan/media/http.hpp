@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

@@ -24,7 +24,7 @@
 #include "zelvan/media/audio_queue.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/gst.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/media/title_card.hpp"

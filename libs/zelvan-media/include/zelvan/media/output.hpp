@@ -27,7 +27,7 @@
 #include "zelvan/media/gst.hpp"
 #include "zelvan/media/output_encoder.hpp"
 #include "zelvan/media/output_error.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
 

@@ -1,7 +1,7 @@
 #pragma once
 // JSON forms of Encoder and Container: the alternative's name as a string (also read from
 // {"Name": null}); any other name is an "unknown variant" listing the names in order.
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 #include "zelvan/media/output_encoder.hpp"
 
 namespace zelvan::media {

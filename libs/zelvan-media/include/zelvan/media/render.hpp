@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media {

@@ -12,7 +12,7 @@
 
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/gst.hpp"
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
 namespace zelvan::media::sinks {
 

@@ -8,7 +8,7 @@
 // Every field is required except Camera's `audio` and TitleSpec's `avatar` (missing or null:
 // none); unknown keys are skipped, a repeated key, an unknown kind name or a second kind in
 // the outer object is refused. Writing fails for a path that is not valid UTF-8.
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/title_card.hpp"
 

@@ -17,14 +17,14 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
-namespace zelvan::media {
-
-namespace json {
+namespace zelvan::json {
 class Reader;
 class Writer;
-}  // namespace json
+}  // namespace zelvan::json
+
+namespace zelvan::media {
 
 // Straight-alpha colour bytes R, G, B, A; alpha 255 is opaque.
 using Rgba = std::array<std::uint8_t, 4>;

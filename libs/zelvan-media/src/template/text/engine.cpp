@@ -6,8 +6,8 @@
 #include "template/text/fonts.hpp"
 #include "template/text/glyphs.hpp"
 #include "template/text/layout.hpp"
-#include "template/text/unicode.hpp"
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/text.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::media {
@@ -37,7 +37,7 @@ TextEngine::~TextEngine() = default;
 ShapedText TextEngine::shape(std::string_view text, const TextLook& look, bool wrap, float px,
                              float width) {
   text::LayoutRequest request;
-  request.family = std::string(text::trim(look.style.font));
+  request.family = std::string(trim(look.style.font));
   request.bold = look.bold;
   request.italic = look.style.italic;
   request.px = px;

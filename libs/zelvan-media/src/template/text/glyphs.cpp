@@ -6,7 +6,7 @@
 
 #include FT_OUTLINE_H
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media::text {
 

@@ -12,7 +12,7 @@
 #include <unicode/utf16.h>
 #include <vector>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media::text {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::media {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "frame/kernels.hpp"
-#include "zelvan/media/numbers.hpp"
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::media {

@@ -1,4 +1,4 @@
-#include "zelvan/media/atomic_file.hpp"
+#include "zelvan/base/atomic_file.hpp"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace zelvan::media {
+namespace zelvan {
 
 namespace {
 Error os_error(std::string what) { return Error(what + ": " + std::strerror(errno)); }
@@ -75,4 +75,4 @@ Status write_file_atomic_with(const std::filesystem::path& path,
   return ok_status();
 }
 
-}  // namespace zelvan::media
+}  // namespace zelvan

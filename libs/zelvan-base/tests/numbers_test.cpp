@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 
-#include "zelvan/media/numbers.hpp"
+#include "zelvan/base/numbers.hpp"
 
-using namespace zelvan::media;
+using namespace zelvan;
 
 namespace {
 constexpr float inf = std::numeric_limits<float>::infinity();

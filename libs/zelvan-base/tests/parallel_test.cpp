@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <vector>
 
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 
-using namespace zelvan::media;
+using namespace zelvan;
 
 TEST(ParallelRows, CoversEveryRowOnceWhateverTheThreadCount) {
   for (std::size_t threads : {1u, 4u}) {

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
-namespace zelvan::media::json {
+namespace zelvan::json {
 namespace {
 
 // `max_whole_digits`: the most digits before the point written without exponent;
@@ -65,4 +65,4 @@ std::string shortest_text(F value, int max_whole_digits, int max_leading_zeros) 
 std::string number_text(float value) { return shortest_text(value, 13, 5); }
 std::string number_text(double value) { return shortest_text(value, 16, 4); }
 
-}  // namespace zelvan::media::json
+}  // namespace zelvan::json

@@ -7,7 +7,7 @@
 // next to the type (found by argument-dependent lookup) and visible where it is read or written;
 // for an alias of std::variant, place it in the namespace of one of the alternatives:
 //
-//   namespace zelvan::media {
+//   namespace zelvan {
 //   enum class AnimKind { None, Fade };
 //   struct Anim { AnimKind kind = AnimKind::None; float duration = 0.5f; float delay = 0; };
 //   struct Box2 { float x, y, w, h; };
@@ -40,7 +40,7 @@
 //             json::field("text", &Text::text), json::field("size", &Text::size)));
 //   }
 //   }  // namespace thing
-//   }  // namespace zelvan::media
+//   }  // namespace zelvan
 //
 //   Result<Anim> a = json::read<Anim>(text);            // "missing field `x` at line 3 column 1"
 //   Result<Stroke> s = json::read_located<Stroke>(body); // "points[2][0]: invalid type: … at line …"
@@ -105,9 +105,9 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
-namespace zelvan::media::json {
+namespace zelvan::json {
 
 // The tag through which `json_description` is found for a type.
 template <class T>
@@ -935,4 +935,4 @@ Result<std::string> write_compact(const T& value) {
   return write(value, Style::Compact);
 }
 
-}  // namespace zelvan::media::json
+}  // namespace zelvan::json

@@ -1,8 +1,8 @@
-#include "json/internal.hpp"
+#include "zelvan/base/utf8.hpp"
 
-namespace zelvan::media::json::internal {
+namespace zelvan::utf8 {
 
-std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
+std::size_t sequence_length(std::string_view text, std::size_t pos) {
   const auto byte = [&](std::size_t i) -> unsigned {
     return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u;
   };
@@ -26,38 +26,25 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t pos) {
   return 0;
 }
 
-bool valid_utf8(std::string_view text) {
+bool valid(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
       ++pos;
       continue;
     }
-    const std::size_t length = utf8_sequence_length(text, pos);
+    const std::size_t length = sequence_length(text, pos);
     if (length == 0) return false;
     pos += length;
   }
   return true;
 }
 
-std::string location_text(const std::vector<detail::Level>& levels) {
-  std::string out;
-  for (const auto& level : levels) {
-    switch (level.segment) {
-      case detail::Level::Segment::None:
-        break;
-      case detail::Level::Segment::Key:
-        if (!out.empty()) out += '.';
-        out += level.key;
-        break;
-      case detail::Level::Segment::Index:
-        out += '[';
-        out += std::to_string(level.count - 1);
-        out += ']';
-        break;
-    }
-  }
-  return out;
+char32_t decode(std::string_view text, std::size_t pos, std::size_t length) {
+  static constexpr unsigned char lead_mask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t code = static_cast<unsigned char>(text[pos]) & lead_mask[length];
+  for (std::size_t i = 1; i < length; ++i) code = (code << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  return code;
 }
 
-}  // namespace zelvan::media::json::internal
+}  // namespace zelvan::utf8

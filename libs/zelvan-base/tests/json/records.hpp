@@ -10,11 +10,11 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/json.hpp"
 
 namespace json_test {
 
-namespace json = zelvan::media::json;
+namespace json = zelvan::json;
 using Rgba = std::array<std::uint8_t, 4>;
 
 enum class AnimKind { None, Fade, SlideLeft };

@@ -1,4 +1,5 @@
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
+#include "zelvan/base/text.hpp"
 
 #include <cstdlib>
 #include <mutex>
@@ -6,7 +7,7 @@
 #include <spdlog/spdlog.h>
 #include <unordered_map>
 
-namespace zelvan::media {
+namespace zelvan {
 
 namespace {
 
@@ -21,12 +22,6 @@ std::optional<spdlog::level::level_enum> level_named(std::string_view name) {
       return level;
   }
   return std::nullopt;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
 }
 
 bool covers(std::string_view directive, std::string_view target) {
@@ -114,4 +109,4 @@ std::shared_ptr<spdlog::logger> logger(std::string_view target) {
   return l;
 }
 
-}  // namespace zelvan::media
+}  // namespace zelvan

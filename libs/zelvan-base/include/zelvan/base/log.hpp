@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-namespace zelvan::media {
+namespace zelvan {
 
 struct LogFilter {
   spdlog::level::level_enum default_level = spdlog::level::info;
@@ -33,4 +33,4 @@ void init_logging();
 // The logger of `target`, created on first use with the current filter.
 std::shared_ptr<spdlog::logger> logger(std::string_view target);
 
-}  // namespace zelvan::media
+}  // namespace zelvan

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-namespace zelvan::media {
+namespace zelvan {
 
 class Error {
  public:
@@ -81,4 +81,4 @@ struct Unit {
 using Status = Result<Unit>;
 inline Status ok_status() { return Unit{}; }
 
-}  // namespace zelvan::media
+}  // namespace zelvan

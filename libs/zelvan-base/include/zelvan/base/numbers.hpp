@@ -8,7 +8,7 @@
 #include <optional>
 #include <type_traits>
 
-namespace zelvan::media {
+namespace zelvan {
 
 // Converts a float to an integer type, saturating at the type's bounds; NaN gives 0.
 // Truncates toward zero like a plain cast would.
@@ -66,4 +66,4 @@ constexpr std::optional<std::size_t> picture_bytes(std::uint64_t width, std::uin
   return static_cast<std::size_t>(bytes);
 }
 
-}  // namespace zelvan::media
+}  // namespace zelvan

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "zelvan/media/atomic_file.hpp"
+#include "zelvan/base/atomic_file.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
-using namespace zelvan::media;
+using namespace zelvan;
 namespace fs = std::filesystem;
 
 class AtomicFile : public zelvan::testing::TempEnv {

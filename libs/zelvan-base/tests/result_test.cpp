@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
-using namespace zelvan::media;
+using namespace zelvan;
 
 TEST(Result, CarriesValueOrErrorWithCauseChain) {
   Result<int> good = 5;

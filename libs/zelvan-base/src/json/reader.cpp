@@ -6,9 +6,10 @@
 #include <string>
 
 #include "json/internal.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/utf8.hpp"
+#include "zelvan/base/json.hpp"
 
-namespace zelvan::media::json {
+namespace zelvan::json {
 namespace {
 
 struct Failure {
@@ -301,7 +302,7 @@ void Reader::parse_string(std::string& out) {
 }
 
 void Reader::parse_utf8_sequence(std::string& out) {
-  const std::size_t length = internal::utf8_sequence_length(text_, pos_);
+  const std::size_t length = utf8::sequence_length(text_, pos_);
   if (length == 0) {
     ++pos_;
     fail_at(ErrorKind::Syntax, here(), "invalid unicode code point");
@@ -675,4 +676,4 @@ void Reader::end_variant(VariantForm form) {
   levels_.pop_back();
 }
 
-}  // namespace zelvan::media::json
+}  // namespace zelvan::json

@@ -7,9 +7,9 @@
 #include <functional>
 #include <string_view>
 
-#include "zelvan/media/result.hpp"
+#include "zelvan/base/result.hpp"
 
-namespace zelvan::media {
+namespace zelvan {
 
 enum class FileSecrecy {
   Normal,  // keeps an existing file's permissions; a new one gets 0666 less the umask
@@ -26,4 +26,4 @@ Status write_file_atomic_with(const std::filesystem::path& path,
                               const std::function<Status(std::FILE*)>& write,
                               FileSecrecy secrecy = FileSecrecy::Normal);
 
-}  // namespace zelvan::media
+}  // namespace zelvan

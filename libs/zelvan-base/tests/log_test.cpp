@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "zelvan/media/log.hpp"
+#include "zelvan/base/log.hpp"
 
-using namespace zelvan::media;
+using namespace zelvan;
 using spdlog::level::level_enum;
 
 TEST(LogFilter, ParsesDefaultsAndTargets) {

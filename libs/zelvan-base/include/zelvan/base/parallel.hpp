@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-namespace zelvan::media {
+namespace zelvan {
 
 // Calls `work(first, last)` over [0, rows) in contiguous chunks, possibly in parallel.
 // Small jobs (rows × row_cost below a threshold) run on the calling thread.
@@ -44,4 +44,4 @@ class TaskArena {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace zelvan::media
+}  // namespace zelvan

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "json/internal.hpp"
-#include "zelvan/media/json.hpp"
+#include "zelvan/base/utf8.hpp"
+#include "zelvan/base/json.hpp"
 
-namespace zelvan::media::json {
+namespace zelvan::json {
 namespace {
 
 struct WriteFailure {
@@ -60,7 +61,7 @@ void Writer::begin_object() {
 void Writer::key(std::string_view name) {
   detail::Level& level = levels_.back();
   level.segment = detail::Level::Segment::None;
-  if (!internal::valid_utf8(name)) {
+  if (!utf8::valid(name)) {
     const std::string where = location();
     fail(where.empty() ? "a key that is not valid UTF-8 cannot be written"
                        : "field `" + where + "` holds a key that is not valid UTF-8");
@@ -112,7 +113,7 @@ void Writer::write_f64(double value) {
 }
 
 void Writer::write_string(std::string_view text) {
-  if (!internal::valid_utf8(text)) {
+  if (!utf8::valid(text)) {
     const std::string where = location();
     fail(where.empty() ? "text that is not valid UTF-8 cannot be written"
                        : "field `" + where + "` holds text that is not valid UTF-8");
@@ -121,7 +122,7 @@ void Writer::write_string(std::string_view text) {
 }
 
 void Writer::write_path(const std::filesystem::path& path) {
-  if (!internal::valid_utf8(path.native())) fail("path contains invalid UTF-8 characters");
+  if (!utf8::valid(path.native())) fail("path contains invalid UTF-8 characters");
   write_quoted(path.native());
 }
 
@@ -151,4 +152,4 @@ void Writer::write_quoted(std::string_view text) {
   out_ += '"';
 }
 
-}  // namespace zelvan::media::json
+}  // namespace zelvan::json

@@ -1,4 +1,4 @@
-#include "zelvan/media/parallel.hpp"
+#include "zelvan/base/parallel.hpp"
 
 #include <algorithm>
 #include <tbb/blocked_range.h>
@@ -6,7 +6,7 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
-namespace zelvan::media {
+namespace zelvan {
 
 namespace {
 // Below this many bytes of work a thread hop costs more than it saves.
@@ -44,4 +44,4 @@ TaskArena::TaskArena(int threads) : impl_(std::make_unique<Impl>(threads)) {}
 TaskArena::~TaskArena() = default;
 void TaskArena::execute(const std::function<void()>& work) { impl_->arena.execute(work); }
 
-}  // namespace zelvan::media
+}  // namespace zelvan

@@ -1,0 +1,14 @@
+#pragma once
+// Small text helpers over UTF-8.
+#include <string_view>
+
+namespace zelvan {
+
+// Whether the code point has the Unicode White_Space property.
+bool is_white_space(char32_t c) noexcept;
+
+// `text` without the Unicode white space at either end. Text that is not valid UTF-8 is
+// trimmed up to its first malformed byte from either side.
+std::string_view trim(std::string_view text);
+
+}  // namespace zelvan

@@ -1,0 +1,31 @@
+#include <gtest/gtest.h>
+
+#include "zelvan/base/text.hpp"
+#include "zelvan/base/utf8.hpp"
+
+using namespace zelvan;
+
+TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
+  const struct {
+    std::string_view text;
+    std::string_view trimmed;
+  } cases[] = {
+      {"", ""},
+      {" \t\r\n", ""},
+      {"  fr \n", "fr"},
+      {"\u00a0\u3000Tokyo\u2029", "Tokyo"},  // no-break, ideographic and paragraph spaces
+      {"a b", "a b"},
+      {"\u200bzero", "\u200bzero"},  // a zero-width space is not white space
+      {"  \xff bad \xfe ", "\xff bad \xfe"},  // stops at malformed bytes from either side
+  };
+  for (const auto& c : cases) EXPECT_EQ(trim(c.text), c.trimmed) << c.text;
+}
+
+TEST(Utf8, AcceptsValidTextAndRefusesMalformedSequences) {
+  EXPECT_TRUE(utf8::valid(""));
+  EXPECT_TRUE(utf8::valid("Zürich 東京 🎬"));
+  for (std::string_view bad : {"\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "\x80"})
+    EXPECT_FALSE(utf8::valid(bad)) << testing::PrintToString(bad);
+  EXPECT_EQ(utf8::sequence_length("🎬", 0), 4u);
+  EXPECT_EQ(utf8::decode("🎬", 0, 4), U'🎬');
+}
