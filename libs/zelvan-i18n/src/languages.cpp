@@ -7,7 +7,7 @@
 namespace zelvan::i18n {
 namespace {
 
-constexpr std::array<Language, 134> kLanguages{{
+constexpr std::array<Language, 134> all_languages{{
     {"en", "English", false},
     {"pt", "Português", false},
     {"es", "Español", false},
@@ -156,10 +156,10 @@ constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b)
 
 }  // namespace
 
-std::span<const Language> languages() { return kLanguages; }
+std::span<const Language> languages() { return all_languages; }
 
 std::optional<Language> language(std::string_view code) {
-  for (const Language& entry : kLanguages) {
+  for (const Language& entry : all_languages) {
     if (equal_ignoring_ascii_case(entry.code, code)) return entry;
   }
   return std::nullopt;

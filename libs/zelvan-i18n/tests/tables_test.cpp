@@ -20,7 +20,7 @@ namespace zelvan::i18n {
 namespace {
 
 const std::filesystem::path kDataDir = ZELVAN_I18N_DATA_DIR;
-constexpr std::size_t kKeyCount = 414;
+constexpr std::size_t key_count = 414;
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -89,7 +89,7 @@ std::string joined(const std::set<std::string>& names) {
 
 TEST(TranslationTables, EnglishHasAllKeysWithKnownPlaceholders) {
   const Table en = english();
-  EXPECT_EQ(en.size(), kKeyCount);
+  EXPECT_EQ(en.size(), key_count);
   const std::set<std::string> known{"n",    "name", "error", "path", "url",  "secs", "ms",
                                     "kbps", "px",   "pct",   "slot", "msg", "list", "total"};
   for (const auto& [key, text] : en) {
@@ -102,7 +102,7 @@ TEST(TranslationTables, EnglishHasAllKeysWithKnownPlaceholders) {
 // keeps in each text the placeholders of the English text.
 TEST(TranslationTables, EveryTableMatchesEnglish) {
   const Table en = english();
-  ASSERT_EQ(en.size(), kKeyCount);
+  ASSERT_EQ(en.size(), key_count);
   for (const auto& [code, path] : table_files()) {
     SCOPED_TRACE(path.filename().string());
     EXPECT_TRUE(language(code) && language(code)->code == code) << code << " is not a code of the language list";
