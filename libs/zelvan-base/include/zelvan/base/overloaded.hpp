@@ -1,5 +1,4 @@
 #pragma once
-#include <variant>
 
 namespace zelvan {
 
@@ -8,5 +7,8 @@ template <typename... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// Older compilers (clang before 17) deduce no template arguments for aggregates without it.
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 }  // namespace zelvan
