@@ -76,9 +76,9 @@ TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
 TEST(InputRuntime, AStoppedInputTakesNoNewPipeline) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 64, 36);
-  auto parsed = gst::parse_launch("videotestsrc ! fakesink");
+  auto parsed = gst::parse_pipeline("videotestsrc ! fakesink");
   ASSERT_TRUE(parsed);
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   GstElement* element = pipeline.get();
   gst_object_ref(element);
   ASSERT_NE(gst_element_set_state(element, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);

@@ -71,9 +71,9 @@ struct Received {
 };
 
 gst::Pipeline source_into(const char* description, GstElement* bin) {
-  auto parsed = gst::parse_launch(description);
+  auto parsed = gst::parse_pipeline(description);
   EXPECT_TRUE(parsed) << parsed.error().message();
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   gst::Element source = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "src"));
   gst_bin_add(GST_BIN(pipeline.get()), bin);
   EXPECT_TRUE(gst_element_link(source.get(), bin));

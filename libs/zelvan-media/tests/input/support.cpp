@@ -222,9 +222,9 @@ const std::filesystem::path& scratch_dir() {
 
 void encode(const std::string& description, const std::filesystem::path& path) {
   init_gstreamer();
-  auto parsed = gst::parse_launch(description);
+  auto parsed = gst::parse_pipeline(description);
   ASSERT_TRUE(parsed) << parsed.error().message();
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   gst::Element out = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
   ASSERT_TRUE(out);
   g_object_set(out.get(), "location", path.c_str(), nullptr);

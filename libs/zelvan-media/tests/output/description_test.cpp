@@ -164,7 +164,7 @@ TEST_F(Description, EveryDescriptionParses) {
     };
     auto d = output::pipeline_description(c.target, hd(c.delay), installed);
     ASSERT_TRUE(d) << d.error().to_string();
-    auto p = gst::parse_launch(*d);
+    auto p = gst::parse_pipeline(*d);
     ASSERT_TRUE(p) << *d << ": " << p.error().message();
     EXPECT_TRUE(GST_IS_PIPELINE(p->get()));
     for (const char* source : {"vsrc", "asrc"}) {
