@@ -45,13 +45,11 @@ TEST(SampleToFrame, CopiesRowsWithoutTheirPadding) {
 TEST(SampleToFrame, NeedsCapsAndABuffer) {
   init_gstreamer();
   EXPECT_FALSE(sinks::sample_to_frame(nullptr));
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, 48, nullptr);
-  gst::Sample no_caps = gst::Sample::adopt(gst_sample_new(buffer, nullptr, nullptr, nullptr));
-  gst_buffer_unref(buffer);
+  const gst::Buffer buffer = gst::Buffer::adopt(gst_buffer_new_allocate(nullptr, 48, nullptr));
+  gst::Sample no_caps = gst::Sample::adopt(gst_sample_new(buffer.get(), nullptr, nullptr, nullptr));
   EXPECT_FALSE(sinks::sample_to_frame(no_caps.get()));
-  GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGBA,width=3,height=4");
-  gst::Sample no_buffer = gst::Sample::adopt(gst_sample_new(nullptr, caps, nullptr, nullptr));
-  gst_caps_unref(caps);
+  const gst::Caps caps = gst::Caps::adopt(gst_caps_from_string("video/x-raw,format=RGBA,width=3,height=4"));
+  gst::Sample no_buffer = gst::Sample::adopt(gst_sample_new(nullptr, caps.get(), nullptr, nullptr));
   EXPECT_FALSE(sinks::sample_to_frame(no_buffer.get()));
 }
 
