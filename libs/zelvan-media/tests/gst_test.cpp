@@ -221,9 +221,9 @@ TEST(Gst, BusErrorGivesTheTextAndItsDetail) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.with_debug);
-    GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_WRITE, c.message);
-    const gst::Message m = gst::Message::adopt(gst_message_new_error(nullptr, error, c.debug));
-    g_error_free(error);
+    const gst::GErrorPtr error =
+        gst::GErrorPtr::adopt(g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_OPEN_WRITE, c.message));
+    const gst::Message m = gst::Message::adopt(gst_message_new_error(nullptr, error.get(), c.debug));
     const gst::BusError read = gst::bus_error(m.get());
     EXPECT_EQ(read.text, c.message);
     EXPECT_EQ(read.with_debug(), c.with_debug);
