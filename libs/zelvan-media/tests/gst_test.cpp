@@ -196,6 +196,19 @@ TEST(Gst, ParsePipelineGivesReadableErrorsAndPipelinesStop) {
   EXPECT_FALSE(p);
 }
 
+TEST(Gst, ParseBinGhostsItsUnlinkedPads) {
+  gst_init(nullptr, nullptr);
+  auto bad = gst::parse_bin("queue ! no-such-element");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().message().find("no-such-element"), std::string::npos) << bad.error().message();
+
+  auto bin = gst::parse_bin("queue ! fakesink");
+  ASSERT_TRUE(bin) << bin.error().message();
+  EXPECT_TRUE(GST_IS_BIN(bin->get()));
+  EXPECT_FALSE(g_object_is_floating(bin->get()));
+  EXPECT_TRUE(gst::Pad::adopt(gst_element_get_static_pad(bin->get(), "sink")));
+}
+
 TEST(Gst, BusErrorTextReportsTheReason) {
   gst_init(nullptr, nullptr);
   auto r = gst::parse_pipeline("filesrc location=/nonexistent/zelvan.mp4 ! fakesink");

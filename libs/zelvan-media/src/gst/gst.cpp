@@ -4,13 +4,29 @@
 
 namespace zelvan::media::gst {
 
+namespace {
+
+// What a parser gave: a description naming a missing element still gives a partial pipeline,
+// with the error.
+Result<Element> parsed(GstElement* element, GError* err) {
+  Element owned = Element::sink(element);
+  const GErrorPtr error = GErrorPtr::adopt(err);
+  if (error || !owned) return Error(error ? error->message : "could not build the pipeline");
+  return owned;
+}
+
+}  // namespace
+
 Result<Element> parse_pipeline(const std::string& description) {
   GError* err = nullptr;
-  Element element = Element::sink(gst_parse_launch(description.c_str(), &err));
-  const GErrorPtr error = GErrorPtr::adopt(err);
-  // A description naming a missing element still gives a partial pipeline, with the error.
-  if (error || !element) return Error(error ? error->message : "could not build the pipeline");
-  return element;
+  GstElement* element = gst_parse_launch(description.c_str(), &err);
+  return parsed(element, err);
+}
+
+Result<Element> parse_bin(const std::string& description) {
+  GError* err = nullptr;
+  GstElement* element = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
+  return parsed(element, err);
 }
 
 std::string BusError::with_debug() const { return debug.empty() ? text : fmt::format("{} ({})", text, debug); }

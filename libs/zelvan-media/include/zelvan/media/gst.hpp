@@ -181,6 +181,8 @@ inline std::string take_string(gchar* s) {
 // Parses a launch description ("videotestsrc ! fakesink"): linked elements come in a pipeline,
 // a lone element as itself. The error is GStreamer's own text (no element "x").
 Result<Element> parse_pipeline(const std::string& description);
+// Parses a description into a bin whose unlinked pads become its ghost pads ("queue ! appsink").
+Result<Element> parse_bin(const std::string& description);
 
 // A weak reference to an element, for watcher threads that must not keep a pipeline alive.
 class WeakElement {
