@@ -178,12 +178,26 @@ TEST(GstHandles, UniqueHandlesFreeOnce) {
   }
 }
 
-TEST(Gst, ParsePipelineGivesReadableErrorsAndPipelinesStop) {
+TEST(Gst, ParsersGiveGStreamersErrorText) {
   gst_init(nullptr, nullptr);
-  auto bad = gst::parse_pipeline("no-such-element ! fakesink");
-  ASSERT_FALSE(bad);
-  EXPECT_NE(bad.error().message().find("no-such-element"), std::string::npos) << bad.error().message();
+  struct Case {
+    const char* description;
+    Result<gst::Element> (*parse)(const std::string&);
+  };
+  const Case cases[] = {
+      {"no-such-element ! fakesink", gst::parse_pipeline},
+      {"queue ! no-such-element", gst::parse_bin},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.description);
+    const auto bad = c.parse(c.description);
+    ASSERT_FALSE(bad);
+    EXPECT_NE(bad.error().message().find("no-such-element"), std::string::npos) << bad.error().message();
+  }
+}
 
+TEST(Gst, ParsedPipelinesPlayAndStop) {
+  gst_init(nullptr, nullptr);
   auto good = gst::parse_pipeline("videotestsrc num-buffers=2 ! fakesink");
   ASSERT_TRUE(good) << good.error().message();
   EXPECT_TRUE(GST_IS_PIPELINE(good->get()));
@@ -196,12 +210,8 @@ TEST(Gst, ParsePipelineGivesReadableErrorsAndPipelinesStop) {
   EXPECT_FALSE(p);
 }
 
-TEST(Gst, ParseBinGhostsItsUnlinkedPads) {
+TEST(Gst, ParsedBinsGhostTheirUnlinkedPads) {
   gst_init(nullptr, nullptr);
-  auto bad = gst::parse_bin("queue ! no-such-element");
-  ASSERT_FALSE(bad);
-  EXPECT_NE(bad.error().message().find("no-such-element"), std::string::npos) << bad.error().message();
-
   auto bin = gst::parse_bin("queue ! fakesink");
   ASSERT_TRUE(bin) << bin.error().message();
   EXPECT_TRUE(GST_IS_BIN(bin->get()));
