@@ -6,6 +6,7 @@
 
 #include "selftest.hpp"
 #include "zelvan/media/devices.hpp"
+#include "zelvan/media/gst.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/version.hpp"
 
@@ -13,10 +14,11 @@ namespace {
 
 // Start-up goes on without GStreamer: the interface can still say what is missing.
 void init_gstreamer() {
-  GError* error = nullptr;
-  if (!gst_init_check(nullptr, nullptr, &error)) {
+  GError* err = nullptr;
+  const bool started = gst_init_check(nullptr, nullptr, &err);
+  const auto error = zelvan::media::gst::GErrorPtr::adopt(err);
+  if (!started) {
     std::fprintf(stderr, "GStreamer: %s\n", error ? error->message : "initialisation failed");
-    if (error) g_error_free(error);
     return;
   }
   zelvan::media::devices::init();

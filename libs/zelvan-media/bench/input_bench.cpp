@@ -67,13 +67,13 @@ struct ScratchFile {
 const std::filesystem::path& clip_1080p30() {
   static const ScratchFile clip{[] {
     const auto p = std::filesystem::temp_directory_path() / ("zelvan-input-bench-" + std::to_string(getpid()) + ".mp4");
-    auto parsed = gst::parse_launch(
+    auto parsed = gst::parse_pipeline(
         "videotestsrc num-buffers=150 pattern=ball ! video/x-raw,width=1920,height=1080,framerate=30/1 ! "
         "videoconvert ! x264enc speed-preset=ultrafast key-int-max=30 ! h264parse ! mp4mux name=mux ! "
         "filesink name=out audiotestsrc num-buffers=250 samplesperbuffer=960 ! audio/x-raw,rate=48000 ! "
         "audioconvert ! avenc_aac ! aacparse ! mux.");
     if (!parsed) throw std::runtime_error(parsed.error().message());
-    gst::Pipeline pipeline = std::move(parsed).value();
+    gst::Pipeline pipeline(std::move(parsed).value());
     gst::Element out = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
     g_object_set(out.get(), "location", p.c_str(), nullptr);
     gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);

@@ -24,9 +24,9 @@ std::string headphone_pipeline_text() {
 
 Result<Headphones> start_headphones(const std::string& text) {
   gst_init(nullptr, nullptr);  // does nothing once GStreamer is set up
-  auto parsed = media::gst::parse_launch(text);
+  auto parsed = media::gst::parse_pipeline(text);
   if (!parsed) return std::move(parsed).error();
-  media::gst::Pipeline pipeline = std::move(parsed).value();
+  media::gst::Pipeline pipeline(std::move(parsed).value());
   if (!GST_IS_PIPELINE(pipeline.get())) return Error("pipeline");
   auto src = media::gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "src"));
   if (!src || !GST_IS_APP_SRC(src.get())) return Error("pipeline");

@@ -15,7 +15,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using Monitor = gst::Handle<GstDeviceMonitor>;
+using Monitor = gst::SharedHandle<GstDeviceMonitor>;
 
 // Providers whose devices we do not offer: they duplicate what the other providers find.
 constexpr std::array<const char*, 2> disabled_providers{"pipewiredeviceprovider", "libcameraprovider"};
@@ -40,10 +40,9 @@ void run_monitor() {
   pthread_setname_np(pthread_self(), "devices");
   GstRegistry* registry = gst_registry_get();
   for (const char* name : disabled_providers) {
-    if (GstPluginFeature* feature = gst_registry_find_feature(registry, name, GST_TYPE_DEVICE_PROVIDER_FACTORY)) {
-      gst_plugin_feature_set_rank(feature, GST_RANK_NONE);
-      gst_object_unref(feature);
-    }
+    const auto feature = gst::SharedHandle<GstPluginFeature>::adopt(
+        gst_registry_find_feature(registry, name, GST_TYPE_DEVICE_PROVIDER_FACTORY));
+    if (feature) gst_plugin_feature_set_rank(feature.get(), GST_RANK_NONE);
   }
   Monitor monitor = Monitor::adopt(gst_device_monitor_new());
   gst_device_monitor_add_filter(monitor.get(), "Video/Source", nullptr);

@@ -36,7 +36,7 @@ class BusWatch {
           if (!on_end_of_stream(std::move(input))) return;
           break;
         case GST_MESSAGE_ERROR:
-          input->set_error(gst::error_message(message.get()));
+          input->set_error(gst::bus_error(message.get()).text);
           if (input->reconnect && !restart_after(std::move(input), restart_after_error, /*keep_input=*/false))
             return;
           break;

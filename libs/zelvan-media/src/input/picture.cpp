@@ -13,10 +13,10 @@ constexpr GstClockTime decode_timeout = 10 * GST_SECOND;
 
 // The first picture of the file as RGBA at its own size.
 Result<Frame> decode_picture(const std::filesystem::path& path) {
-  auto parsed = gst::parse_launch(
+  auto parsed = gst::parse_pipeline(
       "filesrc name=src ! decodebin ! videoconvert ! video/x-raw,format=RGBA ! appsink name=sink sync=false");
   if (!parsed) return std::move(parsed).error();
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   GstBin* bin = GST_BIN(pipeline.get());
   gst::Element source = gst::Element::adopt(gst_bin_get_by_name(bin, "src"));
   gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(bin, "sink"));

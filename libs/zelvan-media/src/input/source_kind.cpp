@@ -1,4 +1,5 @@
 #include "zelvan/base/overloaded.hpp"
+#include "zelvan/media/gst.hpp"
 #include "zelvan/media/source_kind.hpp"
 
 #include <glib.h>
@@ -16,10 +17,7 @@ std::optional<std::string> file_name(const std::filesystem::path& path) {
     last = text;
   }
   if (!last || *last == ".." || *last == "/") return std::nullopt;
-  gchar* valid = g_utf8_make_valid(last->data(), static_cast<gssize>(last->size()));
-  std::string out = valid;
-  g_free(valid);
-  return out;
+  return gst::take_string(g_utf8_make_valid(last->data(), static_cast<gssize>(last->size())));
 }
 
 // The name without its last extension; a name whose only dot leads it stays whole.

@@ -18,10 +18,7 @@ constexpr std::string_view mask = "****";
 // A path as text; bytes that are not UTF-8 become U+FFFD.
 std::string path_text(const std::filesystem::path& path) {
   const std::string& bytes = path.native();
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out = valid;
-  g_free(valid);
-  return out;
+  return gst::take_string(g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size())));
 }
 
 bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "zelvan/base/log.hpp"
+#include "zelvan/media/gst.hpp"
 
 namespace zelvan::media {
 
@@ -62,10 +63,8 @@ std::string_view muxer(Container container) {
 }
 
 bool element_installed(std::string_view factory) {
-  GstElementFactory* f = gst_element_factory_find(std::string(factory).c_str());
-  if (!f) return false;
-  gst_object_unref(f);
-  return true;
+  return static_cast<bool>(
+      gst::SharedHandle<GstElementFactory>::adopt(gst_element_factory_find(std::string(factory).c_str())));
 }
 
 std::span<const std::string_view> encoder_candidates(Encoder encoder) {

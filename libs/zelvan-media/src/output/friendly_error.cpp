@@ -4,6 +4,8 @@
 #include <glib.h>
 #include <initializer_list>
 
+#include "zelvan/media/gst.hpp"
+
 namespace zelvan::media::output {
 
 namespace {
@@ -25,12 +27,8 @@ const std::array<Row, 5> rows = {{
 
 // Full Unicode lower-casing; error texts may carry file names that are not valid UTF-8.
 std::string lower(std::string_view text) {
-  gchar* valid = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
-  gchar* down = g_utf8_strdown(valid, -1);
-  std::string out = down;
-  g_free(down);
-  g_free(valid);
-  return out;
+  const std::string valid = gst::take_string(g_utf8_make_valid(text.data(), static_cast<gssize>(text.size())));
+  return gst::take_string(g_utf8_strdown(valid.c_str(), -1));
 }
 
 }  // namespace

@@ -90,16 +90,6 @@ void set_null(const gst::Element& pipeline) {
   if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
 }
 
-std::string error_text(GstMessage* message) {
-  GError* err = nullptr;
-  gchar* debug = nullptr;
-  gst_message_parse_error(message, &err, &debug);
-  const gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
-  const std::string details = gst::take_string(debug);
-  const std::string text = error ? error->message : "unknown error";
-  return details.empty() ? text : fmt::format("{} ({})", text, details);
-}
-
 // Follows the pipeline's bus until end of stream, an error, or the output's end.
 void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
                std::unique_ptr<gst::WeakElement> pipeline, const GstElement* pipeline_id, OutputTarget target,
@@ -118,7 +108,7 @@ void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr
         status->finished();
         return;
       case GST_MESSAGE_ERROR: {
-        const std::string text = output::mask_secrets(error_text(m.get()), target);
+        const std::string text = output::mask_secrets(gst::bus_error(m.get()).with_debug(), target);
         log->error("output error: {}", text);
         status->fail(output::friendly_error(text));
         set_null(pipeline->lock());
@@ -162,18 +152,6 @@ void bound_source(GstElement* src, std::uint64_t max_bytes) {
     gst_util_set_object_arg(G_OBJECT(src), "leaky-type", "downstream");
 }
 
-Result<gst::Element> parse_pipeline(const std::string& description, const OutputTarget& target) {
-  GError* err = nullptr;
-  GstElement* e = gst_parse_launch(description.c_str(), &err);
-  const gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
-  gst::Element element = gst::Element::sink(e);
-  if (error || !element)
-    return Error(output::mask_secrets(error ? error->message : "could not build the pipeline", target))
-        .context("output pipeline");
-  if (!GST_IS_PIPELINE(element.get())) return Error("not a pipeline");
-  return element;
-}
-
 }  // namespace
 
 Output::Output(OutputTarget target, gst::Element pipeline, gst::Element vsrc, gst::Element asrc,
@@ -194,9 +172,10 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   if (!description) return std::move(description).error();
   log->info("output pipeline: {}", output::mask_secrets(*description, target));
 
-  auto parsed = parse_pipeline(*description, target);
-  if (!parsed) return std::move(parsed).error();
+  auto parsed = gst::parse_pipeline(*description);
+  if (!parsed) return Error(output::mask_secrets(parsed.error().message(), target)).context("output pipeline");
   gst::Element pipeline = std::move(parsed).value();
+  if (!GST_IS_PIPELINE(pipeline.get())) return Error("not a pipeline");
   gst::Element vsrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "vsrc"));
   gst::Element asrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "asrc"));
 

@@ -21,14 +21,11 @@ struct SinkBin {
 };
 
 Result<SinkBin> parse_sink_bin(const std::string& description, const char* appsink_name) {
-  GError* err = nullptr;
-  GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &err);
-  gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
-  gst::Element owned = gst::Element::sink(bin);
-  if (!owned || error) return Error(error ? error->message : "could not build the sink");
-  gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(owned.get()), appsink_name));
+  auto bin = gst::parse_bin(description);
+  if (!bin) return std::move(bin).error();
+  gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(bin->get()), appsink_name));
   if (!sink) return Error(fmt::format("the sink has no element \"{}\"", appsink_name));
-  return SinkBin{std::move(owned), GST_APP_SINK(sink.get())};
+  return SinkBin{std::move(bin).value(), GST_APP_SINK(sink.get())};
 }
 
 template <typename Callback>

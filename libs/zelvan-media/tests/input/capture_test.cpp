@@ -25,9 +25,10 @@ TEST(SystemAudioInput, CapturesWhatTheComputerPlays) {
   init_gstreamer();
   pulse_server();
   // Something playing into the default output (the null sink).
-  auto player = gst::parse_launch("audiotestsrc is-live=true wave=sine freq=440 volume=0.5 ! pulsesink");
-  ASSERT_TRUE(player) << player.error().message();
-  ASSERT_NE(gst_element_set_state(player->get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  auto parsed = gst::parse_pipeline("audiotestsrc is-live=true wave=sine freq=440 volume=0.5 ! pulsesink");
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  const gst::Pipeline player(std::move(parsed).value());
+  ASSERT_NE(gst_element_set_state(player.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
 
   auto input = InputRuntime::start(SourceKind::SystemAudio{}, 160, 90);
   ASSERT_TRUE(wait_until([&] { return input->has_audio.load(); })) << input->error().value_or("");

@@ -76,11 +76,11 @@ TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
 TEST(InputRuntime, AStoppedInputTakesNoNewPipeline) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 64, 36);
-  auto parsed = gst::parse_launch("videotestsrc ! fakesink");
+  auto parsed = gst::parse_pipeline("videotestsrc ! fakesink");
   ASSERT_TRUE(parsed);
-  gst::Pipeline pipeline = std::move(parsed).value();
-  GstElement* element = pipeline.get();
-  gst_object_ref(element);
+  gst::Pipeline pipeline(std::move(parsed).value());
+  const gst::Element held = gst::Element::ref(pipeline.get());
+  GstElement* element = held.get();
   ASSERT_NE(gst_element_set_state(element, GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
 
   // A builder that finishes after the engine stopped the input must not leave it running.
@@ -90,7 +90,6 @@ TEST(InputRuntime, AStoppedInputTakesNoNewPipeline) {
   gst_element_get_state(element, &state, nullptr, 0);
   EXPECT_EQ(state, GST_STATE_NULL);
   EXPECT_FALSE(input->position());
-  gst_object_unref(element);
 }
 
 TEST(InputRuntime, StepGoesToTheInstalledSender) {

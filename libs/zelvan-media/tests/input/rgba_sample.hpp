@@ -14,24 +14,22 @@ namespace zelvan::media::testing {
 inline gst::Sample rgba_sample(std::uint32_t width, std::uint32_t height, std::uint32_t stride, bool with_meta,
                                std::size_t buffer_bytes = SIZE_MAX) {
   const std::size_t size = std::min<std::size_t>(std::size_t{stride} * height, buffer_bytes);
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+  const gst::Buffer buffer = gst::Buffer::adopt(gst_buffer_new_allocate(nullptr, size, nullptr));
   GstMapInfo map;
-  gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+  gst_buffer_map(buffer.get(), &map, GST_MAP_WRITE);
   for (std::size_t i = 0; i < size; ++i)
     map.data[i] = (i % stride) < std::size_t{width} * 4 ? static_cast<std::uint8_t>(i / stride) : 0xEE;
-  gst_buffer_unmap(buffer, &map);
+  gst_buffer_unmap(buffer.get(), &map);
   if (with_meta) {
     gsize offsets[GST_VIDEO_MAX_PLANES] = {0};
     gint strides[GST_VIDEO_MAX_PLANES] = {static_cast<gint>(stride)};
-    gst_buffer_add_video_meta_full(buffer, GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_RGBA, width, height, 1,
+    gst_buffer_add_video_meta_full(buffer.get(), GST_VIDEO_FRAME_FLAG_NONE, GST_VIDEO_FORMAT_RGBA, width, height, 1,
                                    offsets, strides);
   }
-  GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width", G_TYPE_INT, width,
-                                      "height", G_TYPE_INT, height, nullptr);
-  GstSample* sample = gst_sample_new(buffer, caps, nullptr, nullptr);
-  gst_buffer_unref(buffer);
-  gst_caps_unref(caps);
-  return gst::Sample::adopt(sample);
+  const gst::Caps caps = gst::Caps::adopt(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBA", "width",
+                                                              G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr));
+  // The sample takes its own references to the buffer and the caps.
+  return gst::Sample::adopt(gst_sample_new(buffer.get(), caps.get(), nullptr, nullptr));
 }
 
 }  // namespace zelvan::media::testing

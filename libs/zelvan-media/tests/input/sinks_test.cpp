@@ -45,13 +45,11 @@ TEST(SampleToFrame, CopiesRowsWithoutTheirPadding) {
 TEST(SampleToFrame, NeedsCapsAndABuffer) {
   init_gstreamer();
   EXPECT_FALSE(sinks::sample_to_frame(nullptr));
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, 48, nullptr);
-  gst::Sample no_caps = gst::Sample::adopt(gst_sample_new(buffer, nullptr, nullptr, nullptr));
-  gst_buffer_unref(buffer);
+  const gst::Buffer buffer = gst::Buffer::adopt(gst_buffer_new_allocate(nullptr, 48, nullptr));
+  gst::Sample no_caps = gst::Sample::adopt(gst_sample_new(buffer.get(), nullptr, nullptr, nullptr));
   EXPECT_FALSE(sinks::sample_to_frame(no_caps.get()));
-  GstCaps* caps = gst_caps_from_string("video/x-raw,format=RGBA,width=3,height=4");
-  gst::Sample no_buffer = gst::Sample::adopt(gst_sample_new(nullptr, caps, nullptr, nullptr));
-  gst_caps_unref(caps);
+  const gst::Caps caps = gst::Caps::adopt(gst_caps_from_string("video/x-raw,format=RGBA,width=3,height=4"));
+  gst::Sample no_buffer = gst::Sample::adopt(gst_sample_new(nullptr, caps.get(), nullptr, nullptr));
   EXPECT_FALSE(sinks::sample_to_frame(no_buffer.get()));
 }
 
@@ -71,9 +69,9 @@ struct Received {
 };
 
 gst::Pipeline source_into(const char* description, GstElement* bin) {
-  auto parsed = gst::parse_launch(description);
+  auto parsed = gst::parse_pipeline(description);
   EXPECT_TRUE(parsed) << parsed.error().message();
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   gst::Element source = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "src"));
   gst_bin_add(GST_BIN(pipeline.get()), bin);
   EXPECT_TRUE(gst_element_link(source.get(), bin));

@@ -154,16 +154,14 @@ GList* fake_provider_probe(GstDeviceProvider* provider) {
   const bool pipewire = std::string_view(GST_OBJECT_NAME(factory)) == "pipewiredeviceprovider";
   GList* out = nullptr;
   auto add = [&](const FakeDeviceSpec& spec) {
-    GstStructure* properties = gst_structure_new("properties", "device.class", G_TYPE_STRING,
-                                                 spec.output_monitor ? "monitor" : "sound", nullptr);
-    GstCaps* caps = gst_caps_new_empty_simple(std::string_view(spec.device_class).starts_with("Video")
-                                                  ? "video/x-raw"
-                                                  : "audio/x-raw");
+    const gst::Structure properties = gst::Structure::adopt(gst_structure_new(
+        "properties", "device.class", G_TYPE_STRING, spec.output_monitor ? "monitor" : "sound", nullptr));
+    const gst::Caps caps = gst::Caps::adopt(gst_caps_new_empty_simple(
+        std::string_view(spec.device_class).starts_with("Video") ? "video/x-raw" : "audio/x-raw"));
+    // The device keeps copies of both.
     auto* device = static_cast<FakeDevice*>(g_object_new(fake_device_get_type(), "display-name", spec.name,
-                                                         "device-class", spec.device_class, "caps", caps,
-                                                         "properties", properties, nullptr));
-    gst_caps_unref(caps);
-    gst_structure_free(properties);
+                                                         "device-class", spec.device_class, "caps", caps.get(),
+                                                         "properties", properties.get(), nullptr));
     device->spec = &spec;
     out = g_list_append(out, device);
   };
@@ -222,9 +220,9 @@ const std::filesystem::path& scratch_dir() {
 
 void encode(const std::string& description, const std::filesystem::path& path) {
   init_gstreamer();
-  auto parsed = gst::parse_launch(description);
+  auto parsed = gst::parse_pipeline(description);
   ASSERT_TRUE(parsed) << parsed.error().message();
-  gst::Pipeline pipeline = std::move(parsed).value();
+  gst::Pipeline pipeline(std::move(parsed).value());
   gst::Element out = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "out"));
   ASSERT_TRUE(out);
   g_object_set(out.get(), "location", path.c_str(), nullptr);

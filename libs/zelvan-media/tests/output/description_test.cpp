@@ -164,13 +164,11 @@ TEST_F(Description, EveryDescriptionParses) {
     };
     auto d = output::pipeline_description(c.target, hd(c.delay), installed);
     ASSERT_TRUE(d) << d.error().to_string();
-    auto p = gst::parse_launch(*d);
+    auto p = gst::parse_pipeline(*d);
     ASSERT_TRUE(p) << *d << ": " << p.error().message();
     EXPECT_TRUE(GST_IS_PIPELINE(p->get()));
     for (const char* source : {"vsrc", "asrc"}) {
-      GstElement* e = gst_bin_get_by_name(GST_BIN(p->get()), source);
-      EXPECT_NE(e, nullptr) << source;
-      if (e) gst_object_unref(e);
+      EXPECT_TRUE(gst::Element::adopt(gst_bin_get_by_name(GST_BIN(p->get()), source))) << source;
     }
   }
 }

@@ -161,7 +161,7 @@ TEST(Encoders, InstalledDescriptionsParse) {
   }
   ASSERT_FALSE(descriptions.empty());
   for (const auto& d : descriptions) {
-    auto p = gst::parse_launch(d);
+    auto p = gst::parse_pipeline(d);
     EXPECT_TRUE(p) << d << ": " << p.error().message();
   }
 }

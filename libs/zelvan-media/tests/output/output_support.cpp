@@ -90,9 +90,8 @@ MediaInfo discover(const std::filesystem::path& file) {
     g_clear_error(&err);
     return out;
   }
-  gchar* uri = gst_filename_to_uri(file.c_str(), nullptr);
-  GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri, &err);
-  g_free(uri);
+  const std::string uri = gst::take_string(gst_filename_to_uri(file.c_str(), nullptr));
+  GstDiscovererInfo* info = gst_discoverer_discover_uri(discoverer, uri.c_str(), &err);
   if (!info || gst_discoverer_info_get_result(info) != GST_DISCOVERER_OK) {
     out.error = err ? err->message : "not discovered";
   } else {
@@ -100,16 +99,11 @@ MediaInfo discover(const std::filesystem::path& file) {
     auto caps_text = [](GList* streams, bool name_only) {
       std::string text;
       if (streams) {
-        GstCaps* caps = gst_discoverer_stream_info_get_caps(GST_DISCOVERER_STREAM_INFO(streams->data));
+        const gst::Caps caps =
+            gst::Caps::adopt(gst_discoverer_stream_info_get_caps(GST_DISCOVERER_STREAM_INFO(streams->data)));
         if (caps) {
-          if (name_only) {
-            text = gst_structure_get_name(gst_caps_get_structure(caps, 0));
-          } else {
-            gchar* s = gst_caps_to_string(caps);
-            text = s;
-            g_free(s);
-          }
-          gst_caps_unref(caps);
+          text = name_only ? gst_structure_get_name(gst_caps_get_structure(caps.get(), 0))
+                           : gst::take_string(gst_caps_to_string(caps.get()));
         }
       }
       gst_discoverer_stream_info_list_free(streams);

@@ -26,15 +26,11 @@ struct Seen {
 class BufferLog {
  public:
   BufferLog(const Output& output, const char* source) {
-    GstElement* src = gst_bin_get_by_name(GST_BIN(output.pipeline().get()), source);
-    pad_ = gst_element_get_static_pad(src, "src");
-    gst_object_unref(src);
-    probe_ = gst_pad_add_probe(pad_, GST_PAD_PROBE_TYPE_BUFFER, &BufferLog::on_buffer, this, nullptr);
+    const gst::Element src = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(output.pipeline().get()), source));
+    pad_ = gst::Pad::adopt(gst_element_get_static_pad(src.get(), "src"));
+    probe_ = gst_pad_add_probe(pad_.get(), GST_PAD_PROBE_TYPE_BUFFER, &BufferLog::on_buffer, this, nullptr);
   }
-  ~BufferLog() {
-    gst_pad_remove_probe(pad_, probe_);
-    gst_object_unref(pad_);
-  }
+  ~BufferLog() { gst_pad_remove_probe(pad_.get(), probe_); }
   std::vector<Seen> wait(std::size_t count) {
     const auto end = std::chrono::steady_clock::now() + 5s;
     for (;;) {
@@ -77,7 +73,7 @@ class BufferLog {
     return GST_PAD_PROBE_OK;
   }
 
-  GstPad* pad_ = nullptr;
+  gst::Pad pad_;
   gulong probe_ = 0;
   std::mutex mutex_;
   std::vector<Seen> seen_;

@@ -45,10 +45,10 @@ struct SrtReceiver {
 TEST_F(Streaming, SrtDeliversToAListenerWithTheKeyEncodedIntoTheQuery) {
   const std::uint16_t port = free_port(SOCK_DGRAM);
   // The listener asks its caller-connecting handler only when authentication is set explicitly.
-  auto parsed = gst::parse_launch("srtsrc name=src uri=\"srt://127.0.0.1:" + std::to_string(port) +
+  auto parsed = gst::parse_pipeline("srtsrc name=src uri=\"srt://127.0.0.1:" + std::to_string(port) +
                                   "?mode=listener\" authentication=true ! fakesink name=sink signal-handoffs=true sync=false");
   ASSERT_TRUE(parsed) << parsed.error().message();
-  gst::Pipeline receiver = std::move(parsed).value();
+  gst::Pipeline receiver(std::move(parsed).value());
   SrtReceiver got;
   gst::Element src = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(receiver.get()), "src"));
   gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(receiver.get()), "sink"));

@@ -17,7 +17,7 @@
 
 namespace zelvan::media::devices {
 
-using Device = gst::Handle<GstDevice>;
+using Device = gst::SharedHandle<GstDevice>;
 
 // Starts the monitor thread unless it was started before; returns at once. GStreamer must be
 // initialised first. The PipeWire and libcamera device providers are ranked NONE for the rest of

@@ -1,8 +1,11 @@
 #pragma once
-// Small owning handles for GStreamer and GLib objects. Each C type has a traits struct with
-// its unref (and ref); a handle either adopts a reference it is given (`adopt`) or takes a new
-// one (`ref`); floating references are sunk with `sink`. A pipeline must be set to the NULL
-// state before its last handle goes: use `Pipeline`, whose destructor does that.
+// Owning handles for GStreamer and GLib values. Each C type has one traits struct: `free` for a
+// value with one owner (held by a UniqueHandle, which moves but never copies), or `unref` and
+// `ref` for a reference-counted object (held by a SharedHandle, whose copies take references).
+// A shared handle is made by saying how it gets its pointer: `adopt` a reference the caller
+// owns, `ref` a borrowed object, or `sink` a floating GstObject (a new element). A pipeline must
+// be set to the NULL state before its last handle goes: use `Pipeline`, whose destructor does that.
+#include <concepts>
 #include <gst/gst.h>
 #include <string>
 #include <utility>
@@ -12,97 +15,134 @@
 namespace zelvan::media::gst {
 
 template <typename T>
-struct Traits {
+struct Traits;
+
+template <typename T, typename... Kinds>
+concept OneOf = (std::same_as<T, Kinds> || ...);
+
+// The GstObject kinds in use; they share GStreamer's object reference count.
+template <typename T>
+concept ObjectKind = OneOf<T, GstElement, GstBus, GstPad, GstDevice, GstDeviceMonitor, GstElementFactory,
+                           GstPluginFeature>;
+
+// The mini object kinds in use (caps, samples, buffers, messages).
+template <typename T>
+concept MiniObjectKind = OneOf<T, GstCaps, GstSample, GstBuffer, GstMessage>;
+
+template <ObjectKind T>
+struct Traits<T> {
   static void unref(T* p) { gst_object_unref(p); }
   static T* ref(T* p) { return static_cast<T*>(gst_object_ref(p)); }
 };
-template <>
-struct Traits<GstCaps> {
-  static void unref(GstCaps* p) { gst_caps_unref(p); }
-  static GstCaps* ref(GstCaps* p) { return gst_caps_ref(p); }
-};
-template <>
-struct Traits<GstSample> {
-  static void unref(GstSample* p) { gst_sample_unref(p); }
-  static GstSample* ref(GstSample* p) { return gst_sample_ref(p); }
-};
-template <>
-struct Traits<GstBuffer> {
-  static void unref(GstBuffer* p) { gst_buffer_unref(p); }
-  static GstBuffer* ref(GstBuffer* p) { return gst_buffer_ref(p); }
-};
-template <>
-struct Traits<GstMessage> {
-  static void unref(GstMessage* p) { gst_message_unref(p); }
-  static GstMessage* ref(GstMessage* p) { return gst_message_ref(p); }
-};
-template <>
-struct Traits<GstQuery> {
-  static void unref(GstQuery* p) { gst_query_unref(p); }
-  static GstQuery* ref(GstQuery* p) { return gst_query_ref(p); }
+template <MiniObjectKind T>
+struct Traits<T> {
+  static void unref(T* p) { gst_mini_object_unref(GST_MINI_OBJECT_CAST(p)); }
+  static T* ref(T* p) { return reinterpret_cast<T*>(gst_mini_object_ref(GST_MINI_OBJECT_CAST(p))); }
 };
 template <>
 struct Traits<GstStructure> {
-  static void unref(GstStructure* p) { gst_structure_free(p); }
-  static GstStructure* ref(GstStructure* p) { return gst_structure_copy(p); }
+  static void free(GstStructure* p) { gst_structure_free(p); }
 };
 template <>
 struct Traits<GError> {
-  static void unref(GError* p) { g_error_free(p); }
-  static GError* ref(GError* p) { return g_error_copy(p); }
+  static void free(GError* p) { g_error_free(p); }
+};
+template <>
+struct Traits<gchar> {
+  static void free(gchar* p) { g_free(p); }
 };
 
 template <typename T>
-class Handle {
- public:
-  Handle() = default;
-  static Handle adopt(T* p) { return Handle(p); }
-  static Handle ref(T* p) { return Handle(p ? Traits<T>::ref(p) : nullptr); }
-  // For GstObject kinds created floating (elements from a factory).
-  static Handle sink(T* p) {
-    if (p) gst_object_ref_sink(p);
-    return Handle(p);
-  }
+concept Counted = requires(T* p) {
+  Traits<T>::unref(p);
+  { Traits<T>::ref(p) } -> std::same_as<T*>;
+};
+template <typename T>
+concept Freed = requires(T* p) { Traits<T>::free(p); };
 
-  Handle(Handle&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-  Handle& operator=(Handle&& o) noexcept {
-    if (this != &o) {
-      reset();
-      p_ = std::exchange(o.p_, nullptr);
-    }
+// A pointer and the one value or reference it owns; moves, never copies.
+template <typename T>
+  requires Counted<T> || Freed<T>
+class Owner {
+ public:
+  Owner() = default;
+  Owner(Owner&& o) noexcept : p_(o.release()) {}
+  Owner& operator=(Owner&& o) noexcept {
+    replace(o.release());
     return *this;
   }
-  Handle(const Handle& o) : p_(o.p_ ? Traits<T>::ref(o.p_) : nullptr) {}
-  Handle& operator=(const Handle& o) {
-    if (this != &o) *this = Handle::ref(o.p_);
-    return *this;
-  }
-  ~Handle() { reset(); }
+  ~Owner() { reset(); }
 
   T* get() const noexcept { return p_; }
   T* operator->() const noexcept { return p_; }
   explicit operator bool() const noexcept { return p_ != nullptr; }
-  // Gives up ownership without unref.
-  T* release() noexcept { return std::exchange(p_, nullptr); }
-  void reset() noexcept {
-    if (p_) Traits<T>::unref(std::exchange(p_, nullptr));
-  }
+  // Gives up ownership without letting go.
+  [[nodiscard]] T* release() noexcept { return std::exchange(p_, nullptr); }
+  void reset() noexcept { replace(nullptr); }
+
+ protected:
+  explicit Owner(T* p) noexcept : p_(p) {}
 
  private:
-  explicit Handle(T* p) : p_(p) {}
+  void replace(T* p) noexcept {
+    T* old = std::exchange(p_, p);
+    if (!old) return;
+    if constexpr (Counted<T>)
+      Traits<T>::unref(old);
+    else
+      Traits<T>::free(old);
+  }
   T* p_ = nullptr;
 };
 
-using Element = Handle<GstElement>;
-using Bus = Handle<GstBus>;
-using Pad = Handle<GstPad>;
-using Caps = Handle<GstCaps>;
-using Sample = Handle<GstSample>;
-using Buffer = Handle<GstBuffer>;
-using Message = Handle<GstMessage>;
-using Query = Handle<GstQuery>;
-using Structure = Handle<GstStructure>;
-using GErrorPtr = Handle<GError>;
+template <Freed T>
+class UniqueHandle : public Owner<T> {
+ public:
+  UniqueHandle() = default;
+  // Takes over `p`, which the handle frees.
+  static UniqueHandle adopt(T* p) noexcept { return UniqueHandle(p); }
+
+ private:
+  explicit UniqueHandle(T* p) noexcept : Owner<T>(p) {}
+};
+
+template <Counted T>
+class SharedHandle : public Owner<T> {
+  using Base = Owner<T>;
+
+ public:
+  SharedHandle() = default;
+  // Takes over a reference the caller owns (a "transfer full" return).
+  static SharedHandle adopt(T* p) noexcept { return SharedHandle(p); }
+  // Takes a new reference to an object the caller only borrows.
+  static SharedHandle ref(T* p) noexcept { return SharedHandle(p ? Traits<T>::ref(p) : nullptr); }
+  // Takes a floating object (from a factory or the parser), sinking its floating reference.
+  static SharedHandle sink(T* p) noexcept
+    requires ObjectKind<T>
+  {
+    if (p) gst_object_ref_sink(p);
+    return SharedHandle(p);
+  }
+
+  SharedHandle(const SharedHandle& o) noexcept : Base(o ? Traits<T>::ref(o.get()) : nullptr) {}
+  SharedHandle& operator=(const SharedHandle& o) noexcept { return *this = ref(o.get()); }
+  SharedHandle(SharedHandle&&) noexcept = default;
+  SharedHandle& operator=(SharedHandle&&) noexcept = default;
+
+ private:
+  explicit SharedHandle(T* p) noexcept : Base(p) {}
+};
+
+using Element = SharedHandle<GstElement>;
+using Bus = SharedHandle<GstBus>;
+using Pad = SharedHandle<GstPad>;
+using Caps = SharedHandle<GstCaps>;
+using Sample = SharedHandle<GstSample>;
+using Buffer = SharedHandle<GstBuffer>;
+using Message = SharedHandle<GstMessage>;
+using Structure = UniqueHandle<GstStructure>;
+using GErrorPtr = UniqueHandle<GError>;
+using String = UniqueHandle<gchar>;
 
 // An element that is a pipeline: set to NULL before it is released.
 class Pipeline {
@@ -134,22 +174,15 @@ class Pipeline {
 
 // A g_free'd string from GLib, as std::string ("" for null).
 inline std::string take_string(gchar* s) {
-  std::string out = s ? s : "";
-  g_free(s);
-  return out;
+  const String owned = String::adopt(s);
+  return s ? s : "";
 }
 
-// Parses a launch description into a pipeline. The error carries GStreamer's text.
-inline Result<Pipeline> parse_launch(const std::string& description) {
-  GError* err = nullptr;
-  GstElement* e = gst_parse_launch(description.c_str(), &err);
-  GErrorPtr error = GErrorPtr::adopt(err);
-  if (!e || error) {
-    if (e) gst_object_unref(gst_object_ref_sink(e));
-    return Error(error ? error->message : "could not build the pipeline");
-  }
-  return Pipeline(Element::sink(e));
-}
+// Parses a launch description ("videotestsrc ! fakesink"): linked elements come in a pipeline,
+// a lone element as itself. The error is GStreamer's own text (no element "x").
+Result<Element> parse_pipeline(const std::string& description);
+// Parses a description into a bin whose unlinked pads become its ghost pads ("queue ! appsink").
+Result<Element> parse_bin(const std::string& description);
 
 // A weak reference to an element, for watcher threads that must not keep a pipeline alive.
 class WeakElement {
@@ -165,19 +198,18 @@ class WeakElement {
   mutable GWeakRef ref_;
 };
 
-// The text of an ERROR message.
-inline std::string error_message(GstMessage* message) {
-  GError* err = nullptr;
-  gst_message_parse_error(message, &err, nullptr);
-  GErrorPtr error = GErrorPtr::adopt(err);
-  return error ? error->message : std::string();
-}
+// What an ERROR message says: GStreamer's text, and its debug detail (the element and the source
+// line that failed; "" when there is none).
+struct BusError {
+  std::string text;
+  std::string debug;
+  // The text with the detail in brackets after it: the form outputs log and classify.
+  std::string with_debug() const;
+};
+BusError bus_error(GstMessage* message);
 
-// The text of the first ERROR message waiting on `bus` (up to `timeout`); used when a state
-// change fails, since the call itself returns only a code.
-inline std::string bus_error_text(GstBus* bus, GstClockTime timeout = 0) {
-  Message m = Message::adopt(gst_bus_timed_pop_filtered(bus, timeout, GST_MESSAGE_ERROR));
-  return m ? error_message(m.get()) : std::string();
-}
+// The text of the first ERROR message waiting on `bus` (up to `timeout`), "" when there is none;
+// used when a state change fails, since the call itself returns only a code.
+std::string bus_error_text(GstBus* bus, GstClockTime timeout = 0);
 
 }  // namespace zelvan::media::gst
