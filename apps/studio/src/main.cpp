@@ -24,6 +24,11 @@ void init_gstreamer() {
   zelvan::media::devices::init();
 }
 
+// Stops the device monitor when main returns, so no plugin is being loaded while the process exits.
+struct DeviceMonitorStop {
+  ~DeviceMonitorStop() { zelvan::media::devices::shutdown(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -33,6 +38,7 @@ int main(int argc, char** argv) {
   }
   zelvan::init_logging();
   zelvan::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
+  const DeviceMonitorStop stop_devices;
   init_gstreamer();
 
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <fmt/format.h>
 #include <mutex>
 #include <pthread.h>
@@ -23,10 +24,13 @@ constexpr std::array<std::string_view, 7> ignored_words{"usb", "the", "v4l2", "v
 constexpr auto create_wait = 10s;
 constexpr auto ready_poll = 50ms;
 
-// The running monitor, filled once by the monitor thread and kept for the process's life.
+// The running monitor, filled once by the monitor thread and kept until shutdown.
 struct MonitorSlot {
   std::mutex mutex;
-  Monitor monitor;  // guarded by mutex
+  std::condition_variable settled;  // signalled when `starting` turns false
+  bool starting = false;            // guarded by mutex: the monitor thread is still starting
+  bool shut_down = false;           // guarded by mutex
+  Monitor monitor;                  // guarded by mutex
 };
 
 MonitorSlot& monitor_slot() {
@@ -36,8 +40,8 @@ MonitorSlot& monitor_slot() {
 
 std::once_flag started;
 
-void run_monitor() {
-  pthread_setname_np(pthread_self(), "devices");
+// Builds and starts the monitor; none when it could not start.
+Monitor start_monitor() {
   GstRegistry* registry = gst_registry_get();
   for (const char* name : disabled_providers) {
     const auto feature = gst::SharedHandle<GstPluginFeature>::adopt(
@@ -49,11 +53,23 @@ void run_monitor() {
   gst_device_monitor_add_filter(monitor.get(), "Audio/Source", nullptr);
   if (!gst_device_monitor_start(monitor.get())) {
     logger("zelvan_media::devices")->warn("device monitor could not start");
-    return;
+    return {};
   }
+  return monitor;
+}
+
+void run_monitor() {
+  pthread_setname_np(pthread_self(), "devices");
+  Monitor monitor = start_monitor();
   MonitorSlot& slot = monitor_slot();
-  std::lock_guard lock(slot.mutex);
-  slot.monitor = std::move(monitor);
+  {
+    std::lock_guard lock(slot.mutex);
+    slot.starting = false;
+    if (!slot.shut_down) slot.monitor = std::move(monitor);
+  }
+  slot.settled.notify_all();
+  // After a shutdown during start-up, the monitor built here stops on its way out.
+  if (monitor) gst_device_monitor_stop(monitor.get());
 }
 
 std::string display_name(GstDevice* device) { return gst::take_string(gst_device_get_display_name(device)); }
@@ -94,12 +110,28 @@ std::vector<std::string> name_words(std::string_view name) {
 
 void init() {
   std::call_once(started, [] {
+    MonitorSlot& slot = monitor_slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.shut_down) return;
     try {
       std::thread(run_monitor).detach();
+      slot.starting = true;
     } catch (const std::system_error&) {
       // Without the thread the monitor never becomes ready; the lists stay empty.
     }
   });
+}
+
+void shutdown() {
+  MonitorSlot& slot = monitor_slot();
+  Monitor monitor;
+  {
+    std::unique_lock lock(slot.mutex);
+    slot.shut_down = true;
+    slot.settled.wait(lock, [&] { return !slot.starting; });
+    monitor = std::move(slot.monitor);
+  }
+  if (monitor) gst_device_monitor_stop(monitor.get());
 }
 
 bool ready() {

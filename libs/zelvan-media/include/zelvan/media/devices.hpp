@@ -23,6 +23,11 @@ using Device = gst::SharedHandle<GstDevice>;
 // initialised first. The PipeWire and libcamera device providers are ranked NONE for the rest of
 // the process, so devices are found only through the other providers.
 void init();
+// Waits for the monitor thread to finish starting, then stops the monitor for good; later calls
+// of the other functions find no devices. Called before the process exits: a plugin still being
+// loaded on the monitor thread while the process runs its exit handlers initialises GLib's type
+// system a second time and aborts.
+void shutdown();
 // Whether the monitor is running.
 bool ready();
 // init(), then waits until the monitor is running or `timeout` has passed; ready() at the end.
