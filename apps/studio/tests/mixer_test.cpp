@@ -54,11 +54,11 @@ class MixerTick : public EngineTest {
  protected:
   std::shared_ptr<RecordingOutput::Record> output(OutputSource source) {
     auto record = std::make_shared<RecordingOutput::Record>();
-    engine.shared()->outputs.lock()->push_back(
+    shared_of(engine)->outputs.lock()->push_back(
         OutputSlot{std::move(source), std::make_unique<RecordingOutput>(record), next_output_++, 0});
     return record;
   }
-  Monitors monitors() const { return *engine.shared()->monitors.lock(); }
+  Monitors monitors() const { return engine.monitors(); }
 
  private:
   std::uint64_t next_output_ = 1;
@@ -136,11 +136,11 @@ TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
 
 TEST_F(MixerTick, StatisticsStayZeroUntilAWholeSecondHasPassed) {
   ticks(29);
-  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  EXPECT_EQ(engine.stats().measured_fps, 0.0f);
   tick();  // 30 periods: 0.99999999 s
-  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  EXPECT_EQ(engine.stats().measured_fps, 0.0f);
   tick();
-  const EngineStats stats = *engine.shared()->stats.lock();
+  const EngineStats stats = engine.stats();
   EXPECT_NEAR(stats.measured_fps, 30.0f, 0.01f);
   EXPECT_EQ(stats.tick_ms, 0.0f) << "the hand-moved clock stands still during a tick";
   EXPECT_EQ(stats.late_frames, 0u);
