@@ -216,9 +216,13 @@ TEST_F(Switching, FadeToBlackRampsBothWays) {
   EXPECT_EQ(state().ftb_level, 0.0f);
 }
 
-TEST_F(EngineTest, ClearDrawingRemovesEveryStroke) {
-  for (int i = 0; i < 3; ++i) engine.add_stroke(Stroke{{{0.1f, 0.2f}}, {255, 0, 0, 255}, 0.01f});
-  ASSERT_EQ(engine.strokes().size(), 3u);
+TEST_F(EngineTest, StrokesKeepTheirDrawingOrderUntilTheDrawingIsCleared) {
+  const Stroke red{{{0.1f, 0.2f}}, {255, 0, 0, 255}, 0.01f};
+  const Stroke blue{{{0.3f, 0.4f}, {0.5f, 0.6f}}, {0, 0, 255, 128}, 0.02f};
+  engine.add_stroke(red);
+  engine.add_stroke(blue);
+  engine.add_stroke(red);
+  EXPECT_EQ(engine.strokes(), (std::vector<Stroke>{red, blue, red}));
   engine.clear_drawing();
   EXPECT_TRUE(engine.strokes().empty());
 }
