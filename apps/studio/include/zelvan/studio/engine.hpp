@@ -158,6 +158,7 @@ class Engine {
   Status set_headphones(bool enabled, MonitorSource source, float volume);
 
  private:
+  // For the engine's own files and the tests of its internals (engine/shared.hpp).
   friend std::shared_ptr<Shared> shared_of(const Engine& engine);
 
   std::shared_ptr<Shared> shared_;
