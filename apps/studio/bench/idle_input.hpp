@@ -1,6 +1,6 @@
 #pragma once
 // A media input that does nothing; benchmarks override only what they measure.
-#include "engine/media.hpp"
+#include "zelvan/studio/media.hpp"
 
 namespace zelvan::studio {
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "engine/mixer.hpp"
 #include "idle_input.hpp"
 #include "engine/pacer.hpp"
@@ -62,6 +62,7 @@ class SyntheticMedia final : public Media {
                                                            const media::OutputTarget& target) override {
     return std::unique_ptr<MediaOutput>(std::make_unique<NullOutput>(target));
   }
+  Result<std::unique_ptr<MediaHeadphones>> start_headphones() override { return Error("no headphones"); }
 
  private:
   int started_ = 0;
@@ -89,7 +90,7 @@ void busy_studio(benchmark::State& state) {
     return;
   }
 
-  Mixer mixer(engine.shared());
+  Mixer mixer(shared_of(engine));
   std::vector<double> tick_ms;
   std::uint64_t late = 0;
   for (auto _ : state) {

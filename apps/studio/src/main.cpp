@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "selftest.hpp"
+#include "app/selftest.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/log.hpp"

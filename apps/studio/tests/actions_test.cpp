@@ -1,4 +1,4 @@
-#include "engine/actions.hpp"
+#include "zelvan/studio/actions.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "fake_media.hpp"
+#include "zelvan/studio/testing/fake_media.hpp"
 
 namespace zelvan::studio::testing {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/telestrator.hpp"
-#include "fake_media.hpp"
+#include "zelvan/studio/testing/fake_media.hpp"
 
 namespace zelvan::studio::testing {
 namespace {

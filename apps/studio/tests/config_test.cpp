@@ -1,4 +1,4 @@
-#include "engine/config.hpp"
+#include "zelvan/studio/config.hpp"
 
 #include <gtest/gtest.h>
 

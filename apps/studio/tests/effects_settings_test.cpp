@@ -1,4 +1,4 @@
-#include "engine/effects/settings.hpp"
+#include "zelvan/studio/effects_settings.hpp"
 
 #include <gtest/gtest.h>
 

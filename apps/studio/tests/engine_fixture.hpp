@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/engine.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "engine/mixer.hpp"
-#include "fake_media.hpp"
+#include "zelvan/studio/testing/fake_media.hpp"
 
 namespace zelvan::studio::testing {
 
@@ -44,7 +44,7 @@ class EngineTest : public ::testing::Test {
     if (!fake) throw std::logic_error("no input " + std::to_string(id));
     return fake;
   }
-  EngineState state() const { return *engine.shared()->state.lock(); }
+  MixerState state() const { return engine.mixer_state(); }
   // Moves the clock on by `after` and runs one mixer tick.
   void tick(std::chrono::nanoseconds after = period) {
     clock.advance(after);
@@ -57,7 +57,7 @@ class EngineTest : public ::testing::Test {
   ManualClock clock;
   std::shared_ptr<FakeMedia> media = std::make_shared<FakeMedia>(clock.clock());
   Engine engine{video, EngineServices{media, clock.clock(), false}};
-  Mixer mixer{engine.shared()};
+  Mixer mixer{shared_of(engine)};
 };
 
 }  // namespace zelvan::studio::testing

@@ -39,19 +39,19 @@ TEST_F(EngineTest, RemovingAnInputClearsEveryReferenceToIt) {
   engine.toggle_overlay(0, a);
   engine.toggle_overlay(5, a);
   engine.toggle_overlay(6, b);
-  engine.shared()->state.lock()->headphones_source = MonitorSource::Solo{a};
-  engine.shared()->monitors.lock()->thumbs[a] = source(a)->frame();
+  shared_of(engine)->state.lock()->headphones_source = MonitorSource::Solo{a};
+  shared_of(engine)->monitors.lock()->thumbs[a] = source(a)->frame();
   const auto removed_source = source(a);
 
   engine.remove_input(a);
-  const EngineState s = state();
+  const MixerState s = state();
   EXPECT_FALSE(s.program);  // the mixer shows black
   EXPECT_EQ(s.preview, b);
   EXPECT_EQ(s.overlays[0], OverlaySlot{});
   EXPECT_EQ(s.overlays[5], OverlaySlot{});
   EXPECT_EQ(s.overlays[6].input, b);
   EXPECT_EQ(s.headphones_source, MonitorSource{MonitorSource::Master{}});
-  EXPECT_FALSE(engine.shared()->monitors.lock()->thumbs.contains(a));
+  EXPECT_FALSE(engine.monitors().thumbs.contains(a));
   EXPECT_TRUE(removed_source->stopped);
   EXPECT_EQ(ids(engine.inputs()), std::vector<std::uint64_t>{b});
 }
@@ -257,7 +257,7 @@ TEST_F(EngineTest, SnapshotsCopyEachInputsStatus) {
   source(camera_id)->set_error("start input: Cannot identify device");
   source(camera_id)->feed_tone(10);
   source(camera_id)->set_item(MediaInput::Item{2, 5});
-  engine.shared()->inputs.lock()->at(2).level = {0.5f, 0.25f};
+  shared_of(engine)->inputs.lock()->at(2).level = {0.5f, 0.25f};
   engine.play(clip_id);
 
   const auto infos = engine.inputs();

@@ -12,7 +12,7 @@ using namespace std::chrono_literals;
 const media::OutputTarget recording{media::OutputTarget::Record{"/tmp/show.mp4", media::Container::Mp4}};
 
 TEST_F(EngineTest, NewEngineStartsEmpty) {
-  const EngineState s = state();
+  const MixerState s = state();
   EXPECT_FALSE(s.program);
   EXPECT_FALSE(s.preview);
   EXPECT_FALSE(s.transition);
@@ -24,15 +24,17 @@ TEST_F(EngineTest, NewEngineStartsEmpty) {
   EXPECT_EQ(s.headphones_volume, 0.8f);
   EXPECT_EQ(s.headphones_source, MonitorSource{MonitorSource::Master{}});
   EXPECT_EQ(s.ftb_level, 0.0f);
+  for (const auto& slot : s.stingers) EXPECT_FALSE(slot);
+  EXPECT_FALSE(s.multiview);
+  EXPECT_FALSE(s.headphones_on);
+  EXPECT_EQ(engine.monitors().tick, 0u);
+  EXPECT_EQ(engine.program_frame(), nullptr);
 
-  const auto shared = engine.shared();
-  for (const auto& slot : *shared->stingers.lock()) EXPECT_FALSE(slot);
+  const auto shared = shared_of(engine);
   EXPECT_EQ(shared->width, 64u);
   EXPECT_EQ(shared->height, 36u);
   EXPECT_EQ(shared->fps, 30u);
   EXPECT_TRUE(shared->running);
-  EXPECT_FALSE(shared->multiview_on);
-  EXPECT_EQ(shared->monitors.lock()->tick, 0u);
   EXPECT_EQ(engine.runtime(1), nullptr);
 }
 
@@ -54,7 +56,7 @@ TEST(EngineLifecycle, DropAsksOutputsToStopBeforeTheMixerEndsThenStopsEverySourc
   std::vector<bool> running_at_stop;
   {
     Engine engine({64, 36, 30}, {media, clock.clock(), true});
-    kept = engine.shared();
+    kept = shared_of(engine);
     engine.add_input(config_of(camera()));
     engine.set_stinger(2, StingerConfig{"/clips/wipe.webm", 0.5f});
     ASSERT_TRUE(engine.start_output_with({}, recording, OutputSource::Program{}));
@@ -65,7 +67,7 @@ TEST(EngineLifecycle, DropAsksOutputsToStopBeforeTheMixerEndsThenStopsEverySourc
   EXPECT_EQ(running_at_stop, (std::vector<bool>{true, true}));
   for (const auto& probe : media->outputs()) EXPECT_EQ(probe->status().kind, media::OutputStatus::Stopping);
 
-  // The remote server's reference keeps the record, with everything stopped.
+  // A reference to the record outlives the engine, with everything stopped.
   EXPECT_FALSE(kept->running);
   EXPECT_EQ(kept->inputs.lock()->size(), 1u);
   EXPECT_EQ(kept->outputs.lock()->size(), 2u);  // the outputs finish on their own
@@ -76,7 +78,7 @@ TEST(EngineLifecycle, MixerThreadTicksUntilTheEngineGoes) {
   std::shared_ptr<Shared> kept;
   {
     Engine engine({64, 36, 30});
-    kept = engine.shared();
+    kept = shared_of(engine);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (kept->monitors.lock()->tick < 3 && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(5ms);

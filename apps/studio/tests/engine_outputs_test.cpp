@@ -60,19 +60,19 @@ TEST_F(Outputs, FailedStartIsReturnedAndLeavesNothing) {
 
 TEST_F(Outputs, MultiviewFlagFollowsMultiviewOutputsAndTheStudio) {
   const auto program = start();
-  EXPECT_FALSE(engine.shared()->multiview_on);
+  EXPECT_FALSE(engine.mixer_state().multiview);
   media->fail_next_output("no sink");
   EXPECT_FALSE(engine.start_output_with({}, recording, OutputSource::Multiview{}));
-  EXPECT_TRUE(engine.shared()->multiview_on);  // set even though the start failed
+  EXPECT_TRUE(engine.mixer_state().multiview);  // set even though the start failed
 
   engine.set_multiview(false);
   const auto multiview = start(OutputSource::Multiview{});
   engine.stop_output(multiview);
-  EXPECT_TRUE(engine.shared()->multiview_on);  // stopping does not clear it
+  EXPECT_TRUE(engine.mixer_state().multiview);  // stopping does not clear it
   engine.set_multiview(false);
-  EXPECT_FALSE(engine.shared()->multiview_on);
+  EXPECT_FALSE(engine.mixer_state().multiview);
   engine.set_multiview(true);
-  EXPECT_TRUE(engine.shared()->multiview_on);
+  EXPECT_TRUE(engine.mixer_state().multiview);
   EXPECT_NE(program, multiview);
 }
 

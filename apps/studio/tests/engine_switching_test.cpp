@@ -21,7 +21,7 @@ class Switching : public EngineTest {
     engine.take_events();
   }
   void expect_on_air(std::uint64_t program, std::optional<std::uint64_t> preview) {
-    const EngineState s = state();
+    const MixerState s = state();
     EXPECT_EQ(s.program, program);
     EXPECT_EQ(s.preview, preview);
   }
@@ -50,9 +50,9 @@ TEST_F(Switching, CutOrZeroDurationSwapsAtOnce) {
   const std::pair<TransitionKind, std::chrono::nanoseconds> takes[] = {
       {TransitionKind::Cut, 0ns}, {TransitionKind::Cut, 2s}, {TransitionKind::Fade, 0ns}, {TransitionKind::BarnDoor, 0ns}};
   for (const auto& [kind, duration] : takes) {
-    const EngineState before = state();
+    const MixerState before = state();
     engine.transition(kind, duration);
-    const EngineState after = state();
+    const MixerState after = state();
     EXPECT_EQ(after.program, before.preview);
     EXPECT_EQ(after.preview, before.program);
     EXPECT_FALSE(after.transition);
@@ -73,7 +73,7 @@ TEST_F(Switching, TimedTransitionRunsUntilTheMixerFindsItComplete) {
 
   tick(500ms);
   EXPECT_TRUE(state().transition);
-  EXPECT_FLOAT_EQ(progress(*state().transition, clock.now()), 0.5f);
+  EXPECT_FLOAT_EQ(state().transition->progress, 0.5f);
   tick(499ms);
   EXPECT_TRUE(state().transition);
   expect_on_air(a, b);
@@ -105,7 +105,7 @@ TEST_F(Switching, TransitionWithNothingToTakeDoesNothing) {
   expect_on_air(a, a);
 
   engine.remove_input(b);
-  engine.shared()->state.lock()->preview.reset();
+  shared_of(engine)->state.lock()->preview.reset();
   engine.transition(TransitionKind::Fade, 1s);
   EXPECT_EQ(state().program, a);
   EXPECT_FALSE(state().transition);
@@ -216,10 +216,15 @@ TEST_F(Switching, FadeToBlackRampsBothWays) {
   EXPECT_EQ(state().ftb_level, 0.0f);
 }
 
-TEST_F(EngineTest, ClearDrawingRemovesEveryStroke) {
-  engine.shared()->strokes.lock()->assign(3, Stroke{{{0.1f, 0.2f}}, {255, 0, 0, 255}, 0.01f});
+TEST_F(EngineTest, StrokesKeepTheirDrawingOrderUntilTheDrawingIsCleared) {
+  const Stroke red{{{0.1f, 0.2f}}, {255, 0, 0, 255}, 0.01f};
+  const Stroke blue{{{0.3f, 0.4f}, {0.5f, 0.6f}}, {0, 0, 255, 128}, 0.02f};
+  engine.add_stroke(red);
+  engine.add_stroke(blue);
+  engine.add_stroke(red);
+  EXPECT_EQ(engine.strokes(), (std::vector<Stroke>{red, blue, red}));
   engine.clear_drawing();
-  EXPECT_TRUE(engine.shared()->strokes.lock()->empty());
+  EXPECT_TRUE(engine.strokes().empty());
 }
 
 // --- Stingers ---
@@ -244,7 +249,7 @@ TEST_F(Stingers, SlotHoldsAPausedFileClip) {
   EXPECT_TRUE(clip->stopped);
   engine.set_stinger(4, std::nullopt);
   EXPECT_TRUE(replacement->stopped);
-  EXPECT_FALSE((*engine.shared()->stingers.lock())[4]);
+  EXPECT_FALSE(state().stingers[4]);
 
   const auto started = media->inputs().size();
   engine.set_stinger(9, StingerConfig{"/clips/x.webm", 0.5f});

@@ -49,14 +49,14 @@ TEST_F(RunningEngine, TheMixerCompletesTransitionsAndStingers) {
 
   engine.set_preview(b);
   engine.transition(TransitionKind::Fade, 20ms);
-  ASSERT_TRUE(eventually([&] { return engine.shared()->state.lock()->program == b; }));
+  ASSERT_TRUE(eventually([&] { return engine.mixer_state().program == b; }));
   EXPECT_EQ(collect(2), (std::vector<EngineEvent>{{EngineEventKind::Off, a}, {EngineEventKind::Live, b}}));
 
   media->set_duration("/clips/sting.webm", 200ms);
   engine.set_stinger(0, StingerConfig{"/clips/sting.webm", 0.5f});
   engine.play_stinger(0);
-  ASSERT_TRUE(eventually([&] { return !engine.shared()->state.lock()->stinger; }));
-  EXPECT_EQ(engine.shared()->state.lock()->program, a);
+  ASSERT_TRUE(eventually([&] { return !engine.mixer_state().stinger; }));
+  EXPECT_EQ(engine.mixer_state().program, a);
 }
 
 TEST_F(RunningEngine, OperationsFromSeveralThreadsWhileTheMixerRuns) {
@@ -71,11 +71,10 @@ TEST_F(RunningEngine, OperationsFromSeveralThreadsWhileTheMixerRuns) {
   std::atomic<bool> stop{false};
   // The remote server draws and reads pictures; the media threads feed sound and report ends.
   std::thread remote([&] {
-    const auto shared = engine.shared();
     while (!stop) {
-      shared->strokes.lock()->push_back(Stroke{{{0.5f, 0.5f}}, {255, 255, 255, 255}, 0.01f});
-      const auto program = shared->monitors.lock()->program;
-      const auto tick = shared->monitors.lock()->tick;
+      engine.add_stroke(Stroke{{{0.5f, 0.5f}}, {255, 255, 255, 255}, 0.01f});
+      const auto program = engine.program_frame();
+      const auto tick = engine.monitors().tick;
       (void)program;
       (void)tick;
       std::this_thread::sleep_for(200us);
@@ -120,8 +119,8 @@ TEST_F(RunningEngine, OperationsFromSeveralThreadsWhileTheMixerRuns) {
     std::this_thread::sleep_for(1ms);
   }
   engine.set_multiview(true);
-  const auto ticks = engine.shared()->monitors.lock()->tick;
-  EXPECT_TRUE(eventually([&] { return engine.shared()->monitors.lock()->tick > ticks + 2; }));
+  const auto ticks = engine.monitors().tick;
+  EXPECT_TRUE(eventually([&] { return engine.monitors().tick > ticks + 2; }));
 
   stop = true;
   remote.join();

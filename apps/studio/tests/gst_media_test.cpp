@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "engine/engine.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "engine_fixture.hpp"
 
 namespace zelvan::studio::testing {

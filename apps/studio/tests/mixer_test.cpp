@@ -54,11 +54,10 @@ class MixerTick : public EngineTest {
  protected:
   std::shared_ptr<RecordingOutput::Record> output(OutputSource source) {
     auto record = std::make_shared<RecordingOutput::Record>();
-    engine.shared()->outputs.lock()->push_back(
+    shared_of(engine)->outputs.lock()->push_back(
         OutputSlot{std::move(source), std::make_unique<RecordingOutput>(record), next_output_++, 0});
     return record;
   }
-  Monitors monitors() const { return *engine.shared()->monitors.lock(); }
 
  private:
   std::uint64_t next_output_ = 1;
@@ -67,7 +66,7 @@ class MixerTick : public EngineTest {
 TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
   const auto fed = output(OutputSource::Program{});
   tick();
-  const Monitors m = monitors();
+  const Monitors m = engine.monitors();
   const auto black = media::Frame::solid(64, 36, 0xff000000).value();
   EXPECT_EQ(*m.program_full, black);
   EXPECT_EQ(*m.program, media::Frame::solid(640, 360, 0xff000000).value());
@@ -76,6 +75,7 @@ TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
   EXPECT_FALSE(m.multiview);
   EXPECT_EQ(m.tick, 1u);
   EXPECT_EQ(fed->frame, m.program_full);
+  EXPECT_EQ(engine.program_frame(), m.program_full);
   EXPECT_EQ(fed->sound, std::vector<float>(3200, 0.0f));  // 1 600 stereo sample frames at 30 fps
 }
 
@@ -83,22 +83,22 @@ TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
   const auto a = add(color({255, 0, 0, 255}), "a");
   add(microphone(), "mic");  // no picture: no thumbnail
   tick();
-  ASSERT_EQ(monitors().thumbs.size(), 1u);
-  const auto first = monitors().thumbs.at(a);
+  ASSERT_EQ(engine.monitors().thumbs.size(), 1u);
+  const auto first = engine.monitors().thumbs.at(a);
   EXPECT_EQ(first->width, 224u);
   EXPECT_EQ(first->height, 126u);
 
   const auto b = add(color({0, 0, 255, 255}), "b");
   for (int i = 1; i < 4; ++i) {
     tick();
-    EXPECT_EQ(monitors().thumbs.size(), 1u) << "tick " << i;
-    EXPECT_EQ(monitors().thumbs.at(a), first) << "kept as it was";
+    EXPECT_EQ(engine.monitors().thumbs.size(), 1u) << "tick " << i;
+    EXPECT_EQ(engine.monitors().thumbs.at(a), first) << "kept as it was";
   }
   tick();
-  EXPECT_EQ(monitors().thumbs.size(), 2u);
-  EXPECT_TRUE(monitors().thumbs.contains(b));
-  EXPECT_NE(monitors().thumbs.at(a), first);
-  EXPECT_EQ(monitors().tick, 5u);
+  EXPECT_EQ(engine.monitors().thumbs.size(), 2u);
+  EXPECT_TRUE(engine.monitors().thumbs.contains(b));
+  EXPECT_NE(engine.monitors().thumbs.at(a), first);
+  EXPECT_EQ(engine.monitors().tick, 5u);
 }
 
 TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
@@ -109,7 +109,7 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
   const auto unknown = output(OutputSource::Input{404});
   engine.transition(TransitionKind::Cut, 0ns);
   tick();
-  const Monitors m = monitors();
+  const Monitors m = engine.monitors();
   EXPECT_EQ(program->frame, m.program_full);
   EXPECT_EQ(multiview->frame, m.program_full) << "no multiview composed: the program";
   EXPECT_EQ(one_input->frame, source(a)->frame()) << "the input's own picture, not a copy";
@@ -118,8 +118,8 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
 
   engine.set_multiview(true);
   tick();
-  ASSERT_TRUE(monitors().multiview);
-  EXPECT_EQ(multiview->frame, monitors().multiview);
+  ASSERT_TRUE(engine.monitors().multiview);
+  EXPECT_EQ(multiview->frame, engine.monitors().multiview);
   EXPECT_EQ(program->pushes, 2);
 }
 
@@ -128,19 +128,19 @@ TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
   const auto b = add(color({0, 0, 255, 255}), "b");
   engine.set_preview(b);
   tick();
-  EXPECT_EQ(*monitors().preview, media::Frame::solid(640, 360, 0xffff0000).value());
+  EXPECT_EQ(*engine.monitors().preview, media::Frame::solid(640, 360, 0xffff0000).value());
   engine.set_preview(500);  // unknown
   tick();
-  EXPECT_EQ(*monitors().preview, media::Frame::solid(640, 360, 0xff000000).value());
+  EXPECT_EQ(*engine.monitors().preview, media::Frame::solid(640, 360, 0xff000000).value());
 }
 
 TEST_F(MixerTick, StatisticsStayZeroUntilAWholeSecondHasPassed) {
   ticks(29);
-  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  EXPECT_EQ(engine.stats().measured_fps, 0.0f);
   tick();  // 30 periods: 0.99999999 s
-  EXPECT_EQ(engine.shared()->stats.lock()->measured_fps, 0.0f);
+  EXPECT_EQ(engine.stats().measured_fps, 0.0f);
   tick();
-  const EngineStats stats = *engine.shared()->stats.lock();
+  const EngineStats stats = engine.stats();
   EXPECT_NEAR(stats.measured_fps, 30.0f, 0.01f);
   EXPECT_EQ(stats.tick_ms, 0.0f) << "the hand-moved clock stands still during a tick";
   EXPECT_EQ(stats.late_frames, 0u);

@@ -1,15 +1,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zelvan/base/log.hpp"
-#include "zelvan/media/version.hpp"
+#include "app/startup.hpp"
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("zelvan-titles %s\n", zelvan::media::version);
+    std::printf("%s\n", zelvan::titles::name_and_version().c_str());
     return 0;
   }
-  zelvan::init_logging();
-  zelvan::logger("zelvan_titles")->info("zelvan-titles {}", zelvan::media::version);
+  zelvan::titles::start_logging();
   return 0;
 }

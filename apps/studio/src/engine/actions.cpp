@@ -1,4 +1,4 @@
-#include "engine/actions.hpp"
+#include "zelvan/studio/actions.hpp"
 
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"

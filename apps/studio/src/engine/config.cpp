@@ -1,4 +1,4 @@
-#include "engine/config.hpp"
+#include "zelvan/studio/config.hpp"
 
 #include <string>
 
@@ -20,6 +20,10 @@ void check_range(json::Reader& r, std::uint32_t value, std::uint32_t min, std::u
 }
 
 }  // namespace
+
+bool sound_only(const media::SourceKind& kind) {
+  return kind.get_if<media::SourceKind::Microphone>() || kind.get_if<media::SourceKind::SystemAudio>();
+}
 
 void json_read(json::Reader& r, VideoSettings& out) {
   using V = VideoSettings;

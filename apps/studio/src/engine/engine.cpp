@@ -1,4 +1,6 @@
-#include "engine/engine.hpp"
+#include "zelvan/studio/engine.hpp"
+
+#include "engine/shared.hpp"
 
 #include <system_error>
 #include <utility>
@@ -54,5 +56,9 @@ Engine::~Engine() {
     return slot ? slot->runtime : std::shared_ptr<MediaInput>();
   });
 }
+
+std::shared_ptr<MediaInput> Engine::runtime(std::uint64_t id) const { return shared_->runtime(id); }
+
+std::shared_ptr<Shared> shared_of(const Engine& engine) { return engine.shared_; }
 
 }  // namespace zelvan::studio

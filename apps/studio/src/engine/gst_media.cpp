@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/gst_headphones.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/output.hpp"
 
@@ -72,6 +73,12 @@ class GstMedia final : public Media {
     auto output = media::Output::start_with(target, config);
     if (!output) return std::move(output).error();
     return std::unique_ptr<MediaOutput>(std::make_unique<GstOutput>(std::move(*output)));
+  }
+
+  Result<std::unique_ptr<MediaHeadphones>> start_headphones() override {
+    auto started = studio::start_headphones(headphone_pipeline_text());
+    if (!started) return std::move(started).error();
+    return std::unique_ptr<MediaHeadphones>(std::move(*started));
   }
 };
 

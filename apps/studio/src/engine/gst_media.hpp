@@ -1,9 +1,9 @@
 #pragma once
-// The engine's media on GStreamer: MediaInput over zelvan::media::InputRuntime and MediaOutput
-// over zelvan::media::Output.
+// The engine's media on GStreamer: MediaInput over zelvan::media::InputRuntime, MediaOutput
+// over zelvan::media::Output and MediaHeadphones over the headphone pipeline.
 #include <memory>
 
-#include "engine/media.hpp"
+#include "zelvan/studio/media.hpp"
 
 namespace zelvan::studio {
 

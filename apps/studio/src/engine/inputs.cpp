@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/engine.hpp"
+#include "engine/shared.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -44,7 +45,7 @@ std::uint64_t Engine::add_input(InputConfig config) {
   return id;
 }
 
-void Engine::remove_input(std::uint64_t id) const {
+void Engine::remove_input(std::uint64_t id) {
   std::optional<Input> removed;
   {
     auto inputs = shared_->inputs.lock();
@@ -67,7 +68,7 @@ void Engine::remove_input(std::uint64_t id) const {
   shared_->monitors.lock()->thumbs.erase(id);
 }
 
-void Engine::update_input(std::uint64_t id, InputConfig config) const {
+void Engine::update_input(std::uint64_t id, InputConfig config) {
   std::lock_guard serial(reconfigure_);
   std::shared_ptr<MediaInput> running;
   std::optional<Change> change;
@@ -106,7 +107,7 @@ void Engine::update_input(std::uint64_t id, InputConfig config) const {
   if (retired) retired->stop();
 }
 
-void Engine::move_input(std::uint64_t id, std::int32_t delta) const {
+void Engine::move_input(std::uint64_t id, std::int32_t delta) {
   auto inputs = shared_->inputs.lock();
   const auto it = std::ranges::find(*inputs, id, &Input::id);
   if (it == inputs->end()) return;
@@ -117,23 +118,23 @@ void Engine::move_input(std::uint64_t id, std::int32_t delta) const {
   inputs->insert(inputs->begin() + to, std::move(moved));
 }
 
-void Engine::set_volume(std::uint64_t id, float volume) const {
+void Engine::set_volume(std::uint64_t id, float volume) {
   change_config(*shared_, id, [volume](InputConfig& c) { c.volume = volume; });
 }
 
-void Engine::toggle_mute(std::uint64_t id) const {
+void Engine::toggle_mute(std::uint64_t id) {
   change_config(*shared_, id, [](InputConfig& c) { c.muted = !c.muted; });
 }
 
-void Engine::toggle_bus(std::uint64_t id, std::size_t bus) const {
+void Engine::toggle_bus(std::uint64_t id, std::size_t bus) {
   change_config(*shared_, id, [bus](InputConfig& c) { c.buses ^= static_cast<std::uint8_t>(1u << (bus % bus_count)); });
 }
 
-void Engine::toggle_audio_follow(std::uint64_t id) const {
+void Engine::toggle_audio_follow(std::uint64_t id) {
   change_config(*shared_, id, [](InputConfig& c) { c.audio_follows_video = !c.audio_follows_video; });
 }
 
-void Engine::set_submix_active(std::uint64_t id, std::uint64_t index) const {
+void Engine::set_submix_active(std::uint64_t id, std::uint64_t index) {
   change_config(*shared_, id, [index](InputConfig& c) {
     if (!c.submix) return;
     const std::uint64_t last = c.submix->sources.empty() ? 0 : c.submix->sources.size() - 1;
@@ -141,23 +142,23 @@ void Engine::set_submix_active(std::uint64_t id, std::uint64_t index) const {
   });
 }
 
-void Engine::play(std::uint64_t id) const {
+void Engine::play(std::uint64_t id) {
   control_media(*shared_, id, [](MediaInput& m) { m.play(); });
 }
 
-void Engine::pause(std::uint64_t id) const {
+void Engine::pause(std::uint64_t id) {
   control_media(*shared_, id, [](MediaInput& m) { m.pause(); });
 }
 
-void Engine::restart(std::uint64_t id) const {
+void Engine::restart(std::uint64_t id) {
   control_media(*shared_, id, [](MediaInput& m) { m.restart(); });
 }
 
-void Engine::seek(std::uint64_t id, float fraction) const {
+void Engine::seek(std::uint64_t id, float fraction) {
   control_media(*shared_, id, [fraction](MediaInput& m) { m.seek_fraction(fraction); });
 }
 
-void Engine::step_input(std::uint64_t id, std::int32_t step) const {
+void Engine::step_input(std::uint64_t id, std::int32_t step) {
   control_media(*shared_, id, [step](MediaInput& m) { m.step(step); });
 }
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/engine.hpp"
+#include "engine/shared.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -30,7 +31,7 @@ Result<std::uint64_t> Engine::start_output_with(const media::OutputConfig& setti
   return id;
 }
 
-void Engine::stop_output(std::uint64_t id) const {
+void Engine::stop_output(std::uint64_t id) {
   auto outputs = shared_->outputs.lock();
   const auto it = std::ranges::find(*outputs, id, &OutputSlot::id);
   if (it != outputs->end()) it->output->stop();
@@ -56,6 +57,6 @@ bool Engine::is_any_output_active() const {
   return std::ranges::any_of(*outputs, [](const OutputSlot& slot) { return slot.output->status().active(); });
 }
 
-void Engine::set_multiview(bool on) const { shared_->multiview_on.store(on, std::memory_order_relaxed); }
+void Engine::set_multiview(bool on) { shared_->multiview_on.store(on, std::memory_order_relaxed); }
 
 }  // namespace zelvan::studio

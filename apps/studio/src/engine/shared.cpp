@@ -4,10 +4,6 @@
 
 namespace zelvan::studio {
 
-bool sound_only(const media::SourceKind& kind) {
-  return kind.get_if<media::SourceKind::Microphone>() || kind.get_if<media::SourceKind::SystemAudio>();
-}
-
 float progress(const Transition& transition, std::chrono::steady_clock::time_point now) {
   using Seconds = std::chrono::duration<float>;
   const auto elapsed = std::max(now - transition.start, std::chrono::steady_clock::duration::zero());

@@ -1,6 +1,7 @@
 #pragma once
-// The engine's shared record: everything the interface thread, the mixer thread and the remote
-// server reach, split into parts that each have their own mutex (a `Locked`).
+// The engine's shared record: everything the engine's operations (from the interface thread
+// and the remote server) and the mixer thread reach, split into parts that each have their own
+// mutex (a `Locked`).
 //
 // Lock order, wherever two are held at once: `state` before `inputs`, `stingers`, `monitors` or
 // `events`; `inputs` before `events`; any of `inputs`, `stingers` or `state` before a media
@@ -15,36 +16,22 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <utility>
-#include <variant>
 #include <vector>
 
-#include "engine/config.hpp"
 #include "engine/locked.hpp"
-#include "engine/media.hpp"
-#include "engine/stroke.hpp"
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/gst.hpp"
+#include "zelvan/studio/config.hpp"
+#include "zelvan/studio/media.hpp"
+#include "zelvan/studio/routing.hpp"
+#include "zelvan/studio/snapshots.hpp"
+#include "zelvan/studio/stroke.hpp"
 
 namespace zelvan::studio {
 
-// The monotonic clock the engine reads for transition, stinger and output times. Tests give
-// one they move by hand; it must be safe to call from any thread.
-using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
-// Overlay and stinger slots, and audio buses, are numbered 0 to 7.
-inline constexpr std::size_t slot_count = 8;
-inline constexpr std::size_t bus_count = 8;
-
-// A left and right level pair.
-using Levels = std::pair<float, float>;
-
-// Microphones and system audio bring sound only: never preview, never a multiview tile.
-bool sound_only(const media::SourceKind& kind);
+class Engine;
 
 struct Input {
   InputConfig config;
@@ -58,86 +45,11 @@ struct StingerSlot {
   std::shared_ptr<MediaInput> runtime;  // a file source, started paused
 };
 
-// What feeds an output.
-struct OutputSource {
-  struct Program {
-    friend bool operator==(Program, Program) = default;
-  };
-  struct Multiview {
-    friend bool operator==(Multiview, Multiview) = default;
-  };
-  struct Input {
-    std::uint64_t id = 0;
-    friend bool operator==(Input, Input) = default;
-  };
-  using Variant = std::variant<Program, Multiview, Input>;
-
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  OutputSource(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  Variant value;
-  friend bool operator==(const OutputSource&, const OutputSource&) = default;
-};
-
 struct OutputSlot {
   OutputSource source;
   std::unique_ptr<MediaOutput> output;
   std::uint64_t id = 0;
   std::size_t bus = 0;  // the audio bus whose mix the output receives; 0 is the master
-};
-
-// Pictures for the interface and the remote server, published by the mixer.
-struct Monitors {
-  std::unordered_map<std::uint64_t, media::SharedFrame> thumbs;
-  media::SharedFrame preview;       // reduced in size
-  media::SharedFrame program;       // reduced in size
-  media::SharedFrame program_full;  // the studio's size
-  media::SharedFrame multiview;     // none unless multiview_on
-  std::uint64_t tick = 0;           // ticks published; a change means new pictures
-};
-
-struct EngineStats {
-  std::uint64_t late_frames = 0;  // ticks that started more than three periods late
-  float measured_fps = 0.0f;
-  float tick_ms = 0.0f;
-};
-
-// What the headphones carry.
-struct MonitorSource {
-  struct Master {
-    friend bool operator==(Master, Master) = default;
-  };
-  struct Bus {
-    std::uint64_t bus = 0;
-    friend bool operator==(Bus, Bus) = default;
-  };
-  struct Solo {
-    std::uint64_t input = 0;  // heard alone, before its fader
-    friend bool operator==(Solo, Solo) = default;
-  };
-  using Variant = std::variant<Master, Bus, Solo>;
-
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  MonitorSource(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  Variant value;
-  friend bool operator==(const MonitorSource&, const MonitorSource&) = default;
-};
-
-// The running headphone playback pipeline and its sound source. The pipeline goes to NULL
-// before either handle is released (members are destroyed in reverse order).
-struct Headphones {
-  media::gst::Element src;
-  media::gst::Pipeline pipeline;
-};
-
-struct OverlaySlot {
-  std::optional<std::uint64_t> input;
-  float alpha = 0.0f;  // present opacity, moved by the mixer
-  bool on = false;     // requested state
-  friend bool operator==(const OverlaySlot&, const OverlaySlot&) = default;
 };
 
 // An automatic transition under way.
@@ -159,14 +71,6 @@ struct StingerRun {
   std::size_t slot = 0;
   std::uint64_t to = 0;
   bool cut_done = false;
-};
-
-enum class EngineEventKind : std::uint64_t { Live = 0, Off = 1, End = 2 };
-
-struct EngineEvent {
-  EngineEventKind kind = EngineEventKind::Live;
-  std::uint64_t input = 0;
-  friend bool operator==(const EngineEvent&, const EngineEvent&) = default;
 };
 
 // The switching and audio state.
@@ -213,7 +117,7 @@ struct Shared {
   Locked<std::vector<EngineEvent>> events;
   Locked<EngineState> state;
   Locked<EngineStats> stats;
-  Locked<std::optional<Headphones>> headphones;
+  Locked<std::unique_ptr<MediaHeadphones>> headphones;  // while the feed runs
   const std::uint32_t width;
   const std::uint32_t height;
   const std::uint32_t fps;
@@ -224,5 +128,8 @@ struct Shared {
 
 // Looks an input up by id in a locked list.
 Input* find_input(std::vector<Input>& inputs, std::uint64_t id);
+
+// The shared record of an engine, for the engine's own files and the tests of its internals.
+std::shared_ptr<Shared> shared_of(const Engine& engine);
 
 }  // namespace zelvan::studio

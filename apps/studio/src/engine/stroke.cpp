@@ -1,4 +1,4 @@
-#include "engine/stroke.hpp"
+#include "zelvan/studio/stroke.hpp"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
-// The vision-mixer controls: preview, takes, the T-bar, overlays, stingers, fade to black, the
-// drawing and the event list. They only change the shared state and start or pause media; the
+// The vision-mixer controls: preview, takes, the T-bar, overlays, stingers, fade to black and
+// the event list, and the copy of that state for the interface. They only change the shared state and start or pause media; the
 // mixer advances transitions, stingers and fades at its ticks.
 #include <utility>
 
-#include "engine/engine.hpp"
+#include "engine/shared.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "engine/take.hpp"
 
 namespace zelvan::studio {
@@ -19,7 +20,7 @@ bool takeable(const EngineState& state) { return state.preview && state.program 
 
 }  // namespace
 
-void Engine::set_preview(std::uint64_t id) const {
+void Engine::set_preview(std::uint64_t id) {
   {
     auto inputs = shared_->inputs.lock();
     const Input* input = find_input(*inputs, id);
@@ -28,7 +29,7 @@ void Engine::set_preview(std::uint64_t id) const {
   shared_->state.lock()->preview = id;
 }
 
-void Engine::transition(TransitionKind kind, std::chrono::nanoseconds duration) const {
+void Engine::transition(TransitionKind kind, std::chrono::nanoseconds duration) {
   auto state = shared_->state.lock();
   if (auto running = std::exchange(state->transition, std::nullopt)) {
     finish(*shared_, *state, running->from, running->to);
@@ -44,7 +45,7 @@ void Engine::transition(TransitionKind kind, std::chrono::nanoseconds duration) 
   }
 }
 
-void Engine::set_tbar(float position) const {
+void Engine::set_tbar(float position) {
   auto state = shared_->state.lock();
   if (state->transition || state->stinger || !takeable(*state)) return;
   if (position >= 0.999f) {
@@ -57,7 +58,7 @@ void Engine::set_tbar(float position) const {
   }
 }
 
-void Engine::toggle_overlay(std::size_t slot, std::uint64_t id) const {
+void Engine::toggle_overlay(std::size_t slot, std::uint64_t id) {
   if (slot >= slot_count) return;
   {
     auto state = shared_->state.lock();
@@ -73,12 +74,12 @@ void Engine::toggle_overlay(std::size_t slot, std::uint64_t id) const {
   play_media(*shared_, id);
 }
 
-void Engine::overlay_off(std::size_t slot) const {
+void Engine::overlay_off(std::size_t slot) {
   if (slot >= slot_count) return;
   shared_->state.lock()->overlays[slot].on = false;
 }
 
-void Engine::set_stinger(std::size_t slot, std::optional<StingerConfig> config) const {
+void Engine::set_stinger(std::size_t slot, std::optional<StingerConfig> config) {
   if (slot >= slot_count) return;
   // The clip is opened before the slot is locked, so that a slow start never holds up the
   // mixer, which looks at the slot of a running stinger at every tick.
@@ -95,7 +96,7 @@ void Engine::set_stinger(std::size_t slot, std::optional<StingerConfig> config) 
   if (old) old->runtime->stop();
 }
 
-void Engine::play_stinger(std::size_t slot) const {
+void Engine::play_stinger(std::size_t slot) {
   if (slot >= slot_count) return;
   std::shared_ptr<MediaInput> clip;
   {
@@ -117,13 +118,44 @@ void Engine::play_stinger(std::size_t slot) const {
   shared_->state.lock()->stinger = StingerRun{from, shared_->now(), slot, to, false};
 }
 
-void Engine::toggle_ftb() const {
+void Engine::toggle_ftb() {
   auto state = shared_->state.lock();
   state->ftb = !state->ftb;
 }
 
-void Engine::clear_drawing() const { shared_->strokes.lock()->clear(); }
+std::vector<EngineEvent> Engine::take_events() { return std::exchange(*shared_->events.lock(), {}); }
 
-std::vector<EngineEvent> Engine::take_events() const { return std::exchange(*shared_->events.lock(), {}); }
+MixerState Engine::mixer_state() const {
+  MixerState out;
+  {
+    const auto state = shared_->state.lock();
+    out.program = state->program;
+    out.preview = state->preview;
+    if (const auto& running = state->transition)
+      out.transition = MixerState::Transition{running->from, running->to, running->kind, progress(*running, shared_->now())};
+    out.tbar = state->tbar;
+    out.overlays = state->overlays;
+    if (const auto& running = state->stinger)
+      out.stinger = MixerState::Stinger{running->from, running->to, running->slot, running->cut_done};
+    out.ftb = state->ftb;
+    out.ftb_level = state->ftb_level;
+    out.bus_volume = state->bus_volume;
+    out.bus_mute = state->bus_mute;
+    out.bus_levels = state->bus_levels;
+    out.master_volume = state->master_volume;
+    out.master_mute = state->master_mute;
+    out.master_level = state->master_level;
+    out.headphones_source = state->headphones_source;
+    out.headphones_volume = state->headphones_volume;
+  }
+  {
+    const auto stingers = shared_->stingers.lock();
+    for (std::size_t slot = 0; slot < slot_count; ++slot)
+      if (const auto& loaded = (*stingers)[slot]) out.stingers[slot] = loaded->config;
+  }
+  out.multiview = shared_->multiview_on.load(std::memory_order_relaxed);
+  out.headphones_on = *shared_->headphones.lock() != nullptr;
+  return out;
+}
 
 }  // namespace zelvan::studio

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/stroke.hpp"
+#include "zelvan/studio/stroke.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/config.hpp"
+#include "zelvan/studio/config.hpp"
 #include "engine/effects/render.hpp"
 #include "engine/shared.hpp"
 

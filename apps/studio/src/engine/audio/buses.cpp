@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <variant>
 
-#include "engine/headphones.hpp"
 
 namespace zelvan::studio {
 
@@ -98,7 +97,7 @@ void SoundMixer::feed_headphones(const TickWork& work, Shared& shared) {
   if (!*headphones) return;
   headphone_samples(work.snapshot.headphones_source, work.buses, solo_, work.snapshot.headphones_volume,
                     headphones_);
-  push_sound(**headphones, headphones_);
+  (*headphones)->push(headphones_);
 }
 
 void SoundMixer::forget_removed(const TickWork& work) {

@@ -12,8 +12,8 @@
 #include <span>
 #include <vector>
 
-#include "engine/audio/settings.hpp"
-#include "engine/config.hpp"
+#include "zelvan/studio/audio_settings.hpp"
+#include "zelvan/studio/config.hpp"
 #include "engine/shared.hpp"
 
 namespace zelvan::studio {

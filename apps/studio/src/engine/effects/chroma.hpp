@@ -1,6 +1,6 @@
 #pragma once
 // Chroma key of an input's picture, in place.
-#include "engine/effects/settings.hpp"
+#include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {

@@ -1,7 +1,7 @@
 #pragma once
 // Colour correction and 3D LUT lookup of an input's picture, in place; alpha is untouched.
 #include "engine/effects/lut.hpp"
-#include "engine/effects/settings.hpp"
+#include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {

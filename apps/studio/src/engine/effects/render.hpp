@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "engine/config.hpp"
+#include "zelvan/studio/config.hpp"
 #include "engine/effects/lut.hpp"
 #include "zelvan/media/frame.hpp"
 

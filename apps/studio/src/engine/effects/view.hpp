@@ -1,6 +1,6 @@
 #pragma once
 // Zoom, pan and crop of an input's picture.
-#include "engine/effects/settings.hpp"
+#include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {

@@ -1,4 +1,4 @@
-#include "engine/headphones.hpp"
+#include "engine/gst_headphones.hpp"
 
 #include <gst/app/gstappsrc.h>
 
@@ -22,7 +22,7 @@ std::string headphone_pipeline_text() {
       audio_rate, 2);
 }
 
-Result<Headphones> start_headphones(const std::string& text) {
+Result<std::unique_ptr<GstHeadphones>> start_headphones(const std::string& text) {
   gst_init(nullptr, nullptr);  // does nothing once GStreamer is set up
   auto parsed = media::gst::parse_pipeline(text);
   if (!parsed) return std::move(parsed).error();
@@ -34,16 +34,16 @@ Result<Headphones> start_headphones(const std::string& text) {
     std::string why = media::gst::bus_error_text(pipeline.bus().get());
     return Error(why.empty() ? "the headphone pipeline could not start playing" : why);
   }
-  return Headphones{std::move(src), std::move(pipeline)};
+  return std::make_unique<GstHeadphones>(std::move(src), std::move(pipeline));
 }
 
-void push_sound(Headphones& headphones, std::span<const float> sound) {
+void GstHeadphones::push(std::span<const float> sound) {
   const std::size_t bytes = sound.size_bytes();
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
   if (!buffer) return;
   gst_buffer_fill(buffer, 0, sound.data(), bytes);
   // Takes the buffer; a flushing or stopped source drops it.
-  gst_app_src_push_buffer(GST_APP_SRC(headphones.src.get()), buffer);
+  gst_app_src_push_buffer(GST_APP_SRC(src_.get()), buffer);
 }
 
 }  // namespace zelvan::studio

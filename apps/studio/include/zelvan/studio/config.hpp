@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/actions.hpp"
-#include "engine/audio/settings.hpp"
-#include "engine/effects/settings.hpp"
+#include "zelvan/studio/actions.hpp"
+#include "zelvan/studio/audio_settings.hpp"
+#include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/base/json.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/source_kind_json.hpp"
@@ -43,6 +43,9 @@ struct VideoSettings {
 
   friend bool operator==(const VideoSettings&, const VideoSettings&) = default;
 };
+
+// Microphones and system audio bring sound only: never preview, never a multiview tile.
+bool sound_only(const media::SourceKind& kind);
 
 // Another input drawn on top of this one.
 struct LayerConfig {

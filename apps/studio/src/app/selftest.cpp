@@ -9,7 +9,7 @@
 #include <thread>
 #include <variant>
 
-#include "engine/engine.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
@@ -127,11 +127,7 @@ bool selftest(const media::OutputTarget& target) {
   }
   if (run_output(engine, *started, target)) return true;
 
-  EngineStats stats;
-  {
-    auto locked = engine.shared()->stats.lock();
-    stats = *locked;
-  }
+  const EngineStats stats = engine.stats();
   std::fputs(fmt::format("selftest ok: {} ({:.1f} fps, {:.1f} ms per frame)\n", description,
                          stats.measured_fps, stats.tick_ms)
                  .c_str(),

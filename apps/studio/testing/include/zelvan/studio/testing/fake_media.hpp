@@ -1,7 +1,8 @@
 #pragma once
 // Synthetic media for engine tests: sources that make a picture of one colour, a tone, or
 // behave like a file with a position, a duration and an end; outputs that record what they
-// are given and whose status the test moves; a clock that moves only when told.
+// are given and whose status the test moves; headphones that keep what they hear; a clock that
+// moves only when told.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -12,12 +13,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "engine/media.hpp"
-#include "engine/shared.hpp"
 #include "zelvan/media/audio_queue.hpp"
+#include "zelvan/studio/media.hpp"
 
 namespace zelvan::studio::testing {
 
@@ -129,6 +130,20 @@ struct OutputProbe {
   media::OutputStatus status_ = media::OutputStatus::Starting;  // guarded by mutex_
 };
 
+// The part of fake headphones that the test keeps after the engine owns them.
+struct HeadphonesProbe {
+  std::atomic<int> pushes{0};
+  std::atomic<bool> released{false};
+
+  // The last period pushed.
+  std::vector<float> last() const;
+  void set_last(std::span<const float> sound);
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<float> last_;  // guarded by mutex_
+};
+
 class FakeMedia final : public Media {
  public:
   explicit FakeMedia(Clock clock) : clock_(std::move(clock)) {}
@@ -137,12 +152,15 @@ class FakeMedia final : public Media {
                                           std::uint32_t height) override;
   Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
                                                            const media::OutputTarget& target) override;
+  Result<std::unique_ptr<MediaHeadphones>> start_headphones() override;
 
   // --- Test side ---
   // File sources (stinger clips included) of this path get this duration; others 10 s.
   void set_duration(const std::filesystem::path& path, std::optional<std::chrono::nanoseconds> duration);
   // The next output start fails with this text.
   void fail_next_output(std::string why);
+  // The next headphone start fails with this text.
+  void fail_next_headphones(std::string why);
   // While held, start_input waits inside until released; `wait_for_held_start` returns once a
   // start is waiting.
   void hold_starts();
@@ -152,6 +170,8 @@ class FakeMedia final : public Media {
   std::vector<std::shared_ptr<FakeInput>> inputs() const;
   std::shared_ptr<FakeInput> last_input() const;
   std::vector<std::shared_ptr<OutputProbe>> outputs() const;
+  // Every headphone feed started, in start order.
+  std::vector<std::shared_ptr<HeadphonesProbe>> headphones() const;
 
  private:
   const Clock clock_;
@@ -159,10 +179,12 @@ class FakeMedia final : public Media {
   std::condition_variable changed_;
   std::map<std::filesystem::path, std::optional<std::chrono::nanoseconds>> durations_;  // guarded by mutex_
   std::optional<std::string> output_failure_;                                         // guarded by mutex_
+  std::optional<std::string> headphones_failure_;                                     // guarded by mutex_
   bool holding_ = false;                                                              // guarded by mutex_
   int waiting_ = 0;                                                                   // guarded by mutex_
   std::vector<std::shared_ptr<FakeInput>> inputs_;                                    // guarded by mutex_
   std::vector<std::shared_ptr<OutputProbe>> outputs_;                                 // guarded by mutex_
+  std::vector<std::shared_ptr<HeadphonesProbe>> headphones_;                          // guarded by mutex_
 };
 
 }  // namespace zelvan::studio::testing

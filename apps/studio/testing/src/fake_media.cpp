@@ -1,15 +1,30 @@
-#include "fake_media.hpp"
+#include "zelvan/studio/testing/fake_media.hpp"
 
 #include <algorithm>
 #include <utility>
 
 #include "zelvan/media/frame.hpp"
+#include "zelvan/studio/config.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
 
 using namespace std::chrono_literals;
 using media::SourceKind;
+
+class FakeHeadphones final : public MediaHeadphones {
+ public:
+  explicit FakeHeadphones(std::shared_ptr<HeadphonesProbe> probe) : probe_(std::move(probe)) {}
+  ~FakeHeadphones() override { probe_->released = true; }
+
+  void push(std::span<const float> sound) override {
+    probe_->set_last(sound);
+    ++probe_->pushes;
+  }
+
+ private:
+  std::shared_ptr<HeadphonesProbe> probe_;
+};
 
 class FakeOutput final : public MediaOutput {
  public:
@@ -232,6 +247,14 @@ Result<std::unique_ptr<MediaOutput>> FakeMedia::start_output(const media::Output
   return std::unique_ptr<MediaOutput>(std::make_unique<FakeOutput>(probe));
 }
 
+Result<std::unique_ptr<MediaHeadphones>> FakeMedia::start_headphones() {
+  std::lock_guard lock(mutex_);
+  if (headphones_failure_) return Error(*std::exchange(headphones_failure_, std::nullopt));
+  auto probe = std::make_shared<HeadphonesProbe>();
+  headphones_.push_back(probe);
+  return std::unique_ptr<MediaHeadphones>(std::make_unique<FakeHeadphones>(probe));
+}
+
 void FakeMedia::set_duration(const std::filesystem::path& path, std::optional<std::chrono::nanoseconds> duration) {
   std::lock_guard lock(mutex_);
   durations_[path] = duration;
@@ -240,6 +263,11 @@ void FakeMedia::set_duration(const std::filesystem::path& path, std::optional<st
 void FakeMedia::fail_next_output(std::string why) {
   std::lock_guard lock(mutex_);
   output_failure_ = std::move(why);
+}
+
+void FakeMedia::fail_next_headphones(std::string why) {
+  std::lock_guard lock(mutex_);
+  headphones_failure_ = std::move(why);
 }
 
 void FakeMedia::hold_starts() {
@@ -273,6 +301,21 @@ std::shared_ptr<FakeInput> FakeMedia::last_input() const {
 std::vector<std::shared_ptr<OutputProbe>> FakeMedia::outputs() const {
   std::lock_guard lock(mutex_);
   return outputs_;
+}
+
+std::vector<std::shared_ptr<HeadphonesProbe>> FakeMedia::headphones() const {
+  std::lock_guard lock(mutex_);
+  return headphones_;
+}
+
+std::vector<float> HeadphonesProbe::last() const {
+  std::lock_guard lock(mutex_);
+  return last_;
+}
+
+void HeadphonesProbe::set_last(std::span<const float> sound) {
+  std::lock_guard lock(mutex_);
+  last_.assign(sound.begin(), sound.end());
 }
 
 }  // namespace zelvan::studio::testing

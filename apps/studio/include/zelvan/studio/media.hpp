@@ -1,16 +1,18 @@
 #pragma once
 // What the engine uses of the media side: the running source of an input (`MediaInput`), a
-// running recording or stream (`MediaOutput`) and the service that starts both (`Media`).
-// The engine is written against these interfaces only, so it runs the same on the GStreamer
-// runtimes (gst_media.hpp) and on synthetic sources in tests.
+// running recording or stream (`MediaOutput`), the headphone feed (`MediaHeadphones`) and the
+// service that starts them (`Media`). The engine is written against these interfaces only, so
+// it runs the same on the GStreamer runtimes and on synthetic sources in tests.
 //
 // Threads: a MediaInput is shared by the engine's operations (interface thread), the mixer and
 // the source's own threads; every member is thread-safe and holds at most one of the source's
 // own locks. A MediaOutput is pushed to by the mixer only, while its status changes on its own
-// watch thread; the engine calls its other members under the `outputs` lock.
+// watch thread; the engine calls its other members under the `outputs` lock. MediaHeadphones
+// are pushed to by the mixer and released by the engine, both under the `headphones` lock.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -19,12 +21,16 @@
 #include <utility>
 
 #include "zelvan/media/frame.hpp"
-#include "zelvan/media/output.hpp"
 #include "zelvan/base/result.hpp"
+#include "zelvan/media/output_records.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/title_card.hpp"
 
 namespace zelvan::studio {
+
+// The monotonic clock the engine reads for transition, stinger and output times. Tests give
+// one they move by hand; it must be safe to call from any thread.
+using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
 class MediaInput {
  public:
@@ -86,6 +92,14 @@ class MediaOutput {
   virtual std::chrono::steady_clock::time_point started() const = 0;
 };
 
+// Sound to the system's default audio output, one period of interleaved stereo f32 at 48 kHz
+// per tick, played as it comes without clock synchronisation. Releasing it stops the sound.
+class MediaHeadphones {
+ public:
+  virtual ~MediaHeadphones() = default;
+  virtual void push(std::span<const float> sound) = 0;
+};
+
 class Media {
  public:
   virtual ~Media() = default;
@@ -96,6 +110,8 @@ class Media {
   // Builds and starts an output pipeline, or gives the reason it could not.
   virtual Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig& config,
                                                                     const media::OutputTarget& target) = 0;
+  // Starts the headphone feed, or gives the reason it could not.
+  virtual Result<std::unique_ptr<MediaHeadphones>> start_headphones() = 0;
 };
 
 }  // namespace zelvan::studio

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "zelvan/media/output.hpp"
+#include "zelvan/media/output_records.hpp"
 
 namespace zelvan::studio {
 
