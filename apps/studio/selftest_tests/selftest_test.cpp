@@ -51,30 +51,48 @@ class SelfTest : public ::testing::Test {
 
   const fs::path& dir() const { return dir_; }
 
-  Finished studio(const std::vector<std::string>& args) const {
+  // A started program; `finish` waits for it and reads what it wrote.
+  struct Started {
+    pid_t pid = -1;
+    fs::path out, err;
+  };
+
+  // Starts the program in dir() with the test's environment plus `extra_env` ("NAME=value").
+  Started start(const std::vector<std::string>& args, const std::string& name = "std",
+                const std::vector<std::string>& extra_env = {}) const {
     std::vector<std::string> all{ZELVAN_STUDIO_BINARY};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
+    std::vector<std::string> env_text(extra_env);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    for (char** e = environ; *e; ++e) env.push_back(*e);  // later entries lose to the extra ones
+    env.push_back(nullptr);
+    Started started{-1, dir_ / (name + "out.txt"), dir_ / (name + "err.txt")};
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addchdir_np(&files, dir_.c_str());
-    pid_t pid = -1;
-    Finished run;
-    const int rc = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    if (posix_spawn(&started.pid, argv[0], &files, nullptr, argv.data(), env.data()) != 0) started.pid = -1;
     posix_spawn_file_actions_destroy(&files);
-    if (rc != 0) return run;
+    return started;
+  }
+
+  static Finished finish(const Started& started) {
+    Finished run;
+    if (started.pid < 0) return run;
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(started.pid, &status, 0);
     run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = read_all(out);
-    run.err = read_all(err);
+    run.out = read_all(started.out);
+    run.err = read_all(started.err);
     return run;
   }
+
+  Finished studio(const std::vector<std::string>& args) const { return finish(start(args)); }
 
  private:
   fs::path dir_;
@@ -151,6 +169,27 @@ TEST_F(SelfTest, ArgumentsThatStartNoOutput) {
     EXPECT_NE(run.err.find(c.err_start + "\n"), std::string::npos) << shown << ": " << run.err;
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_FALSE(fs::exists(dir() / "selftest.mp4")) << shown;
+  }
+}
+
+// A first start on a machine builds GStreamer's plugin registry and starts the device monitor;
+// a program that ends at once must still exit cleanly, however the two overlap. Runs are
+// started in parallel batches, each with a home of its own and so an empty registry cache.
+TEST_F(SelfTest, EarlyExitsWithAFreshHomeNeverAbort) {
+  constexpr int batches = 3;
+  constexpr int per_batch = 8;
+  for (int batch = 0; batch < batches; ++batch) {
+    std::vector<Started> runs;
+    for (int i = 0; i < per_batch; ++i) {
+      const std::string name = "run" + std::to_string(i);
+      const fs::path home = dir() / (name + "-home");
+      fs::create_directories(home);
+      runs.push_back(start({"--selftest"}, name, {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string()}));
+    }
+    for (const Started& started : runs) {
+      const Finished run = finish(started);
+      EXPECT_EQ(run.exit_code, 1) << run.err;
+    }
   }
 }
 
