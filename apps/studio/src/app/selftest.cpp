@@ -40,7 +40,7 @@ std::optional<OutputStatus> status_of(const Engine& engine, std::uint64_t id) {
 
 // A recording counts only when its file is there and holds something.
 bool recording_written(const media::OutputTarget& target) {
-  const auto* record = std::get_if<media::OutputTarget::Record>(&target.kind);
+  const auto* record = std::get_if<media::OutputTarget::Record>(&target.value);
   if (!record) return true;
   std::error_code ec;
   const auto size = std::filesystem::file_size(record->path, ec);

@@ -157,21 +157,21 @@ std::string quote(std::string_view text) {
 
 Result<std::string> pipeline_description(const OutputTarget& target, const OutputConfig& config,
                                          const ElementProbe& installed) {
-  if (const auto* r = std::get_if<OutputTarget::Record>(&target.kind)) {
+  if (const auto* r = std::get_if<OutputTarget::Record>(&target.value)) {
     auto enc = encoders(config, installed);
     if (!enc) return std::move(enc).error();
     return audio_video(config, *enc,
                        fmt::format("{} name=mux ! filesink location=\"{}\"", muxer(r->container),
                                    quote(path_text(r->path))));
   }
-  if (const auto* s = std::get_if<OutputTarget::Stream>(&target.kind)) {
+  if (const auto* s = std::get_if<OutputTarget::Stream>(&target.value)) {
     auto enc = encoders(config, installed);
     if (!enc) return std::move(enc).error();
     auto sink = stream_sink(*s, config, installed);
     if (!sink) return std::move(sink).error();
     return audio_video(config, *enc, *sink);
   }
-  if (const auto* h = std::get_if<OutputTarget::Hls>(&target.kind)) {
+  if (const auto* h = std::get_if<OutputTarget::Hls>(&target.value)) {
     std::error_code ec;
     std::filesystem::create_directories(h->dir, ec);
     if (ec) return Error(ec.message());
@@ -185,11 +185,11 @@ Result<std::string> pipeline_description(const OutputTarget& target, const Outpu
         quote(dir + "/segment%05d.ts"), quote(dir + "/live.m3u8"), video_source(config), enc->video, audio_source(),
         enc->audio);
   }
-  if (const auto* v = std::get_if<OutputTarget::VirtualCamera>(&target.kind)) {
+  if (const auto* v = std::get_if<OutputTarget::VirtualCamera>(&target.value)) {
     return fmt::format("{} ! video/x-raw,format=YUY2 ! v4l2sink device=\"{}\" sync=false {} ! fakesink sync=false",
                        video_source(config), quote(v->device), audio_source());
   }
-  const auto& n = std::get<OutputTarget::Ndi>(target.kind);
+  const auto& n = std::get<OutputTarget::Ndi>(target.value);
   if (!installed("ndisink"))
     return Error("NDI is not installed (install the NDI runtime and the GStreamer NDI plugin)");
   return fmt::format(
@@ -200,7 +200,7 @@ Result<std::string> pipeline_description(const OutputTarget& target, const Outpu
 
 std::string mask_secrets(std::string_view text, const OutputTarget& target) {
   std::string out(text);
-  const auto* s = std::get_if<OutputTarget::Stream>(&target.kind);
+  const auto* s = std::get_if<OutputTarget::Stream>(&target.value);
   if (!s) return out;
   std::vector<std::string> secrets;
   if (!s->key.empty()) {
@@ -238,7 +238,7 @@ std::string describe(const OutputTarget& target) {
         else
           return fmt::format("Ndi {{ name: \"{}\" }}", t.name);
       },
-      target.kind);
+      target.value);
 }
 
 }  // namespace zelvan::media

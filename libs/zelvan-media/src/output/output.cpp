@@ -261,7 +261,7 @@ void Output::stop() const {
   if (status_->begin_stopping()) {
     gst_app_src_end_of_stream(GST_APP_SRC(vsrc_.get()));
     gst_app_src_end_of_stream(GST_APP_SRC(asrc_.get()));
-    const bool recording = std::holds_alternative<OutputTarget::Record>(target_.kind);
+    const bool recording = std::holds_alternative<OutputTarget::Record>(target_.value);
     std::thread(watch_stop, pipeline_, status_, recording, output_log()).detach();
   }
   closed_->store(true);

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "zelvan/base/json.hpp"
+#include "zelvan/base/one_of.hpp"
 
 namespace zelvan::studio {
 
-struct Action {
+struct ActionKinds {
   // Preview to program with a cut.
   struct Cut {
     friend bool operator==(Cut, Cut) = default;
@@ -93,14 +94,15 @@ struct Action {
     friend bool operator==(ClearDrawing, ClearDrawing) = default;
   };
 
-  // In their fixed order; the JSON form uses the names.
-  using Variant = std::variant<Cut, Auto, FadeToBlack, Preview, QuickPlay, OverlayToggle, OverlayOff, Stinger,
-                               ToggleRecord, ToggleStream, ToggleDazerAredid, NextItem, PreviousItem, Play,
-                               Pause, Restart, ToggleMute, MasterMute, ClearDrawing>;
-
-  Action() = default;  // Cut
-  template <typename Kind>
-  requires std::is_constructible_v<Variant, Kind&&> Action(Kind&& kind) : value(std::forward<Kind>(kind)) {}
+};
+// In their fixed order; the JSON form uses the names. The default is Cut.
+struct Action : ActionKinds,
+                OneOf<ActionKinds::Cut, ActionKinds::Auto, ActionKinds::FadeToBlack, ActionKinds::Preview,
+                      ActionKinds::QuickPlay, ActionKinds::OverlayToggle, ActionKinds::OverlayOff, ActionKinds::Stinger,
+                      ActionKinds::ToggleRecord, ActionKinds::ToggleStream, ActionKinds::ToggleDazerAredid,
+                      ActionKinds::NextItem, ActionKinds::PreviousItem, ActionKinds::Play, ActionKinds::Pause,
+                      ActionKinds::Restart, ActionKinds::ToggleMute, ActionKinds::MasterMute, ActionKinds::ClearDrawing> {
+  using OneOf::OneOf;
 
   // The label in the current interface language, numbers shown as stored.
   std::string label() const;
@@ -109,10 +111,6 @@ struct Action {
   // preview and quick play of inputs 1–8, overlay off and stinger of slots 1–8, then per
   // input 1–8 its item, media, mute and overlay-slot 1–4 actions.
   static std::vector<Action> catalogue();
-
-  friend bool operator==(const Action&, const Action&) = default;
-
-  Variant value;
 };
 
 // Actions an input fires when it becomes program, stops being program, or its media ends.

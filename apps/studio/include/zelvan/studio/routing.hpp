@@ -3,10 +3,9 @@
 // output and what the headphones carry.
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
+#include "zelvan/base/one_of.hpp"
 
 namespace zelvan::studio {
 
@@ -17,8 +16,8 @@ inline constexpr std::size_t bus_count = 8;
 // A left and right level pair.
 using Levels = std::pair<float, float>;
 
-// What feeds an output.
-struct OutputSource {
+// What feeds an output: the program, the multiview picture or one input with its own sound.
+struct OutputSourceKinds {
   struct Program {
     friend bool operator==(Program, Program) = default;
   };
@@ -29,18 +28,14 @@ struct OutputSource {
     std::uint64_t id = 0;
     friend bool operator==(Input, Input) = default;
   };
-  using Variant = std::variant<Program, Multiview, Input>;
-
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  OutputSource(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  Variant value;
-  friend bool operator==(const OutputSource&, const OutputSource&) = default;
+};
+struct OutputSource : OutputSourceKinds,
+                      OneOf<OutputSourceKinds::Program, OutputSourceKinds::Multiview, OutputSourceKinds::Input> {
+  using OneOf::OneOf;
 };
 
 // What the headphones carry.
-struct MonitorSource {
+struct MonitorSourceKinds {
   struct Master {
     friend bool operator==(Master, Master) = default;
   };
@@ -52,14 +47,10 @@ struct MonitorSource {
     std::uint64_t input = 0;  // heard alone, before its fader
     friend bool operator==(Solo, Solo) = default;
   };
-  using Variant = std::variant<Master, Bus, Solo>;
-
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  MonitorSource(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  Variant value;
-  friend bool operator==(const MonitorSource&, const MonitorSource&) = default;
+};
+struct MonitorSource : MonitorSourceKinds,
+                       OneOf<MonitorSourceKinds::Master, MonitorSourceKinds::Bus, MonitorSourceKinds::Solo> {
+  using OneOf::OneOf;
 };
 
 }  // namespace zelvan::studio

@@ -3,20 +3,19 @@
 // is started with (`OutputConfig`) and how it is doing (`OutputStatus`). Plain values with no
 // GStreamer in them, so the engine's callers and the settings can hold them; the running
 // output is in output.hpp.
-#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
-#include <variant>
 
+#include "zelvan/base/one_of.hpp"
 #include "zelvan/media/output_encoder.hpp"
 #include "zelvan/media/output_error.hpp"
 
 namespace zelvan::media {
 
 // Where the program goes.
-struct OutputTarget {
+struct OutputTargetKinds {
   struct Record {
     std::filesystem::path path;
     Container container = Container::Mp4;
@@ -43,14 +42,11 @@ struct OutputTarget {
     std::string name;
     friend bool operator==(const Ndi&, const Ndi&) = default;
   };
-  using Kind = std::variant<Record, Stream, Hls, VirtualCamera, Ndi>;
-
-  template <typename T>
-    requires std::constructible_from<Kind, T&&>
-  OutputTarget(T&& where) : kind(std::forward<T>(where)) {}
-
-  Kind kind;
-  friend bool operator==(const OutputTarget&, const OutputTarget&) = default;
+};
+struct OutputTarget : OutputTargetKinds,
+                      OneOf<OutputTargetKinds::Record, OutputTargetKinds::Stream, OutputTargetKinds::Hls,
+                            OutputTargetKinds::VirtualCamera, OutputTargetKinds::Ndi> {
+  using OneOf::OneOf;
 };
 
 // The debug text: the alternative name and its fields in braces, e.g.

@@ -13,12 +13,12 @@
 #include <variant>
 #include <vector>
 
+#include "zelvan/base/one_of.hpp"
 #include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
 
-class SourceKind {
- public:
+struct SourceKindKinds {
   // A video capture device, by its display name; `audio` names the capture device whose sound
   // goes with the picture.
   struct Camera {
@@ -97,10 +97,17 @@ class SourceKind {
     friend bool operator==(const Browser&, const Browser&) = default;
   };
 
-  // The alternatives in their fixed order: variant index = the kind's number.
-  using Variant = std::variant<Camera, Microphone, File, Stream, Image, Color, TestPattern, Title,
-                               DataTitle, Template, TemplateLive, Screen, SystemAudio, Playlist,
-                               Presentation, Browser>;
+};
+// The alternatives in their fixed order: the index is the kind's number.
+struct SourceKind
+    : SourceKindKinds,
+      OneOf<SourceKindKinds::Camera, SourceKindKinds::Microphone, SourceKindKinds::File, SourceKindKinds::Stream,
+            SourceKindKinds::Image, SourceKindKinds::Color, SourceKindKinds::TestPattern, SourceKindKinds::Title,
+            SourceKindKinds::DataTitle, SourceKindKinds::Template, SourceKindKinds::TemplateLive,
+            SourceKindKinds::Screen, SourceKindKinds::SystemAudio, SourceKindKinds::Playlist,
+            SourceKindKinds::Presentation, SourceKindKinds::Browser> {
+  using OneOf::OneOf;
+
   // The kinds' names, by number.
   static constexpr std::array<std::string_view, std::variant_size_v<Variant>> names{
       "Camera", "Microphone", "File",       "Stream",      "Image",    "Color",
@@ -110,24 +117,10 @@ class SourceKind {
   // Looks up a text by its translation key in the current interface language.
   using Translate = std::function<std::string(std::string_view key)>;
 
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  SourceKind(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  std::size_t index() const noexcept { return value.index(); }
-  std::string_view name() const noexcept { return names[value.index()]; }
-  template <typename Kind>
-  const Kind* get_if() const noexcept {
-    return std::get_if<Kind>(&value);
-  }
+  std::string_view name() const noexcept { return names[index()]; }
 
   // The display name a new input of this kind receives (made once, when it is added).
   std::string default_name(const Translate& t) const;
-
-  // Same kind and equal fields; paths compare component by component.
-  friend bool operator==(const SourceKind&, const SourceKind&) = default;
-
-  Variant value;
 };
 
 }  // namespace zelvan::media
