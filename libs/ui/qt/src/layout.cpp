@@ -247,8 +247,8 @@ class Layout {
   LayoutSize image(Mounted& m, const Limits& outer) {
     const auto& n = static_cast<const detail::ImageNode&>(*m.node);
     Limits limits = fix(outer, n.width, n.height);
-    const media::Frame* frame = n.handle.frame().get();
-    float fw = frame ? float(frame->width) : 0, fh = frame ? float(frame->height) : 0;
+    const Picture& picture = n.handle.picture();
+    float fw = float(picture.width), fh = float(picture.height);
     if (fw <= 0 || fh <= 0) return resolve(limits, n.width, n.height, {});
     if (n.fit == ContentFit::FillWidth) {
       float width = std::isfinite(limits.max_width) ? limits.max_width : fw;

@@ -1,23 +1,14 @@
-#include "zelvan/ui/file_dialog.hpp"
+#include "desktop_file_dialog.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QStringList>
-#include <mutex>
 #include <thread>
 
 #include "zelvan/ui/portal.hpp"
 
 namespace zelvan::ui::file_dialog {
 namespace {
-
-std::mutex chooser_mutex;
-Chooser scripted;  // guarded by chooser_mutex
-
-Chooser current_chooser() {
-  std::lock_guard lock(chooser_mutex);
-  return scripted;
-}
 
 // "Pictures (*.png *.jpg);;Projects (*.zelvan)"
 QString qt_filters(const std::vector<Filter>& filters) {
@@ -55,28 +46,20 @@ Paths ask_qt(const Request& r) {
 
 }  // namespace
 
-void set_chooser(Chooser chooser) {
-  std::lock_guard lock(chooser_mutex);
-  scripted = std::move(chooser);
-}
-
-ui::detail::Op detail::ask(Request request, std::function<AnyMessage(Paths)> deliver) {
-  return [request = std::move(request), deliver = std::move(deliver)](
-             ui::detail::Services&, const ui::detail::Sink& sink) {
-    std::thread([request, deliver, sink] {
-      if (Chooser chooser = current_chooser()) {
-        sink(deliver(chooser(request)));
-        return;
-      }
-      if (auto paths = portal::choose_files(request)) {
-        sink(deliver(std::move(*paths)));
-        return;
-      }
-      // No portal: Qt's dialog runs on the interface thread.
-      QMetaObject::invokeMethod(
-          qApp, [request, deliver, sink] { sink(deliver(ask_qt(request))); }, Qt::QueuedConnection);
-    }).detach();
-  };
+void ask_desktop(Request request, std::function<void(Paths)> answer) {
+  std::thread([request = std::move(request), answer = std::move(answer)] {
+    if (Chooser chooser = detail::scripted_chooser()) {
+      answer(chooser(request));
+      return;
+    }
+    if (auto paths = portal::choose_files(request)) {
+      answer(std::move(*paths));
+      return;
+    }
+    // No portal: Qt's dialog runs on the interface thread.
+    QMetaObject::invokeMethod(
+        qApp, [request, answer] { answer(ask_qt(request)); }, Qt::QueuedConnection);
+  }).detach();
 }
 
 }  // namespace zelvan::ui::file_dialog

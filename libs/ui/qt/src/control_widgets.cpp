@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "text.hpp"
-#include "zelvan/ui/frame_image.hpp"
+#include "zelvan/ui/picture_image.hpp"
 
 namespace zelvan::ui {
 namespace {
@@ -134,12 +134,8 @@ bool update_control(Mounted& m, const detail::Node& was, const detail::Node& now
       auto* w = static_cast<ImageWidget*>(m.widget);
       if (w->show_image(b.handle)) ++touched;
       repaint_if(a.fit != b.fit);
-      const media::Frame* fa = a.handle.frame().get();
-      const media::Frame* fb = b.handle.frame().get();
-      auto dims = [](const media::Frame* f) {
-        return f ? std::pair(f->width, f->height) : std::pair(0u, 0u);
-      };
-      return a.fit != b.fit || dims(fa) != dims(fb);
+      auto dims = [](const Picture& p) { return std::pair(p.width, p.height); };
+      return a.fit != b.fit || dims(a.handle.picture()) != dims(b.handle.picture());
     }
     case Kind::Canvas:
       // The program is a new value in every view: what it draws may differ each time.
@@ -527,7 +523,7 @@ ImageWidget::ImageWidget(QWidget* parent, Mounted& mounted, WidgetContext& conte
 bool ImageWidget::show_image(const ImageHandle& handle) {
   if (handle.id() == shown_id_) return false;
   shown_id_ = handle.id();
-  picture_ = frame_image(handle.frame());
+  picture_ = picture_image(handle.picture());
   update();
   return true;
 }

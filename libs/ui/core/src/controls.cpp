@@ -22,7 +22,7 @@ ProgressBar&& ProgressBar::vertical(float thickness) {
   return self();
 }
 
-ImageHandle::ImageHandle(media::SharedFrame frame) : frame_(std::move(frame)) {
+ImageHandle::ImageHandle(Picture picture) : picture_(std::move(picture)) {
   static std::atomic<std::uint64_t> counter{0};
   id_ = ++counter;
 }

@@ -13,7 +13,8 @@
 #include "zelvan/ui/canvas.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/testing/temp_env.hpp"
-#include "zelvan/ui/frame_image.hpp"
+#include "zelvan/media/ui_picture.hpp"
+#include "zelvan/ui/picture_image.hpp"
 #include "zelvan/ui/image.hpp"
 
 namespace zelvan::ui::testing {
@@ -220,7 +221,7 @@ media::SharedFrame picture(std::uint32_t width, std::uint32_t height) {
 TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   Surface s(300, 300);
   media::SharedFrame frame = picture(200, 100);
-  ImageHandle handle(frame);
+  ImageHandle handle(media::ui_picture(frame));
   auto view = [](const ImageHandle& h, ContentFit fit) {
     return column<Msg>(image(h).content_fit(fit).id("picture"));
   };
@@ -242,7 +243,7 @@ TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(w->picture().constBits(), bytes);
   EXPECT_EQ(w->picture().pixelColor(0, 0), QColor(0xE0, 0x40, 0x20));
-  s.show(view(ImageHandle(picture(10, 10)), ContentFit::Contain));
+  s.show(view(ImageHandle(media::ui_picture(picture(10, 10))), ContentFit::Contain));
   EXPECT_TRUE(watch.expired());
 }
 
@@ -321,7 +322,7 @@ struct PictureCanvas {
     return {std::nullopt, false};
   }
   void draw(const std::monostate&, QPainter& p, canvas::Rect b, canvas::Cursor) const {
-    p.drawImage(QRectF(b.x, b.y, b.width, b.height), frame_image(frame));
+    p.drawImage(QRectF(b.x, b.y, b.width, b.height), picture_image(media::ui_picture(frame)));
   }
 };
 

@@ -13,6 +13,7 @@
 #include "text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
+#include "zelvan/ui/file_dialog.hpp"
 #include "zelvan/ui/inspect.hpp"
 #include "zelvan/ui/language_menu.hpp"
 #include "zelvan/ui/runtime.hpp"
@@ -84,6 +85,13 @@ TEST(LanguageMessage, DebugFormNamesTheVariant) {
 // Runs a task's work and records what it asked of the interface.
 class RecordingServices final : public detail::Services {
  public:
+  void spawn(std::string, detail::Job job, detail::Sink sink) override {
+    ++jobs;
+    sink(job());
+  }
+  void choose_files(const file_dialog::Request&, std::function<void(file_dialog::Paths)>) override {
+    other = true;
+  }
   void open_window(WindowId, const WindowSettings&) override { other = true; }
   void close_window(WindowId) override { other = true; }
   void set_window_mode(WindowId, WindowMode) override { other = true; }
@@ -98,6 +106,7 @@ class RecordingServices final : public detail::Services {
   void exit() override { other = true; }
 
   std::vector<std::string> focused;
+  int jobs = 0;
   bool other = false;
 };
 

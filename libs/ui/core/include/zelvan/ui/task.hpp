@@ -4,11 +4,11 @@
 #include <chrono>
 #include <compare>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -29,6 +29,10 @@ struct Size {
 
 enum class WindowMode : std::uint8_t { Windowed, Fullscreen };
 
+namespace file_dialog {
+struct Request;
+}
+
 struct WindowSettings {
   Size size{1024, 768};
   bool resizable = true;
@@ -44,9 +48,20 @@ namespace detail {
 // Delivers a message to the program's queue. Safe to call from any thread.
 using Sink = std::function<void(AnyMessage)>;
 
+// Background work: gives the message to send, or none.
+using Job = std::function<AnyMessage()>;
+
 // What tasks may do on the interface thread; implemented by the runtime.
 class Services {
  public:
+  // Runs `job` on the runtime's bounded pool of threads and sends its message to `sink`. A
+  // job with a non-empty `key` supersedes the earlier jobs under that key: those not started
+  // are dropped and the messages of those running are discarded.
+  virtual void spawn(std::string key, Job job, Sink sink) = 0;
+  // Asks the user for files or a folder without blocking the interface; `answer` gets the
+  // chosen paths (none when cancelled), from any thread.
+  virtual void choose_files(const file_dialog::Request& request,
+                            std::function<void(std::vector<std::filesystem::path>)> answer) = 0;
   virtual void open_window(WindowId id, const WindowSettings& settings) = 0;
   virtual void close_window(WindowId id) = 0;
   virtual void set_window_mode(WindowId id, WindowMode mode) = 0;
@@ -123,20 +138,33 @@ class Task {
   std::vector<detail::Op> ops;
 };
 
-// Runs `job()` on a thread of its own and sends `then(result)` as one message.
-template <class M, class Job, class Then>
-Task<M> perform(Job job, Then then) {
+namespace detail {
+template <class M, class Work, class Then>
+Task<M> spawn(std::string key, Work work, Then then) {
   Task<M> t;
-  t.ops.push_back([job = std::move(job), then = std::move(then)](detail::Services&,
-                                                                 const detail::Sink& sink) {
-    std::thread([job, then, sink]() mutable { sink(detail::erase<M>(then(job()))); }).detach();
+  t.ops.push_back([key = std::move(key), work = std::move(work), then = std::move(then)](
+                      Services& services, const Sink& sink) {
+    services.spawn(key, [work, then]() mutable { return erase<M>(then(work())); }, sink);
   });
   return t;
 }
-// Runs `job()`, which returns the message itself, on a thread of its own.
-template <class M, class Job>
-Task<M> background(Job job) {
-  return perform<M>(std::move(job), [](M m) { return m; });
+}  // namespace detail
+
+// Runs `work()` on the runtime's pool of threads and sends `then(result)` as one message.
+template <class M, class Work, class Then>
+Task<M> perform(Work work, Then then) {
+  return detail::spawn<M>({}, std::move(work), std::move(then));
+}
+// Like `perform`, for work that a newer request replaces (a search as the user types, a
+// preview of the latest choice): only the newest job under `key` sends its message.
+template <class M, class Work, class Then>
+Task<M> perform_latest(std::string key, Work work, Then then) {
+  return detail::spawn<M>(std::move(key), std::move(work), std::move(then));
+}
+// Runs `work()`, which returns the message itself, on the runtime's pool of threads.
+template <class M, class Work>
+Task<M> background(Work work) {
+  return perform<M>(std::move(work), [](M m) { return m; });
 }
 
 namespace window {

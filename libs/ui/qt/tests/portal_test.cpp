@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "zelvan/ui/file_dialog.hpp"
+#include "desktop_file_dialog.hpp"
 #include "zelvan/ui/portal.hpp"
 
 namespace zelvan::ui {
@@ -265,6 +265,11 @@ TEST(PortalMissing, NoBusMeansNoAnswer) {
 // ---- The tasks, with scripted answers
 
 struct NoServices final : ui::detail::Services {
+  void spawn(std::string, ui::detail::Job job, ui::detail::Sink sink) override { sink(job()); }
+  void choose_files(const file_dialog::Request& request,
+                    std::function<void(file_dialog::Paths)> answer) override {
+    file_dialog::ask_desktop(request, std::move(answer));
+  }
   void open_window(WindowId, const WindowSettings&) override {}
   void close_window(WindowId) override {}
   void set_window_mode(WindowId, WindowMode) override {}

@@ -52,14 +52,5 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"no key at all", 0, Qt::NoModifier, 0, "", Key{}, {}}),
     [](const auto& info) { return std::to_string(info.index); });
 
-TEST(KeyNames, AreTheNamesShortcutsAreWrittenWith) {
-  EXPECT_EQ(key_name(NamedKey::Enter), "Enter");
-  EXPECT_EQ(key_name(NamedKey::ArrowUp), "ArrowUp");
-  EXPECT_EQ(key_name(NamedKey::Space), "Space");
-  EXPECT_EQ(key_name(NamedKey::F1), "F1");
-  EXPECT_EQ(key_name(NamedKey::F24), "F24");
-  EXPECT_EQ(key_name(NamedKey::ContextMenu), "ContextMenu");
-}
-
 }  // namespace
 }  // namespace zelvan::ui

@@ -1,8 +1,8 @@
 #pragma once
-// File and folder dialogs as tasks. Each task asks on a thread of its own and sends exactly one
-// message: the chosen path, or none when the user cancelled. The desktop's own dialog is asked
-// through the XDG desktop portal; where no portal answers, Qt's dialog is shown instead. Tests
-// and unattended runs script the answers with `set_chooser`.
+// File and folder dialogs as tasks. Each task asks without blocking the interface and sends
+// exactly one message: the chosen path, or none when the user cancelled. The runtime asks the
+// desktop's own dialog through the XDG desktop portal; where no portal answers, it shows Qt's
+// dialog instead. Tests and unattended runs script the answers with `set_chooser`.
 //
 //   ui::file_dialog::open_file<Message>({.title = "Open project", .filters = {{"Project", {"*.zelvan"}}}},
 //                                       [](std::optional<std::filesystem::path> p) { return Message{Picked{p}}; })
@@ -38,12 +38,15 @@ struct Request {
 // The chosen paths in the dialog's order; empty when cancelled.
 using Paths = std::vector<std::filesystem::path>;
 
-// Answers a request on the task's thread, in place of the desktop's dialogs.
+// Answers a request on a thread of its own, in place of the desktop's dialogs.
 using Chooser = std::function<Paths(const Request&)>;
 // Installs scripted answers for every later dialog; an empty chooser brings back the desktop's.
 void set_chooser(Chooser chooser);
 
 namespace detail {
+// The scripted answers, if any; read by the runtime when a dialog is asked for.
+Chooser scripted_chooser();
+
 // A task that asks `request` and sends `deliver(paths)`.
 ui::detail::Op ask(Request request, std::function<AnyMessage(Paths)> deliver);
 

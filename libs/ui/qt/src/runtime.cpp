@@ -9,11 +9,17 @@
 #include <map>
 #include <mutex>
 
+#include "desktop_file_dialog.hpp"
 #include "qt_keys.hpp"
+#include "zelvan/ui/job_pool.hpp"
 #include "zelvan/ui/reconciler.hpp"
 
 namespace zelvan::ui::detail {
 namespace {
+
+// Enough for file reads and network look-ups to overlap, few enough to leave the cores to the
+// video work.
+constexpr std::size_t JOB_THREADS = 4;
 
 // Messages from any thread, handed to the interface thread. Shared with every sink, so a
 // worker that finishes after the runtime is gone posts into a closed queue harmlessly.
@@ -78,6 +84,13 @@ struct Runtime::Impl final : QObject, Services {
   class Root;
 
   // ---- Services
+  void spawn(std::string key, Job job, Sink sink) override {
+    jobs.submit(std::move(key), std::move(job), std::move(sink));
+  }
+  void choose_files(const file_dialog::Request& request,
+                    std::function<void(file_dialog::Paths)> answer) override {
+    file_dialog::ask_desktop(request, std::move(answer));
+  }
   void open_window(WindowId id, const WindowSettings& s) override;
   void close_window(WindowId id) override;
   void set_window_mode(WindowId id, WindowMode mode) override;
@@ -118,6 +131,7 @@ struct Runtime::Impl final : QObject, Services {
   Settings settings;
   Theme theme;
   std::shared_ptr<Queue> queue;
+  JobPool jobs{JOB_THREADS};
   std::map<WindowId, std::unique_ptr<Window>> windows;
   bool had_window = false;
   bool exit_requested = false;
