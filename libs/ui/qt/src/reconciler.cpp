@@ -7,7 +7,12 @@
 
 #include "control_widgets.hpp"
 #include "layout.hpp"
-#include "widgets.hpp"
+#include "widgets/box_widget.hpp"
+#include "widgets/button_widget.hpp"
+#include "widgets/rule_widget.hpp"
+#include "widgets/scrollable_widget.hpp"
+#include "widgets/text_input_widget.hpp"
+#include "widgets/text_widget.hpp"
 
 namespace zelvan::ui {
 namespace {

@@ -15,6 +15,9 @@
 // type gets an empty one; `mouse_interaction` may be left out (the default arrow).
 // `update` returns the message to send, if any, and whether it took the event: an event it
 // does not take goes on to what lies under the canvas.
+//
+// Thread contract: interface thread only. The widget calls `update`, `draw` and
+// `mouse_interaction` there, and its `State` is never touched from another thread.
 #include <memory>
 #include <optional>
 #include <type_traits>

@@ -3,6 +3,9 @@
 // position (or element id among its siblings) keeps its widget for as long as an element of the
 // same kind stands there; a widget is touched only where its element changed since the last
 // tree. The runtime owns one reconciler per window; tests and benchmarks use it directly.
+//
+// Thread contract: interface thread only. Every member, and the sink it calls, runs on the
+// thread that owns the root widget.
 #include <cstddef>
 #include <functional>
 #include <memory>
