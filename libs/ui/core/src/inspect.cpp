@@ -25,7 +25,7 @@ std::optional<AnyMessage> press_in(const detail::Node& node, std::string_view co
     std::optional<AnyMessage> found = press_in(*child, content);
     if (!found) continue;
     if (node.kind == detail::Kind::Map && *found)
-      return static_cast<const detail::MapNode&>(node).mapper(*found);
+      return static_cast<const detail::MapNode&>(node).mapper(std::move(*found));
     return found;
   }
   if (node.kind == detail::Kind::Button &&

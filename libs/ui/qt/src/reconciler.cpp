@@ -62,8 +62,8 @@ struct Reconciler::Impl final : WidgetContext, QObject {
   void send(const Mounted& from, const AnyMessage& message) override {
     AnyMessage m = message;
     for (const Mounted* p = from.parent; p; p = p->parent)
-      if (p->node->kind == Kind::Map) m = as<detail::MapNode>(*p->node).mapper(m);
-    sink(m);
+      if (p->node->kind == Kind::Map) m = as<detail::MapNode>(*p->node).mapper(std::move(m));
+    sink(std::move(m));
   }
 
   bool eventFilter(QObject* watched, QEvent* e) override {

@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "desktop_file_dialog.hpp"
 #include "qt_keys.hpp"
@@ -67,7 +68,14 @@ struct Runtime::Impl final : QObject, Services {
       std::lock_guard lock(queue->mutex);
       queue->receiver = nullptr;
     }
+    stop_workers();
     windows.clear();
+  }
+
+  // Asks every worker to stop before waiting for any, so they wind down together.
+  void stop_workers() {
+    for (auto& [id, thread] : workers) thread.request_stop();
+    workers.clear();
   }
 
   Sink sink() const {
@@ -119,7 +127,7 @@ struct Runtime::Impl final : QObject, Services {
   void drain() {
     for (AnyMessage& m : queue->take()) {
       if (exit_requested) return;
-      run(program.update(m));
+      run(program.update(std::move(m)));
     }
     refresh();
   }
@@ -141,6 +149,7 @@ struct Runtime::Impl final : QObject, Services {
     AnyMessage message;
   };
   std::map<std::pair<std::string, std::chrono::milliseconds::rep>, Timer> timers;
+  std::map<std::string, std::jthread> workers;  // by id; stopped and joined when dropped
   Sources sources;  // the handlers of the last subscription
   std::optional<std::string> pending_focus;  // given by `refresh`, after the views are rebuilt
 };
@@ -267,9 +276,23 @@ void Runtime::Impl::refresh() {
   apply(program.subscription());
 }
 
-// Starts the timers that are new, stops those that are gone and leaves the others running,
-// so a timer that stays keeps its phase.
+// Starts the timers and workers that are new, stops those that are gone and leaves the others
+// running, so a timer that stays keeps its phase and a worker that stays is not restarted.
 void Runtime::Impl::apply(Sources next) {
+  std::map<std::string, std::jthread> kept_workers;
+  for (auto& w : next.workers) {
+    if (kept_workers.count(w.id)) continue;
+    if (auto found = workers.find(w.id); found != workers.end()) {
+      kept_workers.insert(workers.extract(found));
+    } else {
+      kept_workers.emplace(w.id, std::jthread([run = std::move(w.run), sink = sink()](
+                                                  std::stop_token stop) { run(sink, stop); }));
+    }
+  }
+  stop_workers();  // those left over
+  workers = std::move(kept_workers);
+  next.workers.clear();
+
   decltype(timers) kept;
   for (auto& t : next.timers) {
     auto key = std::make_pair(t.id, t.period.count());

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -217,6 +218,85 @@ TEST(Runtime, WindowsOpenCloseAndLeaveClosingToTheProgram) {
 
   t.app.sender().send(M{.kind = "close", .window = main});
   ASSERT_TRUE(QTest::qWaitFor([&] { return t.app.runtime().exit_requested(); }, 2000));
+}
+
+TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
+  std::atomic<int> starts = 0, stops = 0;
+  {
+    TestApp t([](State& s, const M& m) {
+      if (m.kind == "halt") s.ticking = false;
+      if (m.kind == "resume") s.ticking = true;
+      return Task<M>::none();
+    });
+    t.app.subscription([&](const State& s) {
+      if (!s.ticking) return Subscription<M>::none();
+      return worker<M>("reader", [&](WorkerSink<M> sink, std::stop_token stop) {
+        ++starts;
+        for (int i = 1; i <= 3; ++i) sink.post(M{.kind = "beat", .n = i});
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });  // until the stop is asked for
+        ++stops;
+      });
+    });
+    t.app.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("beat") == 3; }, 5000));
+    EXPECT_EQ(t.last("beat")->n, 3);
+    t.app.sender().send(M{.kind = "other"});  // the subscriptions are asked again
+    t.app.runtime().drain();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 0);
+    t.app.sender().send(M{.kind = "halt"});
+    t.app.runtime().drain();  // stopped and joined before this returns
+    EXPECT_EQ(stops, 1);
+
+    // Subscribed again, it starts afresh; the end of the runtime stops it.
+    t.app.sender().send(M{.kind = "resume"});
+    t.app.runtime().drain();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("beat") == 6; }, 5000));
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(stops, 2);
+}
+
+// Counts the copies made of it; messages may hold large payloads.
+struct Counted {
+  static inline std::atomic<int> copies = 0;
+  int n = 0;
+  Counted(int value) : n(value) {}
+  Counted(const Counted& other) : n(other.n) { ++copies; }
+  Counted(Counted&&) = default;
+  Counted& operator=(const Counted& other) {
+    n = other.n;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) = default;
+};
+struct Wrapped {
+  Counted inner;
+};
+
+TEST(Runtime, MessagesAreMovedThroughTasksMapsAndUpdate) {
+  std::vector<int> seen;
+  Application<int, Wrapped> app(
+      [] { return std::pair{0, Task<Wrapped>::none()}; },
+      [&](int&, Wrapped m) -> Task<Wrapped> {
+        seen.push_back(m.inner.n);
+        auto wrap = [](Counted c) { return Wrapped{std::move(c)}; };
+        if (m.inner.n == 1) return Task<Counted>::done(Counted(2)).map(wrap);
+        if (m.inner.n == 2)
+          return perform<Counted>([] { return 3; }, [](int n) { return Counted(n); }).map(wrap);
+        return Task<Wrapped>::none();
+      },
+      [](const int&, WindowId) { return Element<Wrapped>(text("moves")); });
+  app.start();
+  Counted::copies = 0;
+  app.sender().send(Wrapped{Counted(1)});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Counted::copies, 0);
 }
 
 }  // namespace

@@ -31,10 +31,10 @@ class Element {
   // message type: `menu.view().map([](LanguageMessage m) { return Message{Language{m}}; })`.
   template <class F>
   auto map(F f) && {
-    using Out = std::invoke_result_t<F&, const Message&>;
+    using Out = std::invoke_result_t<F&, Message&&>;
     auto wrapper = std::make_unique<detail::MapNode>();
-    wrapper->mapper = [f = std::move(f)](const AnyMessage& m) mutable -> AnyMessage {
-      return std::make_shared<const Out>(f(*static_cast<const Message*>(m.get())));
+    wrapper->mapper = [f = std::move(f)](AnyMessage m) mutable -> AnyMessage {
+      return detail::erase<Out>(f(detail::take<Message>(std::move(m))));
     };
     wrapper->children.push_back(std::move(node_));
     detail::finish(*wrapper);

@@ -12,7 +12,9 @@
 
 namespace zelvan::ui {
 
-// A message of the program's own type, shared and immutable.
+// A message of the program's own type. An element keeps the messages it sends and shares them
+// with each delivery; a message made for one delivery (by a task, a map or a subscription) has
+// one owner, and `take` moves it out instead of copying.
 using AnyMessage = std::shared_ptr<const void>;
 
 namespace detail {
@@ -104,13 +106,23 @@ struct TextInputNode final : Node {
 // Turns the messages of its one child into the messages of the enclosing view.
 struct MapNode final : Node {
   MapNode() : Node(Kind::Map) {}
-  std::function<AnyMessage(const AnyMessage&)> mapper;
+  std::function<AnyMessage(AnyMessage)> mapper;
 };
 
-// Wraps a message of the program's type.
+// Wraps a message of the program's type. The object is not const, so that its last owner may
+// move it out (`take`).
 template <class M>
 AnyMessage erase(M message) {
-  return std::make_shared<const M>(std::move(message));
+  return std::make_shared<M>(std::move(message));
+}
+
+// The message itself: moved out when `message` is its only owner, else copied (an element's
+// message stays with the element for the next press).
+template <class M>
+M take(AnyMessage&& message) {
+  const M* held = static_cast<const M*>(message.get());
+  if (message.use_count() == 1) return std::move(*const_cast<M*>(held));
+  return *held;
 }
 
 // Derives the lengths not given to the node from its children. Called once when a builder

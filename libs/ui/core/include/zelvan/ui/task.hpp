@@ -98,7 +98,9 @@ class Task {
   static Task done(M message) {
     Task t;
     t.ops.push_back([m = detail::erase(std::move(message))](detail::Services&,
-                                                            const detail::Sink& sink) { sink(m); });
+                                                            const detail::Sink& sink) mutable {
+      sink(std::move(m));  // a task runs once: the message goes on without a copy
+    });
     return t;
   }
   static Task batch(std::vector<Task> tasks) {
@@ -112,14 +114,14 @@ class Task {
   // Turns the messages of this task into another type (a component's task into the program's).
   template <class F>
   auto map(F f) && {
-    using Out = std::invoke_result_t<F&, const M&>;
+    using Out = std::invoke_result_t<F&, M&&>;
     auto shared = std::make_shared<F>(std::move(f));
     Task<Out> out;
     for (auto& op : ops) {
       out.ops.push_back([op = std::move(op), shared](detail::Services& services,
                                                      const detail::Sink& sink) {
         op(services, [sink, shared](AnyMessage m) {
-          sink(detail::erase<Out>((*shared)(*static_cast<const M*>(m.get()))));
+          sink(detail::erase<Out>((*shared)(detail::take<M>(std::move(m)))));
         });
       });
     }

@@ -37,7 +37,8 @@ namespace detail {
 // The typed program as the runtime sees it.
 class Program {
  public:
-  virtual std::vector<Op> update(const AnyMessage& message) = 0;
+  // Takes the message over: it is moved into the program's `update`, never copied.
+  virtual std::vector<Op> update(AnyMessage message) = 0;
   virtual NodePtr view(WindowId window) = 0;
   virtual std::string title(WindowId window) = 0;
   virtual Sources subscription() = 0;
@@ -141,9 +142,8 @@ class Application final : private detail::Program {
   Sender<Message> sender() const { return Sender<Message>(runtime_->sink()); }
 
  private:
-  std::vector<detail::Op> update(const AnyMessage& message) override {
-    Message m = *static_cast<const Message*>(message.get());
-    return std::move(update_(*state_, std::move(m)).ops);
+  std::vector<detail::Op> update(AnyMessage message) override {
+    return std::move(update_(*state_, detail::take<Message>(std::move(message))).ops);
   }
   detail::NodePtr view(WindowId window) override {
     return view_(*state_, window).take();
