@@ -108,21 +108,15 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
     query = std::move(q->text);
   } else {
     std::string_view code = std::get<LM::Pick>(message.value).code;
-    // The switch holds for this run even when the choice cannot be saved.
-    if (Status saved = i18n::choose(app, code); !saved)
-      logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
+    i18n::set_language(code);
     open = false;
+    // The switch holds for this run even when the choice cannot be saved.
+    return in_background([app = app, code] {
+      if (Status saved = i18n::save_choice(app, code); !saved)
+        logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
+    });
   }
   return {};
-}
-
-// Dims the whole window; a press anywhere on it, outside the card, closes the menu.
-Element<LM> LanguageMenu::backdrop() const {
-  return mouse_area<LM>(container<LM>(space(Shrink, Shrink))
-                            .width(Fill)
-                            .height(Fill)
-                            .style(ContainerStyle{.background = MENU_BACKDROP}))
-      .on_press(LM::Close{});
 }
 
 Element<LM> LanguageMenu::placed_card() const {

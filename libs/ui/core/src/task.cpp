@@ -54,6 +54,12 @@ Effect focus(std::string element_id) {
   });
 }
 
+Effect in_background(std::function<void()> work) {
+  return effect([work = std::move(work)](detail::Services& s, const detail::Sink& sink) {
+    s.spawn({}, [work] { work(); return AnyMessage{}; }, sink);
+  });
+}
+
 Effect exit() {
   return effect([](detail::Services& s, const detail::Sink&) { s.exit(); });
 }

@@ -110,12 +110,17 @@ class RecordingServices final : public detail::Services {
   bool other = false;
 };
 
-std::vector<std::string> focused_by(Task<LM> task) {
+RecordingServices run(Task<LM> task) {
   RecordingServices services;
-  for (auto& op : task.ops) op(services, [](AnyMessage) { ADD_FAILURE() << "the task sent a message"; });
+  for (auto& op : task.ops)
+    op(services, [](AnyMessage m) {
+      if (m) ADD_FAILURE() << "the task sent a message";
+    });
   EXPECT_FALSE(services.other);
-  return services.focused;
+  return services;
 }
+
+std::vector<std::string> focused_by(Task<LM> task) { return run(std::move(task)).focused; }
 
 TEST_F(LanguageMenuTest, ToggleOpensWithAnEmptyQueryAndFocusesTheSearchBox) {
   EXPECT_THAT(focused_by(menu.update(LM::Toggle{})), ElementsAre("zelvan-language-search"));
@@ -138,12 +143,15 @@ TEST_F(LanguageMenuTest, ToggleOpensWithAnEmptyQueryAndFocusesTheSearchBox) {
   EXPECT_EQ(menu.query, "");
 }
 
-TEST_F(LanguageMenuTest, PickSwitchesSavesUnderTheAppAndCloses) {
+TEST_F(LanguageMenuTest, PickSwitchesClosesAndLeavesTheSaveUnderTheAppToItsTask) {
   menu.update(LM::Toggle{});
-  EXPECT_TRUE(menu.update(LM::Pick{"pt"}).empty());
+  Task<LM> save = menu.update(LM::Pick{"pt"});
   EXPECT_FALSE(menu.open);
   EXPECT_EQ(i18n::current_language().code, "pt");
-  EXPECT_EQ(read(config_dir() / "zelvan" / "zelvan-studio.lang").find("pt"), 0u);
+  const auto choice = config_dir() / "zelvan" / "zelvan-studio.lang";
+  EXPECT_FALSE(std::filesystem::exists(choice));  // update itself writes nothing
+  EXPECT_EQ(run(std::move(save)).jobs, 1);        // in the background
+  EXPECT_EQ(read(choice).find("pt"), 0u);
   EXPECT_FALSE(std::filesystem::exists(config_dir() / "zelvan" / "zelvan-titles.lang"));
 }
 
@@ -151,7 +159,7 @@ TEST_F(LanguageMenuTest, PickThatCannotBeSavedStillSwitchesAndCloses) {
   // The configuration "folder" is a file, so the choice cannot be written.
   env().set("XDG_CONFIG_HOME", write("not-a-folder", "x").string());
   menu.update(LM::Toggle{});
-  menu.update(LM::Pick{"he"});
+  run(menu.update(LM::Pick{"he"}));
   EXPECT_FALSE(menu.open);
   EXPECT_EQ(i18n::current_language().code, "he");
 }

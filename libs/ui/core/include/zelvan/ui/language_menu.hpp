@@ -18,6 +18,7 @@
 #include <variant>
 
 #include "zelvan/ui/element.hpp"
+#include "zelvan/ui/modal.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::ui {
@@ -68,22 +69,23 @@ struct LanguageMenu {
   // The top bar's button: globe, the current language's native name and a caret. Sends Toggle.
   Element<LanguageMessage> button() const;
 
-  // Applies a message. Opening the menu returns the task that focuses the search box;
-  // everything else returns no task. Pick saves the choice under `app` (a failed save keeps
-  // the switch for this run) and closes the menu.
+  // Applies a message. Opening the menu returns the task that focuses the search box. Pick
+  // switches the language at once, closes the menu and returns the task that saves the choice
+  // under `app` off the interface thread (a failed save is logged and keeps the switch for
+  // this run). Everything else returns no task.
   Task<LanguageMessage> update(LanguageMessage message);
 
-  // `base` (the window's whole content) when the menu is closed; otherwise `base` under a dark
-  // backdrop that closes the menu when pressed and the card placed on the side where the
-  // language button sits. `wrap` turns the menu's messages into the view's.
+  // `base` (the window's whole content) when the menu is closed; otherwise a modal: `base`
+  // under a dark backdrop that closes the menu when pressed and the card placed on the side
+  // where the language button sits. `wrap` turns the menu's messages into the view's.
   template <class Wrap, class M = std::decay_t<std::invoke_result_t<Wrap&, LanguageMessage>>>
   Element<M> overlay(std::type_identity_t<Element<M>> base, Wrap wrap) const {
     if (!open) return base;
-    return stack<M>(std::move(base), backdrop().map(wrap), placed_card().map(wrap));
+    M close = wrap(LanguageMessage(LanguageMessage::Close{}));
+    return modal<M>(std::move(base), placed_card().map(wrap), std::move(close));
   }
 
  private:
-  Element<LanguageMessage> backdrop() const;
   Element<LanguageMessage> placed_card() const;
 };
 

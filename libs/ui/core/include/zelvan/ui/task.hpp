@@ -163,6 +163,9 @@ template <class M, class Work, class Then>
 Task<M> perform_latest(std::string key, Work work, Then then) {
   return detail::spawn<M>(std::move(key), std::move(work), std::move(then));
 }
+// Runs `work()`, which sends nothing, on the runtime's pool of threads (a save whose failure is
+// only logged).
+Effect in_background(std::function<void()> work);
 // Runs `work()`, which returns the message itself, on the runtime's pool of threads.
 template <class M, class Work>
 Task<M> background(Work work) {
