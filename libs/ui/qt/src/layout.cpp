@@ -11,6 +11,8 @@ namespace {
 
 using detail::Kind;
 
+constexpr float EDITOR_LINES = 4;  // the height of a text editor given none
+
 float clamp_to(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
 Limits fix(Limits l, Length width, Length height) {
@@ -110,6 +112,12 @@ class Layout {
         float size = t.size > 0 ? t.size : default_size_;
         return resolve(fix(limits, n.width, n.height), n.width, n.height,
                        {0, size * LINE_HEIGHT + t.padding.vertical()});
+      }
+      case Kind::TextEditor: {
+        const auto& t = static_cast<const detail::TextEditorNode&>(n);
+        float size = t.size > 0 ? t.size : default_size_;
+        return resolve(fix(limits, n.width, n.height), n.width, n.height,
+                       {0, EDITOR_LINES * size * LINE_HEIGHT + t.padding.vertical()});
       }
       case Kind::Map: {
         LayoutSize s = node(*m.children.front(), limits);

@@ -11,6 +11,7 @@
 #include "widgets/button_widget.hpp"
 #include "widgets/rule_widget.hpp"
 #include "widgets/scrollable_widget.hpp"
+#include "widgets/text_editor_widget.hpp"
 #include "widgets/text_input_widget.hpp"
 #include "widgets/text_widget.hpp"
 
@@ -94,6 +95,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       case Kind::Scrollable:
       case Kind::Rule:
       case Kind::TextInput:
+      case Kind::TextEditor:
       case Kind::Checkbox:
       case Kind::Toggler:
       case Kind::Slider:
@@ -137,6 +139,15 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         w->set_look(t.size > 0 ? t.size : text_size, t.padding);
         w->set_placeholder(t.placeholder);
         w->set_secure(t.secure);
+        w->set_value(t.value);
+        return w;
+      }
+      case Kind::TextEditor: {
+        const auto& t = as<detail::TextEditorNode>(n);
+        auto* w = new TextEditorWidget(host, m, *this);
+        w->set_look(t.size > 0 ? t.size : text_size, t.padding);
+        w->set_placeholder(t.placeholder);
+        w->set_editable(bool(t.on_input));
         w->set_value(t.value);
         return w;
       }
@@ -314,6 +325,19 @@ struct Reconciler::Impl final : WidgetContext, QObject {
         }
         break;
       }
+      case Kind::TextEditor: {
+        const auto &a = as<detail::TextEditorNode>(was), &b = as<detail::TextEditorNode>(now);
+        auto* w = static_cast<TextEditorWidget*>(m.widget);
+        if (a.value != b.value) w->set_value(b.value), touched();
+        if (a.placeholder != b.placeholder) w->set_placeholder(b.placeholder), touched();
+        if (bool(a.on_input) != bool(b.on_input)) w->set_editable(bool(b.on_input)), touched();
+        if (a.size != b.size || a.padding != b.padding) {
+          w->set_look(b.size > 0 ? b.size : text_size, b.padding);
+          touched();
+          layout_dirty = true;
+        }
+        break;
+      }
       default:
         if (update_control(m, was, now, stats.setter_calls)) layout_dirty = true;
         break;
@@ -412,6 +436,7 @@ QWidget* Reconciler::widget_by_id(std::string_view id) const {
   const Mounted* m = impl_->mounted ? impl_->find(*impl_->mounted, id) : nullptr;
   if (!m || !m->widget) return nullptr;
   if (auto* input = dynamic_cast<TextInputWidget*>(m->widget)) return input->line_edit();
+  if (auto* editor = dynamic_cast<TextEditorWidget*>(m->widget)) return editor->editor();
   return m->widget;
 }
 

@@ -1,6 +1,7 @@
 // What the reconciler does to widgets between successive trees.
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -101,6 +102,31 @@ TEST(Reconciler, TypedTextStaysWhileTheModelKeepsItsValue) {
   EXPECT_EQ(edit->text(), "12.5");
   s.show(view("7"));  // a new value from the model replaces the text
   EXPECT_EQ(edit->text(), "7");
+}
+
+TEST(Reconciler, TypedLinesStayWhileTheModelKeepsItsValue) {
+  Surface s;
+  s.root.show();
+  auto view = [](const std::string& value) {
+    return column<Msg>(text_editor<Msg>("Lines", value).id("lines").on_input([](const std::string& t) {
+      return Msg{t};
+    }));
+  };
+  s.show(view("Top"));
+  auto* edit = static_cast<QPlainTextEdit*>(s.widget("lines"));
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(s.sent.empty());  // the view's own value is never sent back
+  EXPECT_EQ(edit->parentWidget()->height(), int(4 * 16 * 1.3f + 10));  // four lines and padding
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Return);
+  QTest::keyClicks(edit, "Bottom");
+  ASSERT_EQ(s.sent.size(), 7u);  // one message per edit
+  EXPECT_EQ(s.sent.back(), Msg{"Top\nBottom"});
+  s.show(view("Top"));  // the model has not caught up yet
+  EXPECT_EQ(edit->toPlainText(), "Top\nBottom");
+  s.show(view("New\ntext"));  // a new value from the model replaces the text
+  EXPECT_EQ(edit->toPlainText(), "New\ntext");
+  EXPECT_EQ(s.sent.size(), 7u);
 }
 
 TEST(Reconciler, ARightToLeftRowIsReversedOnce) {

@@ -414,4 +414,44 @@ TextInput<M> text_input(std::string placeholder, std::string value) {
   return TextInput<M>(std::move(placeholder), std::move(value));
 }
 
+// A text field of several lines (Enter starts a new line; Tab moves the focus on). Like the
+// one-line field, the typed text is the widget's own: the element's value is written into it
+// only when it differs from the value of the previous view. Unless given a height, it is four
+// lines high.
+template <class M>
+class TextEditor : public detail::Builder<TextEditor<M>, detail::TextEditorNode> {
+  using Base = detail::Builder<TextEditor<M>, detail::TextEditorNode>;
+
+ public:
+  TextEditor(std::string placeholder, std::string value)
+      : Base(std::make_unique<detail::TextEditorNode>()) {
+    this->node_->placeholder = std::move(placeholder);
+    this->node_->value = std::move(value);
+    this->node_->width = Fill;
+    this->node_->width_given = true;
+  }
+  // `f(text)` gives the message for each edit; without it the text cannot be changed.
+  template <class F>
+    requires std::is_invocable_r_v<M, F&, const std::string&>
+  TextEditor&& on_input(F f) {
+    this->node_->on_input = [f = std::move(f)](const std::string& t) mutable {
+      return detail::erase<M>(f(t));
+    };
+    return this->self();
+  }
+  TextEditor&& size(float pixels) {
+    this->node_->size = pixels;
+    return this->self();
+  }
+  TextEditor&& padding(Padding padding) {
+    this->node_->padding = padding;
+    return this->self();
+  }
+  operator Element<M>() && { return Element<M>(this->build()); }
+};
+template <class M>
+TextEditor<M> text_editor(std::string placeholder, std::string value) {
+  return TextEditor<M>(std::move(placeholder), std::move(value));
+}
+
 }  // namespace zelvan::ui

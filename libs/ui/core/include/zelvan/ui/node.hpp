@@ -22,6 +22,7 @@ namespace detail {
 enum class Kind : std::uint8_t {
   Row, Column, Stack, Container, Space, Text, Button, Scrollable, Rule, TextInput, Map,
   Checkbox, Toggler, Slider, PickList, ProgressBar, Tooltip, MouseArea, Wrap, Image, Canvas,
+  TextEditor,
 };
 
 struct Node {
@@ -101,6 +102,15 @@ struct TextInputNode final : Node {
   std::function<AnyMessage(const std::string&)> on_input;  // empty: read-only
   AnyMessage on_submit;
   bool secure = false;  // shows a bullet per character (passwords, keys)
+};
+
+struct TextEditorNode final : Node {
+  TextEditorNode() : Node(Kind::TextEditor) {}
+  std::string value;  // lines separated by "\n"
+  std::string placeholder;
+  float size = 0;
+  Padding padding{5};
+  std::function<AnyMessage(const std::string&)> on_input;  // empty: read-only
 };
 
 // Turns the messages of its one child into the messages of the enclosing view.
