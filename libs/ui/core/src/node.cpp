@@ -79,6 +79,10 @@ Text&& Text::wrapping(Wrapping wrapping) {
   node_->wrapping = wrapping;
   return self();
 }
+Text&& Text::font(Font font) {
+  node_->font = font;
+  return self();
+}
 Text&& Text::align_x(Align align) {
   node_->align_x = align;
   return self();

@@ -247,6 +247,9 @@ class Layout {
     }
     close_line(m.children.size());
     LayoutSize size = resolve(limits, n.width, n.height, {widest, y + line_height});
+    if (n.right_to_left)  // mirrors every line within the row's width
+      for (auto& c : m.children)
+        c->x = n.padding.left + size.width - (c->x - n.padding.left) - c->width;
     return {size.width + n.padding.horizontal(), size.height + n.padding.vertical()};
   }
 
@@ -327,7 +330,7 @@ class Layout {
     float pixels = n.size > 0 ? n.size : default_size_;
     auto& cache = m.text;
     if (!cache.valid) {
-      TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, UNBOUNDED);
+      TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, UNBOUNDED, n.font);
       cache.natural_width = box.width;
       cache.natural_height = box.height;
       cache.wrapped_for = -1;
@@ -337,7 +340,7 @@ class Layout {
     float room = limits.max_width;
     if (n.wrapping != Wrapping::None && room < cache.natural_width) {
       if (cache.wrapped_for != room) {
-        TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, room);
+        TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, room, n.font);
         cache.wrapped_for = room;
         cache.wrapped_width = box.width;
         cache.wrapped_height = box.height;

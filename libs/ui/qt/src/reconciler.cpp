@@ -283,7 +283,8 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       }
       case Kind::Text: {
         const auto &a = as<detail::TextNode>(was), &b = as<detail::TextNode>(now);
-        bool size_changes = a.content != b.content || a.size != b.size || a.wrapping != b.wrapping;
+        bool size_changes = a.content != b.content || a.size != b.size ||
+                            a.wrapping != b.wrapping || a.font != b.font;
         if (size_changes) {
           m.text.valid = false;
           layout_dirty = true;

@@ -49,18 +49,21 @@ QString with_line_separators(QString text) {
 
 }  // namespace
 
-QFont font_of_size(float pixels) {
+QFont font_of_size(float pixels, Font face) {
   QFont font = QApplication::font();
-  font.setFamilies({QStringLiteral("sans-serif")});
-  font.setStyleHint(QFont::SansSerif);
+  bool mono = face == Font::Monospace;
+  font.setFamilies({mono ? QStringLiteral("monospace") : QStringLiteral("sans-serif")});
+  font.setStyleHint(mono ? QFont::Monospace : QFont::SansSerif);
+  font.setFixedPitch(mono);
   font.setPixelSize(std::max(1, int(std::lround(pixels))));
   return font;
 }
 
 QColor to_qcolor(Color c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 
-TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float max_width) {
-  QTextLayout layout(with_line_separators(text), font_of_size(pixels));
+TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float max_width,
+                     Font font) {
+  QTextLayout layout(with_line_separators(text), font_of_size(pixels, font));
   QTextOption option;
   option.setWrapMode(wrap_mode(wrapping));
   layout.setTextOption(option);
@@ -70,8 +73,8 @@ TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float
 }
 
 void paint_text(QPainter& painter, const QRectF& box, const QString& text, float pixels,
-                Wrapping wrapping, Align align_x, Align align_y, const QColor& color) {
-  QTextLayout layout(with_line_separators(text), font_of_size(pixels));
+                Wrapping wrapping, Align align_x, Align align_y, const QColor& color, Font font) {
+  QTextLayout layout(with_line_separators(text), font_of_size(pixels, font));
   QTextOption option;
   option.setWrapMode(wrap_mode(wrapping));
   option.setAlignment(horizontal(align_x) | Qt::AlignAbsolute);

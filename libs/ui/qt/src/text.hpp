@@ -14,7 +14,7 @@ namespace zelvan::ui {
 
 inline constexpr float LINE_HEIGHT = 1.3f;
 
-QFont font_of_size(float pixels);
+QFont font_of_size(float pixels, Font font = Font::Sans);
 
 struct TextBox {
   float width = 0;
@@ -22,10 +22,12 @@ struct TextBox {
 };
 
 // The size `text` takes when lines may be at most `max_width` wide (UNBOUNDED: no limit).
-TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float max_width);
+TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float max_width,
+                     Font font = Font::Sans);
 
 void paint_text(QPainter& painter, const QRectF& box, const QString& text, float pixels,
-                Wrapping wrapping, Align align_x, Align align_y, const QColor& color);
+                Wrapping wrapping, Align align_x, Align align_y, const QColor& color,
+                Font font = Font::Sans);
 
 QColor to_qcolor(Color c);
 

@@ -201,6 +201,19 @@ TEST(Controls, WrappingRowsStartANewLineWhereTheNextChildWouldNotFit) {
   for (const auto& [id, rect] : expected) EXPECT_EQ(s.geometry(id), rect) << id;
 }
 
+TEST(Controls, RightToLeftWrappingRowsFillEachLineFromTheRightEdge) {
+  Surface s(350, 300);
+  std::vector<El> tiles;
+  for (int i = 0; i < 5; ++i) tiles.push_back(block("t" + std::to_string(i), 100, 20));
+  s.show(wrap<Msg>(std::move(tiles)).spacing(10).line_spacing(5).padding(4).width(Fill).right_to_left());
+  // The same lines as left to right, each mirrored within the 342 pixels inside the padding.
+  const std::pair<const char*, QRect> expected[] = {
+      {"t0", QRect(246, 4, 100, 20)}, {"t1", QRect(136, 4, 100, 20)}, {"t2", QRect(26, 4, 100, 20)},
+      {"t3", QRect(246, 29, 100, 20)}, {"t4", QRect(136, 29, 100, 20)},
+  };
+  for (const auto& [id, rect] : expected) EXPECT_EQ(s.geometry(id), rect) << id;
+}
+
 TEST(Controls, TextInputsMaskAndTakeAFixedWidth) {
   Surface s(400, 100);
   auto view = [](bool secure) {

@@ -117,6 +117,14 @@ TEST(Layout, WordWrappedTextGrowsDownwardsWithinItsWidth) {
   EXPECT_EQ(g.height() % 13, 0);
 }
 
+TEST(Layout, MonospaceTextGivesEveryCharacterTheSameWidth) {
+  Surface s;
+  s.show(column<Msg>(text("iiiiiiii").font(Font::Monospace).id("narrow"),
+                     text("MMMMMMMM").font(Font::Monospace).id("wide"), text("iiiiiiii").id("sans")));
+  EXPECT_EQ(s.geometry("narrow").width(), s.geometry("wide").width());
+  EXPECT_LT(s.geometry("sans").width(), s.geometry("narrow").width());
+}
+
 TEST(Layout, ResizingTheRootLaysTheTreeOutAgain) {
   Surface s(900, 100);
   s.show(row<Msg>(block("a", Fill, 10), block("b", Fill, 10)).width(Fill));

@@ -17,7 +17,7 @@ void TextWidget::paintEvent(QPaintEvent*) {
   QColor color = n.color ? to_qcolor(*n.color) : inherited_text_color(*this);
   paint_text(p, rect(), QString::fromStdString(n.content),
              n.size > 0 ? n.size : context().default_text_size(), n.wrapping, n.align_x,
-             n.align_y, color);
+             n.align_y, color, n.font);
 }
 
 }  // namespace zelvan::ui

@@ -87,6 +87,7 @@ struct WrapNode final : Node {
   float line_spacing = 0;  // between lines
   Padding padding;
   Align align = Align::Start;  // of the children within the height of their line
+  bool right_to_left = false;  // lines start at the right edge and run leftwards
 };
 
 template <class M, class F, class... Args>
@@ -356,6 +357,12 @@ class Wrap : public detail::Builder<Wrap<M>, detail::WrapNode> {
   }
   Wrap&& align_y(Align align) {
     this->node_->align = align;
+    return this->self();
+  }
+  // Fills each line from the right edge leftwards (right-to-left writing); the children keep
+  // their order, so the first still opens the first line.
+  Wrap&& right_to_left(bool on = true) {
+    this->node_->right_to_left = on;
     return this->self();
   }
   operator Element<M>() && { return Element<M>(this->build()); }

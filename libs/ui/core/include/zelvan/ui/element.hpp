@@ -97,6 +97,7 @@ class Text : public detail::Builder<Text, detail::TextNode> {
   Text&& color(Color color);
   Text&& color_maybe(std::optional<Color> color);
   Text&& wrapping(Wrapping wrapping);
+  Text&& font(Font font);
   Text&& align_x(Align align);
   Text&& align_y(Align align);
 

@@ -70,6 +70,7 @@ struct TextNode final : Node {
   float size = 0;  // 0: the program's default text size
   std::optional<Color> color;  // empty: inherited from the enclosing button or container
   Wrapping wrapping = Wrapping::Word;
+  Font font = Font::Sans;
   Align align_x = Align::Start;
   Align align_y = Align::Start;
 };

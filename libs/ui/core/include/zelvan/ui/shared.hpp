@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/element.hpp"
 #include "zelvan/ui/theme.hpp"
 
@@ -31,6 +32,17 @@ Row<M> dir_row(Children&&... children) {
 template <class M>
 Row<M> dir_row(std::vector<Element<M>> children) {
   return row<M>(std::move(children)).reversed(right_to_left());
+}
+
+// A wrapping row (`wrap`) whose lines run in the writing direction: from the right edge for a
+// right-to-left language. No spacing or padding of its own.
+template <class M, class... Children>
+Wrap<M> dir_wrap(Children&&... children) {
+  return wrap<M>(std::forward<Children>(children)...).right_to_left(right_to_left());
+}
+template <class M>
+Wrap<M> dir_wrap(std::vector<Element<M>> children) {
+  return wrap<M>(std::move(children)).right_to_left(right_to_left());
 }
 
 // The dark panel look: the panel background, a one-pixel border in the background's strong

@@ -76,6 +76,10 @@ enum class Align : std::uint8_t { Start, Center, End };
 
 enum class Wrapping : std::uint8_t { None, Word, WordOrGlyph };
 
+// The typeface of a text: the interface's sans-serif, or a monospace one for paths, addresses
+// and figures that must line up.
+enum class Font : std::uint8_t { Sans, Monospace };
+
 struct Border {
   Color color = TRANSPARENT;
   float width = 0;
