@@ -51,7 +51,7 @@ void JobPool::work(std::stop_token stop) {
       if (!current_locked(entry)) continue;
       if (!entry.key.empty()) newest_.erase(entry.key);
     }
-    entry.sink(std::move(message));
+    if (message) entry.sink(std::move(message));
   }
 }
 

@@ -143,6 +143,8 @@ TEST(Runtime, KeysReachTheProgramUnlessAFocusedInputTakesThem) {
   EXPECT_EQ(t.last("typed")->text, "ab");
 }
 
+std::atomic<bool> background_work_done = false;
+
 TEST(Runtime, TasksRunJobsOnTheirOwnThreadAndUseTheClipboard) {
   TestApp t([](State&, const M& m) -> Task<M> {
     if (m.kind == "work")
@@ -155,6 +157,10 @@ TEST(Runtime, TasksRunJobsOnTheirOwnThreadAndUseTheClipboard) {
                              })});
     if (m.kind == "quit") return exit();
     if (m.kind == "ping") return Task<M>::done(M{.kind = "echo", .n = m.n});
+    if (m.kind == "save")  // work that sends nothing, from a component's task
+      return Task<int>(in_background([] { background_work_done = true; })).map([](int) {
+        return M{.kind = "never"};
+      });
     return Task<M>::none();
   });
   t.app.start();
@@ -167,6 +173,10 @@ TEST(Runtime, TasksRunJobsOnTheirOwnThreadAndUseTheClipboard) {
   EXPECT_EQ(t.last("pasted")->clip, std::optional<std::string>("Zelvan ✓"));
   ASSERT_EQ(t.count("echo"), 1u);
   EXPECT_EQ(t.last("echo")->n, 5);
+  sender.send(M{.kind = "save"});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return background_work_done.load(); }, 5000));
+  t.app.runtime().drain();
+  EXPECT_EQ(t.count("never"), 0u);
   sender.send(M{.kind = "quit"});
   t.app.runtime().drain();
   EXPECT_TRUE(t.app.runtime().exit_requested());

@@ -26,9 +26,9 @@ class JobPool {
   JobPool(const JobPool&) = delete;
   JobPool& operator=(const JobPool&) = delete;
 
-  // Queues `job`; its message goes to `sink` once it has run. A non-empty `key` supersedes
-  // the earlier jobs under the same key: those still queued never run, and the messages of
-  // those running are discarded.
+  // Queues `job`; its message, if any, goes to `sink` once it has run. A non-empty `key`
+  // supersedes the earlier jobs under the same key: those still queued never run, and the
+  // messages of those running are discarded.
   void submit(std::string key, Job job, Sink sink);
 
  private:

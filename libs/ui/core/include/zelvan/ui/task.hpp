@@ -121,7 +121,7 @@ class Task {
       out.ops.push_back([op = std::move(op), shared](detail::Services& services,
                                                      const detail::Sink& sink) {
         op(services, [sink, shared](AnyMessage m) {
-          sink(detail::erase<Out>((*shared)(detail::take<M>(std::move(m)))));
+          if (m) sink(detail::erase<Out>((*shared)(detail::take<M>(std::move(m)))));
         });
       });
     }
