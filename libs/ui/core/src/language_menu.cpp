@@ -111,7 +111,8 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
     i18n::set_language(code);
     open = false;
     // The switch holds for this run even when the choice cannot be saved.
-    return in_background([app = app, code] {
+    // Copies: the job may outlive the message and the menu.
+    return in_background([app = std::string(app), code = std::string(code)] {
       if (Status saved = i18n::save_choice(app, code); !saved)
         logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
     });

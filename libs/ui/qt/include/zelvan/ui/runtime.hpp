@@ -1,7 +1,9 @@
 #pragma once
 // The application loop: one interface thread owns the state; every event becomes one message;
 // `update` changes the state and may return a task; then each open window's view is rebuilt and
-// reconciled, and the subscriptions are brought up to date.
+// reconciled, and the subscriptions are brought up to date. Messages are moved from the queue
+// into `update`, never copied. The tasks' background work runs on a pool of a few threads; each
+// worker subscription has a thread of its own; both end with the runtime.
 //
 //   ui::Application<State, Message> app(
 //       [] { return std::pair{State{}, ui::Task<Message>::none()}; },  // boot
