@@ -49,6 +49,10 @@ void init(std::string_view app_name) {
 
 Status choose(std::string_view app_name, std::string_view code) {
   set_language(code);
+  return save_choice(app_name, code);
+}
+
+Status save_choice(std::string_view app_name, std::string_view code) {
   const auto path = settings_path(app_name);
   if (!path) return ok_status();
   std::error_code ignored;  // a folder that cannot be made shows up as a failed write

@@ -95,6 +95,10 @@ void init(std::string_view app_name);
 // configuration folder nothing is saved and the result is success.
 Status choose(std::string_view app_name, std::string_view code);
 
+// What `choose` saves, without switching: for saving off the interface thread after the switch.
+// Touches only the choice file, so it may run on any thread.
+Status save_choice(std::string_view app_name, std::string_view code);
+
 // Switches the process-wide language. An unknown code switches to English.
 void set_language(std::string_view code);
 

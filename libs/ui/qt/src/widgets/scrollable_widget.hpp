@@ -1,0 +1,31 @@
+#pragma once
+
+#include "widgets/element_widget.hpp"
+
+namespace zelvan::ui {
+
+class ScrollBarWidget;
+
+class ScrollableWidget final : public ElementWidget {
+ public:
+  ScrollableWidget(QWidget* parent, Mounted& mounted, WidgetContext& context);
+  QWidget* content_host() override { return content_; }
+  // Called after each layout: the content's size; keeps the offset, clamped to the new range.
+  void set_content_size(QSize size);
+  float offset() const { return offset_; }
+  void scroll_to(float offset);
+  float max_offset() const;
+  bool vertical() const;
+
+ protected:
+  void wheelEvent(QWheelEvent*) override;
+  void resizeEvent(QResizeEvent*) override;
+
+ private:
+  void place();
+  QWidget* content_;
+  ScrollBarWidget* bar_;
+  float offset_ = 0;
+};
+
+}  // namespace zelvan::ui
