@@ -12,7 +12,7 @@ using testing::read_ok;
 using media::SourceKind;
 
 // The five required keys of an input, and the record they read as.
-constexpr std::string_view kMinimal =
+constexpr std::string_view minimal_input_text =
     R"({"name": "Cam", "kind": {"Camera": {"device": "/dev/video0"}}, "volume": 1,
         "muted": false, "audio_follows_video": true})";
 
@@ -24,7 +24,7 @@ InputConfig minimal_input() {
 }
 
 TEST(InputConfigJson, MinimalRecordTakesTheDefaults) {
-  const auto read = read_ok<InputConfig>(kMinimal);
+  const auto read = read_ok<InputConfig>(minimal_input_text);
   EXPECT_EQ(read, minimal_input());
   EXPECT_EQ(read.overlay_position, OverlayPosition::Full);
   EXPECT_EQ(read.effects, Effects{});
@@ -39,7 +39,7 @@ TEST(InputConfigJson, MinimalRecordTakesTheDefaults) {
 }
 
 TEST(InputConfigJson, DefaultAudioFx) {
-  const AudioFx fx = read_ok<InputConfig>(kMinimal).audio_fx;
+  const AudioFx fx = read_ok<InputConfig>(minimal_input_text).audio_fx;
   EXPECT_EQ(fx.gate_db, -50.0f);
   EXPECT_EQ(fx.comp_threshold_db, -18.0f);
   EXPECT_EQ(fx.comp_ratio, 4.0f);
@@ -49,7 +49,7 @@ TEST(InputConfigJson, DefaultAudioFx) {
 
 TEST(InputConfigJson, AcceptedForms) {
   const auto with = [](std::string_view extra) {
-    std::string text(kMinimal);
+    std::string text(minimal_input_text);
     text.insert(text.size() - 1, ", ");
     text.insert(text.size() - 1, extra);
     return read_ok<InputConfig>(text);

@@ -55,7 +55,7 @@ std::vector<i18n::Language> matching_languages(std::string_view query) {
 
 Element<LM> language_entry(const i18n::Language& language, bool current) {
   return ui::button<LM>(row<LM>(text(std::string(language.native_name)), horizontal_space(),
-                                text(std::string(language.code)).size(11).color(LANGUAGE_CODE_COLOR))
+                                text(std::string(language.code)).size(11).color(language_code_color))
                             .spacing(8))
       .width(Fill)
       .padding(Padding(5, 10))
@@ -101,7 +101,7 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
   if (std::holds_alternative<LM::Toggle>(message.value)) {
     open = !open;
     query.clear();
-    if (open) return focus(std::string(LANGUAGE_SEARCH_ID));
+    if (open) return focus(std::string(language_search_id));
   } else if (std::holds_alternative<LM::Close>(message.value)) {
     open = false;
   } else if (auto* q = std::get_if<LM::Query>(&message.value)) {
@@ -130,7 +130,7 @@ Element<LM> LanguageMenu::placed_card() const {
 
   auto content = column<LM>(text(i18n::t("common.language")).size(16),
                             text_input<LM>(i18n::t("common.search_language"), query)
-                                .id(std::string(LANGUAGE_SEARCH_ID))
+                                .id(std::string(language_search_id))
                                 .padding(8)
                                 .on_input([](const std::string& text) { return LM::Query{text}; }),
                             scrollable<LM>(std::move(list)).height(420))
@@ -141,7 +141,7 @@ Element<LM> LanguageMenu::placed_card() const {
                          .padding(14)
                          .style(panel)
                          .opaque()
-                         .id(std::string(LANGUAGE_CARD_ID));
+                         .id(std::string(language_card_id));
   return container<LM>(std::move(card))
       .width(Fill)
       .height(Fill)

@@ -3,7 +3,7 @@
 namespace zelvan::ui {
 
 ContainerStyle panel(const Theme& theme) {
-  return ContainerStyle{.background = PANEL_BACKGROUND,
+  return ContainerStyle{.background = panel_background,
                         .border = {.color = theme.extended.background.strong.color, .width = 1, .radius = 6}};
 }
 

@@ -55,7 +55,7 @@ float contrast(Color a, Color b) {
 }
 
 Pair pair_on(Color fill, Color text) {
-  return {fill, contrast(fill, text) >= contrast(fill, BLACK) ? text : BLACK};
+  return {fill, contrast(fill, text) >= contrast(fill, black) ? text : black};
 }
 
 Shades signal(Color colour, const Palette& p) {

@@ -35,7 +35,7 @@ TEST(Modal, PutsTheCardAboveAScrimThatDismissesAndCoversTheBase) {
   EXPECT_EQ(static_cast<const Msg*>(scrim.on_press.get())->what, "dismiss");
   const auto& dim = static_cast<const detail::ContainerNode&>(*scrim.children.front());
   ASSERT_TRUE(dim.style);
-  EXPECT_EQ(dim.style(zelvan_theme()).background, MENU_BACKDROP);
+  EXPECT_EQ(dim.style(zelvan_theme()).background, menu_backdrop);
 }
 
 }  // namespace

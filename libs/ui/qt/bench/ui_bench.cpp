@@ -49,7 +49,7 @@ El tile(int i) {
                                            text("LIVE").size(10).color(Color::hex(0xE0303A))))
                      .width(224)
                      .height(126)
-                     .style(ContainerStyle{.background = BLACK}),
+                     .style(ContainerStyle{.background = black}),
                  std::move(controls),
                  row<Msg>(text("Vol").size(11), text("-6.0 dB").size(11)).spacing(6),
                  row<Msg>(text("Bus").size(11), text("1 2 3").size(11)).spacing(6),
@@ -57,7 +57,7 @@ El tile(int i) {
                  .spacing(4))
       .padding(5)
       .width(236)
-      .style(ContainerStyle{.background = Color::hex(0x1E2128), .border = {BLACK, 1, 6}});
+      .style(ContainerStyle{.background = Color::hex(0x1E2128), .border = {black, 1, 6}});
 }
 
 El side_panel() {
@@ -89,7 +89,7 @@ El view(const std::string& status) {
                            .width(Fill)
                            .height(Fill)
                            .padding(3)
-                           .style(ContainerStyle{.background = BLACK, .border = {frame, 2, 4}}))
+                           .style(ContainerStyle{.background = black, .border = {frame, 2, 4}}))
         .spacing(4)
         .width(FillPortion(5));
   };

@@ -92,7 +92,7 @@ LayoutSize control_size(const detail::Node& n, float default_text_size) {
       float pixels = text_pixels(s.text_size, default_text_size);
       float width = mark_width(s), height = mark_size(s);
       if (!s.label.empty()) {
-        TextBox box = measure_text(QString::fromStdString(s.label), pixels, Wrapping::None, UNBOUNDED);
+        TextBox box = measure_text(QString::fromStdString(s.label), pixels, Wrapping::None, unbounded);
         width += s.spacing + box.width;
         height = std::max(height, box.height);
       }
@@ -104,13 +104,13 @@ LayoutSize control_size(const detail::Node& n, float default_text_size) {
       float widest = 0;
       auto widen = [&](const std::string& s) {
         widest = std::max(
-            widest, measure_text(QString::fromStdString(s), pixels, Wrapping::None, UNBOUNDED).width);
+            widest, measure_text(QString::fromStdString(s), pixels, Wrapping::None, unbounded).width);
       };
       for (const auto& label : p.labels) widen(label);
       widen(p.placeholder);
       if (p.selected) widen(*p.selected);
       // Room for the arrow at the end: as wide as the text is high.
-      return {widest + pixels + p.padding.horizontal(), pixels * LINE_HEIGHT + p.padding.vertical()};
+      return {widest + pixels + p.padding.horizontal(), pixels * line_height_ratio + p.padding.vertical()};
     }
     case Kind::Slider: {
       const auto& s = as<detail::SliderNode>(n);

@@ -11,7 +11,7 @@ namespace {
 
 using detail::Kind;
 
-constexpr float EDITOR_LINES = 4;  // the height of a text editor given none
+constexpr float editor_lines = 4;  // the height of a text editor given none
 
 float clamp_to(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
 
@@ -103,7 +103,7 @@ class Layout {
       case Kind::Container: return container(m, limits);
       case Kind::Button: {
         const auto& b = static_cast<const detail::ButtonNode&>(n);
-        return padded(m, limits, b.padding, UNBOUNDED, UNBOUNDED, Align::Start, Align::Start);
+        return padded(m, limits, b.padding, unbounded, unbounded, Align::Start, Align::Start);
       }
       case Kind::Scrollable: return scrollable(m, limits);
       case Kind::Text: return text(m, limits);
@@ -111,13 +111,13 @@ class Layout {
         const auto& t = static_cast<const detail::TextInputNode&>(n);
         float size = t.size > 0 ? t.size : default_size_;
         return resolve(fix(limits, n.width, n.height), n.width, n.height,
-                       {0, size * LINE_HEIGHT + t.padding.vertical()});
+                       {0, size * line_height_ratio + t.padding.vertical()});
       }
       case Kind::TextEditor: {
         const auto& t = static_cast<const detail::TextEditorNode&>(n);
         float size = t.size > 0 ? t.size : default_size_;
         return resolve(fix(limits, n.width, n.height), n.width, n.height,
-                       {0, EDITOR_LINES * size * LINE_HEIGHT + t.padding.vertical()});
+                       {0, editor_lines * size * line_height_ratio + t.padding.vertical()});
       }
       case Kind::Map: {
         LayoutSize s = node(*m.children.front(), limits);
@@ -136,7 +136,7 @@ class Layout {
                        control_size(n, default_size_));
       case Kind::Tooltip:
       case Kind::MouseArea:
-        return padded(m, limits, Padding{}, UNBOUNDED, UNBOUNDED, Align::Start, Align::Start);
+        return padded(m, limits, Padding{}, unbounded, unbounded, Align::Start, Align::Start);
       case Kind::Wrap: return wrap(m, limits);
       case Kind::Image: return image(m, limits);
     }
@@ -191,7 +191,7 @@ class Layout {
       Mounted& c = *m.children[i];
       unsigned factor = main_factor(c);
       if (factor == 0) continue;
-      float share = std::isfinite(remaining) ? remaining * float(factor) / float(fill_sum) : UNBOUNDED;
+      float share = std::isfinite(remaining) ? remaining * float(factor) / float(fill_sum) : unbounded;
       float min_main = std::isfinite(share) ? share : 0;
       sizes[i] = node(c, axis.limits(min_main, share, cross_fills(c) ? cross : max_cross, false));
       cross = std::max(cross, axis.cross(sizes[i]));
@@ -312,8 +312,8 @@ class Layout {
     Limits limits = fix(outer, n.width, n.height);
     bool vertical = n.direction == ScrollDirection::Vertical;
     Limits content_limits;
-    content_limits.max_width = vertical ? limits.max_width : UNBOUNDED;
-    content_limits.max_height = vertical ? UNBOUNDED : limits.max_height;
+    content_limits.max_width = vertical ? limits.max_width : unbounded;
+    content_limits.max_height = vertical ? unbounded : limits.max_height;
     content_limits.compress_width = !vertical;
     content_limits.compress_height = vertical;
     Mounted& child = *m.children.front();
@@ -330,7 +330,7 @@ class Layout {
     float pixels = n.size > 0 ? n.size : default_size_;
     auto& cache = m.text;
     if (!cache.valid) {
-      TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, UNBOUNDED, n.font);
+      TextBox box = measure_text(QString::fromStdString(n.content), pixels, n.wrapping, unbounded, n.font);
       cache.natural_width = box.width;
       cache.natural_height = box.height;
       cache.wrapped_for = -1;

@@ -7,7 +7,7 @@ namespace zelvan::ui {
 
 struct Limits {
   float min_width = 0, min_height = 0;
-  float max_width = UNBOUNDED, max_height = UNBOUNDED;
+  float max_width = unbounded, max_height = unbounded;
   // Inside a scrollable, the scrolling axis has no end: filling lengths along it shrink.
   bool compress_width = false, compress_height = false;
 };

@@ -12,7 +12,7 @@ namespace {
 constexpr const char* PORTAL = "org.freedesktop.portal.Desktop";
 constexpr const char* PORTAL_PATH = "/org/freedesktop/portal/desktop";
 // How long a portal may take to accept a call (not to answer the user's choice).
-constexpr int CALL_TIMEOUT_MS = 10000;
+constexpr int call_timeout_ms = 10000;
 
 struct Unref {
   void operator()(GDBusConnection* c) const { g_object_unref(c); }
@@ -43,7 +43,7 @@ Owned<GVariant> call(GDBusConnection* bus, const char* interface, const char* me
   GError* error = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(bus, PORTAL, PORTAL_PATH, interface, method,
                                                 parameters, G_VARIANT_TYPE(reply_type),
-                                                G_DBUS_CALL_FLAGS_NONE, CALL_TIMEOUT_MS, nullptr, &error);
+                                                G_DBUS_CALL_FLAGS_NONE, call_timeout_ms, nullptr, &error);
   Owned<GError> failed(error);
   return Owned<GVariant>(reply);
 }

@@ -54,9 +54,9 @@ std::optional<std::string> unmodified_character(const QKeyEvent& e) {
   int key = e.key();
   quint32 code = e.nativeScanCode();
   // Shift turns the digit row into symbols; the key is still the digit.
-  if (e.modifiers().testFlag(Qt::ShiftModifier) && code >= XKB_DIGIT_ROW_FIRST &&
-      code <= XKB_DIGIT_ROW_LAST)
-    return std::string(1, code == XKB_DIGIT_ROW_LAST ? '0' : char('1' + (code - XKB_DIGIT_ROW_FIRST)));
+  if (e.modifiers().testFlag(Qt::ShiftModifier) && code >= xkb_digit_row_first &&
+      code <= xkb_digit_row_last)
+    return std::string(1, code == xkb_digit_row_last ? '0' : char('1' + (code - xkb_digit_row_first)));
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return std::string(1, char('a' + (key - Qt::Key_A)));
   if (key >= Qt::Key_0 && key <= Qt::Key_9) return std::string(1, char('0' + (key - Qt::Key_0)));
   if (printable(e.text())) return e.text().toLower().toStdString();

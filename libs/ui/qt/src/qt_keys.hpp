@@ -7,8 +7,8 @@
 namespace zelvan::ui {
 
 // Keycodes of the digit row 1..9, 0 on XKB platforms (X11 and Wayland).
-inline constexpr quint32 XKB_DIGIT_ROW_FIRST = 10;
-inline constexpr quint32 XKB_DIGIT_ROW_LAST = 19;
+inline constexpr quint32 xkb_digit_row_first = 10;
+inline constexpr quint32 xkb_digit_row_last = 19;
 
 KeyEvent key_event_from_qt(const QKeyEvent& event);
 

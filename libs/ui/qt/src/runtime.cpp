@@ -20,7 +20,7 @@ namespace {
 
 // Enough for file reads and network look-ups to overlap, few enough to leave the cores to the
 // video work.
-constexpr std::size_t JOB_THREADS = 4;
+constexpr std::size_t job_threads = 4;
 
 // Messages from any thread, handed to the interface thread. Shared with every sink, so a
 // worker that finishes after the runtime is gone posts into a closed queue harmlessly.
@@ -139,7 +139,7 @@ struct Runtime::Impl final : QObject, Services {
   Settings settings;
   Theme theme;
   std::shared_ptr<Queue> queue;
-  JobPool jobs{JOB_THREADS};
+  JobPool jobs{job_threads};
   std::map<WindowId, std::unique_ptr<Window>> windows;
   bool had_window = false;
   bool exit_requested = false;

@@ -28,12 +28,12 @@ Qt::Alignment horizontal(Align a) {
 
 // Lays the text out into lines `line_width` wide; returns the widest line and the line count.
 std::pair<float, int> lay_out(QTextLayout& layout, float line_width, float line_height) {
-  constexpr float NO_LIMIT = 1e7f;
+  constexpr float no_limit = 1e7f;
   float widest = 0;
   int lines = 0;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(std::isfinite(line_width) ? std::max(0.f, line_width) : NO_LIMIT);
+    line.setLineWidth(std::isfinite(line_width) ? std::max(0.f, line_width) : no_limit);
     line.setPosition(QPointF(0, lines * line_height + (line_height - line.height()) / 2));
     widest = std::max(widest, float(line.naturalTextWidth()));
     ++lines;
@@ -67,7 +67,7 @@ TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float
   QTextOption option;
   option.setWrapMode(wrap_mode(wrapping));
   layout.setTextOption(option);
-  float line_height = LINE_HEIGHT * pixels;
+  float line_height = line_height_ratio * pixels;
   auto [widest, lines] = lay_out(layout, max_width, line_height);
   return {std::ceil(widest), std::max(1, lines) * line_height};
 }
@@ -79,7 +79,7 @@ void paint_text(QPainter& painter, const QRectF& box, const QString& text, float
   option.setWrapMode(wrap_mode(wrapping));
   option.setAlignment(horizontal(align_x) | Qt::AlignAbsolute);
   layout.setTextOption(option);
-  float line_height = LINE_HEIGHT * pixels;
+  float line_height = line_height_ratio * pixels;
   int lines = lay_out(layout, box.width(), line_height).second;
   float block = lines * line_height;
   float top = align_y == Align::Start    ? 0

@@ -12,7 +12,7 @@ class QPainter;
 
 namespace zelvan::ui {
 
-inline constexpr float LINE_HEIGHT = 1.3f;
+inline constexpr float line_height_ratio = 1.3f;
 
 QFont font_of_size(float pixels, Font font = Font::Sans);
 
@@ -21,7 +21,7 @@ struct TextBox {
   float height = 0;
 };
 
-// The size `text` takes when lines may be at most `max_width` wide (UNBOUNDED: no limit).
+// The size `text` takes when lines may be at most `max_width` wide (unbounded: no limit).
 TextBox measure_text(const QString& text, float pixels, Wrapping wrapping, float max_width,
                      Font font = Font::Sans);
 

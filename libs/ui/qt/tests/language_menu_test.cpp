@@ -240,7 +240,7 @@ TEST_F(LanguageMenuTest, OpenMenuStacksBaseBackdropAndCardWhoseEntriesPickTheirC
 
   const detail::Node& card_layer = *view.node().children[2];
   EXPECT_NE(inspect::find_text(card_layer, "Language"), nullptr);
-  const auto* search = static_cast<const detail::TextInputNode*>(inspect::find_id(card_layer, LANGUAGE_SEARCH_ID));
+  const auto* search = static_cast<const detail::TextInputNode*>(inspect::find_id(card_layer, language_search_id));
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->placeholder, "Search language…");
   EXPECT_EQ(search->value, "p");
@@ -301,7 +301,7 @@ class LanguageMenuWidgets : public LanguageMenuTest {
 TEST_F(LanguageMenuWidgets, CardSitsOnTheLanguageButtonsSideAndKeepsItsSizeWhenNothingMatches) {
   menu.update(LM::Toggle{});
   show();
-  QRect card = surface.on_root(LANGUAGE_CARD_ID);
+  QRect card = surface.on_root(language_card_id);
   QRect button = surface.on_root("language-button");
   EXPECT_EQ(card.width(), 320);
   EXPECT_EQ(card.top(), 48);
@@ -311,12 +311,12 @@ TEST_F(LanguageMenuWidgets, CardSitsOnTheLanguageButtonsSideAndKeepsItsSizeWhenN
 
   menu.query = "xyz";
   show();
-  EXPECT_EQ(surface.on_root(LANGUAGE_CARD_ID), card);
+  EXPECT_EQ(surface.on_root(language_card_id), card);
 
   i18n::set_language("he");
   menu.query.clear();
   show();
-  EXPECT_EQ(surface.on_root(LANGUAGE_CARD_ID).left(), 12);
+  EXPECT_EQ(surface.on_root(language_card_id).left(), 12);
   EXPECT_EQ(surface.on_root("language-button").left(), 12);
   EXPECT_LT(surface.on_root("language-button").left(), surface.on_root("extra").left());
 }
@@ -324,7 +324,7 @@ TEST_F(LanguageMenuWidgets, CardSitsOnTheLanguageButtonsSideAndKeepsItsSizeWhenN
 TEST_F(LanguageMenuWidgets, ThePressOnTheBackdropClosesAndThePressOnTheCardDoesNot) {
   menu.update(LM::Toggle{});
   show();
-  QRect card = surface.on_root(LANGUAGE_CARD_ID);
+  QRect card = surface.on_root(language_card_id);
   click(card.topLeft() + QPoint(160, 8));  // the card's padding
   click(QPoint(200, 400));
   EXPECT_THAT(surface.sent, ElementsAre(Msg{"Close"}));

@@ -50,11 +50,11 @@ El demo() {
                     text("Monitors").size(16), horizontal_rule(9),
                     row<Msg>(container<Msg>(text("Preview").color(theme.palette.success))
                                  .center(FillPortion(5))
-                                 .style(ContainerStyle{.background = BLACK,
+                                 .style(ContainerStyle{.background = black,
                                                        .border = {theme.palette.success, 2, 4}}),
                              container<Msg>(text("Program").color(theme.palette.danger))
                                  .center(FillPortion(5))
-                                 .style(ContainerStyle{.background = BLACK,
+                                 .style(ContainerStyle{.background = black,
                                                        .border = {theme.palette.danger, 2, 4}}))
                         .spacing(10)
                         .height(180),

@@ -6,12 +6,12 @@
 
 namespace zelvan::ui {
 
-constexpr float CHECKBOX_SIZE = 16;
-constexpr float TOGGLER_SIZE = 20;
+constexpr float checkbox_size = 16;
+constexpr float toggler_size = 20;
 
 inline float mark_size(const detail::SwitchNode& n) {
   if (n.mark_size > 0) return n.mark_size;
-  return n.kind == detail::Kind::Checkbox ? CHECKBOX_SIZE : TOGGLER_SIZE;
+  return n.kind == detail::Kind::Checkbox ? checkbox_size : toggler_size;
 }
 // The mark's width: a toggler's track is twice as long as it is high.
 inline float mark_width(const detail::SwitchNode& n) {

@@ -17,10 +17,10 @@ void ProgressBarWidget::paintEvent(QPaintEvent*) {
   float t = fraction(n.value, n.min, n.max);
   QPainter p(this);
   QRectF all = rect();
-  paint_box(p, all, ext.background.strong.color, Border{TRANSPARENT, 0, 2});
+  paint_box(p, all, ext.background.strong.color, Border{transparent_black, 0, 2});
   QRectF bar = n.vertical ? QRectF(0, all.height() * (1 - t), all.width(), all.height() * t)
                           : QRectF(0, 0, all.width() * t, all.height());
-  if (t > 0) paint_box(p, bar, ext.primary.base.color, Border{TRANSPARENT, 0, 2});
+  if (t > 0) paint_box(p, bar, ext.primary.base.color, Border{transparent_black, 0, 2});
 }
 
 }  // namespace zelvan::ui

@@ -141,9 +141,9 @@ void ScrollableWidget::resizeEvent(QResizeEvent*) { place(); }
 
 void ScrollableWidget::wheelEvent(QWheelEvent* e) {
   // One notch of the wheel scrolls three lines of 20 pixels; touchpads give pixels.
-  constexpr float PIXELS_PER_NOTCH = 60;
+  constexpr float pixels_per_notch = 60;
   QPointF delta = !e->pixelDelta().isNull() ? QPointF(e->pixelDelta())
-                                            : QPointF(e->angleDelta()) / 120.0 * PIXELS_PER_NOTCH;
+                                            : QPointF(e->angleDelta()) / 120.0 * pixels_per_notch;
   float amount = vertical() ? delta.y() : (delta.x() != 0 ? delta.x() : delta.y());
   if (max_offset() <= 0 || amount == 0) {
     e->ignore();

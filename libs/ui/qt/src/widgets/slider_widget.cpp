@@ -11,8 +11,8 @@
 namespace zelvan::ui {
 namespace {
 
-constexpr float RAIL = 4;     // thickness of a slider's rail
-constexpr float HANDLE = 14;  // length of a slider's handle along the rail
+constexpr float rail_thickness = 4;     // thickness of a slider's rail
+constexpr float handle_length = 14;  // length of a slider's handle along the rail
 
 }  // namespace
 
@@ -22,9 +22,9 @@ SliderWidget::SliderWidget(QWidget* parent, Mounted& mounted, WidgetContext& con
 float SliderWidget::value_at(QPointF point) const {
   const auto& n = as<detail::SliderNode>(*mounted().node);
   // The handle's centre travels between half a handle from either end.
-  float length = float(n.vertical ? height() : width()) - HANDLE;
+  float length = float(n.vertical ? height() : width()) - handle_length;
   float along = n.vertical ? float(height() - point.y()) : float(point.x());
-  float t = length > 0 ? std::clamp((along - HANDLE / 2) / length, 0.f, 1.f) : 0.f;
+  float t = length > 0 ? std::clamp((along - handle_length / 2) / length, 0.f, 1.f) : 0.f;
   float value = n.min + t * (n.max - n.min);
   if (n.step > 0) value = n.min + std::round((value - n.min) / n.step) * n.step;
   return std::clamp(value, n.min, n.max);
@@ -37,18 +37,18 @@ void SliderWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
-  float length = float(n.vertical ? height() : width()) - HANDLE;
-  float centre = HANDLE / 2 + t * length;  // from the start of the value axis
+  float length = float(n.vertical ? height() : width()) - handle_length;
+  float centre = handle_length / 2 + t * length;  // from the start of the value axis
   float cross = float(n.vertical ? width() : height()) / 2;
   QRectF rail, filled, handle;
   if (n.vertical) {
-    rail = QRectF(cross - RAIL / 2, HANDLE / 2, RAIL, length);
-    filled = QRectF(rail.left(), height() - centre, RAIL, centre - HANDLE / 2);
-    handle = QRectF(cross - 8, height() - centre - HANDLE / 2, 16, HANDLE);
+    rail = QRectF(cross - rail_thickness / 2, handle_length / 2, rail_thickness, length);
+    filled = QRectF(rail.left(), height() - centre, rail_thickness, centre - handle_length / 2);
+    handle = QRectF(cross - 8, height() - centre - handle_length / 2, 16, handle_length);
   } else {
-    rail = QRectF(HANDLE / 2, cross - RAIL / 2, length, RAIL);
-    filled = QRectF(HANDLE / 2, rail.top(), centre - HANDLE / 2, RAIL);
-    handle = QRectF(centre - HANDLE / 2, cross - 8, HANDLE, 16);
+    rail = QRectF(handle_length / 2, cross - rail_thickness / 2, length, rail_thickness);
+    filled = QRectF(handle_length / 2, rail.top(), centre - handle_length / 2, rail_thickness);
+    handle = QRectF(centre - handle_length / 2, cross - 8, handle_length, 16);
   }
   p.setBrush(to_qcolor(ext.background.strong.color));
   p.drawRoundedRect(rail, 2, 2);

@@ -41,7 +41,7 @@ void SwitchWidget::paintEvent(QPaintEvent*) {
     }
   } else {
     Color track = n.checked ? ext.primary.base.color : ext.background.strong.color;
-    paint_box(p, mark, track.scale_alpha(alpha), Border{TRANSPARENT, 0, size / 2});
+    paint_box(p, mark, track.scale_alpha(alpha), Border{transparent_black, 0, size / 2});
     float knob = size - 4;
     float x = n.checked ? width - 2 - knob : 2;
     p.setPen(Qt::NoPen);

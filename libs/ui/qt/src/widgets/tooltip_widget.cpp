@@ -42,7 +42,7 @@ class TipBubble final : public QWidget {
     ContainerStyle look = n.style ? n.style(theme)
                                   : ContainerStyle{.text_color = theme.extended.background.weak.text,
                                                    .background = theme.extended.background.weak.color,
-                                                   .border = Border{TRANSPARENT, 0, 2}};
+                                                   .border = Border{transparent_black, 0, 2}};
     QPainter p(this);
     paint_box(p, rect(), look.background, look.border);
     QRectF inner = QRectF(rect()).adjusted(n.padding.left, n.padding.top, -n.padding.right,

@@ -57,9 +57,9 @@ struct LanguageMessage {
 };
 
 // The identifier of the menu's search box, which gets the focus when the menu opens.
-inline constexpr std::string_view LANGUAGE_SEARCH_ID = "zelvan-language-search";
+inline constexpr std::string_view language_search_id = "zelvan-language-search";
 // The identifier of the card that holds the search box and the list.
-inline constexpr std::string_view LANGUAGE_CARD_ID = "zelvan-language-card";
+inline constexpr std::string_view language_card_id = "zelvan-language-card";
 
 struct LanguageMenu {
   std::string query{};     // the search text; cleared whenever the menu opens or closes by Toggle

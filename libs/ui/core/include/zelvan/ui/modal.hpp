@@ -19,7 +19,7 @@ Element<M> modal(Element<M> base, Element<M> card, M on_dismiss) {
   Element<M> scrim = mouse_area<M>(container<M>(space(Shrink, Shrink))
                                        .width(Fill)
                                        .height(Fill)
-                                       .style(ContainerStyle{.background = MENU_BACKDROP}))
+                                       .style(ContainerStyle{.background = menu_backdrop}))
                          .on_press(std::move(on_dismiss));
   return stack<M>(std::move(base), std::move(scrim), std::move(card));
 }

@@ -55,8 +55,8 @@ struct FlexNode final : Node {  // Row and Column
 struct ContainerNode final : Node {
   ContainerNode() : Node(Kind::Container) {}
   Padding padding;
-  float max_width = UNBOUNDED;
-  float max_height = UNBOUNDED;
+  float max_width = unbounded;
+  float max_height = unbounded;
   Align align_x = Align::Start;
   Align align_y = Align::Start;
   bool clip = false;

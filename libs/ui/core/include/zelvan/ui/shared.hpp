@@ -14,10 +14,10 @@
 namespace zelvan::ui {
 
 // Colours used outside the theme's palette.
-inline constexpr Color TOP_BAR_BACKGROUND = Color::hex(0x0F1115);
-inline constexpr Color PANEL_BACKGROUND = Color::hex(0x1E2128);
-inline constexpr Color LANGUAGE_CODE_COLOR = Color::hex(0x8A90A0);
-inline constexpr Color MENU_BACKDROP = BLACK.with_alpha(0.45f);
+inline constexpr Color top_bar_background = Color::hex(0x0F1115);
+inline constexpr Color panel_background = Color::hex(0x1E2128);
+inline constexpr Color language_code_color = Color::hex(0x8A90A0);
+inline constexpr Color menu_backdrop = black.with_alpha(0.45f);
 
 // Whether the current interface language is written right to left. Read anew on every call,
 // so a view rebuilt after a language change follows it at once.
@@ -65,7 +65,7 @@ Element<M> top_bar(std::string product, Element<M> extra, Element<M> language_bu
                           .reversed(right_to_left()))
       .padding(Padding(6, 12))
       .width(Fill)
-      .style(ContainerStyle{.background = TOP_BAR_BACKGROUND});
+      .style(ContainerStyle{.background = top_bar_background});
 }
 
 }  // namespace zelvan::ui

@@ -23,9 +23,9 @@ struct Color {
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
-inline constexpr Color BLACK{0, 0, 0, 1};
-inline constexpr Color WHITE{1, 1, 1, 1};
-inline constexpr Color TRANSPARENT{0, 0, 0, 0};
+inline constexpr Color black{0, 0, 0, 1};
+inline constexpr Color white{1, 1, 1, 1};
+inline constexpr Color transparent_black{0, 0, 0, 0};
 
 // Space between a widget's border and its content, in logical pixels.
 struct Padding {
@@ -81,7 +81,7 @@ enum class Wrapping : std::uint8_t { None, Word, WordOrGlyph };
 enum class Font : std::uint8_t { Sans, Monospace };
 
 struct Border {
-  Color color = TRANSPARENT;
+  Color color = transparent_black;
   float width = 0;
   float radius = 0;  // all four corners
   friend constexpr bool operator==(const Border&, const Border&) = default;
@@ -100,7 +100,7 @@ enum class ButtonStatus : std::uint8_t { Active, Hovered, Pressed, Disabled };
 
 struct ButtonStyle {
   std::optional<Color> background{};
-  Color text_color = BLACK;  // inherited by texts inside the button that set no colour
+  Color text_color = black;  // inherited by texts inside the button that set no colour
   Border border{};
   friend bool operator==(const ButtonStyle&, const ButtonStyle&) = default;
 };
@@ -116,6 +116,6 @@ struct Scrollbar {
   friend constexpr bool operator==(const Scrollbar&, const Scrollbar&) = default;
 };
 
-inline constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
+inline constexpr float unbounded = std::numeric_limits<float>::infinity();
 
 }  // namespace zelvan::ui
