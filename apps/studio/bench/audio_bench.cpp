@@ -69,18 +69,7 @@ void BM_AudioTick(benchmark::State& bench) {
   for (auto _ : bench) {
     TickWork work;
     work.snapshot = *shared.state.lock();
-    sound.begin(work, shared);
-    {
-      auto list = shared.inputs.lock();
-      for (auto& input : *list) {
-        sound.add_input(work, input, shared.now());
-        work.configs.emplace(input.id, input.config);
-      }
-    }
-    sound.add_stinger(work);
-    sound.master(work, shared);
-    sound.feed_headphones(work, shared);
-    sound.forget_removed(work);
+    run_sound_stages(sound, work, shared);
     benchmark::DoNotOptimize(work.buses[0].data());
   }
 }

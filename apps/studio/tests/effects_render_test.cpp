@@ -2,6 +2,7 @@
 // cache and its one warning.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -157,18 +158,25 @@ TEST_F(LutWarnings, MissingFileWarnsOnceAndOtherEffectsStillApply) {
   cam.effects.lut = path;
   cam.effects.color = ColorCorrection{.enabled = true, .gain = {0, 1, 1}};
   EXPECT_EQ(top_left(render(1)), 0xFF204000);
+  luts.wait_for_loads();
   ASSERT_EQ(warnings(), 1u);
   EXPECT_NE(sink_->last_formatted()[0].find("LUT " + path.string() + ": "), std::string::npos);
   // Fixed later: the failure stays remembered for the thread's life, without a new warning.
   std::ofstream(path) << "LUT_3D_SIZE 2\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n1 1 1\n";
   memo.clear();
   EXPECT_EQ(top_left(render(1)), 0xFF204000);
+  luts.wait_for_loads();
   EXPECT_EQ(warnings(), 1u);
-  // A new cache reads the file now.
-  luts.clear();
+  // A new cache reads the file now, and uses it from the first render after the load.
+  LutCache fresh;
+  const RenderTables again{frames, configs, names, memo, fresh};
   memo.clear();
-  EXPECT_EQ(top_left(render(1)), 0xFFFFFFFF);
-  EXPECT_EQ(luts.size(), 1u);
+  EXPECT_EQ(top_left(render_input(1, 0, again)), 0xFF204000);  // still loading: left out
+  fresh.wait_for_loads();
+  memo.clear();
+  EXPECT_EQ(top_left(render_input(1, 0, again)), 0xFFFFFFFF);
+  EXPECT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(warnings(), 1u);
 }
 
 TEST_F(LutWarnings, AFileIsParsedOncePerPath) {
@@ -177,9 +185,46 @@ TEST_F(LutWarnings, AFileIsParsedOncePerPath) {
   add(2, "b", green).effects.lut = path;
   render(1);
   render(2);
+  luts.wait_for_loads();
+  memo.clear();
+  render(1);
+  render(2);
+  EXPECT_EQ(luts.size(), 1u);
   EXPECT_EQ(warnings(), 1u);
   EXPECT_NE(sink_->last_formatted()[0].find("not a 3D .cube LUT"), std::string::npos);
   EXPECT_EQ(top_left(memo.at(2)), green);  // copied, without the LUT
+}
+
+// Files the LUT reader refuses at once, whatever waits behind them: the effect is left out and
+// the reason warned once.
+TEST_F(LutWarnings, FilesThatAreNoLutAreRefusedWithoutWaiting) {
+  const auto fifo = root() / "pipe.cube";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer ever opens it
+  const auto huge = root() / "huge.cube";
+  std::filesystem::resize_file(write("huge.cube", ""), max_lut_file_bytes + 1);
+  const struct {
+    std::filesystem::path path;
+    std::string reason;
+  } cases[] = {
+      {fifo, "not a regular file"}, {huge, "the file is too large to be a LUT"}, {root(), "Is a directory"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    const std::size_t before = warnings();
+    LutCache cache;
+    const RenderTables tables_of_case{frames, configs, names, memo, cache};
+    frames.clear();
+    configs.clear();
+    add(1, "cam", red).effects.lut = c.path;
+    for (int tick = 0; tick < 3; ++tick) {
+      memo.clear();
+      EXPECT_EQ(top_left(render_input(1, 0, tables_of_case)), red);
+      cache.wait_for_loads();
+    }
+    const auto logged = sink_->last_formatted();
+    ASSERT_EQ(logged.size(), before + 1);
+    EXPECT_NE(logged.back().find("LUT " + c.path.string() + ": " + c.reason), std::string::npos)
+        << logged.back();
+  }
 }
 
 }  // namespace

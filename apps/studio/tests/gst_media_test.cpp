@@ -1,9 +1,15 @@
 // The engine on the real GStreamer runtimes: what reaches it through the media adapters.
 #include "engine/gst_media.hpp"
 
+#include <fcntl.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "zelvan/studio/engine.hpp"
@@ -65,6 +71,52 @@ TEST_F(GstMedia, MissingFileShowsTheReason) {
   engine.add_input(config_of(file("/nonexistent/clip.mp4")));
   ASSERT_TRUE(within_30s([&] { return engine.inputs().at(0).error.has_value(); }));
   EXPECT_FALSE(engine.inputs().at(0).error->empty());
+}
+
+// Inputs whose file is a FIFO that no writer has opened: the engine hands them out at once and
+// the mixer ticks on meanwhile. A picture is refused by the bounded reader without waiting; a
+// clip's reader waits in its open until the test opens the writer end, then finds nothing.
+TEST_F(GstMedia, InputsOnAFifoHoldUpNeitherTheCallerNorTheMixer) {
+  std::string folder = (std::filesystem::temp_directory_path() / "zelvan-gst-fifo-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const auto fifo = std::filesystem::path(folder) / "never-written";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    media::SourceKind kind;
+    bool swapped_in;    // by update_input, replacing a colour
+    bool reader_waits;  // the source opens the FIFO and waits there for a writer
+    std::string error;  // part of the input's error text
+  } cases[] = {
+      {"picture added", media::SourceKind::Image{fifo}, false, false, fifo.string() + ": not a regular file"},
+      {"picture swapped in", media::SourceKind::Image{fifo}, true, false, "not a regular file"},
+      {"clip added", file(fifo), false, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Engine live{VideoSettings{64, 36, 30}, EngineServices{gstreamer_media(), {}, true}};
+    const auto ticks = [&] { return live.monitors().tick; };
+    const auto id = live.add_input(config_of(c.swapped_in ? color() : c.kind));
+    if (c.swapped_in) live.update_input(id, config_of(c.kind));
+    // Back from the call: the mixer goes on ticking.
+    const auto returned_at = ticks();
+    ASSERT_TRUE(within_30s([&] { return ticks() > returned_at + 2; }));
+    // Lets a reader that waits in its open go on to an empty stream; nothing when none waits.
+    const auto end_a_waiting_open = [&] {
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+      return writer >= 0;
+    };
+    if (c.reader_waits) ASSERT_TRUE(within_30s(end_a_waiting_open));
+    // GStreamer's file source opens the file more than once while it starts.
+    ASSERT_TRUE(within_30s([&] {
+      end_a_waiting_open();
+      return live.inputs().at(0).error.has_value();
+    }));
+    EXPECT_NE(live.inputs().at(0).error->find(c.error), std::string::npos) << *live.inputs().at(0).error;
+    live.remove_input(id);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(GstMedia, OutputStartFailureReachesTheCaller) {

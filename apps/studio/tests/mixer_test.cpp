@@ -3,6 +3,11 @@
 #include "engine/mixer.hpp"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine_fixture.hpp"
 
@@ -132,6 +137,24 @@ TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
   engine.set_preview(500);  // unknown
   tick();
   EXPECT_EQ(*engine.monitors().preview, media::Frame::solid(640, 360, 0xff000000).value());
+}
+
+TEST_F(MixerTick, ALutFileThatNeverDeliversHoldsUpNoTick) {
+  std::string folder = (std::filesystem::temp_directory_path() / "zelvan-mixer-lut-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const auto fifo = std::filesystem::path(folder) / "look.cube";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // nobody ever writes to it
+  auto config = config_of(color({255, 0, 0, 255}));
+  config.effects.lut = fifo;
+  engine.add_input(std::move(config));
+  engine.transition(TransitionKind::Cut, 0ns);
+  for (std::uint64_t n = 1; n <= 3; ++n) {
+    tick();
+    EXPECT_EQ(engine.monitors().tick, n);
+    EXPECT_EQ(*engine.monitors().program_full, media::Frame::solid(64, 36, 0xff0000ffu).value())
+        << "shown without the LUT";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(MixerTick, StatisticsStayZeroUntilAWholeSecondHasPassed) {

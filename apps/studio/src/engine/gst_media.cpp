@@ -23,10 +23,15 @@ class GstInput final : public MediaInput {
   void stop() override { runtime_->stop(); }
 
   void set_looping(bool looping) override { runtime_->looping = looping; }
-  void set_title(const media::TitleSpec& spec) override { runtime_->set_title(spec); }
+  // Titles and templates are drawn on the runtime's builder thread, behind its build and earlier
+  // changes, so the interface never waits for a file or a drawing.
+  void set_title(const media::TitleSpec& spec) override {
+    runtime_->queue_job([spec](media::InputRuntime& input) { input.set_title(spec); });
+  }
   // A refused file is kept as the input's error text by the runtime, so the result is not needed here.
   void set_template_values(const std::filesystem::path& path, const std::map<std::string, std::string>& values) override {
-    (void)runtime_->set_template_values(path, values);
+    runtime_->queue_job(
+        [path, values](media::InputRuntime& input) { (void)input.set_template_values(path, values); });
   }
 
   media::SharedFrame frame() const override { return runtime_->frame(); }

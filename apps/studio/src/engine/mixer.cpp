@@ -55,16 +55,16 @@ void Mixer::tick() {
   work.start = shared_->now();
   advance(work);
   snapshot(work);
-  sound_.begin(work, *shared_);
-  take_inputs(work);
-  mix_audio(work);
   arena_.execute([&] {
-    compose(work);
-    push_outputs(work);
-    sound_.feed_headphones(work, *shared_);
+    run_sound_stages(sound_, work, *shared_,
+                     TickSteps{.each_input = [&](Input& input) { take_input(work, input); },
+                               .outputs =
+                                   [&] {
+                                     compose(work);
+                                     push_outputs(work);
+                                   }});
     publish_monitors(work);
   });
-  sound_.forget_removed(work);
   count_statistics(work);
   ++ticks_;
 }
@@ -76,22 +76,11 @@ void Mixer::advance(TickWork& work) {
 
 void Mixer::snapshot(TickWork& work) { work.snapshot = *shared_->state.lock(); }
 
-void Mixer::take_inputs(TickWork& work) {
-  auto inputs = shared_->inputs.lock();
-  for (auto& input : *inputs) {
-    work.ids.push_back(input.id);
-    work.names.try_emplace(input.config.name, input.id);
-    if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
-    if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
-    sound_.add_input(work, input, shared_->now());
-    work.configs.emplace(input.id, input.config);
-  }
-}
-
-// The inputs are in the buses by now: add the stinger's sound, then master, clip and meter.
-void Mixer::mix_audio(TickWork& work) {
-  sound_.add_stinger(work);
-  sound_.master(work, *shared_);
+void Mixer::take_input(TickWork& work, const Input& input) {
+  work.ids.push_back(input.id);
+  work.names.try_emplace(input.config.name, input.id);
+  if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
+  if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
 }
 
 void Mixer::compose(TickWork& work) {

@@ -37,8 +37,8 @@ class Mixer {
  private:
   void advance(TickWork& work);
   void snapshot(TickWork& work);
-  void take_inputs(TickWork& work);
-  void mix_audio(TickWork& work);
+  // Under the `inputs` lock, in the sound stages' inputs pass.
+  void take_input(TickWork& work, const Input& input);
   void compose(TickWork& work);
   void push_outputs(TickWork& work);
   void publish_monitors(TickWork& work);

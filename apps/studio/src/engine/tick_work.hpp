@@ -33,7 +33,8 @@ struct TickWork {
   std::unordered_map<std::uint64_t, InputConfig> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
   std::unordered_map<std::uint64_t, media::SharedFrame> memo;
-  // Parsed LUT files, kept for the mixer thread's life: the mixer hands in its own cache.
+  // LUT files, loaded away from the tick and kept for the mixer thread's life: the mixer hands in
+  // its own cache.
   std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
 
   // Sound of one period: interleaved stereo, one buffer per bus, and each input's own

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "zelvan/media/input.hpp"
 #include "zelvan/base/log.hpp"
@@ -9,25 +10,27 @@
 namespace zelvan::media {
 namespace {
 
-// Kinds whose build may block (devices, network, screen and sound servers, long loops).
-bool builds_on_own_thread(const SourceKind& kind) {
+// Kinds whose build only draws in memory or starts threads of its own, so it cannot block;
+// every other kind reads files (pictures, clips, titles' fonts and images, templates), opens
+// devices or waits on servers.
+bool builds_in_place(const SourceKind& kind) {
   return std::visit(
       [](const auto& k) {
         using K = std::decay_t<decltype(k)>;
-        return std::is_same_v<K, SourceKind::Camera> || std::is_same_v<K, SourceKind::Microphone> ||
-               std::is_same_v<K, SourceKind::Stream> || std::is_same_v<K, SourceKind::Screen> ||
-               std::is_same_v<K, SourceKind::SystemAudio> || std::is_same_v<K, SourceKind::Playlist> ||
-               std::is_same_v<K, SourceKind::Presentation> || std::is_same_v<K, SourceKind::Browser>;
+        return std::is_same_v<K, SourceKind::Color> || std::is_same_v<K, SourceKind::TestPattern> ||
+               std::is_same_v<K, SourceKind::DataTitle> || std::is_same_v<K, SourceKind::TemplateLive>;
       },
       kind.value);
 }
 
+void record_failure(InputRuntime& input, const std::string& text) {
+  logger("zelvan_media::input")->warn("input failed: {}", text);
+  input.set_error(text);
+}
+
 void build_or_record(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
   Status built = InputRuntime::build(input, kind);
-  if (built) return;
-  const std::string text = built.error().to_string();
-  logger("zelvan_media::input")->warn("input failed: {}", text);
-  input->set_error(text);
+  if (!built) record_failure(*input, built.error().to_string());
 }
 
 void seek_to(GstElement* pipeline, std::chrono::nanoseconds target, GstSeekFlags flags) {
@@ -41,12 +44,59 @@ constexpr auto accurate_seek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | G
 
 std::shared_ptr<InputRuntime> InputRuntime::start(SourceKind kind, std::uint32_t width, std::uint32_t height) {
   auto input = std::make_shared<InputRuntime>(Token{}, kind, width, height);
-  if (builds_on_own_thread(kind)) {
-    std::thread([input, kind = std::move(kind)] { build_or_record(input, kind); }).detach();
-  } else {
+  if (builds_in_place(kind)) {
     build_or_record(input, kind);
+    return input;
   }
+  input->building_ = true;
+  input->queue_job([kind = std::move(kind)](InputRuntime& self) {
+    build_or_record(self.shared_from_this(), kind);
+    self.building_ = false;
+  });
   return input;
+}
+
+void InputRuntime::queue_job(Job job) {
+  {
+    std::lock_guard lock(jobs_mutex_);
+    jobs_.push_back(std::move(job));
+    if (std::exchange(jobs_running_, true)) return;
+  }
+  try {
+    std::thread([input = shared_from_this()] { input->run_jobs(); }).detach();
+  } catch (const std::system_error& e) {
+    {
+      std::lock_guard lock(jobs_mutex_);
+      jobs_.clear();
+      jobs_running_ = false;
+    }
+    record_failure(*this, e.what());
+  }
+}
+
+void InputRuntime::run_jobs() {
+  for (;;) {
+    Job job;
+    {
+      std::lock_guard lock(jobs_mutex_);
+      if (jobs_.empty()) {
+        jobs_running_ = false;
+        return;
+      }
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    if (!stopped()) job(*this);
+  }
+}
+
+bool InputRuntime::queued_behind_build(Job control) {
+  if (!building_) return false;
+  bool built = false;
+  with_pipeline([&](GstElement*) { built = true; });
+  if (built) return false;
+  queue_job(std::move(control));
+  return true;
 }
 
 InputRuntime::InputRuntime(Token, const SourceKind& kind, std::uint32_t width, std::uint32_t height)
@@ -66,6 +116,7 @@ InputRuntime::~InputRuntime() {
 }
 
 void InputRuntime::play() {
+  if (queued_behind_build([](InputRuntime& input) { input.play(); })) return;
   with_pipeline([this](GstElement* pipeline) {
     if (rewind.exchange(false)) seek_to(pipeline, {}, key_unit_seek);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -73,10 +124,12 @@ void InputRuntime::play() {
 }
 
 void InputRuntime::pause() {
+  if (queued_behind_build([](InputRuntime& input) { input.pause(); })) return;
   with_pipeline([](GstElement* pipeline) { gst_element_set_state(pipeline, GST_STATE_PAUSED); });
 }
 
 void InputRuntime::restart() {
+  if (queued_behind_build([](InputRuntime& input) { input.restart(); })) return;
   with_pipeline([this](GstElement* pipeline) {
     rewind = false;
     seek_to(pipeline, {}, accurate_seek);
@@ -107,6 +160,7 @@ bool InputRuntime::playing() const {
 }
 
 void InputRuntime::seek_fraction(float fraction) {
+  if (queued_behind_build([fraction](InputRuntime& input) { input.seek_fraction(fraction); })) return;
   const auto known = position();
   if (!known) return;
   with_pipeline([&](GstElement* pipeline) {
@@ -118,6 +172,7 @@ void InputRuntime::seek_fraction(float fraction) {
 }
 
 void InputRuntime::step(std::int32_t step) {
+  if (queued_behind_build([step](InputRuntime& input) { input.step(step); })) return;
   std::lock_guard lock(step_mutex_);
   if (step_tx_) (*step_tx_)(step);
 }

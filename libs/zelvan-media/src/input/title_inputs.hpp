@@ -1,6 +1,6 @@
 #pragma once
-// Builders of the inputs that draw titles: data-title cards and template files, both built at
-// once on the calling thread, each starting the threads it needs.
+// Builders of the inputs that draw titles: data-title cards and live templates, built in place,
+// and template files, built on the input's builder thread; each starts the threads it needs.
 #include <memory>
 
 #include "zelvan/media/input.hpp"

@@ -93,6 +93,16 @@ TEST_F(FileInput, PlaysAtItsOwnRateAfterAPausedStart) {
   EXPECT_GE(changes, 10);
 }
 
+TEST_F(FileInput, APlayAskedWhileTheClipBuildsStartsItOnceBuilt) {
+  auto input = InputRuntime::start(SourceKind::File{clip(), false}, 160, 90);
+  input->play();  // start returned before the clip was opened
+  ASSERT_TRUE(wait_until([&] {
+    auto p = input->position();
+    return p && p->first > 300ms;
+  })) << input->error().value_or("");
+  EXPECT_FALSE(input->error());
+}
+
 TEST_F(FileInput, ALoopingFileStartsOverAndNeverEnds) {
   auto input = InputRuntime::start(SourceKind::File{clip(), true}, 160, 90);
   EXPECT_TRUE(input->looping);
@@ -150,7 +160,7 @@ TEST_F(FileInput, SeeksToAFractionOfTheDurationAndRestarts) {
 TEST_F(FileInput, AMissingFileShowsTheReasonFromTheBus) {
   LogWatch log;
   auto input = InputRuntime::start(SourceKind::File{scratch_dir() / "missing.mp4", false}, 160, 90);
-  ASSERT_TRUE(input->error());
+  ASSERT_TRUE(wait_until([&] { return input->error().has_value(); }));
   // GStreamer's own message, after the context.
   EXPECT_TRUE(input->error()->starts_with("start input: ")) << *input->error();
   EXPECT_GT(input->error()->size(), std::string("start input: ").size());
@@ -160,7 +170,7 @@ TEST_F(FileInput, AMissingFileShowsTheReasonFromTheBus) {
 
 TEST_F(FileInput, NeedsAnAbsolutePath) {
   auto input = InputRuntime::start(SourceKind::File{"clips/relative.mp4", false}, 160, 90);
-  ASSERT_TRUE(input->error());
+  ASSERT_TRUE(wait_until([&] { return input->error().has_value(); }));
   EXPECT_NE(input->error()->find("clips/relative.mp4"), std::string::npos) << *input->error();
   EXPECT_NE(input->error()->find("absolute"), std::string::npos) << *input->error();
 }

@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/title.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -54,6 +61,64 @@ TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
   const SharedFrame last = input->frame();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(input->frame(), last);
+}
+
+// Runs a job on the input's builder thread and returns once it has run.
+template <typename Job>
+void on_builder(InputRuntime& input, Job job) {
+  auto ran = std::make_shared<std::promise<void>>();
+  auto done = ran->get_future();
+  input.queue_job([job, ran](InputRuntime& self) {
+    job(self);
+    ran->set_value();
+  });
+  ASSERT_EQ(done.wait_for(long_wait), std::future_status::ready);
+}
+
+TEST(InputBuilder, JobsFollowTheBuildInTheOrderQueued) {
+  init_gstreamer();
+  const auto path = scratch_dir() / "builder.png";
+  encode_png(path, 32, 18);
+  auto input = InputRuntime::start(SourceKind::Image{path}, 64, 36);
+  std::vector<std::string> seen;  // written by the builder thread only, read after it is done
+  input->queue_job([&](InputRuntime& self) { seen.push_back(self.frame() ? "built" : "not built"); });
+  on_builder(*input, [&](InputRuntime&) { seen.push_back("second"); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"built", "second"}));
+}
+
+TEST(InputBuilder, ATitleChangedWhileItBuildsShowsTheChange) {
+  init_gstreamer();
+  TitleSpec first;
+  TitleSpec second;
+  second.accent_rgb = {250, 10, 10};
+  second.bar_rgba = {200, 200, 0, 255};
+  auto input = InputRuntime::start(SourceKind::Title(first), 160, 90);
+  input->queue_job([second](InputRuntime& self) { self.set_title(second); });  // as the studio changes titles
+  on_builder(*input, [](InputRuntime&) {});
+  ASSERT_TRUE(input->frame());
+  EXPECT_EQ(*input->frame(), title::render(second, 160, 90));
+  EXPECT_NE(*input->frame(), title::render(first, 160, 90));
+}
+
+TEST(InputBuilder, JobsNotBegunWhenTheInputStopsAreDropped) {
+  init_gstreamer();
+  auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 8, 8);
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::atomic<bool> later_ran{false};
+  input->queue_job([&, go = release.get_future().share()](InputRuntime&) {
+    entered.set_value();
+    go.wait();
+  });
+  input->queue_job([&](InputRuntime&) { later_ran = true; });
+  entered.get_future().wait();
+  input->stop();
+  const std::weak_ptr<InputRuntime> weak = input;
+  input.reset();
+  release.set_value();
+  // The builder thread drops the rest and ends, releasing the last reference.
+  ASSERT_TRUE(wait_until([&] { return weak.expired(); }));
+  EXPECT_FALSE(later_ran);
 }
 
 TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {

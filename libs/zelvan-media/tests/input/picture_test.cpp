@@ -1,5 +1,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
@@ -77,6 +78,14 @@ TEST(LoadPicture, ErrorsStartWithThePath) {
   auto unreadable = input->load_picture(text);
   ASSERT_FALSE(unreadable);
   EXPECT_EQ(unreadable.error().message(), text.string());
+
+  // Refused without waiting for a writer that never comes.
+  const auto fifo = scratch_dir() / "picture-fifo.png";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto pipe = input->load_picture(fifo);
+  ASSERT_FALSE(pipe);
+  EXPECT_EQ(pipe.error().to_string(), fifo.string() + ": not a regular file");
 }
 
 TEST(ImageInput, ShowsThePictureOrItsError) {
@@ -85,8 +94,8 @@ TEST(ImageInput, ShowsThePictureOrItsError) {
   const auto path = scratch_dir() / "image-input.png";
   encode_png(path, 200, 100);
   auto input = InputRuntime::start(SourceKind::Image{path}, 320, 180);
-  // Built before start returns.
-  ASSERT_TRUE(input->frame());
+  // Built on the builder thread after start returns.
+  ASSERT_TRUE(wait_until([&] { return input->frame() != nullptr; })) << input->error().value_or("");
   EXPECT_EQ(input->frame()->width, 320u);
   EXPECT_EQ(input->frame()->height, 180u);
   EXPECT_EQ(opaque_box(*input->frame()), (Box{0, 319, 10, 169}));
@@ -94,8 +103,8 @@ TEST(ImageInput, ShowsThePictureOrItsError) {
 
   const auto missing = scratch_dir() / "image-input-missing.png";
   auto failed = InputRuntime::start(SourceKind::Image{missing}, 320, 180);
+  ASSERT_TRUE(wait_until([&] { return failed->error().has_value(); }));
   EXPECT_FALSE(failed->frame());
-  ASSERT_TRUE(failed->error());
   EXPECT_TRUE(failed->error()->starts_with(missing.string() + ": ")) << *failed->error();
   EXPECT_TRUE(log.saw("input failed: " + *failed->error()));
 }

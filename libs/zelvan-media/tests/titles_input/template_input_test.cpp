@@ -86,8 +86,10 @@ class TemplateInput : public testing::TempEnv {
     EXPECT_TRUE(t.save(path));
     return path;
   }
+  // Returns once the template is built: drawn, or refused with an error text.
   std::shared_ptr<InputRuntime> start(const std::filesystem::path& path, std::map<std::string, std::string> values = {}) {
     input = InputRuntime::start(SourceKind::Template{path, std::move(values)}, W, H);
+    EXPECT_TRUE(eventually([&] { return input->frame() || input->error(); }));
     return input;
   }
   void TearDown() override {

@@ -58,7 +58,8 @@ class MediaInput {
   // Sets the stop flag and takes the pipeline down to NULL; the source's threads end.
   virtual void stop() = 0;
 
-  // Changes that keep the source running.
+  // Changes that keep the source running; they return at once and show once drawn, after the
+  // source's build and any earlier change.
   virtual void set_looping(bool looping) = 0;
   virtual void set_title(const media::TitleSpec& title) = 0;
   virtual void set_template_values(const std::filesystem::path& path,
@@ -104,7 +105,8 @@ class Media {
  public:
   virtual ~Media() = default;
   // Starts the source of `kind` at width × height. Never fails: a source that cannot be built
-  // keeps its reason as its error text. May block while kinds that build in place start.
+  // keeps its reason as its error text. Never blocks: a source that reads files, opens devices
+  // or waits on servers builds in the background, showing nothing until it is ready.
   virtual std::shared_ptr<MediaInput> start_input(const media::SourceKind& kind, std::uint32_t width,
                                                   std::uint32_t height) = 0;
   // Builds and starts an output pipeline, or gives the reason it could not.

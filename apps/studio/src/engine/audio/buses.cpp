@@ -109,4 +109,21 @@ const Processor* SoundMixer::processor(std::uint64_t id) const {
   return it == processors_.end() ? nullptr : &it->second;
 }
 
+void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const TickSteps& steps) {
+  sound.begin(work, shared);
+  {
+    auto inputs = shared.inputs.lock();
+    for (auto& input : *inputs) {
+      if (steps.each_input) steps.each_input(input);
+      sound.add_input(work, input, shared.now());
+      work.configs.emplace(input.id, input.config);
+    }
+  }
+  sound.add_stinger(work);
+  sound.master(work, shared);
+  if (steps.outputs) steps.outputs();
+  sound.feed_headphones(work, shared);
+  sound.forget_removed(work);
+}
+
 }  // namespace zelvan::studio

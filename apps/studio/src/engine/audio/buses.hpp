@@ -3,13 +3,14 @@
 // the stinger's sound, the master and bus controls with hard clipping and meters, the sound of
 // inputs that feed an output alone, and the headphone feed. Bus 0 is the master.
 //
-// Runs on the mixer thread only. The tick calls, in order: `begin`, `add_input` for every
-// input inside the inputs pass, `add_stinger`, `master`, then (after the outputs)
-// `feed_headphones` and `forget_removed`. Each stage takes the locks of shared.hpp it needs.
+// Runs on the mixer thread only. The stages run in the order `run_sound_stages` gives, which
+// the mixer, the tests and the benchmark all call. Each stage takes the locks of shared.hpp it
+// needs.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -68,5 +69,18 @@ class SoundMixer {
   std::vector<float> sound_;       // the input being mixed
   std::vector<float> headphones_;  // the headphone period
 };
+
+// The picture work of a tick that sits between its sound stages.
+struct TickSteps {
+  // For each listed input, under the `inputs` lock, before its sound is added.
+  std::function<void(Input&)> each_input;
+  // Once the buses are mastered and before the headphones hear them: the outputs take them here.
+  std::function<void()> outputs;
+};
+
+// The sound stages of one tick in their order: `begin`; the inputs pass (`each_input`, the
+// input's sound, its configuration into `work.configs`); `add_stinger`; `master`; `outputs`;
+// `feed_headphones`; `forget_removed`. Steps left empty are skipped.
+void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const TickSteps& steps = {});
 
 }  // namespace zelvan::studio

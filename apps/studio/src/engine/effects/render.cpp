@@ -1,34 +1,12 @@
 #include "engine/effects/render.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <system_error>
-
 #include "engine/effects/blur.hpp"
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
-#include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
 namespace {
-
-Result<std::string> read_file(const std::filesystem::path& path) {
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Error(std::generic_category().message(errno));
-  std::string text;
-  char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, got);
-  if (std::ferror(file.get())) return Error(std::generic_category().message(errno));
-  return text;
-}
-
-Result<Lut> load_lut(const std::filesystem::path& path) {
-  auto text = read_file(path);
-  if (!text) return std::move(text).error();
-  return Lut::parse(text.value());
-}
 
 bool has_effects(const Effects& effects) {
   return !view_is_identity(effects.view) || effects.color.enabled || effects.lut || effects.blur > no_blur ||
@@ -38,7 +16,7 @@ bool has_effects(const Effects& effects) {
 // The input's effects on a picture of its own, in their fixed order.
 media::Frame apply_effects(const media::Frame& base, const Effects& effects, LutCache& luts) {
   media::Frame frame = view_is_identity(effects.view) ? base : view(base, effects.view);
-  const Lut* lut = effects.lut ? cached_lut(*effects.lut, luts) : nullptr;
+  const Lut* lut = effects.lut ? luts.find(*effects.lut) : nullptr;
   color(frame, effects.color, lut);
   if (const auto radius = blur_radius(effects.blur, frame.width, frame.height)) blur(frame, *radius);
   if (effects.chroma.enabled) chroma(frame, effects.chroma);
@@ -65,17 +43,6 @@ media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const Inpu
 }
 
 }  // namespace
-
-const Lut* cached_lut(const std::filesystem::path& path, LutCache& luts) {
-  if (const auto known = luts.find(path.native()); known != luts.end()) return known->second.get();
-  auto lut = load_lut(path);
-  std::shared_ptr<const Lut> stored;
-  if (lut)
-    stored = std::make_shared<const Lut>(std::move(lut).value());
-  else
-    logger("zelvan_studio::engine::effects")->warn("LUT {}: {}", path.string(), lut.error().to_string());
-  return luts.emplace(path.native(), std::move(stored)).first->second.get();
-}
 
 media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables) {
   if (const auto done = tables.memo.find(id); done != tables.memo.end()) return done->second;

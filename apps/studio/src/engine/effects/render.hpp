@@ -2,7 +2,8 @@
 // The picture of one input in a tick: its latest picture (or, for a sub-mix, its chosen
 // source's picture) with the input's effects applied and its picture layers drawn on top.
 //
-// Runs on the mixer thread only, which owns the memo and the LUT cache: no locks are taken.
+// Runs on the mixer thread only, which owns the memo and the LUT cache: no locks are taken
+// but the cache's own.
 // Input pictures are only read; every effect works on a picture made here.
 #include <cstdint>
 #include <filesystem>
@@ -11,15 +12,10 @@
 #include <unordered_map>
 
 #include "zelvan/studio/config.hpp"
-#include "engine/effects/lut.hpp"
+#include "engine/effects/lut_cache.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {
-
-// LUT file path (exactly as the effects name it) to its parsed table, or null after a failed
-// load. Kept for the mixer thread's life, so each file is read at most once and a failure is
-// logged once.
-using LutCache = std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const Lut>>;
 
 // What a tick hands the renderer. All but `luts` live for one tick.
 struct RenderTables {
@@ -39,11 +35,8 @@ inline constexpr std::size_t max_layers = 4;
 // The input's picture for this tick, or none when it has nothing to show (no configuration,
 // no picture, a sub-mix choosing no usable source). Each input renders once per tick: a
 // later call returns the memo's picture. With no effect and no layer the result is the very
-// picture found in `frames`. Never fails: an unusable LUT is logged once and left out.
+// picture found in `frames`. Never fails: a LUT is left out while it loads, and for good when
+// it cannot be used (logged once).
 media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables);
-
-// The parsed LUT at `path`, read and parsed on first use; null when it cannot be used (logged
-// as a warning on its first use only).
-const Lut* cached_lut(const std::filesystem::path& path, LutCache& luts);
 
 }  // namespace zelvan::studio

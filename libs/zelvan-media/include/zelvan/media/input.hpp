@@ -4,13 +4,14 @@
 // sound, and carries its error text, its media pipeline and the playback flags.
 //
 // Threads: a runtime is shared through std::shared_ptr by the engine, its builder thread (while
-// building), the bus watch, the sink callbacks (weakly) and the threads of the title, template,
-// playlist and web-page sources. Every member function is thread-safe. Each of the error,
-// frame, pipeline, audio and step slots has its own mutex, and no operation holds two of them.
-// The flags are atomics read and written without locks.
+// it has work queued), the bus watch, the sink callbacks (weakly) and the threads of the title,
+// template, playlist and web-page sources. Every member function is thread-safe. Each of the
+// error, frame, pipeline, audio, step and job slots has its own mutex, and no operation holds
+// two of them. The flags are atomics read and written without locks.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -39,11 +40,13 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
  public:
   using Position = std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>;
   using StepSender = std::function<void(std::int32_t)>;
+  using Job = std::function<void(InputRuntime&)>;
 
-  // Makes the runtime and builds its source; never fails. Camera, Microphone, Stream, Screen,
-  // SystemAudio, Playlist, Presentation and Browser are built on a detached thread of their
-  // own (start returns at once); the other kinds on the calling thread before returning.
-  // A build failure is logged as "input failed: {}" and kept as the error text.
+  // Makes the runtime and builds its source; never fails and returns at once. Color,
+  // TestPattern, DataTitle and TemplateLive, which only draw in memory or start threads of their
+  // own, are built before it returns; every other kind, which reads files, opens devices or
+  // waits on servers, as the first job of the builder thread (queue_job). A build failure is
+  // logged as "input failed: {}" and kept as the error text.
   static std::shared_ptr<InputRuntime> start(SourceKind kind, std::uint32_t width, std::uint32_t height);
 
   // The construction per kind (what start runs, on whichever thread).
@@ -57,7 +60,13 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   InputRuntime(const InputRuntime&) = delete;
   InputRuntime& operator=(const InputRuntime&) = delete;
 
+  // Runs `job` on the builder thread after the build and every job queued before it, so that a
+  // change asked while the source still builds is never overtaken by the build; returns at once.
+  // Jobs not begun when the input stops are dropped. One builder thread runs while jobs wait.
+  void queue_job(Job job);
+
   // --- Playback controls (failures of the seeks and state changes they ask are ignored) ---
+  // Asked while the build is still making the pipeline, they are queued behind it (queue_job).
 
   // Sets the pipeline PLAYING, first seeking to 0 when a non-looping file had ended.
   void play();
@@ -174,6 +183,11 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   }
   friend class BusWatch;
 
+  // Queues the control when the build may still make the pipeline; whether it did.
+  bool queued_behind_build(Job control);
+  // The builder thread: runs the queued jobs in order until none is left.
+  void run_jobs();
+
   // A Template input's template and field values, which its render thread reads every cycle.
   struct ShownTemplate {
     Template tmpl;
@@ -196,6 +210,11 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   AudioQueue audio_;  // guarded by audio_mutex_
   std::mutex step_mutex_;
   std::optional<StepSender> step_tx_;  // guarded by step_mutex_
+  std::mutex jobs_mutex_;
+  std::deque<Job> jobs_;       // guarded by jobs_mutex_
+  bool jobs_running_ = false;  // a builder thread is draining jobs_; guarded by jobs_mutex_
+  // The build is queued or running on the builder thread.
+  std::atomic<bool> building_{false};
   // Held across reading the shown template, drawing it and storing the picture (taking the
   // frame lock inside), by its render thread and by set_template_values alike.
   std::mutex template_mutex_;
