@@ -107,17 +107,13 @@ class Layout {
       }
       case Kind::Scrollable: return scrollable(m, limits);
       case Kind::Text: return text(m, limits);
-      case Kind::TextInput: {
-        const auto& t = static_cast<const detail::TextInputNode&>(n);
-        float size = t.size > 0 ? t.size : default_size_;
-        return resolve(fix(limits, n.width, n.height), n.width, n.height,
-                       {0, size * line_height_ratio + t.padding.vertical()});
-      }
+      case Kind::TextInput:
       case Kind::TextEditor: {
-        const auto& t = static_cast<const detail::TextEditorNode&>(n);
+        const auto& t = static_cast<const detail::TextFieldNode&>(n);
         float size = t.size > 0 ? t.size : default_size_;
+        float lines = n.kind == Kind::TextEditor ? editor_lines : 1;
         return resolve(fix(limits, n.width, n.height), n.width, n.height,
-                       {0, editor_lines * size * line_height_ratio + t.padding.vertical()});
+                       {0, lines * size * line_height_ratio + t.padding.vertical()});
       }
       case Kind::Map: {
         LayoutSize s = node(*m.children.front(), limits);

@@ -260,6 +260,19 @@ struct Reconciler::Impl final : WidgetContext, QObject {
     if (std::find(restack.begin(), restack.end(), owner) == restack.end()) restack.push_back(owner);
   }
 
+  // What changes alike in the one-line and the multi-line text field: value, placeholder, look.
+  template <class FieldWidget>
+  void apply_text_field_changes(FieldWidget& w, const detail::TextFieldNode& was,
+                                const detail::TextFieldNode& now) {
+    if (was.value != now.value) w.set_value(now.value), touched();
+    if (was.placeholder != now.placeholder) w.set_placeholder(now.placeholder), touched();
+    if (was.size != now.size || was.padding != now.padding) {
+      w.set_look(now.size > 0 ? now.size : text_size, now.padding);
+      touched();
+      layout_dirty = true;
+    }
+  }
+
   void apply_changes(Mounted& m, const detail::Node& was, const detail::Node& now) {
     if (lengths_differ(was, now)) layout_dirty = true;
     switch (now.kind) {
@@ -316,27 +329,15 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       case Kind::TextInput: {
         const auto &a = as<detail::TextInputNode>(was), &b = as<detail::TextInputNode>(now);
         auto* w = static_cast<TextInputWidget*>(m.widget);
-        if (a.value != b.value) w->set_value(b.value), touched();
-        if (a.placeholder != b.placeholder) w->set_placeholder(b.placeholder), touched();
+        apply_text_field_changes(*w, a, b);
         if (a.secure != b.secure) w->set_secure(b.secure), touched();
-        if (a.size != b.size || a.padding != b.padding) {
-          w->set_look(b.size > 0 ? b.size : text_size, b.padding);
-          touched();
-          layout_dirty = true;
-        }
         break;
       }
       case Kind::TextEditor: {
         const auto &a = as<detail::TextEditorNode>(was), &b = as<detail::TextEditorNode>(now);
         auto* w = static_cast<TextEditorWidget*>(m.widget);
-        if (a.value != b.value) w->set_value(b.value), touched();
-        if (a.placeholder != b.placeholder) w->set_placeholder(b.placeholder), touched();
+        apply_text_field_changes(*w, a, b);
         if (bool(a.on_input) != bool(b.on_input)) w->set_editable(bool(b.on_input)), touched();
-        if (a.size != b.size || a.padding != b.padding) {
-          w->set_look(b.size > 0 ? b.size : text_size, b.padding);
-          touched();
-          layout_dirty = true;
-        }
         break;
       }
       default:

@@ -1,50 +1,18 @@
 #include "widgets/text_editor_widget.hpp"
 
-#include <QKeyEvent>
-#include <QPainter>
 #include <QTextCursor>
 #include <cmath>
 
 #include "text.hpp"
+#include "widgets/text_field.hpp"
 
 namespace zelvan::ui {
-namespace {
-
-// An editor that keeps every key it gets while focused, so that typing never reaches the
-// program's keyboard shortcuts; Tab moves the focus on and Escape gives it up.
-class PlainTextEdit final : public QPlainTextEdit {
- public:
-  explicit PlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape) {
-      clearFocus();
-      e->accept();
-      return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
-    e->accept();
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    QPlainTextEdit::keyReleaseEvent(e);
-    e->accept();
-  }
-};
-
-}  // namespace
 
 TextEditorWidget::TextEditorWidget(QWidget* parent, Mounted& mounted, WidgetContext& context)
-    : ElementWidget(parent, mounted, context), edit_(new PlainTextEdit(this)) {
-  const Theme& theme = context.theme();
+    : ElementWidget(parent, mounted, context), edit_(new KeyKeepingEdit<QPlainTextEdit>(this)) {
+  edit_->setTabChangesFocus(true);
   edit_->setFrameShape(QFrame::NoFrame);
-  edit_->setFocusPolicy(Qt::StrongFocus);
-  QPalette pal = edit_->palette();
-  pal.setColor(QPalette::Base, Qt::transparent);
-  pal.setColor(QPalette::Text, to_qcolor(theme.palette.text));
-  pal.setColor(QPalette::PlaceholderText, to_qcolor(theme.extended.secondary.strong.color));
-  pal.setColor(QPalette::Highlight, to_qcolor(theme.extended.primary.weak.color));
-  edit_->setPalette(pal);
+  style_text_field_editor(*edit_, context.theme());
   // Qt also reports changes of layout and format as text changes: only a new text is an edit.
   QObject::connect(edit_, &QPlainTextEdit::textChanged, edit_, [this] {
     QString now = edit_->toPlainText();
@@ -83,11 +51,6 @@ void TextEditorWidget::place() {
 
 void TextEditorWidget::resizeEvent(QResizeEvent*) { place(); }
 
-void TextEditorWidget::paintEvent(QPaintEvent*) {
-  const Theme& theme = context().theme();
-  QPainter p(this);
-  Border border{theme.extended.background.strong.color, 1, 2};
-  paint_box(p, rect(), theme.palette.background, border);
-}
+void TextEditorWidget::paintEvent(QPaintEvent*) { paint_text_field_box(*this, context().theme()); }
 
 }  // namespace zelvan::ui

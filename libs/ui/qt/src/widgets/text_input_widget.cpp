@@ -1,49 +1,16 @@
 #include "widgets/text_input_widget.hpp"
 
-#include <QKeyEvent>
-#include <QPainter>
 #include <cmath>
 
 #include "text.hpp"
+#include "widgets/text_field.hpp"
 
 namespace zelvan::ui {
-namespace {
-
-// A line edit that keeps every key it gets while focused, so that typing never reaches the
-// program's keyboard shortcuts; Tab still moves the focus and Escape gives it up.
-class LineEdit final : public QLineEdit {
- public:
-  using QLineEdit::QLineEdit;
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape) {
-      clearFocus();
-      e->accept();
-      return;
-    }
-    QLineEdit::keyPressEvent(e);
-    e->accept();
-  }
-  void keyReleaseEvent(QKeyEvent* e) override {
-    QLineEdit::keyReleaseEvent(e);
-    e->accept();
-  }
-};
-
-}  // namespace
 
 TextInputWidget::TextInputWidget(QWidget* parent, Mounted& mounted, WidgetContext& context)
-    : ElementWidget(parent, mounted, context), edit_(new LineEdit(this)) {
-  const Theme& theme = context.theme();
+    : ElementWidget(parent, mounted, context), edit_(new KeyKeepingEdit<QLineEdit>(this)) {
   edit_->setFrame(false);
-  edit_->setFocusPolicy(Qt::StrongFocus);
-  QPalette pal = edit_->palette();
-  pal.setColor(QPalette::Base, Qt::transparent);
-  pal.setColor(QPalette::Text, to_qcolor(theme.palette.text));
-  pal.setColor(QPalette::PlaceholderText, to_qcolor(theme.extended.secondary.strong.color));
-  pal.setColor(QPalette::Highlight, to_qcolor(theme.extended.primary.weak.color));
-  edit_->setPalette(pal);
+  style_text_field_editor(*edit_, context.theme());
   QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this](const QString& text) {
     const auto& n = static_cast<const detail::TextInputNode&>(*this->mounted().node);
     if (n.on_input) this->context().send(this->mounted(), n.on_input(text.toStdString()));
@@ -74,11 +41,6 @@ void TextInputWidget::set_secure(bool secure) {
 
 void TextInputWidget::resizeEvent(QResizeEvent*) { edit_->setGeometry(rect().adjusted(1, 1, -1, -1)); }
 
-void TextInputWidget::paintEvent(QPaintEvent*) {
-  const Theme& theme = context().theme();
-  QPainter p(this);
-  Border border{theme.extended.background.strong.color, 1, 2};
-  paint_box(p, rect(), theme.palette.background, border);
-}
+void TextInputWidget::paintEvent(QPaintEvent*) { paint_text_field_box(*this, context().theme()); }
 
 }  // namespace zelvan::ui

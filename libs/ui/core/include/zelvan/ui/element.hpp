@@ -367,40 +367,54 @@ Button<M> button(Element<M> content) {
   return Button<M>(std::move(content));
 }
 
-// A one-line text field. The typed text is the widget's own: the element's value is written
-// into the field only when it differs from the value of the previous view, so a model that
-// keeps an older value never overwrites what the user is typing.
-template <class M>
-class TextInput : public detail::Builder<TextInput<M>, detail::TextInputNode> {
-  using Base = detail::Builder<TextInput<M>, detail::TextInputNode>;
+namespace detail {
 
+// What the one-line and the multi-line text fields share. The typed text is the widget's own:
+// the element's value is written into the field only when it differs from the value of the
+// previous view, so a model that keeps an older value never overwrites what the user is typing.
+template <class Derived, class M, class NodeT>
+class TextFieldBuilder : public Builder<Derived, NodeT> {
  public:
-  TextInput(std::string placeholder, std::string value)
-      : Base(std::make_unique<detail::TextInputNode>()) {
+  // `f(text)` gives the message for each edit.
+  template <class F>
+    requires std::is_invocable_r_v<M, F&, const std::string&>
+  Derived&& on_input(F f) {
+    this->node_->on_input = [f = std::move(f)](const std::string& t) mutable {
+      return erase<M>(f(t));
+    };
+    return this->self();
+  }
+  Derived&& size(float pixels) {
+    this->node_->size = pixels;
+    return this->self();
+  }
+  Derived&& padding(Padding padding) {
+    this->node_->padding = padding;
+    return this->self();
+  }
+  operator Element<M>() && { return Element<M>(this->build()); }
+
+ protected:
+  TextFieldBuilder(std::string placeholder, std::string value)
+      : Builder<Derived, NodeT>(std::make_unique<NodeT>()) {
     this->node_->placeholder = std::move(placeholder);
     this->node_->value = std::move(value);
     this->node_->width = Fill;
     this->node_->width_given = true;
   }
-  // `f(text)` gives the message for each edit.
-  template <class F>
-    requires std::is_invocable_r_v<M, F&, const std::string&>
-  TextInput&& on_input(F f) {
-    this->node_->on_input = [f = std::move(f)](const std::string& t) mutable {
-      return detail::erase<M>(f(t));
-    };
-    return this->self();
-  }
+};
+
+}  // namespace detail
+
+// A one-line text field.
+template <class M>
+class TextInput : public detail::TextFieldBuilder<TextInput<M>, M, detail::TextInputNode> {
+ public:
+  TextInput(std::string placeholder, std::string value)
+      : detail::TextFieldBuilder<TextInput<M>, M, detail::TextInputNode>(std::move(placeholder),
+                                                                         std::move(value)) {}
   TextInput&& on_submit(M message) {
     this->node_->on_submit = detail::erase(std::move(message));
-    return this->self();
-  }
-  TextInput&& size(float pixels) {
-    this->node_->size = pixels;
-    return this->self();
-  }
-  TextInput&& padding(Padding padding) {
-    this->node_->padding = padding;
     return this->self();
   }
   // Shows a bullet for each typed character (passwords, stream keys).
@@ -408,47 +422,20 @@ class TextInput : public detail::Builder<TextInput<M>, detail::TextInputNode> {
     this->node_->secure = on;
     return this->self();
   }
-  operator Element<M>() && { return Element<M>(this->build()); }
 };
 template <class M>
 TextInput<M> text_input(std::string placeholder, std::string value) {
   return TextInput<M>(std::move(placeholder), std::move(value));
 }
 
-// A text field of several lines (Enter starts a new line; Tab moves the focus on). Like the
-// one-line field, the typed text is the widget's own: the element's value is written into it
-// only when it differs from the value of the previous view. Unless given a height, it is four
-// lines high.
+// A text field of several lines (Enter starts a new line; Tab moves the focus on). Without
+// `on_input` its text cannot be changed. Unless given a height, it is four lines high.
 template <class M>
-class TextEditor : public detail::Builder<TextEditor<M>, detail::TextEditorNode> {
-  using Base = detail::Builder<TextEditor<M>, detail::TextEditorNode>;
-
+class TextEditor : public detail::TextFieldBuilder<TextEditor<M>, M, detail::TextEditorNode> {
  public:
   TextEditor(std::string placeholder, std::string value)
-      : Base(std::make_unique<detail::TextEditorNode>()) {
-    this->node_->placeholder = std::move(placeholder);
-    this->node_->value = std::move(value);
-    this->node_->width = Fill;
-    this->node_->width_given = true;
-  }
-  // `f(text)` gives the message for each edit; without it the text cannot be changed.
-  template <class F>
-    requires std::is_invocable_r_v<M, F&, const std::string&>
-  TextEditor&& on_input(F f) {
-    this->node_->on_input = [f = std::move(f)](const std::string& t) mutable {
-      return detail::erase<M>(f(t));
-    };
-    return this->self();
-  }
-  TextEditor&& size(float pixels) {
-    this->node_->size = pixels;
-    return this->self();
-  }
-  TextEditor&& padding(Padding padding) {
-    this->node_->padding = padding;
-    return this->self();
-  }
-  operator Element<M>() && { return Element<M>(this->build()); }
+      : detail::TextFieldBuilder<TextEditor<M>, M, detail::TextEditorNode>(std::move(placeholder),
+                                                                           std::move(value)) {}
 };
 template <class M>
 TextEditor<M> text_editor(std::string placeholder, std::string value) {

@@ -94,24 +94,24 @@ struct RuleNode final : Node {
   float thickness = 1;  // room taken across the line; the line itself is one pixel wide
 };
 
-struct TextInputNode final : Node {
-  TextInputNode() : Node(Kind::TextInput) {}
-  std::string value;
+// What the one-line and the multi-line text fields share.
+struct TextFieldNode : Node {
+  using Node::Node;
+  std::string value;  // in the multi-line field, lines separated by "\n"
   std::string placeholder;
   float size = 0;
   Padding padding{5};
   std::function<AnyMessage(const std::string&)> on_input;  // empty: read-only
+};
+
+struct TextInputNode final : TextFieldNode {
+  TextInputNode() : TextFieldNode(Kind::TextInput) {}
   AnyMessage on_submit;
   bool secure = false;  // shows a bullet per character (passwords, keys)
 };
 
-struct TextEditorNode final : Node {
-  TextEditorNode() : Node(Kind::TextEditor) {}
-  std::string value;  // lines separated by "\n"
-  std::string placeholder;
-  float size = 0;
-  Padding padding{5};
-  std::function<AnyMessage(const std::string&)> on_input;  // empty: read-only
+struct TextEditorNode final : TextFieldNode {
+  TextEditorNode() : TextFieldNode(Kind::TextEditor) {}
 };
 
 // Turns the messages of its one child into the messages of the enclosing view.
