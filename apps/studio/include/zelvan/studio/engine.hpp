@@ -61,14 +61,15 @@ class Engine {
   // --- Input list ---
 
   // Starts the input's source and appends it; it becomes preview when there is none and it is
-  // not sound only. Returns its id.
+  // not sound only. Returns its id at once: the source builds in the background.
   std::uint64_t add_input(InputConfig config);
   // Stops its source and clears every reference to it (program, preview, transition, overlays,
   // solo headphones, thumbnail). A stinger that targets it runs on and shows black.
   void remove_input(std::uint64_t id);
   // Replaces the configuration. The source is restarted only when the kind changes, except that
   // a title gets its new text and a template file its new values in place. A replacement source
-  // is started outside the list lock and swapped in, so a slow start never stalls the mixer.
+  // is started outside the list lock and swapped in, so a slow start never stalls the mixer;
+  // like add_input, it returns at once.
   void update_input(std::uint64_t id, InputConfig config);
   // Moves the input by delta places, clamped to the list.
   void move_input(std::uint64_t id, std::int32_t delta);
