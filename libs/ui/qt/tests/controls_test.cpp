@@ -13,9 +13,9 @@
 #include "zelvan/ui/canvas.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/testing/temp_env.hpp"
-#include "zelvan/media/ui_picture.hpp"
 #include "zelvan/ui/picture_image.hpp"
 #include "zelvan/ui/image.hpp"
+#include "zelvan/media/frame.hpp"
 
 namespace zelvan::ui::testing {
 
@@ -234,7 +234,7 @@ media::SharedFrame picture(std::uint32_t width, std::uint32_t height) {
 TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   Surface s(300, 300);
   media::SharedFrame frame = picture(200, 100);
-  ImageHandle handle(media::ui_picture(frame));
+  ImageHandle handle(picture_of(frame));
   auto view = [](const ImageHandle& h, ContentFit fit) {
     return column<Msg>(image(h).content_fit(fit).id("picture"));
   };
@@ -256,7 +256,7 @@ TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(w->picture().constBits(), bytes);
   EXPECT_EQ(w->picture().pixelColor(0, 0), QColor(0xE0, 0x40, 0x20));
-  s.show(view(ImageHandle(media::ui_picture(picture(10, 10))), ContentFit::Contain));
+  s.show(view(ImageHandle(picture_of(picture(10, 10))), ContentFit::Contain));
   EXPECT_TRUE(watch.expired());
 }
 
@@ -335,7 +335,7 @@ struct PictureCanvas {
     return {std::nullopt, false};
   }
   void draw(const std::monostate&, QPainter& p, canvas::Rect b, canvas::Cursor) const {
-    p.drawImage(QRectF(b.x, b.y, b.width, b.height), picture_image(media::ui_picture(frame)));
+    p.drawImage(QRectF(b.x, b.y, b.width, b.height), picture_image(picture_of(frame)));
   }
 };
 

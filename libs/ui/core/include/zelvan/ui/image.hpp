@@ -1,6 +1,6 @@
 #pragma once
 // Pictures shown from shared pixels without copying them. A `Picture` borrows RGBA bytes that
-// its owner keeps alive (a media frame is wrapped by `zelvan/media/ui_picture.hpp`). An
+// its owner keeps alive (`picture_of` wraps a shared media frame). An
 // `ImageHandle` names one picture: the widget keeps what it prepared for a handle's id and
 // prepares again only when the id changes, so a view that hands over the same handle every
 // frame costs nothing.
@@ -21,6 +21,15 @@ struct Picture {
 
   bool empty() const { return width == 0 || height == 0 || !pixels; }
 };
+
+// A shared image with `width`, `height` and packed RGBA `data` (a media frame) as a picture,
+// without copying its pixels: the picture keeps the image alive. An empty picture for none.
+template <class Image>
+Picture picture_of(std::shared_ptr<const Image> image) {
+  if (!image) return {};
+  const Image& i = *image;
+  return Picture{i.width, i.height, i.data.data(), std::move(image)};
+}
 
 class ImageHandle {
  public:
