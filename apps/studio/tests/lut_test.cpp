@@ -19,7 +19,7 @@ std::string cube_text(std::size_t size, std::size_t lines, std::string_view eol 
   return text;
 }
 
-constexpr std::string_view kDecorated =
+constexpr std::string_view decorated_cube =
     "# made by hand\n"
     "TITLE \"two points\"\n"
     "\n"
@@ -30,7 +30,7 @@ constexpr std::string_view kDecorated =
     "0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1";
 
 TEST(LutParse, ReadsDecoratedFileInFileOrder) {
-  auto lut = Lut::parse(kDecorated);
+  auto lut = Lut::parse(decorated_cube);
   ASSERT_TRUE(lut) << lut.error().message();
   EXPECT_EQ(lut->size, 2u);
   ASSERT_EQ(lut->table.size(), 8u);
@@ -43,11 +43,11 @@ TEST(LutParse, ReadsDecoratedFileInFileOrder) {
 
 TEST(LutParse, CarriageReturnLineFeedReadsTheSame) {
   std::string crlf;
-  for (char c : kDecorated) {
+  for (char c : decorated_cube) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  auto plain = Lut::parse(kDecorated);
+  auto plain = Lut::parse(decorated_cube);
   auto windows = Lut::parse(crlf);
   ASSERT_TRUE(plain);
   ASSERT_TRUE(windows) << windows.error().message();
