@@ -165,3 +165,23 @@ function(_zelvan_reached target mode out)
   endwhile()
   set(${out} ${reached} PARENT_SCOPE)
 endfunction()
+
+# zelvan_application(<program> APP_LIBS ... [PROGRAM_LIBS ...]): the program's library
+# <program>-app from src/app/ (state, messages, update, views and what they use), linking the
+# interface core and APP_LIBS; the build refuses Qt, the interface's Qt half and GStreamer's
+# headers in it. Then the executable <program> from the other sources under src/ (outside
+# src/app/ and src/engine/), linking that library, the interface's Qt half and PROGRAM_LIBS.
+function(zelvan_application program)
+  cmake_parse_arguments(ARG "" "" "APP_LIBS;PROGRAM_LIBS" ${ARGN})
+  zelvan_library(${program}-app SOURCES_DIR src/app)
+  target_link_libraries(${program}-app PUBLIC zelvan-ui-core ${ARG_APP_LIBS})
+  zelvan_forbid(${program}-app LINKS "^Qt[0-9]*::" "^zelvan-ui-qt$"
+                HEADERS "^PkgConfig::GST$" "/gstreamer-1\\.0" "/qt6")
+
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/src/(engine|app)/")
+  add_executable(${program} ${sources})
+  set_target_properties(${program} PROPERTIES AUTOMOC ON)
+  target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${program} PRIVATE ${program}-app zelvan-ui-qt ${ARG_PROGRAM_LIBS})
+endfunction()
