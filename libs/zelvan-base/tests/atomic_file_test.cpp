@@ -1,5 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "zelvan/base/atomic_file.hpp"
 #include "zelvan/testing/temp_env.hpp"
@@ -27,17 +34,94 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsPermissions) {
   EXPECT_EQ(mode_of(path), 0640u);
 }
 
+// Every way a save can fail after its temporary file exists leaves the folder as it was.
 TEST_F(AtomicFile, FailedWriteLeavesOldFileAndNoTemporary) {
-  const auto path = write("project.zelvan", "precious");
+  struct Case {
+    std::string name;
+    std::function<Status(std::FILE*)> write;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"writer fails",
+       [](std::FILE* f) -> Status {
+         std::fputs("half a docu", f);
+         return Error("simulated failure");
+       },
+       "simulated failure"},
+      {"writer throws",
+       [](std::FILE* f) -> Status {
+         std::fputs("half a docu", f);
+         throw std::runtime_error("simulated exception");
+       },
+       "simulated exception"},
+  };
+  for (const auto& c : cases) {
+    const auto path = write("project.zelvan", "precious");
+    const auto before = files_in_root();
+    std::string error;
+    try {
+      const Status s = write_file_atomic_with(path, c.write);
+      ASSERT_FALSE(s) << c.name;
+      error = s.error().message();
+    } catch (const std::runtime_error& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error) << c.name;
+    EXPECT_EQ(read(path), "precious") << c.name;
+    EXPECT_EQ(files_in_root(), before) << c.name;
+  }
+}
+
+// The rename is the last step that can fail: a folder in the target's place cannot be replaced.
+TEST_F(AtomicFile, FailedRenameLeavesNoTemporary) {
+  const auto path = root() / "shows";
+  fs::create_directories(path / "inside");
   const auto before = files_in_root();
-  const Status s = write_file_atomic_with(path, [](std::FILE* f) -> Status {
-    std::fputs("half a docu", f);
-    return Error("simulated failure");
-  });
+  const Status s = write_file_atomic(path, "content");
   ASSERT_FALSE(s);
-  EXPECT_EQ(s.error().message(), "simulated failure");
-  EXPECT_EQ(read(path), "precious");
+  EXPECT_EQ(s.error().message().rfind("replacing " + path.string() + ": ", 0), 0u) << s.error().message();
+  EXPECT_TRUE(fs::is_directory(path / "inside"));
   EXPECT_EQ(files_in_root(), before);
+}
+
+// A killed save leaves ".<name>.XXXXXX" behind. The next save of that name removes the ones
+// untouched for over a minute; a younger one may belong to a save still writing, and the
+// temporaries of other files and look-alike names are not its business.
+TEST_F(AtomicFile, SaveRemovesItsOwnStaleTemporariesOnly) {
+  using namespace std::chrono_literals;
+  struct Case {
+    std::string name;
+    std::chrono::seconds age;
+    bool kept;
+  };
+  const Case cases[] = {
+      {".show.json.aB3xY9", 3600s, false},
+      {".show.json.Qw8rT2", 120s, false},
+      {".show.json.k2P0zz", 0s, true},           // a save in progress
+      {".show.json.Zz9Yy8", 30s, true},          // still within its minute
+      {".other.json.aB3xY9", 3600s, true},       // another file's
+      {".show.json.aB3xY9Z", 3600s, true},       // not a temporary's name
+      {".show.json.aB3x", 3600s, true},
+      {".show.json.ab-cd_", 3600s, true},
+      {"show.json.aB3xY9", 3600s, true},
+      {".show.jsonXaB3xY9", 3600s, true},
+  };
+  for (const auto& c : cases) {
+    const auto p = write(c.name, "left by a killed save");
+    const timespec times[2] = {{::time(nullptr) - c.age.count(), 0}, {::time(nullptr) - c.age.count(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << c.name;
+  }
+  // A folder of a temporary's name is not a file a save could have left.
+  const auto folder = root() / ".show.json.D1rect";
+  fs::create_directories(folder);
+  const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
+
+  const auto path = root() / "show.json";
+  ASSERT_TRUE(write_file_atomic(path, "{}"));
+  EXPECT_EQ(read(path), "{}");
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(root() / c.name), c.kept) << c.name;
+  EXPECT_TRUE(fs::is_directory(folder));
 }
 
 TEST_F(AtomicFile, SecretFilesAreOwnerOnly) {

@@ -1,7 +1,10 @@
 #pragma once
 // Every file the programs write goes through here: the bytes go to a temporary file in the
-// same folder, are flushed to disk and renamed over the target, so a failed save leaves the
-// old file as it was.
+// same folder (".<name>.XXXXXX"), are flushed to disk and renamed over the target, and the
+// folder is flushed too, so a failed save leaves the old file as it was and a finished one
+// survives a power cut. A save that was killed leaves its temporary file; the next save of the
+// same file removes those untouched for a minute, and leaves younger ones to saves that may
+// still be writing them.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
