@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fmt/format.h>
+#include <functional>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -23,6 +24,8 @@ constexpr int running_checks = 30;  // × 200 ms: about six seconds on air
 constexpr auto running_interval = 200ms;
 constexpr int stopping_checks = 60;  // × 100 ms: the output's own stop gives up after about 5 s
 constexpr auto stopping_interval = 100ms;
+
+using Wait = std::function<void(std::chrono::milliseconds)>;
 
 void report_failure(const std::string& why) { std::fprintf(stderr, "selftest failed: %s\n", why.c_str()); }
 
@@ -67,14 +70,26 @@ void set_up_picture(Engine& engine) {
 }
 
 // Runs the output, stops it and waits for it to come to rest; true when it failed.
-bool run_output(Engine& engine, std::uint64_t id, const media::OutputTarget& target) {
+bool run_output(Engine& engine, std::uint64_t id, const media::OutputTarget& target, const Wait& wait) {
+  // An output can come to rest as Stopped without ever having been on air: a server that
+  // never completes the handshake keeps it Starting until the stop gives up waiting.
+  bool went_live = false;
   for (int i = 0; i < running_checks; ++i) {
-    std::this_thread::sleep_for(running_interval);
+    wait(running_interval);
     const auto status = status_of(engine, id);
     if (status && status->kind == OutputStatus::Failed) {
       report_failure(failure_text(*status));
       return true;
     }
+    if (!status || status->kind == OutputStatus::Stopped) {
+      report_failure(went_live ? "the output ended before it was stopped" : "the output never went live");
+      return true;
+    }
+    if (status->kind == OutputStatus::Live) went_live = true;
+  }
+  if (!went_live) {
+    report_failure("the output never went live");
+    return true;
   }
   engine.stop_output(id);
   for (int i = 0; i < stopping_checks; ++i) {
@@ -88,7 +103,7 @@ bool run_output(Engine& engine, std::uint64_t id, const media::OutputTarget& tar
       report_failure(failure_text(*status));
       return true;
     }
-    std::this_thread::sleep_for(stopping_interval);
+    wait(stopping_interval);
   }
   // Still stopping: its end of stream never came through, so nothing was finished properly.
   report_failure("the output did not finish after it was stopped");
@@ -106,9 +121,11 @@ std::optional<media::OutputTarget> selftest_target(std::span<const std::string> 
   return std::nullopt;
 }
 
-bool selftest(const media::OutputTarget& target) {
+bool selftest(const media::OutputTarget& target, SelftestServices services) {
+  const Wait wait = services.wait ? std::move(services.wait)
+                                  : Wait([](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); });
   const VideoSettings video{1280, 720, 30};
-  Engine engine(video);
+  Engine engine(video, std::move(services.engine));
   set_up_picture(engine);
 
   // The description masks a stream key, so it is safe to print.
@@ -125,7 +142,7 @@ bool selftest(const media::OutputTarget& target) {
     std::fprintf(stderr, "selftest: %s\n", started.error().to_string().c_str());
     return true;
   }
-  if (run_output(engine, *started, target)) return true;
+  if (run_output(engine, *started, target, wait)) return true;
 
   const EngineStats stats = engine.stats();
   std::fputs(fmt::format("selftest ok: {} ({:.1f} fps, {:.1f} ms per frame)\n", description,
