@@ -24,9 +24,12 @@ constexpr std::size_t temporary_suffix_length = 6;
 
 Error os_error(std::string what) { return Error(what + ": " + std::strerror(errno)); }
 
-// "." + target name + "." + the suffix: the target is part of the name, so a save recognises
-// the temporaries of its own file.
-std::string temporary_prefix(const std::filesystem::path& path) { return "." + path.filename().string() + "."; }
+// "." + target name + ".saving-" + the suffix: the target is part of the name, so a save
+// recognises the temporaries of its own file, and the marker keeps a user's own hidden file
+// (".show.json.backup") from ever looking like one.
+std::string temporary_prefix(const std::filesystem::path& path) {
+  return "." + path.filename().string() + ".saving-";
+}
 
 bool is_temporary_of(std::string_view name, std::string_view prefix) {
   if (name.size() != prefix.size() + temporary_suffix_length || !name.starts_with(prefix)) return false;

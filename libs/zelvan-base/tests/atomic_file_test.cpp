@@ -84,7 +84,7 @@ TEST_F(AtomicFile, FailedRenameLeavesNoTemporary) {
   EXPECT_EQ(files_in_root(), before);
 }
 
-// A killed save leaves ".<name>.XXXXXX" behind. The next save of that name removes the ones
+// A killed save leaves ".<name>.saving-XXXXXX" behind. The next save of that name removes the ones
 // untouched for over a minute; a younger one may belong to a save still writing, and the
 // temporaries of other files and look-alike names are not its business.
 TEST_F(AtomicFile, SaveRemovesItsOwnStaleTemporariesOnly) {
@@ -95,16 +95,17 @@ TEST_F(AtomicFile, SaveRemovesItsOwnStaleTemporariesOnly) {
     bool kept;
   };
   const Case cases[] = {
-      {".show.json.aB3xY9", 3600s, false},
-      {".show.json.Qw8rT2", 120s, false},
-      {".show.json.k2P0zz", 0s, true},           // a save in progress
-      {".show.json.Zz9Yy8", 30s, true},          // still within its minute
-      {".other.json.aB3xY9", 3600s, true},       // another file's
-      {".show.json.aB3xY9Z", 3600s, true},       // not a temporary's name
-      {".show.json.aB3x", 3600s, true},
-      {".show.json.ab-cd_", 3600s, true},
-      {"show.json.aB3xY9", 3600s, true},
-      {".show.jsonXaB3xY9", 3600s, true},
+      {".show.json.saving-aB3xY9", 3600s, false},
+      {".show.json.saving-Qw8rT2", 120s, false},
+      {".show.json.saving-k2P0zz", 0s, true},      // a save in progress
+      {".show.json.saving-Zz9Yy8", 30s, true},     // still within its minute
+      {".other.json.saving-aB3xY9", 3600s, true},  // another file's
+      {".show.json.saving-aB3xY9Z", 3600s, true},  // not a temporary's name
+      {".show.json.saving-aB3x", 3600s, true},
+      {".show.json.saving-ab-cd_", 3600s, true},
+      {"show.json.saving-aB3xY9", 3600s, true},
+      {".show.jsonXsaving-aB3xY9", 3600s, true},
+      {".show.json.backup", 3600s, true},          // the user's own hidden file
   };
   for (const auto& c : cases) {
     const auto p = write(c.name, "left by a killed save");
@@ -112,7 +113,7 @@ TEST_F(AtomicFile, SaveRemovesItsOwnStaleTemporariesOnly) {
     ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0) << c.name;
   }
   // A folder of a temporary's name is not a file a save could have left.
-  const auto folder = root() / ".show.json.D1rect";
+  const auto folder = root() / ".show.json.saving-D1rect";
   fs::create_directories(folder);
   const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
