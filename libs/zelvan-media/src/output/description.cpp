@@ -260,21 +260,51 @@ std::string mask_secrets(std::string_view text, const OutputTarget& target) {
 
 }  // namespace output
 
+namespace {
+
+// A string of the debug text in quotes, escaped so that it reads back unambiguously: `"` and `\`
+// get a backslash, control characters read `\n`, `\r`, `\t` or `\u{1b}`.
+std::string debug_string(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += fmt::format("\\u{{{:x}}}", byte);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
 std::string describe(const OutputTarget& target) {
   return std::visit(
       [&](const auto& t) -> std::string {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, OutputTarget::Record>)
-          return fmt::format("Record {{ path: \"{}\", container: {} }}", path_text(t.path), name(t.container));
+          return fmt::format("Record {{ path: {}, container: {} }}", debug_string(path_text(t.path)),
+                             name(t.container));
         else if constexpr (std::is_same_v<T, OutputTarget::Stream>)
-          return fmt::format("Stream {{ url: \"{}\", key: \"{}\" }}", output::mask_secrets(t.url, target),
-                             t.key.empty() ? "" : mask);
+          return fmt::format("Stream {{ url: {}, key: {} }}", debug_string(output::mask_secrets(t.url, target)),
+                             debug_string(t.key.empty() ? "" : mask));
         else if constexpr (std::is_same_v<T, OutputTarget::Hls>)
-          return fmt::format("Hls {{ dir: \"{}\" }}", path_text(t.dir));
+          return fmt::format("Hls {{ dir: {} }}", debug_string(path_text(t.dir)));
         else if constexpr (std::is_same_v<T, OutputTarget::VirtualCamera>)
-          return fmt::format("VirtualCamera {{ device: \"{}\" }}", t.device);
+          return fmt::format("VirtualCamera {{ device: {} }}", debug_string(t.device));
         else
-          return fmt::format("Ndi {{ name: \"{}\" }}", t.name);
+          return fmt::format("Ndi {{ name: {} }}", debug_string(t.name));
       },
       target.value);
 }

@@ -272,6 +272,23 @@ TEST_F(Description, ShownDescriptionOfOtherTargetsIsTheRealOne) {
   }
 }
 
+// Quotes and backslashes in paths, URLs and names are escaped, so the debug text reads back.
+TEST(Describe, EscapesQuotesBackslashesAndControlCharacters) {
+  struct Case {
+    OutputTarget target;
+    std::string text;
+  };
+  const Case cases[] = {
+      {OutputTarget::Record{"/v/a \"b\" \\c.mp4", Container::Mp4}, R"(Record { path: "/v/a \"b\" \\c.mp4", container: Mp4 })"},
+      {OutputTarget::Stream{R"(rtmp://h/li"ve\x)", "k"}, R"(Stream { url: "rtmp://h/li\"ve\\x", key: "****" })"},
+      {OutputTarget::Hls{"/tmp/\"q\"/\\"}, R"(Hls { dir: "/tmp/\"q\"/\\" })"},
+      {OutputTarget::VirtualCamera{"/dev/vi\"deo"}, R"(VirtualCamera { device: "/dev/vi\"deo" })"},
+      {OutputTarget::Ndi{"Studio \"A\"\n\t\x01\x7f"}, R"(Ndi { name: "Studio \"A\"\n\t\u{1}\u{7f}" })"},
+      {OutputTarget::Ndi{"Zelvan é"}, R"(Ndi { name: "Zelvan é" })"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.target), c.text);
+}
+
 TEST(Describe, NamesTheTargetAndItsFieldsWithoutSecrets) {
   EXPECT_EQ(describe(OutputTarget::Record{"/v/a.mp4", Container::Mkv}), R"(Record { path: "/v/a.mp4", container: Mkv })");
   EXPECT_EQ(describe(OutputTarget::Stream{"rtmp://u:p@h/live", "abc"}),
