@@ -38,6 +38,11 @@ std::string percent_encode(std::string_view text) {
   return out;
 }
 
+// `text` with its %XX escapes decoded; empty when an escape is malformed or decodes to NUL.
+std::string percent_decode(const std::string& text) {
+  return gst::take_string(g_uri_unescape_string(text.c_str(), nullptr));
+}
+
 std::string video_source(const OutputConfig& c) {
   return fmt::format(
       "appsrc name=vsrc is-live=true format=time do-timestamp=false "
@@ -103,8 +108,16 @@ std::vector<std::string_view> secret_query_values(std::string_view url) {
   return out;
 }
 
-Result<std::string> stream_sink(const OutputTarget::Stream& s, const OutputConfig& c,
-                                const ElementProbe& installed) {
+// What the stream's address is built from: the real URL and key, or, for the text that is
+// logged and shown, the URL with its secrets masked and the mask for the key. Masking the parts
+// before they are encoded and quoted leaves no form of a secret to search for afterwards.
+struct StreamParts {
+  std::string url;
+  std::string key;
+  bool shown = false;
+};
+
+Result<std::string> stream_sink(const StreamParts& s, const OutputConfig& c, const ElementProbe& installed) {
   std::string sink;
   if (starts_with_ascii_nocase(s.url, "srt://")) {
     std::string address = s.url;
@@ -114,7 +127,7 @@ Result<std::string> stream_sink(const OutputTarget::Stream& s, const OutputConfi
       const char* separator = q == std::string::npos                                  ? "?"
                               : (address.back() == '?' || address.back() == '&') ? ""
                                                                                    : "&";
-      address += fmt::format("{}streamid={}", separator, percent_encode(s.key));
+      address += fmt::format("{}streamid={}", separator, s.shown ? s.key : percent_encode(s.key));
     }
     sink = fmt::format("mpegtsmux name=mux alignment=7 latency={} ! srtsink uri=\"{}\" wait-for-connection=false",
                        300000000, output::quote(address));
@@ -155,8 +168,10 @@ std::string quote(std::string_view text) {
   return out;
 }
 
-Result<std::string> pipeline_description(const OutputTarget& target, const OutputConfig& config,
-                                         const ElementProbe& installed) {
+namespace {
+
+Result<std::string> description(const OutputTarget& target, const OutputConfig& config,
+                                const ElementProbe& installed, bool shown) {
   if (const auto* r = std::get_if<OutputTarget::Record>(&target.value)) {
     auto enc = encoders(config, installed);
     if (!enc) return std::move(enc).error();
@@ -167,7 +182,10 @@ Result<std::string> pipeline_description(const OutputTarget& target, const Outpu
   if (const auto* s = std::get_if<OutputTarget::Stream>(&target.value)) {
     auto enc = encoders(config, installed);
     if (!enc) return std::move(enc).error();
-    auto sink = stream_sink(*s, config, installed);
+    const StreamParts parts = shown ? StreamParts{mask_secrets(s->url, target),
+                                                  s->key.empty() ? std::string{} : std::string(mask), true}
+                                    : StreamParts{s->url, s->key, false};
+    auto sink = stream_sink(parts, config, installed);
     if (!sink) return std::move(sink).error();
     return audio_video(config, *enc, *sink);
   }
@@ -198,18 +216,38 @@ Result<std::string> pipeline_description(const OutputTarget& target, const Outpu
       quote(n.name), video_source(config), audio_source());
 }
 
+}  // namespace
+
+Result<std::string> pipeline_description(const OutputTarget& target, const OutputConfig& config,
+                                         const ElementProbe& installed) {
+  return description(target, config, installed, false);
+}
+
+Result<std::string> shown_description(const OutputTarget& target, const OutputConfig& config,
+                                      const ElementProbe& installed) {
+  return description(target, config, installed, true);
+}
+
 std::string mask_secrets(std::string_view text, const OutputTarget& target) {
   std::string out(text);
   const auto* s = std::get_if<OutputTarget::Stream>(&target.value);
   if (!s) return out;
-  std::vector<std::string> secrets;
-  if (!s->key.empty()) {
-    secrets.push_back(s->key);
-    secrets.push_back(percent_encode(s->key));
-  }
-  if (const auto cred = url_credentials(s->url); !cred.empty()) secrets.emplace_back(cred);
+  std::vector<std::string_view> raw;
+  if (!s->key.empty()) raw.push_back(s->key);
+  if (const auto cred = url_credentials(s->url); !cred.empty()) raw.push_back(cred);
   for (const auto v : secret_query_values(s->url)) {
-    if (!v.empty()) secrets.emplace_back(v);
+    if (!v.empty()) raw.push_back(v);
+  }
+  // Each secret as typed, as quoted inside a launch-description value, percent-encoded as in an
+  // SRT query, and percent-decoded as a URI parser reports it.
+  std::vector<std::string> secrets;
+  for (const auto secret : raw) {
+    const std::string typed(secret);
+    for (const std::string& form : {typed, percent_encode(typed), percent_decode(typed)}) {
+      if (form.empty()) continue;
+      secrets.push_back(form);
+      secrets.push_back(quote(form));
+    }
   }
   // Longest first, so a secret that contains another is masked whole.
   std::sort(secrets.begin(), secrets.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
@@ -222,21 +260,51 @@ std::string mask_secrets(std::string_view text, const OutputTarget& target) {
 
 }  // namespace output
 
+namespace {
+
+// A string of the debug text in quotes, escaped so that it reads back unambiguously: `"` and `\`
+// get a backslash, control characters read `\n`, `\r`, `\t` or `\u{1b}`.
+std::string debug_string(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += fmt::format("\\u{{{:x}}}", byte);
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
 std::string describe(const OutputTarget& target) {
   return std::visit(
       [&](const auto& t) -> std::string {
         using T = std::decay_t<decltype(t)>;
         if constexpr (std::is_same_v<T, OutputTarget::Record>)
-          return fmt::format("Record {{ path: \"{}\", container: {} }}", path_text(t.path), name(t.container));
+          return fmt::format("Record {{ path: {}, container: {} }}", debug_string(path_text(t.path)),
+                             name(t.container));
         else if constexpr (std::is_same_v<T, OutputTarget::Stream>)
-          return fmt::format("Stream {{ url: \"{}\", key: \"{}\" }}", output::mask_secrets(t.url, target),
-                             t.key.empty() ? "" : mask);
+          return fmt::format("Stream {{ url: {}, key: {} }}", debug_string(output::mask_secrets(t.url, target)),
+                             debug_string(t.key.empty() ? "" : mask));
         else if constexpr (std::is_same_v<T, OutputTarget::Hls>)
-          return fmt::format("Hls {{ dir: \"{}\" }}", path_text(t.dir));
+          return fmt::format("Hls {{ dir: {} }}", debug_string(path_text(t.dir)));
         else if constexpr (std::is_same_v<T, OutputTarget::VirtualCamera>)
-          return fmt::format("VirtualCamera {{ device: \"{}\" }}", t.device);
+          return fmt::format("VirtualCamera {{ device: {} }}", debug_string(t.device));
         else
-          return fmt::format("Ndi {{ name: \"{}\" }}", t.name);
+          return fmt::format("Ndi {{ name: {} }}", debug_string(t.name));
       },
       target.value);
 }

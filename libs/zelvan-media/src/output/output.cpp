@@ -170,7 +170,9 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   auto log = output_log();
   auto description = output::pipeline_description(target, config);
   if (!description) return std::move(description).error();
-  log->info("output pipeline: {}", output::mask_secrets(*description, target));
+  auto shown = output::shown_description(target, config);
+  if (!shown) return std::move(shown).error();
+  log->info("output pipeline: {}", *shown);
 
   auto parsed = gst::parse_pipeline(*description);
   if (!parsed) return Error(output::mask_secrets(parsed.error().message(), target)).context("output pipeline");

@@ -1,5 +1,7 @@
 // Launch descriptions per target, the masking of secrets and the target's debug text.
 #include <gtest/gtest.h>
+#include <cctype>
+#include <fmt/format.h>
 #include <set>
 
 #include "output_support.hpp"
@@ -43,6 +45,25 @@ std::string av(const std::string& sink) {
 }
 
 class Description : public GstTempEnv {};
+
+// Every byte outside the URI's unreserved set as %XX, as an SRT stream id carries the key.
+std::string percent_encoded(std::string_view text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') out += static_cast<char>(c);
+    else out += fmt::format("%{:02X}", c);
+  }
+  return out;
+}
+
+// The forms a secret can take in a description or an error text about it.
+std::vector<std::string> forms_of(const std::string& secret) {
+  const std::string encoded = percent_encoded(secret);
+  return {secret, output::quote(secret), encoded, output::quote(encoded)};
+}
+
+// Keys with every character that quoting or a URI treats specially, and non-ASCII.
+const std::string tricky_keys[] = {R"(sk"ey\sec&ret)", "sk?x#y z", "skü\"", R"(sk\)", R"(sk")"};
 
 }  // namespace
 
@@ -154,6 +175,8 @@ TEST_F(Description, EveryDescriptionParses) {
       {OutputTarget::Stream{"rtmp://127.0.0.1/live", "key with space"}, 2, false},
       {OutputTarget::Stream{"srt://127.0.0.1:9000?latency=200", "a&b"}, 0, true},
       {OutputTarget::Stream{"srt://127.0.0.1:9000", "key"}, 7, true},
+      {OutputTarget::Stream{"rtmp://127.0.0.1/live", R"(k"ey\sec&ret ü)"}, 0, true},
+      {OutputTarget::Stream{"srt://127.0.0.1:9000", R"(k"ey\sec&ret ü)"}, 0, true},
       {OutputTarget::Hls{root() / "hls"}, 0, true},
       {OutputTarget::VirtualCamera{"/dev/video10"}, 0, true},
   };
@@ -192,6 +215,78 @@ TEST(Secrets, KeyAndUrlCredentialsAreMasked) {
       {OutputTarget::Record{"/v/s3cr3t.mp4", Container::Mp4}, "/v/s3cr3t.mp4", "/v/s3cr3t.mp4"},
   };
   for (const auto& c : cases) EXPECT_EQ(output::mask_secrets(c.text, c.target), c.masked) << c.text;
+}
+
+// The description that is logged and shown, the masked error texts and the debug text hold no
+// form of a secret, while the real description carries the exact key.
+TEST_F(Description, NoFormOfASecretIsShown) {
+  struct Case {
+    std::string url;
+    std::string key;
+    bool rtmp2sink;
+    std::string address;  // the address in the real description, before quoting
+    std::vector<std::string> secrets;
+  };
+  std::vector<Case> cases;
+  for (const std::string& key : tricky_keys) {
+    cases.push_back({"rtmp://h.example/live", key, true, "rtmp://h.example/live/" + key, {key}});
+    cases.push_back({"rtmps://h.example/live/", key, true, "rtmps://h.example/live/" + key, {key}});
+    cases.push_back({"rtmp://h.example/live", key, false, "rtmp://h.example/live/" + key + " live=1", {key}});
+    cases.push_back({"srt://h.example:9000?latency=200", key, true,
+                     "srt://h.example:9000?latency=200&streamid=" + percent_encoded(key), {key}});
+  }
+  cases.push_back({R"(rtmp://us"er:p\w&d ü@h.example/live)", "", true, R"(rtmp://us"er:p\w&d ü@h.example/live)",
+                   {R"(us"er:p\w&d ü)"}});
+  // Query values as typed, one with its "&" percent-encoded as a URL must carry it.
+  cases.push_back({R"(srt://h.example:9000?passphrase=skp"w\ü&streamid=sk%26id%20x)", "", true,
+                   R"(srt://h.example:9000?passphrase=skp"w\ü&streamid=sk%26id%20x)",
+                   {R"(skp"w\ü)", "sk%26id%20x", "sk&id x"}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " key " + c.key);
+    const OutputTarget target = OutputTarget::Stream{c.url, c.key};
+    auto real = output::pipeline_description(target, hd(), machine(c.rtmp2sink));
+    auto shown = output::shown_description(target, hd(), machine(c.rtmp2sink));
+    ASSERT_TRUE(real) << real.error().to_string();
+    ASSERT_TRUE(shown) << shown.error().to_string();
+    EXPECT_NE(real->find("\"" + output::quote(c.address) + "\""), std::string::npos) << *real;
+    EXPECT_NE(shown->find("****"), std::string::npos) << *shown;
+    // GStreamer's errors may quote the description or name the address as it parsed it.
+    const std::string error_text = output::mask_secrets(*real + " | " + c.address, target);
+    const std::string debug = describe(target);
+    for (const auto& secret : c.secrets) {
+      for (const auto& form : forms_of(secret)) {
+        EXPECT_EQ(shown->find(form), std::string::npos) << form << " in " << *shown;
+        EXPECT_EQ(error_text.find(form), std::string::npos) << form << " in " << error_text;
+        EXPECT_EQ(debug.find(form), std::string::npos) << form << " in " << debug;
+      }
+    }
+  }
+}
+
+// Targets without secrets are shown as they are.
+TEST_F(Description, ShownDescriptionOfOtherTargetsIsTheRealOne) {
+  for (const OutputTarget& target : {OutputTarget{OutputTarget::Record{"/v/a \"b\".mp4", Container::Mp4}},
+                                     OutputTarget{OutputTarget::Hls{root() / "hls"}},
+                                     OutputTarget{OutputTarget::VirtualCamera{"/dev/video10"}}}) {
+    EXPECT_EQ(*output::shown_description(target, hd(), machine()), *output::pipeline_description(target, hd(), machine()));
+  }
+}
+
+// Quotes and backslashes in paths, URLs and names are escaped, so the debug text reads back.
+TEST(Describe, EscapesQuotesBackslashesAndControlCharacters) {
+  struct Case {
+    OutputTarget target;
+    std::string text;
+  };
+  const Case cases[] = {
+      {OutputTarget::Record{"/v/a \"b\" \\c.mp4", Container::Mp4}, R"(Record { path: "/v/a \"b\" \\c.mp4", container: Mp4 })"},
+      {OutputTarget::Stream{R"(rtmp://h/li"ve\x)", "k"}, R"(Stream { url: "rtmp://h/li\"ve\\x", key: "****" })"},
+      {OutputTarget::Hls{"/tmp/\"q\"/\\"}, R"(Hls { dir: "/tmp/\"q\"/\\" })"},
+      {OutputTarget::VirtualCamera{"/dev/vi\"deo"}, R"(VirtualCamera { device: "/dev/vi\"deo" })"},
+      {OutputTarget::Ndi{"Studio \"A\"\n\t\x01\x7f"}, R"(Ndi { name: "Studio \"A\"\n\t\u{1}\u{7f}" })"},
+      {OutputTarget::Ndi{"Zelvan é"}, R"(Ndi { name: "Zelvan é" })"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(describe(c.target), c.text);
 }
 
 TEST(Describe, NamesTheTargetAndItsFieldsWithoutSecrets) {

@@ -56,8 +56,9 @@ TEST_F(Streaming, SrtDeliversToAListenerWithTheKeyEncodedIntoTheQuery) {
   g_signal_connect(sink.get(), "handoff", G_CALLBACK(&SrtReceiver::on_data), &got);
   ASSERT_NE(gst_element_set_state(receiver.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
 
-  // Raw, the key would cut the query short and set a socket option of its own.
-  const std::string key = "live&latency=1 #ü";
+  // Raw, the key would cut the query short and set a socket option of its own; quoted, it would
+  // end the uri value.
+  const std::string key = R"(live&latency=1 #ü"\x)";
   LogCapture log;
   const auto config = small_config();
   auto output = Output::start_with(
@@ -77,8 +78,8 @@ TEST_F(Streaming, SrtDeliversToAListenerWithTheKeyEncodedIntoTheQuery) {
   const auto lines = log.lines();
   ASSERT_FALSE(lines.empty());
   for (const auto& line : lines) {
-    EXPECT_EQ(line.find("live&latency"), std::string::npos) << line;
-    EXPECT_EQ(line.find("live%26latency"), std::string::npos) << line;
+    for (const auto& form : {key, output::quote(key), std::string("live&latency"), std::string("live%26latency")})
+      EXPECT_EQ(line.find(form), std::string::npos) << form << " in " << line;
   }
   EXPECT_NE(lines.front().find("?latency=200&streamid=****\""), std::string::npos) << lines.front();
 }
@@ -112,13 +113,23 @@ TEST_F(Streaming, RtmpServerRefusingTheKeyShowsKeyRejected) {
 }
 
 TEST_F(Streaming, ClosedPortShowsTheConnectErrorAndStaysFailed) {
+  // The key holds what quoting escapes, so the logged description is checked for its quoted form.
+  const std::string key = R"(cl0sed"p0rt\k3y)";
+  LogCapture log;
   const auto config = small_config();
   auto output = Output::start_with(
-      OutputTarget::Stream{"rtmp://127.0.0.1:" + std::to_string(free_port(SOCK_STREAM)) + "/live", "closed-port-key"}, config);
+      OutputTarget::Stream{"rtmp://127.0.0.1:" + std::to_string(free_port(SOCK_STREAM)) + "/live", key}, config);
   ASSERT_TRUE(output) << output.error().to_string();
   EXPECT_EQ(wait_refused(*output, config), OutputStatus::failed({"output.err.connect", ""}));
   output->stop();
   EXPECT_EQ(output->status(), OutputStatus::failed({"output.err.connect", ""}));
+  const auto lines = log.lines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(lines.front().find(R"(/live/****")"), std::string::npos) << lines.front();
+  for (const auto& line : lines) {
+    for (const auto& form : {"cl0sed", "p0rt", "k3y"})
+      EXPECT_EQ(line.find(form), std::string::npos) << form << " in " << line;
+  }
 }
 
 // The server takes the connection and never answers: the sink gives up after its 5 s timeout,

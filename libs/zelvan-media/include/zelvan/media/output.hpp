@@ -40,8 +40,14 @@ std::string quote(std::string_view text);
 Result<std::string> pipeline_description(const OutputTarget& target, const OutputConfig& config,
                                          const ElementProbe& installed = element_installed);
 
-// `text` with the target's stream key (also percent-encoded) and URL credentials replaced by
-// "****".
+// The description as it is logged and shown: built like `pipeline_description`, with the
+// stream key, the URL credentials and the SRT passphrase and stream id as "****".
+Result<std::string> shown_description(const OutputTarget& target, const OutputConfig& config,
+                                      const ElementProbe& installed = element_installed);
+
+// `text` with the target's stream key, URL credentials and SRT passphrase and stream id replaced
+// by "****", in each form they take in a description: as typed, quoted, percent-encoded or
+// percent-decoded.
 std::string mask_secrets(std::string_view text, const OutputTarget& target);
 
 class StatusCell;
