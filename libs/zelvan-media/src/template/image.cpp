@@ -76,6 +76,8 @@ std::string lower_extension(const std::filesystem::path& path) {
   return ext;
 }
 
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
 SharedFrame decode_file(const std::filesystem::path& path) {
   const std::string ext = lower_extension(path);
   const bool png = ext == ".png";
@@ -109,7 +111,7 @@ SharedFrame ImageCache::load(const std::filesystem::path& path, spdlog::level::l
   const auto identity = [](const struct stat& st) {
     return std::pair{FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
                      Version{static_cast<std::uint64_t>(st.st_size),
-                             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec}};
+                             nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)}};
   };
   const auto [key, version] = identity(before);
   {

@@ -78,11 +78,11 @@ PixelBox pixel_box(const Box2& bounds, std::uint32_t width, std::uint32_t height
 
 // Decoded pictures of files, bounded by their decoded bytes (least recently used out) and keyed
 // by the file's identity (device, inode), so every spelling of one file shares an entry; an entry
-// whose file changed size or modification time is decoded again. A path that cannot be shown is
-// remembered only for `failure_life` (a file that appears later is picked up) and logged once.
-// The mutex is held only to look up and to insert, never while a file is read or decoded, so a
-// slow disk or a large picture stalls no other renderer; two threads meeting the same new file
-// may both decode it, and the first stored result wins.
+// whose file changed size, modification or status-change time is decoded again. A path that
+// cannot be shown is remembered only for `failure_life` (a file that appears later is picked up)
+// and logged once. The mutex is held only to look up and to insert, never while a file is read or
+// decoded, so a slow disk or a large picture stalls no other renderer; two threads meeting the
+// same new file may both decode it, and the first stored result wins.
 class ImageCache {
  public:
   using Clock = std::chrono::steady_clock;
@@ -110,6 +110,7 @@ class ImageCache {
   struct Version {
     std::uint64_t size;
     std::int64_t mtime_ns;
+    std::int64_t ctime_ns;  // also changes when a rewrite restores the modification time
     bool operator==(const Version&) const = default;
   };
   struct Entry {
