@@ -23,7 +23,7 @@ const Timeline at_rest{std::nullopt, std::nullopt, 0};
 
 class ImageLayer : public ::testing::Test {
  protected:
-  // A fresh folder per test: IMAGES remembers every path for the life of the process.
+  // A fresh folder per test: IMAGES remembers a failing path for a few seconds.
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("zelvan-render-" + std::to_string(::getpid()) + "-" +
