@@ -2,6 +2,7 @@
 // JPEG with libjpeg-turbo) into a bounded cache, and fitted into their box.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -96,17 +97,18 @@ SharedFrame decode_file(const std::filesystem::path& path) {
 ImageCache::ImageCache(Limits limits, std::shared_ptr<spdlog::logger> log, std::function<Clock::time_point()> now)
     : limits_(limits), log_(std::move(log)), now_(std::move(now)) {}
 
-SharedFrame ImageCache::load(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+ImageCache::Loaded ImageCache::load_identified(const std::filesystem::path& path,
+                                               spdlog::level::level_enum failure_level) {
   {
     const std::lock_guard lock(mutex_);
     if (const auto found = failed_.find(path.native());
         found != failed_.end() && now_() - found->second < limits_.failure_life)
-      return nullptr;
+      return {};
   }
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0) {
     fail(path, failure_level);
-    return nullptr;
+    return {};
   }
   const auto identity = [](const struct stat& st) {
     return std::pair{FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
@@ -114,17 +116,21 @@ SharedFrame ImageCache::load(const std::filesystem::path& path, spdlog::level::l
                              nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)}};
   };
   const auto [key, version] = identity(before);
+  std::string text(5 * sizeof(std::uint64_t), '\0');
+  const std::uint64_t fields[5] = {key.device, key.inode, version.size, static_cast<std::uint64_t>(version.mtime_ns),
+                                   static_cast<std::uint64_t>(version.ctime_ns)};
+  std::memcpy(text.data(), fields, text.size());
   {
     const std::lock_guard lock(mutex_);
     if (const auto found = entries_.find(key); found != entries_.end() && found->second.version == version) {
       recent_.splice(recent_.begin(), recent_, found->second.recent);
-      return found->second.frame;
+      return {found->second.frame, std::move(text)};
     }
   }
   SharedFrame decoded = decode_file(path);
   if (!decoded) {
     fail(path, failure_level);
-    return nullptr;
+    return {};
   }
   {
     const std::lock_guard lock(mutex_);
@@ -133,8 +139,9 @@ SharedFrame ImageCache::load(const std::filesystem::path& path, spdlog::level::l
   }
   // Changed while it was read: shown, but not kept under the identity seen before.
   struct stat after {};
-  if (::stat(path.c_str(), &after) != 0 || identity(after) != identity(before)) return decoded;
-  return store(key, version, std::move(decoded));
+  if (::stat(path.c_str(), &after) != 0 || identity(after) != identity(before))
+    return {std::move(decoded), std::move(text)};
+  return {store(key, version, std::move(decoded)), std::move(text)};
 }
 
 SharedFrame ImageCache::store(const FileKey& key, const Version& version, SharedFrame frame) {
@@ -202,6 +209,10 @@ ImageCache& images_cache() {
 
 SharedFrame load_image(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
   return images_cache().load(path, failure_level);
+}
+
+ImageCache::Loaded load_identified_image(const std::filesystem::path& path) {
+  return images_cache().load_identified(path, spdlog::level::warn);
 }
 
 std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box) {

@@ -95,8 +95,16 @@ class ImageCache {
   explicit ImageCache(Limits limits, std::shared_ptr<spdlog::logger> log,
                       std::function<Clock::time_point()> now = &Clock::now);
 
+  struct Loaded {
+    SharedFrame frame;     // none when the file cannot be shown
+    std::string identity;  // the file's device, inode, size and times: one text per picture
+  };
+
   // The picture, none when it cannot be read; a failure is logged at `failure_level`.
-  SharedFrame load(const std::filesystem::path& path, spdlog::level::level_enum failure_level);
+  Loaded load_identified(const std::filesystem::path& path, spdlog::level::level_enum failure_level);
+  SharedFrame load(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+    return load_identified(path, failure_level).frame;
+  }
 
   std::size_t entry_count();
   std::uint64_t byte_count();
@@ -140,6 +148,7 @@ ImageCache& images_cache();
 // The decoded picture of a file (IMAGES), none when it cannot be read.
 SharedFrame load_image(const std::filesystem::path& path,
                        spdlog::level::level_enum failure_level = spdlog::level::warn);
+ImageCache::Loaded load_identified_image(const std::filesystem::path& path);
 
 // The picture fitted into the box, keeping its aspect ratio, centred.
 std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box);
