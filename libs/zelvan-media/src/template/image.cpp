@@ -1,7 +1,8 @@
-// Picture files of image layers: read safely, decoded once per process to straight-alpha RGBA
-// (PNG with libpng, JPEG with libjpeg-turbo), and fitted into their box.
+// Picture files of image layers: read safely, decoded to straight-alpha RGBA (PNG with libpng,
+// JPEG with libjpeg-turbo) into a bounded cache, and fitted into their box.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include <png.h>
+#include <sys/stat.h>
 #include <turbojpeg.h>
 
 #include "render_parts.hpp"
@@ -25,19 +27,6 @@ namespace {
 constexpr std::uint64_t max_image_file_bytes = 256ull << 20;
 // Pictures with more pixels than this (8192 × 8192) are not decoded.
 constexpr std::uint64_t max_image_pixels = 8192ull * 8192ull;
-
-// IMAGES: decoded pictures by path, a failure remembered as null. Never emptied. The lock is
-// held only to look up and to insert, so a slow disk or a large picture stalls no other renderer;
-// two threads meeting the same new path may both decode it, and the first stored result wins.
-struct ImageCache {
-  std::mutex mutex;
-  std::map<std::filesystem::path, SharedFrame> entries;  // guarded by mutex
-};
-
-ImageCache& images() {
-  static ImageCache cache;
-  return cache;
-}
 
 bool acceptable_size(std::uint64_t width, std::uint64_t height) {
   return width > 0 && height > 0 && width * height <= max_image_pixels;
@@ -88,6 +77,8 @@ std::string lower_extension(const std::filesystem::path& path) {
   return ext;
 }
 
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
+
 SharedFrame decode_file(const std::filesystem::path& path) {
   const std::string ext = lower_extension(path);
   const bool png = ext == ".png";
@@ -103,16 +94,125 @@ SharedFrame decode_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-SharedFrame load_image(const std::filesystem::path& path) {
-  ImageCache& cache = images();
+ImageCache::ImageCache(Limits limits, std::shared_ptr<spdlog::logger> log, std::function<Clock::time_point()> now)
+    : limits_(limits), log_(std::move(log)), now_(std::move(now)) {}
+
+ImageCache::Loaded ImageCache::load_identified(const std::filesystem::path& path,
+                                               spdlog::level::level_enum failure_level) {
   {
-    const std::lock_guard lock(cache.mutex);
-    if (const auto found = cache.entries.find(path); found != cache.entries.end()) return found->second;
+    const std::lock_guard lock(mutex_);
+    if (const auto found = failed_.find(path.native());
+        found != failed_.end() && now_() - found->second < limits_.failure_life)
+      return {};
+  }
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    fail(path, failure_level);
+    return {};
+  }
+  const auto identity = [](const struct stat& st) {
+    return std::pair{FileKey{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)},
+                     Version{static_cast<std::uint64_t>(st.st_size),
+                             nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)}};
+  };
+  const auto [key, version] = identity(before);
+  std::string text(5 * sizeof(std::uint64_t), '\0');
+  const std::uint64_t fields[5] = {key.device, key.inode, version.size, static_cast<std::uint64_t>(version.mtime_ns),
+                                   static_cast<std::uint64_t>(version.ctime_ns)};
+  std::memcpy(text.data(), fields, text.size());
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto found = entries_.find(key); found != entries_.end() && found->second.version == version) {
+      recent_.splice(recent_.begin(), recent_, found->second.recent);
+      return {found->second.frame, std::move(text)};
+    }
   }
   SharedFrame decoded = decode_file(path);
-  if (!decoded) logger("zelvan_media::render")->warn("cannot show picture {}", path_display_text(path));
-  const std::lock_guard lock(cache.mutex);
-  return cache.entries.try_emplace(path, std::move(decoded)).first->second;
+  if (!decoded) {
+    fail(path, failure_level);
+    return {};
+  }
+  {
+    const std::lock_guard lock(mutex_);
+    // Shown again when it breaks later.
+    if (logged_.erase(path.native()) > 0) std::erase(logged_order_, path.native());
+  }
+  // Changed while it was read: shown, but not kept under the identity seen before.
+  struct stat after {};
+  if (::stat(path.c_str(), &after) != 0 || identity(after) != identity(before))
+    return {std::move(decoded), std::move(text)};
+  return {store(key, version, std::move(decoded)), std::move(text)};
+}
+
+SharedFrame ImageCache::store(const FileKey& key, const Version& version, SharedFrame frame) {
+  const std::lock_guard lock(mutex_);
+  if (const auto found = entries_.find(key); found != entries_.end()) {
+    if (found->second.version == version) {
+      recent_.splice(recent_.begin(), recent_, found->second.recent);
+      return found->second.frame;
+    }
+    bytes_ -= found->second.frame->data.size();
+    recent_.erase(found->second.recent);
+    entries_.erase(found);
+  }
+  const std::uint64_t cost = frame->data.size();
+  if (cost > limits_.max_bytes) return frame;  // shown, but it would push out everything else
+  while (bytes_ + cost > limits_.max_bytes && !recent_.empty()) {
+    const auto oldest = entries_.find(recent_.back());
+    bytes_ -= oldest->second.frame->data.size();
+    entries_.erase(oldest);
+    recent_.pop_back();
+  }
+  recent_.push_front(key);
+  entries_.emplace(key, Entry{version, frame, recent_.begin()});
+  bytes_ += cost;
+  return frame;
+}
+
+void ImageCache::fail(const std::filesystem::path& path, spdlog::level::level_enum level) {
+  bool first = false;
+  {
+    const std::lock_guard lock(mutex_);
+    const auto now = now_();
+    std::erase_if(failed_, [&](const auto& failure) { return now - failure.second >= limits_.failure_life; });
+    if (failed_.size() >= limits_.max_remembered_paths) {
+      failed_.erase(std::min_element(failed_.begin(), failed_.end(),
+                                     [](const auto& a, const auto& b) { return a.second < b.second; }));
+    }
+    failed_.insert_or_assign(path.native(), now);
+    first = logged_.insert(path.native()).second;
+    if (first) {
+      logged_order_.push_back(path.native());
+      if (logged_order_.size() > limits_.max_remembered_paths) {
+        logged_.erase(logged_order_.front());
+        logged_order_.pop_front();
+      }
+    }
+  }
+  if (first) log_->log(level, "cannot show picture {}", path_display_text(path));
+}
+
+std::size_t ImageCache::entry_count() {
+  const std::lock_guard lock(mutex_);
+  return entries_.size();
+}
+
+std::uint64_t ImageCache::byte_count() {
+  const std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+ImageCache& images_cache() {
+  static ImageCache cache({}, logger("zelvan_media::render"));
+  return cache;
+}
+
+SharedFrame load_image(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+  return images_cache().load(path, failure_level);
+}
+
+ImageCache::Loaded load_identified_image(const std::filesystem::path& path) {
+  return images_cache().load_identified(path, spdlog::level::warn);
 }
 
 std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box) {

@@ -265,10 +265,12 @@ std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values
         if (!chosen.empty()) file = std::filesystem::path(std::string(chosen));
       }
     }
-    return cached_sprite(sprite_key(layer, path_display_text(file), width, height), [&]() -> std::optional<Sprite> {
-      const SharedFrame picture = load_image(file);
-      if (!picture) return std::nullopt;
-      return fit_image(*picture, pixel_box(layer.bounds, width, height));
+    // Keyed by the file's identity, not its path text: every spelling of one file shares a sprite,
+    // and a file rewritten on disk is fitted again.
+    const ImageCache::Loaded picture = load_identified_image(file);
+    if (!picture.frame) return std::nullopt;
+    return cached_sprite(sprite_key(layer, picture.identity, width, height), [&]() -> std::optional<Sprite> {
+      return fit_image(*picture.frame, pixel_box(layer.bounds, width, height));
     });
   }
   if (const auto* ticker = std::get_if<kind::Ticker>(&layer.kind)) {

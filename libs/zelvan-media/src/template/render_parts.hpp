@@ -2,14 +2,24 @@
 // What the renderer's modules share: the bounded sprite and strip caches and the two sprite
 // makers that live in modules of their own (pictures, tickers).
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <spdlog/common.h>
+#include <spdlog/logger.h>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/render.hpp"
@@ -66,8 +76,79 @@ inline std::int32_t to_i32(std::int64_t v) {
 
 PixelBox pixel_box(const Box2& bounds, std::uint32_t width, std::uint32_t height);
 
+// Decoded pictures of files, bounded by their decoded bytes (least recently used out) and keyed
+// by the file's identity (device, inode), so every spelling of one file shares an entry; an entry
+// whose file changed size, modification or status-change time is decoded again. A path that
+// cannot be shown is remembered only for `failure_life` (a file that appears later is picked up)
+// and logged once. The mutex is held only to look up and to insert, never while a file is read or
+// decoded, so a slow disk or a large picture stalls no other renderer; two threads meeting the
+// same new file may both decode it, and the first stored result wins.
+class ImageCache {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Limits {
+    std::uint64_t max_bytes = 512ull << 20;
+    Clock::duration failure_life = std::chrono::seconds(5);
+    std::size_t max_remembered_paths = 1024;  // failures and logged paths, each
+  };
+
+  explicit ImageCache(Limits limits, std::shared_ptr<spdlog::logger> log,
+                      std::function<Clock::time_point()> now = &Clock::now);
+
+  struct Loaded {
+    SharedFrame frame;     // none when the file cannot be shown
+    std::string identity;  // the file's device, inode, size and times: one text per picture
+  };
+
+  // The picture, none when it cannot be read; a failure is logged at `failure_level`.
+  Loaded load_identified(const std::filesystem::path& path, spdlog::level::level_enum failure_level);
+  SharedFrame load(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+    return load_identified(path, failure_level).frame;
+  }
+
+  std::size_t entry_count();
+  std::uint64_t byte_count();
+
+ private:
+  struct FileKey {
+    std::uint64_t device;
+    std::uint64_t inode;
+    auto operator<=>(const FileKey&) const = default;
+  };
+  struct Version {
+    std::uint64_t size;
+    std::int64_t mtime_ns;
+    std::int64_t ctime_ns;  // also changes when a rewrite restores the modification time
+    bool operator==(const Version&) const = default;
+  };
+  struct Entry {
+    Version version;
+    SharedFrame frame;
+    std::list<FileKey>::iterator recent;
+  };
+
+  void fail(const std::filesystem::path& path, spdlog::level::level_enum level);
+  SharedFrame store(const FileKey& key, const Version& version, SharedFrame frame);
+
+  const Limits limits_;
+  const std::shared_ptr<spdlog::logger> log_;
+  const std::function<Clock::time_point()> now_;
+  std::mutex mutex_;
+  std::map<FileKey, Entry> entries_;                            // guarded by mutex_
+  std::list<FileKey> recent_;                                   // most recently used first; guarded
+  std::uint64_t bytes_ = 0;                                     // guarded by mutex_
+  std::unordered_map<std::string, Clock::time_point> failed_;  // path → when; guarded by mutex_
+  std::unordered_set<std::string> logged_;                      // guarded by mutex_
+  std::deque<std::string> logged_order_;                        // oldest first; guarded by mutex_
+};
+
+// IMAGES: the process's pictures, 512 MB at most.
+ImageCache& images_cache();
+
 // The decoded picture of a file (IMAGES), none when it cannot be read.
-SharedFrame load_image(const std::filesystem::path& path);
+SharedFrame load_image(const std::filesystem::path& path,
+                       spdlog::level::level_enum failure_level = spdlog::level::warn);
+ImageCache::Loaded load_identified_image(const std::filesystem::path& path);
 
 // The picture fitted into the box, keeping its aspect ratio, centred.
 std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box);

@@ -108,8 +108,9 @@ Frame render(const TitleSpec& spec, std::uint32_t width, std::uint32_t height) {
   Frame frame = std::move(made).value();
   // Decoded before the text engine is held, so a slow disk stalls no other title. The renderer's
   // picture loader opens only regular files of bounded size (a FIFO named by a polled document
-  // cannot hang the card) and keeps each decoded path for the process.
-  const SharedFrame picture = spec.avatar ? load_image(*spec.avatar) : nullptr;
+  // cannot hang the card). A card without its picture is still a good card, so an unreadable one
+  // is only a debug line, once per path.
+  const SharedFrame picture = spec.avatar ? load_image(*spec.avatar, spdlog::level::debug) : nullptr;
 
   const float W = static_cast<float>(width);
   const float H = static_cast<float>(height);

@@ -23,7 +23,7 @@ const Timeline at_rest{std::nullopt, std::nullopt, 0};
 
 class ImageLayer : public ::testing::Test {
  protected:
-  // A fresh folder per test: IMAGES remembers every path for the life of the process.
+  // A fresh folder per test: IMAGES remembers a failing path for a few seconds.
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
            ("zelvan-render-" + std::to_string(::getpid()) + "-" +
@@ -98,6 +98,26 @@ TEST_F(ImageLayer, MissingFileStaysMissing) {
   png("later.png", 4, 4);
   EXPECT_FALSE(sprite(image_layer(path, {0, 0, 100, 100})));
   EXPECT_FALSE(sprite(image_layer(path, {0, 0, 50, 50})));  // a new key, the same remembered failure
+}
+
+TEST_F(ImageLayer, SpellingsOfOneFileShareASpriteAndARewrittenFileIsFittedAgain) {
+  const auto path = dir_ / "logo.png";
+  text_testing::write_png(path, *Frame::solid(4, 4, 0xFF0000FF));
+  // As a polled document names it: through a field, in a new spelling each time.
+  const Layer layer = image_layer(dir_ / "none.png", {0, 0, 4, 4}, "logo");
+  const auto first = sprite(layer, {{"logo", path.string()}});
+  ASSERT_TRUE(first);
+  const auto respelled = sprite(layer, {{"logo", (dir_ / "." / "logo.png").string()}});
+  ASSERT_TRUE(respelled);
+  EXPECT_EQ(respelled->frame, first->frame);
+
+  const auto written = std::filesystem::last_write_time(path);
+  text_testing::write_png(path, *Frame::solid(4, 4, 0xFFFF0000));
+  std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
+  const auto rewritten = sprite(layer, {{"logo", path.string()}});
+  ASSERT_TRUE(rewritten);
+  EXPECT_EQ(rewritten->frame->data[0], 0x00);
+  EXPECT_EQ(rewritten->frame->data[2], 0xFF);
 }
 
 TEST_F(ImageLayer, RefusesWhatIsNotAPlainPicture) {

@@ -1,10 +1,12 @@
 // Title cards: placement of the bar and the accent stripe, the second line, wrapping and sizes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <array>
 #include <cstdint>
 
+#include "zelvan/base/log.hpp"
 #include "zelvan/media/title.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -131,6 +133,27 @@ TEST(Card, MissingPictureLeavesTheCardWithoutADisc) {
 }
 
 class CardPicture : public testing::TempEnv {};
+
+TEST_F(CardPicture, UnreadablePictureIsOneDebugLinePerPath) {
+  // One sink for the process: a logger's sink list must not change while other threads may log.
+  static const auto sink = [] {
+    auto made = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(256);
+    logger("zelvan_media::render")->sinks().push_back(made);
+    return made;
+  }();
+  const auto log = logger("zelvan_media::render");
+  const auto level = log->level();
+  log->set_level(spdlog::level::trace);
+  TitleSpec spec;
+  spec.avatar = write("broken.png", "not a picture");
+  for (int poll = 0; poll < 3; ++poll) title::render(spec, 320, 180);
+  log->set_level(level);
+  std::vector<spdlog::level::level_enum> levels;
+  for (const auto& message : sink->last_raw())
+    if (std::string_view(message.payload.data(), message.payload.size()).find(root().string()) != std::string_view::npos)
+      levels.push_back(message.level);
+  EXPECT_EQ(levels, std::vector{spdlog::level::debug});
+}
 
 TEST_F(CardPicture, PictureIsStretchedIntoADiscAndItsTransparentPixelsShowTheBar) {
   // 200 × 100: left half opaque red, right half fully transparent.
