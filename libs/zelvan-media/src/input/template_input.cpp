@@ -64,6 +64,10 @@ void poll_live(std::string url, StopFlag stop, std::weak_ptr<InputRuntime> weak,
       if (!input) return;
       auto body = client.get_text(url);
       auto live = body ? json::read<Live>(*body) : Result<Live>(std::move(body).error());
+      // Refused like any bad document: the picture on air stays, the error text says why.
+      if (live) {
+        if (auto capped = check_layer_cap(live->tmpl); !capped) live = std::move(capped).error();
+      }
       if (!live) {
         input->set_error(live.error().to_string());
       } else {

@@ -163,10 +163,17 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 }  // namespace
 
+Status check_layer_cap(const Template& tmpl) {
+  if (tmpl.layers.size() <= max_template_layers) return ok_status();
+  return Error("the template has " + std::to_string(tmpl.layers.size()) + " layers; at most " +
+               std::to_string(max_template_layers) + " are allowed");
+}
+
 Result<Template> Template::from_json(std::string_view text) {
   auto parsed = json::read<Template>(text);
   if (!parsed) return parsed;
   if (parsed->format != template_format_tag) return Error("not a Zelvan title");
+  if (auto capped = check_layer_cap(*parsed); !capped) return std::move(capped).error();
   return parsed;
 }
 

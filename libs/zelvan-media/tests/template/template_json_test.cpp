@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 
 #include "support.hpp"
@@ -453,4 +454,37 @@ TEST(ClockStateText, ValueIsCompactAndReadsBack) {
   EXPECT_EQ(running.to_value(),
             R"({"running_since":1700000000123,"elapsed":-5,"duration":300000,"tz":-180})");
   EXPECT_EQ(ClockState::parse(running.to_value()), running);
+}
+
+// ---- the layer cap
+
+namespace {
+
+std::string rect_layers(std::size_t count) {
+  std::string layers;
+  for (std::size_t i = 0; i < count; ++i) layers += (i ? "," : "") + layer_with(rect_kind);
+  return layers;
+}
+
+}  // namespace
+
+TEST(TemplateRead, AThousandLayersAreReadAndOneMoreIsRefused) {
+  const auto at_cap = Template::from_json(template_with(rect_layers(1000)));
+  ASSERT_TRUE(at_cap) << at_cap.error().message();
+  EXPECT_EQ(at_cap->layers.size(), 1000u);
+  EXPECT_EQ(error_of(Template::from_json(template_with(rect_layers(1001)))),
+            "the template has 1001 layers; at most 1000 are allowed");
+}
+
+TEST_F(TemplateFile, FileWithTooManyLayersIsRefusedWithTheCount) {
+  const auto path = root() / "crowded.zvtitle";
+  {
+    std::ofstream file(path);
+    file << template_with(rect_layers(1001));
+  }
+  EXPECT_EQ(error_of(Template::load(path)), "the template has 1001 layers; at most 1000 are allowed");
+  Template fits;
+  fits.layers.assign(1000, plain_layer("box", {0, 0, 10, 10}, kind::Rect{}));
+  ASSERT_TRUE(fits.save(path));
+  EXPECT_TRUE(Template::load(path));
 }

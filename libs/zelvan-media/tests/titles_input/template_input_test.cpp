@@ -250,5 +250,34 @@ TEST_F(LiveInput, PictureFieldNamingAFifoIsSkippedWithoutBlocking) {
   EXPECT_TRUE(eventually([&] { return centre_alpha(input->frame()) == 255; }));
 }
 
+TEST_F(LiveInput, DocumentWithTooManyLayersSetsTheErrorAndKeepsThePicture) {
+  const Template t = fading_box(0);
+  start_live(on_air(t, true));
+  ASSERT_TRUE(eventually([&] { return centre_alpha(input->frame()) == 255; }));
+  const SharedFrame shown = input->frame();
+
+  Template crowded = fading_box(0);
+  crowded.layers.assign(1001, rect_layer({0, 0, 10, 10}));
+  server.set_reply({200, on_air(crowded, true)});
+  ASSERT_TRUE(eventually([&] { return input->error().has_value(); }));
+  EXPECT_EQ(*input->error(), "the template has 1001 layers; at most 1000 are allowed");
+  ASSERT_TRUE(await_served(server, 2));
+  EXPECT_EQ(input->frame(), shown);
+
+  crowded.layers.pop_back();
+  server.set_reply({200, on_air(crowded, true)});
+  EXPECT_TRUE(eventually([&] { return !input->error().has_value(); }));
+}
+
+TEST_F(TemplateInput, FileWithTooManyLayersFailsWithItsPathAndTheCount) {
+  Template crowded = fading_box(0);
+  crowded.layers.assign(1001, rect_layer({0, 0, 10, 10}));
+  const auto path = save(crowded);
+  start(path);
+  ASSERT_TRUE(input->error());
+  EXPECT_EQ(*input->error(), path.string() + ": the template has 1001 layers; at most 1000 are allowed");
+  EXPECT_EQ(input->frame(), nullptr);
+}
+
 }  // namespace
 }  // namespace zelvan::media

@@ -191,12 +191,23 @@ enum class FieldKind : std::uint8_t { Text, Ticker, Image, Clock };
 // Field name → value text; a clock field's value is ClockState text.
 using FieldValues = std::unordered_map<std::string, std::string>;
 
+// The most layers a template may hold: a title that needs more is a mistake, and each layer
+// costs the renderer a sprite and a composite every frame.
+inline constexpr std::size_t max_template_layers = 1000;
+
+struct Template;
+
+// Refuses a template above max_template_layers ("the template has N layers; at most 1000 are
+// allowed"). Template::from_json checks it; so must every reader of an embedded template.
+Status check_layer_cap(const Template& tmpl);
+
 struct Template {
   std::string format{template_format_tag};
   std::string name;
   std::vector<Layer> layers;  // drawing order: the first is at the bottom
 
-  // Reads one template; a text whose tag is not "zelvan-title-1" gives "not a Zelvan title".
+  // Reads one template; a text whose tag is not "zelvan-title-1" gives "not a Zelvan title", one
+  // with too many layers the error of check_layer_cap.
   static Result<Template> from_json(std::string_view text);
   // Reads a file as UTF-8 text and calls from_json.
   static Result<Template> load(const std::filesystem::path& path);
