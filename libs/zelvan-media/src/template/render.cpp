@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "render_parts.hpp"
 #include "zelvan/media/clock.hpp"
 #include "zelvan/media/compose.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/base/text.hpp"
@@ -158,17 +160,25 @@ std::optional<Sprite> text_layer_sprite(const Layer& layer, std::string_view tex
                        [&] { return text_sprite(text, look, box.x, box.y, box.w, box.h, sy); });
 }
 
-// Lays one sprite over the output with the layer's motion.
-void draw_sprite(Frame& out, Sprite sprite, float opacity, const Motion& motion, const PixelBox& box) {
+// Where one sprite lands on the output with the layer's motion.
+struct Placement {
+  SharedFrame picture;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  ClipRect clip;
+};
+
+// None when the motion shrinks the sprite to nothing.
+std::optional<Placement> place_sprite(const Frame& out, Sprite sprite, const Motion& motion, const PixelBox& box) {
   float px = static_cast<float>(sprite.x);
   float py = static_cast<float>(sprite.y);
   SharedFrame picture = std::move(sprite.frame);
   if (std::fabs(motion.scale - 1) > 0.001f) {
     const auto nw = round_to<std::int64_t>(static_cast<float>(picture->width) * motion.scale);
     const auto nh = round_to<std::int64_t>(static_cast<float>(picture->height) * motion.scale);
-    if (nw < 1 || nh < 1) return;
+    if (nw < 1 || nh < 1) return std::nullopt;
     auto resized = resize(*picture, static_cast<std::uint32_t>(nw), static_cast<std::uint32_t>(nh));
-    if (!resized) return;
+    if (!resized) return std::nullopt;
     picture = std::make_shared<const Frame>(std::move(resized).value());
     const float cx = box.x + box.w * 0.5f;
     const float cy = box.y + box.h * 0.5f;
@@ -186,7 +196,28 @@ void draw_sprite(Frame& out, Sprite sprite, float opacity, const Motion& motion,
                     round_to<std::int32_t>(static_cast<float>(x) + motion.clip[2] * sw),
                     round_to<std::int32_t>(static_cast<float>(y) + motion.clip[3] * sh)};
   }
-  composite(out, *picture, x, y, clip, opacity);
+  return Placement{std::move(picture), x, y, clip};
+}
+
+// The output pixels a placed sprite covers: the area composite works on.
+std::uint64_t covered_pixels(const Frame& out, const Placement& p) {
+  const std::int64_t x0 = std::max<std::int64_t>({p.clip.x0, p.x, 0});
+  const std::int64_t y0 = std::max<std::int64_t>({p.clip.y0, p.y, 0});
+  const std::int64_t x1 = std::min<std::int64_t>({std::int64_t{p.x} + p.picture->width, out.width, p.clip.x1});
+  const std::int64_t y1 = std::min<std::int64_t>({std::int64_t{p.y} + p.picture->height, out.height, p.clip.y1});
+  if (x0 >= x1 || y0 >= y1) return 0;
+  return static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
+}
+
+// Said once per process: a template over the budget is over it in every frame, and the log
+// must not grow by one line per frame.
+void report_over_budget(const Template& tmpl, std::size_t skipped_from) {
+  static std::atomic<bool> reported{false};
+  if (reported.exchange(true)) return;
+  logger("zelvan_media::render")
+      ->warn("title \"{}\" composites more than {} canvases of pixels in a frame; its layers from number {} on "
+             "are not drawn (reported once)",
+             tmpl.name, composite_budget_canvases, skipped_from + 1);
 }
 
 // Exit or entry length of one layer: a None motion counts its delay only.
@@ -287,7 +318,11 @@ Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, s
                               std::uint32_t height, const Timeline& timeline) {
   auto out = Frame::blank(width, height);
   if (!out) return out;
-  for (const Layer& layer : tmpl.layers) {
+  // A template of many large layers could otherwise take seconds per frame.
+  const std::uint64_t budget = composite_budget_canvases * std::uint64_t{width} * height;
+  std::uint64_t spent = 0;
+  for (std::size_t index = 0; index < tmpl.layers.size(); ++index) {
+    const Layer& layer = tmpl.layers[index];
     if (!layer.visible) continue;
     const PixelBox box = pixel_box(layer.bounds, width, height);
     const auto motion = layer_motion(layer, timeline, box, width, height);
@@ -296,7 +331,14 @@ Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, s
     if (!sprite) continue;
     float opacity = motion->opacity;
     if (const auto* image = std::get_if<kind::Image>(&layer.kind)) opacity *= clamp_or_low(image->opacity, 0.0f, 1.0f);
-    draw_sprite(*out, std::move(*sprite), opacity, *motion, box);
+    auto placed = place_sprite(*out, std::move(*sprite), *motion, box);
+    if (!placed) continue;
+    spent += covered_pixels(*out, *placed);
+    if (spent > budget) {
+      report_over_budget(tmpl, index);
+      break;
+    }
+    composite(*out, *placed->picture, placed->x, placed->y, placed->clip, opacity);
   }
   return out;
 }

@@ -1,12 +1,14 @@
 // The renderer: motion of every animation kind at fixed points, box scaling, the sprite key and
 // cache limit, redraw decisions, and running on several threads at once.
 #include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <cmath>
 #include <thread>
 
 #include "../../src/template/render_parts.hpp"
 #include "render/support.hpp"
+#include "zelvan/base/log.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/ticker.hpp"
@@ -339,6 +341,46 @@ TEST(ClockLayer, DrawsTheFieldState) {
   clock.format = "";
   layer.kind = clock;
   EXPECT_EQ(*render_timeline(with_layers({layer}), {}, 48, 27, at_rest()), *Frame::blank(48, 27));
+}
+
+// Seventy opaque full-canvas boxes of distinct colours composite 70 canvases: the first 64 fit
+// the budget, so the 64th colour is on top and the renderer warns once however often it draws.
+TEST(Render, LayersPastTheCompositeBudgetAreNotDrawnAndTheWarningComesOnce) {
+  auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
+  const auto log = logger("zelvan_media::render");
+  log->sinks().push_back(sink);
+  Template t;
+  t.name = "stack";
+  for (int i = 0; i < 70; ++i) {
+    Layer box = rect_layer({0, 0, 1920, 1080});
+    box.kind = kind::Rect{{static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(200 - i), 7, 255},
+                          0, std::nullopt, 0, opaque_black, false};
+    t.layers.push_back(box);
+  }
+  for (int pass = 0; pass < 3; ++pass) {
+    const Frame frame = draw(t, at_rest(), 64, 36);
+    for (const auto [x, y] : {std::pair{0u, 0u}, std::pair{32u, 18u}, std::pair{63u, 35u}}) {
+      const std::uint8_t* px = &frame.data[(std::size_t{y} * frame.width + x) * 4];
+      EXPECT_EQ(px[0], 64);
+      EXPECT_EQ(px[1], 200 - 63);
+      EXPECT_EQ(px[3], 255);
+    }
+  }
+  log->sinks().pop_back();
+  const auto said = sink->last_formatted();
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_NE(said[0].find("\"stack\""), std::string::npos) << said[0];
+  EXPECT_NE(said[0].find("number 65"), std::string::npos) << said[0];
+}
+
+TEST(Render, SixtyFourFullCanvasesAreAllDrawn) {
+  Template t;
+  for (int i = 0; i < 64; ++i) {
+    Layer box = rect_layer({0, 0, 1920, 1080});
+    box.kind = kind::Rect{{static_cast<std::uint8_t>(i + 1), 0, 0, 255}, 0, std::nullopt, 0, opaque_black, false};
+    t.layers.push_back(box);
+  }
+  EXPECT_EQ(draw(t, at_rest(), 64, 36).data[0], 64);
 }
 
 }  // namespace

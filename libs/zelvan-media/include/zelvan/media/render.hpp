@@ -30,6 +30,11 @@ struct Timeline {
   std::int64_t now_ms = 0;           // wall-clock time for clocks, ms since the Unix epoch
 };
 
+// How many whole canvases of pixels one frame may composite. Layers are drawn bottom first
+// until the next one would pass 64 × width × height composited pixels; it and every layer above
+// are left out, and the renderer's logger ("zelvan_media::render") warns once per process.
+inline constexpr std::uint64_t composite_budget_canvases = 64;
+
 // The template drawn at `timeline` into a new width × height frame; the same inputs always
 // give the same bytes. Fails only when the frame is too large to allocate.
 Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, std::uint32_t width,
