@@ -1,10 +1,12 @@
 // The title renderer at 1920 × 1080 on one thread: the lower-third preset mid-entry with warm
 // caches (target under 2 ms) and cold (every sprite drawn anew), the ticker preset frame after
-// frame (target under 4 ms) and a running clock with outline and shadow.
+// frame (target under 4 ms), a running clock with outline and shadow, and a title at the layer
+// cap (1000 small boxes and labels over the canvas) against a 33 ms frame time.
 // For figures comparable with the tests run with FONTCONFIG_FILE pointing at the test font set
 // (build/<dir>/test-fonts.conf).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "zelvan/base/parallel.hpp"
@@ -88,5 +90,48 @@ void BM_ClockWithOutlineAndShadow(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClockWithOutlineAndShadow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The largest title a template may be: 1000 layers on a 40 × 25 grid, boxes and short labels in
+// turn. More layers than the sprite cache holds, so each frame draws many sprites anew.
+Template crowded_title() {
+  Template tmpl;
+  tmpl.name = "crowded";
+  for (std::size_t i = 0; i < max_template_layers; ++i) {
+    Layer layer;
+    layer.name = "cell" + std::to_string(i);
+    const auto column = static_cast<float>(i % 40);
+    const auto row = static_cast<float>(i / 40);
+    layer.bounds = {column * 48, row * 43, 44, 38};
+    if (i % 2 == 0) {
+      layer.kind = kind::Rect{{static_cast<std::uint8_t>(i % 256), 80, 200, 220}, 6, std::nullopt, 0, opaque_black,
+                              false};
+    } else {
+      layer.kind = kind::Text{"", std::to_string(i), 18, false, {255, 255, 255, 255}, Align::Center, false, {}};
+    }
+    tmpl.layers.push_back(std::move(layer));
+  }
+  return tmpl;
+}
+
+// frame_share: the part of a 33 ms frame one drawing takes (1 = the whole frame).
+void BM_TitleAtTheLayerCap(benchmark::State& state) {
+  const ThreadLimit one(1);
+  const Template tmpl = crowded_title();
+  const FieldValues values;
+  const Timeline rest{std::nullopt, std::nullopt, fixed_now};
+  (void)render_timeline(tmpl, values, width, height, rest);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(render_timeline(tmpl, values, width, height, rest));
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["frame_share"] = benchmark::Counter(seconds / 0.033, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TitleAtTheLayerCap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
