@@ -185,3 +185,30 @@ function(zelvan_application program)
   target_include_directories(${program} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${program} PRIVATE ${program}-app zelvan-ui-qt ${ARG_PROGRAM_LIBS})
 endfunction()
+
+# zelvan_fuzzers(LIBS ... [INCLUDES dir...]): one target per fuzz/*.cpp, each defining
+# LLVMFuzzerTestOneInput. With ZELVAN_FUZZERS it is a libFuzzer binary (the fuzz preset
+# instruments every library); with the tests on, the same source links a small driver that
+# feeds it every file of fuzz/corpus/<target>/ and is the test Fuzz.<target>, so no target rots.
+function(zelvan_fuzzers)
+  if(NOT ZELVAN_FUZZERS AND NOT ZELVAN_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS;INCLUDES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*.cpp)
+  foreach(source ${sources})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+    if(ZELVAN_FUZZERS)
+      target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    else()
+      target_link_libraries(${name} PRIVATE zelvan-fuzz-driver)
+      add_test(NAME Fuzz.${name} COMMAND ${name} ${corpus})
+      set_tests_properties(Fuzz.${name} PROPERTIES
+        ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}")
+    endif()
+  endforeach()
+endfunction()
