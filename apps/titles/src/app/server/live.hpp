@@ -32,6 +32,14 @@ struct Live {
   std::optional<std::int64_t> hidden_at_ms;  // guarded by mutex
 };
 
+// The two writes the interface thread makes, each under the lock:
+// A take on air sets shown_at_ms to `now_ms` and clears hidden_at_ms; a take off air sets
+// hidden_at_ms to `now_ms` and keeps shown_at_ms.
+void stamp_take(Live& live, bool on_air, std::int64_t now_ms);
+// After every message other than Tick: `visible` follows `on_air`; the template and the values
+// are copied only while on air.
+void publish(Live& live, const media::Template& tmpl, const media::FieldValues& values, bool on_air);
+
 inline constexpr std::uint16_t on_air_port = 8089;
 
 // "http://127.0.0.1:{port}/api/title/current": where the document is read.
