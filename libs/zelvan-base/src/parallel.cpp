@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
+#include <tbb/info.h>
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
 namespace zelvan {
 
 namespace {
-// Below this many bytes of work a thread hop costs more than it saves.
-constexpr std::size_t serial_bytes = 64 * 1024;
-// Aim for chunks of about this many bytes so each task amortises its scheduling.
-constexpr std::size_t chunk_bytes = 32 * 1024;
+// Below this many bytes of work a thread hop costs more than it saves: waking a sleeping
+// worker takes tens of microseconds, in which the caller copies a few hundred kilobytes.
+constexpr std::size_t serial_bytes = 256 * 1024;
+// Chunks of about this many bytes: a 1080p picture in a few dozen tasks, so each task
+// amortises its scheduling and few are stolen.
+constexpr std::size_t chunk_bytes = 256 * 1024;
 }  // namespace
 
 void parallel_rows(std::size_t rows, std::size_t row_cost,
@@ -38,7 +41,8 @@ ThreadLimit::~ThreadLimit() = default;
 
 struct TaskArena::Impl {
   tbb::task_arena arena;
-  explicit Impl(int n) : arena(n > 0 ? n : tbb::task_arena::automatic) {}
+  explicit Impl(int n)
+      : arena(n > 0 ? std::min(n, tbb::info::default_concurrency()) : tbb::task_arena::automatic) {}
 };
 TaskArena::TaskArena(int threads) : impl_(std::make_unique<Impl>(threads)) {}
 TaskArena::~TaskArena() = default;

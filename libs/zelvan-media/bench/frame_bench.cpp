@@ -1,5 +1,5 @@
 // Pixel operations at 1080p and 2160p on one thread, beside a plain memcpy of the same frame:
-// compare each time with the memcpy row of the same size, the memory traffic of one frame.
+// compare each time with the Memcpy row of the same size, the memory traffic of one frame.
 // The blending operations run on three kinds of source picture: opaque (camera and file
 // inputs), a title-like overlay (mostly transparent or opaque) and noise with random alpha
 // (every pixel is mixed), the last also faded (the worst case).
@@ -71,7 +71,7 @@ void time_make(benchmark::State& state, Make make) {
   count_frames(state);
 }
 
-void BM_memcpy(benchmark::State& state) {
+void Memcpy(benchmark::State& state) {
   const Frame src = picture(Picture::Noise, size_of(state), 2);
   time_change(state, picture(Picture::Noise, size_of(state)),
               [&](Frame& dst) { std::memcpy(dst.data.data(), src.data.data(), src.data.size()); });
@@ -151,7 +151,7 @@ void BM_shape_sprite(benchmark::State& state) {
 
 #define SIZES ->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond)
 
-BENCHMARK(BM_memcpy) SIZES;
+BENCHMARK(Memcpy) SIZES;
 BENCHMARK(BM_solid) SIZES;
 BENCHMARK(BM_dissolve) SIZES;
 BENCHMARK(BM_darken) SIZES;
@@ -163,8 +163,8 @@ BENCHMARK_CAPTURE(BM_draw, noise_faded, Picture::Noise, 0.8f) SIZES;
 BENCHMARK(BM_draw_stretched) SIZES;
 BENCHMARK_CAPTURE(BM_composite, opaque, Picture::Opaque, 1.0f) SIZES;
 BENCHMARK_CAPTURE(BM_composite, overlay, Picture::Overlay, 1.0f) SIZES;
-BENCHMARK_CAPTURE(BM_composite, noise, Picture::Noise, 1.0f) SIZES;
-BENCHMARK_CAPTURE(BM_composite, noise_faded, Picture::Noise, 0.8f) SIZES;
+BENCHMARK_CAPTURE(BM_composite, random_alpha, Picture::Noise, 1.0f) SIZES;
+BENCHMARK_CAPTURE(BM_composite, random_alpha_faded, Picture::Noise, 0.8f) SIZES;
 BENCHMARK(BM_scaled_to_640x360) SIZES;
 BENCHMARK(BM_scaled_half) SIZES;
 BENCHMARK(BM_resize_to_90_percent) SIZES;

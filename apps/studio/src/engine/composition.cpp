@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/bands.hpp"
 #include "engine/render.hpp"
 #include "engine/telestrator.hpp"
 #include "zelvan/base/numbers.hpp"
-#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -15,7 +15,6 @@ namespace {
 using media::Frame;
 using media::PackedColor;
 
-constexpr PackedColor opaque_black = 0xff000000;
 constexpr PackedColor multiview_background = 0xff120e0c;
 constexpr PackedColor on_program = 0xff3a30e0;
 constexpr PackedColor on_preview = 0xff5ab422;
@@ -23,29 +22,6 @@ constexpr Rect preview_box{0.01f, 0.02f, 0.485f, 0.485f};
 constexpr Rect program_box{0.505f, 0.02f, 0.485f, 0.485f};
 constexpr float border_thickness = 0.006f;  // of the frame's height
 constexpr std::size_t tile_count = 8;
-
-// Every pixel of the frame `color`.
-void fill(Frame& frame, PackedColor color) {
-  const std::size_t row = std::size_t(frame.width) * 4;
-  parallel_rows(frame.height, row, [&](std::size_t first, std::size_t last) {
-    auto* p = reinterpret_cast<PackedColor*>(frame.data.data() + first * row);
-    std::fill(p, p + (last - first) * frame.width, color);
-  });
-}
-
-// The canvas shows `picture`: its bytes when it has the canvas's size, otherwise stretched
-// over opaque black.
-void put(Frame& canvas, const Frame& picture) {
-  if (picture.width != canvas.width || picture.height != canvas.height) {
-    fill(canvas, opaque_black);
-    canvas.draw(picture, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
-    return;
-  }
-  const std::size_t row = std::size_t(canvas.width) * 4;
-  parallel_rows(canvas.height, row, [&](std::size_t first, std::size_t last) {
-    std::memcpy(canvas.data.data() + first * row, picture.data.data() + first * row, (last - first) * row);
-  });
-}
 
 // The input's rendered picture, or black.
 const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const media::SharedFrame& black) {
@@ -55,70 +31,71 @@ const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const medi
 }
 
 // B opens from the vertical centre line: the middle part of each of B's rows, `t` of its width.
-void barn_door(Frame& canvas, const Frame& b, float t) {
+void barn_door(Bands& bands, const Frame& canvas, const Frame& b, float t) {
   const std::size_t row = std::size_t(b.width) * 4;
   const auto left = saturating_cast<std::uint32_t>(std::floor((0.5f - t * 0.5f) * float(b.width)));
   const auto right = saturating_cast<std::uint32_t>(std::floor((0.5f + t * 0.5f) * float(b.width)));
   if (left >= right || row == 0) return;
   const std::size_t rows = std::min(canvas.data.size(), b.data.size()) / row;
-  parallel_rows(rows, (right - left) * 4, [&](std::size_t first, std::size_t last) {
-    for (std::size_t r = first; r < last; ++r)
+  bands.add((right - left) * 4, [&b, row, left, right, rows](Frame& canvas, media::RowSpan band) {
+    for (std::size_t r = band.first; r < std::min(band.last, rows); ++r)
       std::memcpy(canvas.data.data() + r * row + left * 4, b.data.data() + r * row + left * 4, (right - left) * 4);
   });
 }
 
-void transition_base(Frame& canvas, TickWork& work, const Transition& transition, const media::SharedFrame& black,
-                     float t) {
+void transition_base(Bands& bands, const Frame& canvas, TickWork& work, const Transition& transition,
+                     const media::SharedFrame& black, float t) {
   const Frame& a = picture(work, transition.from, black);
   const Frame& b = picture(work, transition.to, black);
   switch (transition.kind) {
     case TransitionKind::Cut:
     case TransitionKind::Fade:
-      put(canvas, a);
-      canvas.dissolve(b, t);
+      bands.put(a);
+      bands.dissolve(b, t);
       return;
     case TransitionKind::Wipe:
-      put(canvas, a);
-      canvas.wipe(b, t);
+      bands.put(a);
+      bands.wipe(b, t);
       return;
     case TransitionKind::Slide:
-      fill(canvas, 0);
-      canvas.draw(a, {-t, 0.0f, 1.0f, 1.0f}, 1.0f);
-      canvas.draw(b, {1.0f - t, 0.0f, 1.0f, 1.0f}, 1.0f);
+      bands.fill(0);
+      bands.draw(a, {-t, 0.0f, 1.0f, 1.0f}, 1.0f);
+      bands.draw(b, {1.0f - t, 0.0f, 1.0f, 1.0f}, 1.0f);
       return;
     case TransitionKind::Zoom: {
-      put(canvas, a);
+      bands.put(a);
       const float s = 0.2f + 0.8f * t;
-      canvas.draw(b, {(1.0f - s) * 0.5f, (1.0f - s) * 0.5f, s, s}, t);
+      bands.draw(b, {(1.0f - s) * 0.5f, (1.0f - s) * 0.5f, s, s}, t);
       return;
     }
     case TransitionKind::BarnDoor:
-      put(canvas, a);
-      barn_door(canvas, b, t);
+      bands.put(a);
+      barn_door(bands, canvas, b, t);
       return;
   }
 }
 
-void draw_overlays(Frame& canvas, TickWork& work) {
+void draw_overlays(Bands& bands, TickWork& work) {
   for (const auto& slot : work.snapshot.overlays) {
     if (!slot.input || !(slot.alpha > 0.0f)) continue;
+    // Kept for the tick by the memo (or the raw pictures), so the bands may read it later.
     const auto frame = render_input(work, *slot.input);
     if (!frame) continue;
     const auto config = work.configs.find(*slot.input);
     const auto position = config == work.configs.end() ? OverlayPosition::Full : config->second.overlay_position;
-    canvas.draw(*frame, overlay_rect(position), slot.alpha);
+    bands.draw(*frame, overlay_rect(position), slot.alpha);
   }
 }
 
-// Four bars of `color` along the inside of `rect`, each 0.006 of the frame's height thick.
-void border(Frame& frame, const Rect& rect, PackedColor color) {
-  const Frame paint = Frame::solid(2, 2, color).value();  // 2 × 2 is always possible
+// Four bars of `paint` (a solid colour) along the inside of `rect`, each 0.006 of the frame's
+// height thick.
+void border(Bands& bands, const Frame& frame, const Rect& rect, const Frame& paint) {
   const auto [x, y, w, h] = rect;
   const float b = border_thickness * float(frame.height) / float(frame.width);
-  frame.draw(paint, {x, y, w, border_thickness}, 1.0f);
-  frame.draw(paint, {x, y + h - border_thickness, w, border_thickness}, 1.0f);
-  frame.draw(paint, {x, y, b, h}, 1.0f);
-  frame.draw(paint, {x + w - b, y, b, h}, 1.0f);
+  bands.draw(paint, {x, y, w, border_thickness}, 1.0f);
+  bands.draw(paint, {x, y + h - border_thickness, w, border_thickness}, 1.0f);
+  bands.draw(paint, {x, y, b, h}, 1.0f);
+  bands.draw(paint, {x + w - b, y, b, h}, 1.0f);
 }
 
 }  // namespace
@@ -137,18 +114,21 @@ Rect overlay_rect(OverlayPosition position) {
 void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media::SharedFrame& black,
                      std::chrono::steady_clock::time_point now) {
   const EngineState& state = work.snapshot;
+  Bands bands(canvas);
   if (state.transition) {
-    transition_base(canvas, work, *state.transition, black, progress(*state.transition, now));
+    transition_base(bands, canvas, work, *state.transition, black, progress(*state.transition, now));
   } else {
-    put(canvas, picture(work, state.program, black));
-    if (state.tbar) canvas.dissolve(picture(work, state.preview, black), *state.tbar);
+    bands.put(picture(work, state.program, black));
+    if (state.tbar) bands.dissolve(picture(work, state.preview, black), *state.tbar);
   }
 
-  draw_overlays(canvas, work);
+  draw_overlays(bands, work);
 
   // The stinger shows as it comes, without effects: its own alpha decides what shows through.
-  if (state.stinger && work.stinger)
-    if (const auto frame = work.stinger->frame()) canvas.draw(*frame, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+  media::SharedFrame stinger;
+  if (state.stinger && work.stinger) stinger = work.stinger->frame();
+  if (stinger) bands.draw(*stinger, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+  bands.run();
 
   {
     auto strokes = shared.strokes.lock();
@@ -162,11 +142,15 @@ void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media:
 }
 
 void compose_multiview(Frame& frame, const TickWork& work) {
-  fill(frame, multiview_background);
-  frame.draw(*work.preview, preview_box, 1.0f);
-  border(frame, preview_box, on_preview);
-  frame.draw(*work.program, program_box, 1.0f);
-  border(frame, program_box, on_program);
+  // 2 × 2 is always possible.
+  const Frame program_paint = Frame::solid(2, 2, on_program).value();
+  const Frame preview_paint = Frame::solid(2, 2, on_preview).value();
+  Bands bands(frame);
+  bands.fill(multiview_background);
+  bands.draw(*work.preview, preview_box, 1.0f);
+  border(bands, frame, preview_box, preview_paint);
+  bands.draw(*work.program, program_box, 1.0f);
+  border(bands, frame, program_box, program_paint);
 
   std::size_t k = 0;
   for (const auto id : work.ids) {
@@ -177,11 +161,12 @@ void compose_multiview(Frame& frame, const TickWork& work) {
     if (raw == work.frames.end() || !raw->second) continue;
     const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
                     k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
-    frame.draw(*raw->second, tile, 1.0f);
-    if (id == work.snapshot.program) border(frame, tile, on_program);
-    else if (id == work.snapshot.preview) border(frame, tile, on_preview);
+    bands.draw(*raw->second, tile, 1.0f);
+    if (id == work.snapshot.program) border(bands, frame, tile, program_paint);
+    else if (id == work.snapshot.preview) border(bands, frame, tile, preview_paint);
     ++k;
   }
+  bands.run();
 }
 
 }  // namespace zelvan::studio

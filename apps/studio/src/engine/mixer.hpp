@@ -52,7 +52,10 @@ class Mixer {
   const media::SharedFrame black_;  // wherever an input has no picture
   const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
-  TaskArena arena_;
+  // The pixel work is bound by memory bandwidth, which a few threads already fill; more
+  // threads only stall on memory and spin between the tick's stages, costing CPU for no time.
+  static constexpr int arena_threads = 4;
+  TaskArena arena_{arena_threads};
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics

@@ -52,6 +52,12 @@ const Frame& fitted(const Frame& other, const Frame& like, Frame& storage) {
   return storage;
 }
 
+// The bytes at the start of each row that a wipe at `t` copies.
+std::size_t wiped_bytes(std::uint32_t width, float t) {
+  const auto n = saturating_cast<std::uint32_t>(static_cast<float>(width) * clamp_or_low(t, 0.0f, 1.0f));
+  return std::size_t{std::min(n, width)} * bytes_per_pixel;
+}
+
 }  // namespace
 
 Result<Frame> Frame::blank(std::uint32_t width, std::uint32_t height) {
@@ -63,15 +69,26 @@ Result<Frame> Frame::solid(std::uint32_t width, std::uint32_t height, PackedColo
 }
 
 void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opacity) {
-  const std::uint32_t sw = src.width;
-  const std::uint32_t sh = src.height;
-  if (sw == 0 || sh == 0 || !(opacity > 0.0f)) return;
+  if (src.width == 0 || src.height == 0 || !(opacity > 0.0f)) return;
   if (&src == this) {
     // Rows would read pixels that other rows are changing.
     const Frame copy = src;
     draw(copy, rect, opacity);
     return;
   }
+  const DrawPlan plan(width, height, src, rect, opacity);
+  const RowSpan rows = plan.rows();
+  parallel_rows(rows.last - rows.first, plan.row_cost(), [&](std::size_t first, std::size_t last) {
+    plan.apply(*this, {rows.first + first, rows.first + last});
+  });
+}
+
+DrawPlan::DrawPlan(std::uint32_t width, std::uint32_t height, const Frame& src, const std::array<float, 4>& rect,
+                   float opacity)
+    : src_(&src) {
+  const std::uint32_t sw = src.width;
+  const std::uint32_t sh = src.height;
+  if (sw == 0 || sh == 0 || !(opacity > 0.0f)) return;
   const float fw = static_cast<float>(width);
   const float fh = static_cast<float>(height);
   // 128-bit so that saturated placements far outside the frame cannot overflow.
@@ -80,7 +97,6 @@ void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opaci
   const __int128 rw = round_to<std::int64_t>(fw * rect[2]);
   const __int128 rh = round_to<std::int64_t>(fh * rect[3]);
   if (rw <= 0 || rh <= 0) return;
-  const auto a = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 255.0f);
 
   const __int128 xa = std::max<__int128>(x0, 0);
   const __int128 xb = std::min<__int128>(x0 + rw, width);
@@ -88,37 +104,43 @@ void Frame::draw(const Frame& src, const std::array<float, 4>& rect, float opaci
   const __int128 yb = std::min<__int128>(y0 + rh, height);
   if (xa >= xb || ya >= yb) return;
 
-  // Source pixel of each clipped column.
-  const auto columns = static_cast<std::size_t>(xb - xa);
-  std::vector<std::uint32_t> source_column(columns);
-  for (std::size_t i = 0; i < columns; ++i)
-    source_column[i] = static_cast<std::uint32_t>(std::min<__int128>((xa + i - x0) * sw / rw, sw - 1));
+  rows_ = {static_cast<std::size_t>(ya), static_cast<std::size_t>(yb)};
+  top_ = y0;
+  height_ = rh;
+  left_ = static_cast<std::size_t>(xa);
+  alpha_ = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 255.0f);
+  columns_.resize(static_cast<std::size_t>(xb - xa));
+  for (std::size_t i = 0; i < columns_.size(); ++i)
+    columns_[i] = static_cast<std::uint32_t>(std::min<__int128>((xa + i - x0) * sw / rw, sw - 1));
   // Unstretched columns read the source row in place; stretched ones are gathered into a row
   // buffer first, which consecutive rows with the same source row share.
-  const bool in_place = rw == sw;
+  in_place_ = rw == sw;
+}
 
-  const auto first_row = static_cast<std::size_t>(ya);
-  const std::size_t dst_stride = row_bytes(*this);
+void DrawPlan::apply(Frame& dst, RowSpan band) const {
+  const std::size_t first = std::max(band.first, rows_.first);
+  const std::size_t last = std::min(band.last, rows_.last);
+  if (first >= last) return;
+  const Frame& src = *src_;
+  const std::size_t columns = columns_.size();
+  const std::size_t dst_stride = row_bytes(dst);
   const std::size_t src_stride = row_bytes(src);
-  std::uint8_t* const dst_base = data.data() + static_cast<std::size_t>(xa) * bytes_per_pixel;
-  parallel_rows(static_cast<std::size_t>(yb - ya), columns * 8, [&](std::size_t first, std::size_t last) {
-    std::vector<std::uint8_t> gathered(in_place ? 0 : columns * bytes_per_pixel);
-    std::size_t gathered_row = std::numeric_limits<std::size_t>::max();
-    for (std::size_t r = first; r < last; ++r) {
-      const std::size_t y = first_row + r;
-      const auto sy = static_cast<std::size_t>(std::min<__int128>((y - y0) * sh / rh, sh - 1));
-      const std::uint8_t* s_row = src.data.data() + sy * src_stride;
-      const std::uint8_t* s = s_row + std::size_t{source_column.front()} * bytes_per_pixel;
-      if (!in_place) {
-        if (sy != gathered_row) {
-          kernels::gather_row(gathered.data(), s_row, source_column.data(), columns);
-          gathered_row = sy;
-        }
-        s = gathered.data();
+  std::uint8_t* const dst_base = dst.data.data() + left_ * bytes_per_pixel;
+  std::vector<std::uint8_t> gathered(in_place_ ? 0 : columns * bytes_per_pixel);
+  std::size_t gathered_row = std::numeric_limits<std::size_t>::max();
+  for (std::size_t y = first; y < last; ++y) {
+    const auto sy = static_cast<std::size_t>(std::min<__int128>((y - top_) * src.height / height_, src.height - 1));
+    const std::uint8_t* s_row = src.data.data() + sy * src_stride;
+    const std::uint8_t* s = s_row + std::size_t{columns_.front()} * bytes_per_pixel;
+    if (!in_place_) {
+      if (sy != gathered_row) {
+        kernels::gather_row(gathered.data(), s_row, columns_.data(), columns);
+        gathered_row = sy;
       }
-      kernels::blend_row(dst_base + y * dst_stride, s, columns, a);
+      s = gathered.data();
     }
-  });
+    kernels::blend_row(dst_base + y * dst_stride, s, columns, alpha_);
+  }
 }
 
 Result<Frame> Frame::scaled(std::uint32_t dw, std::uint32_t dh) const {
@@ -163,13 +185,17 @@ void Frame::wipe(const Frame& other, float t) {
   if (width == 0 || height == 0 || &other == this) return;
   Frame storage;
   const Frame& o = fitted(other, *this, storage);
-  const auto n = saturating_cast<std::uint32_t>(static_cast<float>(width) * clamp_or_low(t, 0.0f, 1.0f));
-  const std::size_t count = std::size_t{std::min(n, width)} * bytes_per_pixel;
+  const std::size_t count = wiped_bytes(width, t);
   if (count == 0) return;
+  parallel_rows(height, count, [&](std::size_t first, std::size_t last) { wipe(o, t, {first, last}); });
+}
+
+void Frame::wipe(const Frame& other, float t, RowSpan rows) {
+  if (&other == this) return;
+  const std::size_t count = wiped_bytes(width, t);
   const std::size_t stride = row_bytes(*this);
-  for_each_row(height, count, [&](std::size_t y) {
-    std::memcpy(data.data() + y * stride, o.data.data() + y * stride, count);
-  });
+  for (std::size_t y = rows.first; y < rows.last; ++y)
+    std::memcpy(data.data() + y * stride, other.data.data() + y * stride, count);
 }
 
 void Frame::dissolve(const Frame& other, float t) {
@@ -177,11 +203,16 @@ void Frame::dissolve(const Frame& other, float t) {
   if (width == 0 || height == 0 || &other == this) return;
   Frame storage;
   const Frame& o = fitted(other, *this, storage);
+  parallel_rows(height, row_bytes(*this) * 2,
+                [&](std::size_t first, std::size_t last) { dissolve(o, t, {first, last}); });
+}
+
+void Frame::dissolve(const Frame& other, float t, RowSpan rows) {
+  if (&other == this) return;
   const auto a = saturating_cast<std::uint32_t>(clamp_or_low(t, 0.0f, 1.0f) * 256.0f);
   const std::size_t stride = row_bytes(*this);
-  for_each_row(height, stride * 2, [&](std::size_t y) {
-    kernels::dissolve_row(data.data() + y * stride, o.data.data() + y * stride, stride, a);
-  });
+  for (std::size_t y = rows.first; y < rows.last; ++y)
+    kernels::dissolve_row(data.data() + y * stride, other.data.data() + y * stride, stride, a);
 }
 
 void Frame::darken(float amount) {

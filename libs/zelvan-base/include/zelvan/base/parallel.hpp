@@ -32,7 +32,9 @@ class ThreadLimit {
 // parallel_rows calls it makes stay inside the arena.
 class TaskArena {
  public:
-  explicit TaskArena(int threads = 0);  // 0: as many as the machine has
+  // At most `threads` threads, and never more than the process may run on (its CPU affinity);
+  // 0: as many as that.
+  explicit TaskArena(int threads = 0);
   ~TaskArena();
   TaskArena(const TaskArena&) = delete;
   TaskArena& operator=(const TaskArena&) = delete;

@@ -15,6 +15,7 @@
 // may be shared with other threads meanwhile. Results are byte-identical whatever the thread
 // count.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,6 +23,13 @@
 #include "zelvan/base/result.hpp"
 
 namespace zelvan::media {
+
+// Rows `first` up to `last` (excluded) of a picture: the part of an operation that one band of
+// rows runs.
+struct RowSpan {
+  std::size_t first = 0;
+  std::size_t last = 0;
+};
 
 // A colour packed into 32 bits: bytes R, G, B, A from least to most significant.
 // 0xFF000000 is opaque black.
@@ -58,7 +66,42 @@ struct Frame {
   // R, G and B scaled by ⌊(1 − amount) × 256⌋ / 256 (clamped to [0, 1]); alpha unchanged.
   void darken(float amount);
 
+  // wipe and dissolve on the rows of `rows` only, on the calling thread, toward an `other` of
+  // this frame's size. For callers that run several operations over one band of rows while it
+  // is in cache; the bytes are those of the whole-frame operations.
+  void wipe(const Frame& other, float t, RowSpan rows);
+  void dissolve(const Frame& other, float t, RowSpan rows);
+
   friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+// Frame::draw prepared once for destinations of one size (where each destination column and
+// row samples the source) and applied band by band: apply() on any set of bands covering the
+// frame gives the bytes of draw(). The source must outlive the plan and is never the
+// destination.
+class DrawPlan {
+ public:
+  DrawPlan(std::uint32_t width, std::uint32_t height, const Frame& src, const std::array<float, 4>& rect,
+           float opacity);
+
+  // The rows the draw changes; empty when it changes nothing.
+  RowSpan rows() const { return rows_; }
+  // Rough bytes touched per row, to size parallel chunks.
+  std::size_t row_cost() const { return columns_.size() * 8; }
+  // Draws the rows of `band` that lie in rows(), on the calling thread.
+  void apply(Frame& dst, RowSpan band) const;
+
+ private:
+  const Frame* src_;
+  RowSpan rows_;
+  // Top and height of the rectangle, maybe far outside the frame: 128-bit so that the source
+  // row of a destination row cannot overflow.
+  __int128 top_ = 0;
+  __int128 height_ = 0;
+  std::size_t left_ = 0;     // first destination column drawn
+  std::uint32_t alpha_ = 0;
+  std::vector<std::uint32_t> columns_;  // source column of each drawn destination column
+  bool in_place_ = false;               // unstretched: source rows are read where they lie
 };
 
 // A finished picture shared read-only between threads.
