@@ -1,8 +1,10 @@
 #include "engine/audio/processing.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
+#include "engine/audio/compressor_curve.hpp"
 #include "zelvan/base/numbers.hpp"
 
 namespace zelvan::studio {
@@ -22,7 +24,6 @@ constexpr float gate_attack = 0.98963737f;    // 2 ms
 constexpr float gate_release = 0.99986112f;   // 150 ms
 constexpr float comp_attack = 0.99584198f;    // 5 ms
 constexpr float comp_release = 0.99982643f;   // 120 ms
-constexpr float comp_floor = 0.000001f;       // −120 dB: the level of silence
 
 float db_to_gain(float db) { return std::pow(10.0f, db / 20.0f); }
 
@@ -30,56 +31,115 @@ void apply_gain(std::span<float> sound, float gain) {
   for (float& value : sound) value *= gain;
 }
 
-void equalise(Processor& p, const AudioFx& fx, std::span<float> sound) {
+void design_equaliser(Processor& p, const AudioFx& fx) {
   const std::array<float, 3> gains{fx.low_db, fx.mid_db, fx.high_db};
   // Exact comparison: NaN never matches, so the first use always designs.
-  if (gains != p.eq_gains) {
-    for (std::size_t band = 0; band < 3; ++band) {
-      const Biquad design = design_band(static_cast<EqBand>(band), gains[band]);
-      for (auto& channel : p.filters) channel[band].set_coefficients(design);
+  if (gains == p.eq_gains) return;
+  for (std::size_t band = 0; band < 3; ++band) {
+    const Biquad design = design_band(static_cast<EqBand>(band), gains[band]);
+    for (auto& channel : p.filters) channel[band].set_coefficients(design);
+  }
+  p.eq_gains = gains;
+}
+
+// Sample frames per pass of the chain: the compressor's envelopes for them are kept on the stack.
+constexpr std::size_t pass_frames = 256;
+
+// The two channels of a frame side by side (left, right, two unused lanes at 0), so that the
+// equaliser runs each section on both at once with the arithmetic of one value at a time.
+using Pair = float __attribute__((vector_size(16)));
+
+// One equaliser section on a pair: lane 0 is the left channel's section, lane 1 the right's.
+struct PairSection {
+  Pair b0, b1, b2, a1, a2, z1, z2;
+
+  PairSection(const Biquad& left, const Biquad& right)
+      : b0{left.b0, right.b0}, b1{left.b1, right.b1}, b2{left.b2, right.b2}, a1{left.a1, right.a1},
+        a2{left.a2, right.a2}, z1{left.z1, right.z1}, z2{left.z2, right.z2} {}
+
+  Pair run(Pair x) {
+    const Pair y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+  }
+  // Writes the state back; the coefficients did not change.
+  void store(Biquad& left, Biquad& right) const {
+    left.z1 = z1[0];
+    left.z2 = z2[0];
+    right.z1 = z1[1];
+    right.z2 = z2[1];
+  }
+};
+
+// Equaliser, gate and compressor in one pass over the sound, frame by frame. Each stage keeps
+// a running state (filter memories, envelopes) whose update waits on the previous frame's, so
+// in separate passes every stage would wait on its own chain; in one loop the processor runs
+// the chains side by side. The stages' arithmetic is the plain rule, value for value, except
+// for the compressor's gain, which follows its envelope a pass later through CompressorCurve.
+// State lives in locals: the compiler must otherwise assume a store into the sound changes it.
+template <bool Eq, bool Gate, bool Compress>
+void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
+  auto& [left, right] = p.filters;
+  PairSection low(left[0], right[0]), mid(left[1], right[1]), high(left[2], right[2]);
+  float gate_env = p.gate_env;
+  float comp_env = p.comp_env;
+  const float gate_threshold = Gate ? db_to_gain(fx.gate_db) : 0.0f;
+  const float makeup = Compress ? db_to_gain(fx.comp_makeup_db) : 1.0f;
+  const CompressorCurve curve(fx.comp_threshold_db, fx.comp_ratio);
+  std::array<float, pass_frames> envelopes;
+  std::array<float, pass_frames> gains;
+
+  const std::size_t frames = sound.size() / 2;
+  for (std::size_t first = 0; first < frames; first += pass_frames) {
+    const std::size_t count = std::min(pass_frames, frames - first);
+    float* const pass = sound.data() + 2 * first;
+    for (std::size_t f = 0; f < count; ++f) {
+      Pair frame{pass[2 * f], pass[2 * f + 1]};
+      if constexpr (Eq) frame = high.run(mid.run(low.run(frame)));
+      if constexpr (Gate) {
+        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        const float target = peak >= gate_threshold ? 1.0f : 0.0f;
+        const float c = target > gate_env ? gate_attack : gate_release;
+        gate_env = target + (gate_env - target) * c;
+        frame *= gate_env;
+      }
+      if constexpr (Compress) {
+        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
+        const float c = peak > comp_env ? comp_attack : comp_release;
+        comp_env = peak + (comp_env - peak) * c;
+        envelopes[f] = comp_env;
+      }
+      pass[2 * f] = frame[0];
+      pass[2 * f + 1] = frame[1];
     }
-    p.eq_gains = gains;
+    if constexpr (Compress) {
+      curve.gains(std::span(envelopes).first(count), gains);
+      for (std::size_t f = 0; f < count; ++f) {
+        const float g = gains[f] * makeup;
+        pass[2 * f] *= g;
+        pass[2 * f + 1] *= g;
+      }
+    }
   }
-  // Channel by channel on local copies: the channels are independent, and the state stays in
-  // registers instead of being reloaded after every store into the sound, which the compiler
-  // must assume could alias it.
-  for (std::size_t channel = 0; channel < 2; ++channel) {
-    auto [low, mid, high] = p.filters[channel];
-    for (std::size_t i = channel; i < sound.size(); i += 2) sound[i] = high.run(mid.run(low.run(sound[i])));
-    p.filters[channel] = {low, mid, high};
+  if constexpr (Eq) {
+    low.store(left[0], right[0]);
+    mid.store(left[1], right[1]);
+    high.store(left[2], right[2]);
+    // An odd last value has no partner: only the equaliser, which runs value by value, takes it.
+    if (sound.size() % 2 == 1) sound.back() = left[2].run(left[1].run(left[0].run(sound.back())));
   }
+  p.gate_env = gate_env;
+  p.comp_env = comp_env;
 }
 
-void gate(Processor& p, const AudioFx& fx, std::span<float> sound) {
-  const float threshold = db_to_gain(fx.gate_db);
-  float env = p.gate_env;
-  for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-    const float peak = std::max(std::abs(sound[i]), std::abs(sound[i + 1]));
-    const float target = peak >= threshold ? 1.0f : 0.0f;
-    const float c = target > env ? gate_attack : gate_release;
-    env = target + (env - target) * c;
-    sound[i] *= env;
-    sound[i + 1] *= env;
-  }
-  p.gate_env = env;
-}
+using Chain = void (*)(Processor&, const AudioFx&, std::span<float>);
 
-void compress(Processor& p, const AudioFx& fx, std::span<float> sound) {
-  const float makeup = db_to_gain(fx.comp_makeup_db);
-  const float ratio = std::max(fx.comp_ratio, 1.0f);
-  float env = p.comp_env;
-  for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-    const float peak = std::max(std::abs(sound[i]), std::abs(sound[i + 1]));
-    const float c = peak > env ? comp_attack : comp_release;
-    env = peak + (env - peak) * c;
-    const float level = 20.0f * std::log10(std::max(env, comp_floor));
-    const float over = level - fx.comp_threshold_db;
-    const float gain = over > 0.0f ? db_to_gain(-(over - over / ratio)) : 1.0f;
-    sound[i] *= gain * makeup;
-    sound[i + 1] *= gain * makeup;
-  }
-  p.comp_env = env;
-}
+// The chain for each combination of equaliser, gate and compressor, indexed by those bits.
+constexpr std::array<Chain, 8> chains{
+    nullptr,                         run_chain<true, false, false>, run_chain<false, true, false>,
+    run_chain<true, true, false>,    run_chain<false, false, true>, run_chain<true, false, true>,
+    run_chain<false, true, true>,    run_chain<true, true, true>};
 
 void delay(Processor& p, const AudioFx& fx, std::span<float> sound) {
   const std::size_t values = 2 * delay_frames(fx.delay_ms);
@@ -93,9 +153,12 @@ void delay(Processor& p, const AudioFx& fx, std::span<float> sound) {
     p.delay.assign(values, 0.0f);
     p.delay_at = 0;
   }
-  for (float& value : sound) {
-    std::swap(value, p.delay[p.delay_at]);
-    if (++p.delay_at == values) p.delay_at = 0;
+  // Each value trades places with the one written `values` earlier, in runs up to the ring's end.
+  while (!sound.empty()) {
+    const std::size_t run = std::min(sound.size(), values - p.delay_at);
+    std::swap_ranges(sound.begin(), sound.begin() + run, p.delay.begin() + p.delay_at);
+    sound = sound.subspan(run);
+    p.delay_at = (p.delay_at + run) % values;
   }
 }
 
@@ -156,9 +219,8 @@ bool needs_effects(const AudioFx& fx) {
 void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sound) {
   const float gain = db_to_gain(fx.gain_db);
   if (std::abs(gain - 1.0f) > 0.0001f) apply_gain(sound, gain);
-  if (fx.eq) equalise(processor, fx, sound);
-  if (fx.gate) gate(processor, fx, sound);
-  if (fx.compressor) compress(processor, fx, sound);
+  if (fx.eq) design_equaliser(processor, fx);
+  if (const Chain chain = chains[(fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0)]) chain(processor, fx, sound);
   delay(processor, fx, sound);
 }
 
@@ -183,12 +245,22 @@ float fader_gain(const InputConfig& config, std::uint64_t id, const EngineState&
 }
 
 Levels peak_levels(std::span<const float> sound, float gain) {
-  Levels peaks{0.0f, 0.0f};
-  for (std::size_t i = 0; i + 1 < sound.size(); i += 2) {
-    peaks.first = nan_max(peaks.first, std::abs(sound[i] * gain));
-    peaks.second = nan_max(peaks.second, std::abs(sound[i + 1] * gain));
+  // Two frames at a time in four lanes, so that the loop vectorises; a NaN level compares false
+  // and leaves its lane alone, and the largest value does not depend on the order it is met in.
+  std::array<float, 4> lanes{};
+  const auto raise = [&](std::size_t lane, float value) {
+    const float level = std::abs(value * gain);
+    lanes[lane] = level > lanes[lane] ? level : lanes[lane];
+  };
+  const std::size_t frames = sound.size() / 2;
+  std::size_t i = 0;
+  for (; i + 4 <= 2 * frames; i += 4)
+    for (std::size_t lane = 0; lane < 4; ++lane) raise(lane, sound[i + lane]);
+  if (i < 2 * frames) {
+    raise(0, sound[i]);
+    raise(1, sound[i + 1]);
   }
-  return peaks;
+  return {nan_max(lanes[0], lanes[2]), nan_max(lanes[1], lanes[3])};
 }
 
 }  // namespace zelvan::studio
