@@ -1,37 +1,32 @@
 #include "zelvan/media/audio_queue.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <cstdint>
+
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media {
 namespace {
 
-// out[i] += in[i] × gain, raising peaks[(first + i) % 2] to |in[i] × gain|. The peaks are kept
-// in four lanes (two per channel) so that the loop vectorises; a NaN level compares false and
-// leaves a peak alone, and the largest value does not depend on the order it is met in.
-void add_scaled(std::span<const float> in, float* out, float gain, std::size_t first, std::array<float, 2>& peaks) {
-  std::array<float, 4> lanes{};
-  const std::size_t n = in.size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    for (std::size_t j = 0; j < 4; ++j) {
-      const float v = in[i + j] * gain;
-      out[i + j] += v;
-      const float level = std::fabs(v);
-      lanes[j] = level > lanes[j] ? level : lanes[j];
-    }
+// out[i] += in[i] × gain; `even` and `odd` rise to the magnitude keys of the scaled values at
+// even and odd i. Frame by frame with one peak per channel, so that the loop vectorises.
+void add_scaled(std::span<const float> in, float* out, float gain, std::int32_t& even, std::int32_t& odd) {
+  const std::size_t frames = in.size() / 2;
+  std::int32_t first = even, second = odd;
+  for (std::size_t f = 0; f < frames; ++f) {
+    const float a = in[2 * f] * gain, b = in[2 * f + 1] * gain;
+    out[2 * f] += a;
+    out[2 * f + 1] += b;
+    first = std::max(first, magnitude_key(a));
+    second = std::max(second, magnitude_key(b));
   }
-  for (; i < n; ++i) {
-    const float v = in[i] * gain;
-    out[i] += v;
-    const float level = std::fabs(v);
-    lanes[i % 4] = level > lanes[i % 4] ? level : lanes[i % 4];
+  if (in.size() % 2 == 1) {
+    const float a = in.back() * gain;
+    out[in.size() - 1] += a;
+    first = std::max(first, magnitude_key(a));
   }
-  for (std::size_t j = 0; j < 4; ++j) {
-    float& peak = peaks[(first + j) % 2];
-    if (lanes[j] > peak) peak = lanes[j];
-  }
+  even = first;
+  odd = second;
 }
 
 }  // namespace
@@ -53,15 +48,17 @@ void AudioQueue::push(std::span<const float> samples) {
 
 std::pair<float, float> AudioQueue::mix_into(std::span<float> out, float gain) {
   const std::size_t n = std::min(size_, out.size());
-  std::array<float, 2> peaks{0.0f, 0.0f};
   if (n == 0) return {0.0f, 0.0f};
+  std::int32_t left = 0, right = 0;
   const std::span<const float> ring(ring_);
   const std::size_t first = std::min(n, capacity - front_);
-  add_scaled(ring.subspan(front_, first), out.data(), gain, 0, peaks);
-  add_scaled(ring.first(n - first), out.data() + first, gain, first, peaks);
+  add_scaled(ring.subspan(front_, first), out.data(), gain, left, right);
+  // After the wrap the first value is a right one when an odd number came before it.
+  if (first % 2 == 0) add_scaled(ring.first(n - first), out.data() + first, gain, left, right);
+  else add_scaled(ring.first(n - first), out.data() + first, gain, right, left);
   front_ = (front_ + n) % capacity;
   size_ -= n;
-  return {peaks[0], peaks[1]};
+  return {magnitude_from_key(left), magnitude_from_key(right)};
 }
 
 }  // namespace zelvan::media

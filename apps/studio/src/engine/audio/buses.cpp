@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <variant>
 
+#include "engine/audio/vector_kernel.hpp"
 
 namespace zelvan::studio {
+namespace {
+
+// bus[i] += sound[i] × gain, up to the shorter length.
+ZELVAN_AUDIO_KERNEL void add_scaled(std::span<float> bus, std::span<const float> sound, float gain) {
+  const std::size_t n = std::min(bus.size(), sound.size());
+  for (std::size_t i = 0; i < n; ++i) bus[i] += sound[i] * gain;
+}
+
+}  // namespace
 
 std::array<float, bus_count> bus_gains(const EngineState& snapshot) {
   std::array<float, bus_count> gains{};
@@ -15,7 +25,7 @@ std::array<float, bus_count> bus_gains(const EngineState& snapshot) {
   return gains;
 }
 
-Levels master_bus(std::span<float> bus, float gain) {
+ZELVAN_AUDIO_KERNEL Levels master_bus(std::span<float> bus, float gain) {
   for (float& value : bus) value = std::clamp(value * gain, -1.0f, 1.0f);
   return peak_levels(bus);
 }
@@ -69,9 +79,7 @@ void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clo
   if (gain > 0.0f) {
     for (std::size_t b = 0; b < bus_count; ++b) {
       if (!(config.buses & (1u << b))) continue;
-      auto& bus = work.buses[b];
-      const std::size_t n = std::min(bus.size(), sound_.size());
-      for (std::size_t i = 0; i < n; ++i) bus[i] += sound_[i] * gain;
+      add_scaled(work.buses[b], sound_, gain);
     }
     input.level = peak_levels(sound_, gain);
   } else {

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/audio/compressor_curve.hpp"
+#include "engine/audio/vector_kernel.hpp"
 #include "zelvan/base/numbers.hpp"
 
 namespace zelvan::studio {
@@ -27,7 +29,7 @@ constexpr float comp_release = 0.99982643f;   // 120 ms
 
 float db_to_gain(float db) { return std::pow(10.0f, db / 20.0f); }
 
-void apply_gain(std::span<float> sound, float gain) {
+ZELVAN_AUDIO_KERNEL void apply_gain(std::span<float> sound, float gain) {
   for (float& value : sound) value *= gain;
 }
 
@@ -72,6 +74,16 @@ struct PairSection {
   }
 };
 
+// max(|left|, |right|) of the frame in every lane. The choices are lane-wise masks: a branch
+// that the processor mispredicts would throw away the frames it is working on ahead.
+inline Pair peak_of(Pair frame) {
+  using Bits = std::int32_t __attribute__((vector_size(16)));
+  const Pair magnitude = Pair(Bits(frame) & 0x7fffffff);
+  const Pair left = __builtin_shuffle(magnitude, Bits{0, 0, 0, 0});
+  const Pair right = __builtin_shuffle(magnitude, Bits{1, 1, 1, 1});
+  return left < right ? right : left;  // std::max, NaN included
+}
+
 // Equaliser, gate and compressor in one pass over the sound, frame by frame. Each stage keeps
 // a running state (filter memories, envelopes) whose update waits on the previous frame's, so
 // in separate passes every stage would wait on its own chain; in one loop the processor runs
@@ -79,12 +91,14 @@ struct PairSection {
 // for the compressor's gain, which follows its envelope a pass later through CompressorCurve.
 // State lives in locals: the compiler must otherwise assume a store into the sound changes it.
 template <bool Eq, bool Gate, bool Compress>
-void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
+ZELVAN_AUDIO_KERNEL void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
   auto& [left, right] = p.filters;
   PairSection low(left[0], right[0]), mid(left[1], right[1]), high(left[2], right[2]);
-  float gate_env = p.gate_env;
-  float comp_env = p.comp_env;
-  const float gate_threshold = Gate ? db_to_gain(fx.gate_db) : 0.0f;
+  // The envelopes and the values they meet sit in every lane, as pairs.
+  Pair gate_env = Pair{} + p.gate_env;
+  Pair comp_env = Pair{} + p.comp_env;
+  const Pair one = Pair{} + 1.0f, zero{};
+  const Pair gate_threshold = Pair{} + (Gate ? db_to_gain(fx.gate_db) : 0.0f);
   const float makeup = Compress ? db_to_gain(fx.comp_makeup_db) : 1.0f;
   const CompressorCurve curve(fx.comp_threshold_db, fx.comp_ratio);
   std::array<float, pass_frames> envelopes;
@@ -98,17 +112,18 @@ void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
       Pair frame{pass[2 * f], pass[2 * f + 1]};
       if constexpr (Eq) frame = high.run(mid.run(low.run(frame)));
       if constexpr (Gate) {
-        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
-        const float target = peak >= gate_threshold ? 1.0f : 0.0f;
-        const float c = target > gate_env ? gate_attack : gate_release;
+        // The envelope never leaves [0, 1], so "target above it" is "target 1" (at 1 both
+        // coefficients give 1): the choice of coefficient does not wait on the envelope.
+        const Pair target = peak_of(frame) >= gate_threshold ? one : zero;
+        const Pair c = target == one ? Pair{} + gate_attack : Pair{} + gate_release;
         gate_env = target + (gate_env - target) * c;
         frame *= gate_env;
       }
       if constexpr (Compress) {
-        const float peak = std::max(std::abs(frame[0]), std::abs(frame[1]));
-        const float c = peak > comp_env ? comp_attack : comp_release;
+        const Pair peak = peak_of(frame);
+        const Pair c = peak > comp_env ? Pair{} + comp_attack : Pair{} + comp_release;
         comp_env = peak + (comp_env - peak) * c;
-        envelopes[f] = comp_env;
+        envelopes[f] = comp_env[0];
       }
       pass[2 * f] = frame[0];
       pass[2 * f + 1] = frame[1];
@@ -129,8 +144,8 @@ void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
     // An odd last value has no partner: only the equaliser, which runs value by value, takes it.
     if (sound.size() % 2 == 1) sound.back() = left[2].run(left[1].run(left[0].run(sound.back())));
   }
-  p.gate_env = gate_env;
-  p.comp_env = comp_env;
+  p.gate_env = gate_env[0];
+  p.comp_env = comp_env[0];
 }
 
 using Chain = void (*)(Processor&, const AudioFx&, std::span<float>);
@@ -244,23 +259,13 @@ float fader_gain(const InputConfig& config, std::uint64_t id, const EngineState&
   return on_air * config.volume * config.volume;
 }
 
-Levels peak_levels(std::span<const float> sound, float gain) {
-  // Two frames at a time in four lanes, so that the loop vectorises; a NaN level compares false
-  // and leaves its lane alone, and the largest value does not depend on the order it is met in.
-  std::array<float, 4> lanes{};
-  const auto raise = [&](std::size_t lane, float value) {
-    const float level = std::abs(value * gain);
-    lanes[lane] = level > lanes[lane] ? level : lanes[lane];
-  };
-  const std::size_t frames = sound.size() / 2;
-  std::size_t i = 0;
-  for (; i + 4 <= 2 * frames; i += 4)
-    for (std::size_t lane = 0; lane < 4; ++lane) raise(lane, sound[i + lane]);
-  if (i < 2 * frames) {
-    raise(0, sound[i]);
-    raise(1, sound[i + 1]);
+ZELVAN_AUDIO_KERNEL Levels peak_levels(std::span<const float> sound, float gain) {
+  std::int32_t left = 0, right = 0;
+  for (std::size_t f = 0; f < sound.size() / 2; ++f) {
+    left = std::max(left, magnitude_key(sound[2 * f] * gain));
+    right = std::max(right, magnitude_key(sound[2 * f + 1] * gain));
   }
-  return {nan_max(lanes[0], lanes[2]), nan_max(lanes[1], lanes[3])};
+  return {magnitude_from_key(left), magnitude_from_key(right)};
 }
 
 }  // namespace zelvan::studio
