@@ -79,8 +79,8 @@ struct PairSection {
 inline Pair peak_of(Pair frame) {
   using Bits = std::int32_t __attribute__((vector_size(16)));
   const Pair magnitude = Pair(Bits(frame) & 0x7fffffff);
-  const Pair left = __builtin_shuffle(magnitude, Bits{0, 0, 0, 0});
-  const Pair right = __builtin_shuffle(magnitude, Bits{1, 1, 1, 1});
+  const Pair left = __builtin_shufflevector(magnitude, magnitude, 0, 0, 0, 0);
+  const Pair right = __builtin_shufflevector(magnitude, magnitude, 1, 1, 1, 1);
   return left < right ? right : left;  // std::max, NaN included
 }
 
@@ -91,7 +91,7 @@ inline Pair peak_of(Pair frame) {
 // for the compressor's gain, which follows its envelope a pass later through CompressorCurve.
 // State lives in locals: the compiler must otherwise assume a store into the sound changes it.
 template <bool Eq, bool Gate, bool Compress>
-ZELVAN_AUDIO_KERNEL void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
+[[gnu::always_inline]] inline void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
   auto& [left, right] = p.filters;
   PairSection low(left[0], right[0]), mid(left[1], right[1]), high(left[2], right[2]);
   // The envelopes and the values they meet sit in every lane, as pairs.
@@ -148,13 +148,20 @@ ZELVAN_AUDIO_KERNEL void run_chain(Processor& p, const AudioFx& fx, std::span<fl
   p.comp_env = comp_env[0];
 }
 
-using Chain = void (*)(Processor&, const AudioFx&, std::span<float>);
-
-// The chain for each combination of equaliser, gate and compressor, indexed by those bits.
-constexpr std::array<Chain, 8> chains{
-    nullptr,                         run_chain<true, false, false>, run_chain<false, true, false>,
-    run_chain<true, true, false>,    run_chain<false, false, true>, run_chain<true, false, true>,
-    run_chain<false, true, true>,    run_chain<true, true, true>};
+// The chain for the stages that are on. Built for AVX2 as well: its three-operand forms save
+// the register copies the chain is full of; the templates are inlined into each version.
+ZELVAN_AUDIO_KERNEL void run_stages(Processor& p, const AudioFx& fx, std::span<float> sound) {
+  switch ((fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0)) {
+    case 1: return run_chain<true, false, false>(p, fx, sound);
+    case 2: return run_chain<false, true, false>(p, fx, sound);
+    case 3: return run_chain<true, true, false>(p, fx, sound);
+    case 4: return run_chain<false, false, true>(p, fx, sound);
+    case 5: return run_chain<true, false, true>(p, fx, sound);
+    case 6: return run_chain<false, true, true>(p, fx, sound);
+    case 7: return run_chain<true, true, true>(p, fx, sound);
+    default: return;
+  }
+}
 
 void delay(Processor& p, const AudioFx& fx, std::span<float> sound) {
   const std::size_t values = 2 * delay_frames(fx.delay_ms);
@@ -235,7 +242,7 @@ void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sou
   const float gain = db_to_gain(fx.gain_db);
   if (std::abs(gain - 1.0f) > 0.0001f) apply_gain(sound, gain);
   if (fx.eq) design_equaliser(processor, fx);
-  if (const Chain chain = chains[(fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0)]) chain(processor, fx, sound);
+  run_stages(processor, fx, sound);
   delay(processor, fx, sound);
 }
 
