@@ -114,8 +114,9 @@ template <bool Eq, bool Gate, bool Compress>
       if constexpr (Gate) {
         // The envelope never leaves [0, 1], so "target above it" is "target 1" (at 1 both
         // coefficients give 1): the choice of coefficient does not wait on the envelope.
-        const Pair target = peak_of(frame) >= gate_threshold ? one : zero;
-        const Pair c = target == one ? Pair{} + gate_attack : Pair{} + gate_release;
+        const auto open = peak_of(frame) >= gate_threshold;
+        const Pair target = open ? one : zero;
+        const Pair c = open ? Pair{} + gate_attack : Pair{} + gate_release;
         gate_env = target + (gate_env - target) * c;
         frame *= gate_env;
       }
