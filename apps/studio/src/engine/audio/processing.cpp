@@ -47,121 +47,176 @@ void design_equaliser(Processor& p, const AudioFx& fx) {
 // Sample frames per pass of the chain: the compressor's envelopes for them are kept on the stack.
 constexpr std::size_t pass_frames = 256;
 
-// The two channels of a frame side by side (left, right, two unused lanes at 0), so that the
-// equaliser runs each section on both at once with the arithmetic of one value at a time.
-using Pair = float __attribute__((vector_size(16)));
+// Four float lanes: the left and right values of a frame of one input in lanes 0 and 1, and of
+// a second input, when two are processed together, in lanes 2 and 3 (else at 0).
+using Lanes = float __attribute__((vector_size(16)));
+using Bits = std::int32_t __attribute__((vector_size(16)));
 
-// One equaliser section on a pair: lane 0 is the left channel's section, lane 1 the right's.
-struct PairSection {
-  Pair b0, b1, b2, a1, a2, z1, z2;
+// One input's part in a pass of the chain: its effect state, settings and sound.
+struct Voice {
+  Processor& p;
+  const AudioFx& fx;
+  std::span<float> sound;
+};
 
-  PairSection(const Biquad& left, const Biquad& right)
-      : b0{left.b0, right.b0}, b1{left.b1, right.b1}, b2{left.b2, right.b2}, a1{left.a1, right.a1},
-        a2{left.a2, right.a2}, z1{left.z1, right.z1}, z2{left.z2, right.z2} {}
+// One equaliser section in every lane, each lane its channel's section.
+struct LaneSection {
+  Lanes b0, b1, b2, a1, a2, z1, z2;
 
-  Pair run(Pair x) {
-    const Pair y = b0 * x + z1;
+  LaneSection(const Biquad& l0, const Biquad& l1, const Biquad& l2, const Biquad& l3)
+      : b0{l0.b0, l1.b0, l2.b0, l3.b0}, b1{l0.b1, l1.b1, l2.b1, l3.b1}, b2{l0.b2, l1.b2, l2.b2, l3.b2},
+        a1{l0.a1, l1.a1, l2.a1, l3.a1}, a2{l0.a2, l1.a2, l2.a2, l3.a2}, z1{l0.z1, l1.z1, l2.z1, l3.z1},
+        z2{l0.z2, l1.z2, l2.z2, l3.z2} {}
+
+  Lanes run(Lanes x) {
+    const Lanes y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
     z2 = b2 * x - a2 * y;
     return y;
   }
-  // Writes the state back; the coefficients did not change.
-  void store(Biquad& left, Biquad& right) const {
-    left.z1 = z1[0];
-    left.z2 = z2[0];
-    right.z1 = z1[1];
-    right.z2 = z2[1];
+  // Writes the state of lanes `first` and `first` + 1 back; the coefficients did not change.
+  void store(std::size_t first, Biquad& left, Biquad& right) const {
+    left.z1 = z1[first];
+    left.z2 = z2[first];
+    right.z1 = z1[first + 1];
+    right.z2 = z2[first + 1];
   }
 };
 
-// max(|left|, |right|) of the frame in every lane. The choices are lane-wise masks: a branch
-// that the processor mispredicts would throw away the frames it is working on ahead.
-inline Pair peak_of(Pair frame) {
-  using Bits = std::int32_t __attribute__((vector_size(16)));
-  const Pair magnitude = Pair(Bits(frame) & 0x7fffffff);
-  const Pair left = __builtin_shufflevector(magnitude, magnitude, 0, 0, 0, 0);
-  const Pair right = __builtin_shufflevector(magnitude, magnitude, 1, 1, 1, 1);
+// max(|left|, |right|) of each frame, in both of its lanes. The choices are lane-wise masks: a
+// branch that the processor mispredicts would throw away the frames it is working on ahead.
+inline Lanes peak_of(Lanes frames) {
+  const Lanes magnitude = Lanes(Bits(frames) & 0x7fffffff);
+  const Lanes left = __builtin_shufflevector(magnitude, magnitude, 0, 0, 2, 2);
+  const Lanes right = __builtin_shufflevector(magnitude, magnitude, 1, 1, 3, 3);
   return left < right ? right : left;  // std::max, NaN included
 }
 
-// Equaliser, gate and compressor in one pass over the sound, frame by frame. Each stage keeps
-// a running state (filter memories, envelopes) whose update waits on the previous frame's, so
-// in separate passes every stage would wait on its own chain; in one loop the processor runs
-// the chains side by side. The stages' arithmetic is the plain rule, value for value, except
-// for the compressor's gain, which follows its envelope a pass later through CompressorCurve.
-// State lives in locals: the compiler must otherwise assume a store into the sound changes it.
-template <bool Eq, bool Gate, bool Compress>
-[[gnu::always_inline]] inline void run_chain(Processor& p, const AudioFx& fx, std::span<float> sound) {
-  auto& [left, right] = p.filters;
-  PairSection low(left[0], right[0]), mid(left[1], right[1]), high(left[2], right[2]);
-  // The envelopes and the values they meet sit in every lane, as pairs.
-  Pair gate_env = Pair{} + p.gate_env;
-  Pair comp_env = Pair{} + p.comp_env;
-  const Pair one = Pair{} + 1.0f, zero{};
-  const Pair gate_threshold = Pair{} + (Gate ? db_to_gain(fx.gate_db) : 0.0f);
-  const float makeup = Compress ? db_to_gain(fx.comp_makeup_db) : 1.0f;
-  const CompressorCurve curve(fx.comp_threshold_db, fx.comp_ratio);
-  std::array<float, pass_frames> envelopes;
+// A value per input, in the lanes of its frame.
+inline Lanes per_input(float first, float second) { return Lanes{first, first, second, second}; }
+
+// Equaliser, gate and compressor in one pass over the sound, frame by frame, for one input or,
+// with `Two`, for two side by side. Each stage keeps a running state (filter memories,
+// envelopes) whose update waits on the previous frame's, so in separate passes every stage
+// would wait on its own chain; in one loop the processor runs the chains side by side. The
+// stages' arithmetic is the plain rule, value for value, except for the compressor's gain,
+// which follows its envelope a pass later through CompressorCurve. State lives in locals: the
+// compiler must otherwise assume a store into the sound changes it. Two sounds are of the same
+// even length.
+template <bool Eq, bool Gate, bool Compress, bool Two>
+[[gnu::always_inline]] inline void run_chain(Voice a, Voice b) {
+  const Biquad none{};
+  auto& a_left = a.p.filters[0];
+  auto& a_right = a.p.filters[1];
+  const auto section = [&](std::size_t k) {
+    return Two ? LaneSection(a_left[k], a_right[k], b.p.filters[0][k], b.p.filters[1][k])
+               : LaneSection(a_left[k], a_right[k], none, none);
+  };
+  LaneSection low = section(0), mid = section(1), high = section(2);
+  // The envelopes and the values they meet sit in both lanes of their input.
+  Lanes gate_env = per_input(a.p.gate_env, Two ? b.p.gate_env : 0.0f);
+  Lanes comp_env = per_input(a.p.comp_env, Two ? b.p.comp_env : 0.0f);
+  const Lanes one = Lanes{} + 1.0f, zero{};
+  const Lanes gate_threshold =
+      Gate ? per_input(db_to_gain(a.fx.gate_db), Two ? db_to_gain(b.fx.gate_db) : 0.0f) : zero;
+  const std::array<float, 2> makeup{Compress ? db_to_gain(a.fx.comp_makeup_db) : 1.0f,
+                                    Compress && Two ? db_to_gain(b.fx.comp_makeup_db) : 1.0f};
+  const std::array curves{CompressorCurve(a.fx.comp_threshold_db, a.fx.comp_ratio),
+                          CompressorCurve(b.fx.comp_threshold_db, b.fx.comp_ratio)};
+  std::array<std::array<float, pass_frames>, 2> envelopes;
   std::array<float, pass_frames> gains;
 
-  const std::size_t frames = sound.size() / 2;
+  const std::size_t frames = a.sound.size() / 2;
   for (std::size_t first = 0; first < frames; first += pass_frames) {
     const std::size_t count = std::min(pass_frames, frames - first);
-    float* const pass = sound.data() + 2 * first;
+    const std::array<float*, 2> pass{a.sound.data() + 2 * first, Two ? b.sound.data() + 2 * first : nullptr};
     for (std::size_t f = 0; f < count; ++f) {
-      Pair frame{pass[2 * f], pass[2 * f + 1]};
+      Lanes frame{pass[0][2 * f], pass[0][2 * f + 1]};
+      if constexpr (Two) frame = Lanes{frame[0], frame[1], pass[1][2 * f], pass[1][2 * f + 1]};
       if constexpr (Eq) frame = high.run(mid.run(low.run(frame)));
       if constexpr (Gate) {
         // The envelope never leaves [0, 1], so "target above it" is "target 1" (at 1 both
         // coefficients give 1): the choice of coefficient does not wait on the envelope.
         const auto open = peak_of(frame) >= gate_threshold;
-        const Pair target = open ? one : zero;
-        const Pair c = open ? Pair{} + gate_attack : Pair{} + gate_release;
+        const Lanes target = open ? one : zero;
+        const Lanes c = open ? Lanes{} + gate_attack : Lanes{} + gate_release;
         gate_env = target + (gate_env - target) * c;
         frame *= gate_env;
       }
       if constexpr (Compress) {
-        const Pair peak = peak_of(frame);
-        const Pair c = peak > comp_env ? Pair{} + comp_attack : Pair{} + comp_release;
+        const Lanes peak = peak_of(frame);
+        const Lanes c = peak > comp_env ? Lanes{} + comp_attack : Lanes{} + comp_release;
         comp_env = peak + (comp_env - peak) * c;
-        envelopes[f] = comp_env[0];
+        envelopes[0][f] = comp_env[0];
+        if constexpr (Two) envelopes[1][f] = comp_env[2];
       }
-      pass[2 * f] = frame[0];
-      pass[2 * f + 1] = frame[1];
+      pass[0][2 * f] = frame[0];
+      pass[0][2 * f + 1] = frame[1];
+      if constexpr (Two) {
+        pass[1][2 * f] = frame[2];
+        pass[1][2 * f + 1] = frame[3];
+      }
     }
-    if constexpr (Compress) {
-      curve.gains(std::span(envelopes).first(count), gains);
+    for (std::size_t v = 0; Compress && v < (Two ? 2 : 1); ++v) {
+      curves[v].gains(std::span(envelopes[v]).first(count), gains);
       for (std::size_t f = 0; f < count; ++f) {
-        const float g = gains[f] * makeup;
-        pass[2 * f] *= g;
-        pass[2 * f + 1] *= g;
+        const float g = gains[f] * makeup[v];
+        pass[v][2 * f] *= g;
+        pass[v][2 * f + 1] *= g;
       }
     }
   }
   if constexpr (Eq) {
-    low.store(left[0], right[0]);
-    mid.store(left[1], right[1]);
-    high.store(left[2], right[2]);
+    low.store(0, a_left[0], a_right[0]);
+    mid.store(0, a_left[1], a_right[1]);
+    high.store(0, a_left[2], a_right[2]);
+    if constexpr (Two) {
+      auto& b_left = b.p.filters[0];
+      auto& b_right = b.p.filters[1];
+      low.store(2, b_left[0], b_right[0]);
+      mid.store(2, b_left[1], b_right[1]);
+      high.store(2, b_left[2], b_right[2]);
+    }
     // An odd last value has no partner: only the equaliser, which runs value by value, takes it.
-    if (sound.size() % 2 == 1) sound.back() = left[2].run(left[1].run(left[0].run(sound.back())));
+    if (!Two && a.sound.size() % 2 == 1)
+      a.sound.back() = a_left[2].run(a_left[1].run(a_left[0].run(a.sound.back())));
   }
-  p.gate_env = gate_env[0];
-  p.comp_env = comp_env[0];
+  a.p.gate_env = gate_env[0];
+  a.p.comp_env = comp_env[0];
+  if constexpr (Two) {
+    b.p.gate_env = gate_env[2];
+    b.p.comp_env = comp_env[2];
+  }
 }
 
-// The chain for the stages that are on. Built for AVX2 as well: its three-operand forms save
-// the register copies the chain is full of; the templates are inlined into each version.
-ZELVAN_AUDIO_KERNEL void run_stages(Processor& p, const AudioFx& fx, std::span<float> sound) {
-  switch ((fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0)) {
-    case 1: return run_chain<true, false, false>(p, fx, sound);
-    case 2: return run_chain<false, true, false>(p, fx, sound);
-    case 3: return run_chain<true, true, false>(p, fx, sound);
-    case 4: return run_chain<false, false, true>(p, fx, sound);
-    case 5: return run_chain<true, false, true>(p, fx, sound);
-    case 6: return run_chain<false, true, true>(p, fx, sound);
-    case 7: return run_chain<true, true, true>(p, fx, sound);
+int stages_of(const AudioFx& fx) { return (fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0); }
+
+template <bool Two>
+[[gnu::always_inline]] inline void run_chain_for(int stages, Voice a, Voice b) {
+  switch (stages) {
+    case 1: return run_chain<true, false, false, Two>(a, b);
+    case 2: return run_chain<false, true, false, Two>(a, b);
+    case 3: return run_chain<true, true, false, Two>(a, b);
+    case 4: return run_chain<false, false, true, Two>(a, b);
+    case 5: return run_chain<true, false, true, Two>(a, b);
+    case 6: return run_chain<false, true, true, Two>(a, b);
+    case 7: return run_chain<true, true, true, Two>(a, b);
     default: return;
   }
+}
+
+// The chain for the stages that are on, for `a` alone or, given `b` with the same stages, for
+// both. Built for AVX2 as well: its three-operand forms save the register copies the chain is
+// full of; the templates are inlined into each version.
+ZELVAN_AUDIO_KERNEL void run_stages(Voice a, const Voice* b) {
+  if (b) run_chain_for<true>(stages_of(a.fx), a, *b);
+  else run_chain_for<false>(stages_of(a.fx), a, a);
+}
+
+// The gain stage, rounded as the rule rounds it.
+void gain_stage(const AudioFx& fx, std::span<float> sound) {
+  const float gain = db_to_gain(fx.gain_db);
+  if (std::abs(gain - 1.0f) > 0.0001f) apply_gain(sound, gain);
 }
 
 void delay(Processor& p, const AudioFx& fx, std::span<float> sound) {
@@ -240,11 +295,24 @@ bool needs_effects(const AudioFx& fx) {
 }
 
 void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sound) {
-  const float gain = db_to_gain(fx.gain_db);
-  if (std::abs(gain - 1.0f) > 0.0001f) apply_gain(sound, gain);
+  gain_stage(fx, sound);
   if (fx.eq) design_equaliser(processor, fx);
-  run_stages(processor, fx, sound);
+  run_stages({processor, fx, sound}, nullptr);
   delay(processor, fx, sound);
+}
+
+bool pairs_with(const AudioFx& a, const AudioFx& b) { return stages_of(a) == stages_of(b); }
+
+void apply_effects(Processor& first, const AudioFx& first_fx, std::span<float> first_sound, Processor& second,
+                   const AudioFx& second_fx, std::span<float> second_sound) {
+  gain_stage(first_fx, first_sound);
+  gain_stage(second_fx, second_sound);
+  if (first_fx.eq) design_equaliser(first, first_fx);
+  if (second_fx.eq) design_equaliser(second, second_fx);
+  const Voice second_voice{second, second_fx, second_sound};
+  run_stages({first, first_fx, first_sound}, &second_voice);
+  delay(first, first_fx, first_sound);
+  delay(second, second_fx, second_sound);
 }
 
 float fader_gain(const InputConfig& config, std::uint64_t id, const EngineState& snapshot,
