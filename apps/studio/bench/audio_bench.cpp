@@ -1,10 +1,15 @@
 // The sound half of one mixer tick at 30 fps: 32 inputs with every effect on (gain, equaliser,
 // gate, compressor, 20 ms delay), each routed to all 8 buses, then mastering, clipping and
 // meters. Each input's queue is refilled with one period inside its drain, so the figure also
-// holds the producer's push; the target is well under 1 ms.
+// holds the producer's push; the target is 1 ms. Beside it: the effects of one input one stage
+// at a time, and the copy of one 1080p RGBA picture, against which figures taken on a busy
+// machine can be read.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -74,6 +79,43 @@ void BM_AudioTick(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_AudioTick)->Unit(benchmark::kMicrosecond);
+
+// One input's effects over one period of the tone; the argument names the stage.
+enum class Stage { Equaliser, Gate, Compressor, Delay, All };
+
+void BM_InputEffects(benchmark::State& bench) {
+  const auto stage = Stage(bench.range(0));
+  AudioFx fx = every_effect(0).audio_fx;
+  fx.gain_db = stage == Stage::All ? fx.gain_db : 0.0f;
+  fx.eq = stage == Stage::Equaliser || stage == Stage::All;
+  fx.gate = stage == Stage::Gate || stage == Stage::All;
+  fx.compressor = stage == Stage::Compressor || stage == Stage::All;
+  fx.delay_ms = stage == Stage::Delay || stage == Stage::All ? fx.delay_ms : 0.0f;
+  const std::size_t frames = audio_rate / fps;
+  std::vector<float> tone;
+  for (std::size_t i = 0; i < frames; ++i) tone.insert(tone.end(), 2, 0.3f * std::sin(float(i) * 0.0576f));
+  std::vector<float> sound(tone.size());
+  Processor processor;
+  for (auto _ : bench) {
+    std::ranges::copy(tone, sound.begin());
+    apply_effects(processor, fx, sound);
+    benchmark::DoNotOptimize(sound.data());
+  }
+}
+BENCHMARK(BM_InputEffects)
+    ->ArgName("stage")
+    ->DenseRange(int(Stage::Equaliser), int(Stage::All))
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_Memcpy(benchmark::State& bench) {
+  const std::vector<std::uint8_t> from(std::size_t{1920} * 1080 * 4, 1);
+  std::vector<std::uint8_t> to(from.size());
+  for (auto _ : bench) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zelvan::studio

@@ -181,5 +181,41 @@ TEST_F(SoundMixerTest, EffectStateLivesOnlyWhileItsInputIsListedAndNeedsEffects)
   EXPECT_EQ(sound.processor(delayed), nullptr);
 }
 
+TEST_F(SoundMixerTest, InputsWithEffectsSoundAsEachAloneWhateverTheirNeighbours) {
+  // Inputs whose effects pair with the next one, wait for none, or follow one without effects;
+  // each on a bus of its own, so every bus holds one input's processed sound.
+  const auto with = [](std::uint8_t bus, auto change) {
+    InputConfig config = steady(1.0f, std::uint8_t(1u << bus));
+    change(config.audio_fx);
+    return config;
+  };
+  const std::vector<InputConfig> configs{
+      with(1, [](AudioFx& fx) { fx.eq = true, fx.low_db = 6.0f; }),
+      with(2, [](AudioFx& fx) { fx.eq = true, fx.high_db = -6.0f; }),
+      with(3, [](AudioFx& fx) { fx.gate = true; }),
+      with(4, [](AudioFx&) {}),
+      with(5, [](AudioFx& fx) { fx.eq = fx.gate = true, fx.gain_db = -6.0f; }),
+      with(6, [](AudioFx& fx) { fx.eq = true, fx.mid_db = 3.0f; }),
+      with(7, [](AudioFx& fx) { fx.compressor = true, fx.delay_ms = 1.0f; }),
+  };
+  for (const auto& config : configs) add(config);
+  std::vector<Processor> processors(configs.size());
+  for (int t = 0; t < 3; ++t) {
+    if (t > 0)
+      for (auto& input : *shared.inputs.lock()) std::dynamic_pointer_cast<FakeInput>(input.runtime)->feed_tone(frames);
+    const TickWork work = tick();
+    for (std::size_t k = 0; k < configs.size(); ++k) {
+      auto tone = std::make_shared<FakeInput>(media::SourceKind::Microphone{"mic"}, 16, 16,
+                                              FakeInput::Options{.tone = true}, clock.clock());
+      tone->feed_tone(frames);
+      std::vector<float> expected(2 * frames, 0.0f);
+      tone->mix_audio_into(expected, 1.0f);
+      if (needs_effects(configs[k].audio_fx)) apply_effects(processors[k], configs[k].audio_fx, expected);
+      for (float& v : expected) v = std::clamp(v, -1.0f, 1.0f);
+      ASSERT_EQ(work.buses[k + 1], expected) << "input " << k << " tick " << t;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zelvan::studio::testing

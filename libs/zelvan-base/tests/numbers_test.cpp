@@ -54,6 +54,18 @@ TEST(NanMinMax, IgnoreNaN) {
   EXPECT_TRUE(std::isnan(nan_max(qnan, qnan)));
 }
 
+TEST(MagnitudeKey, OrdersMagnitudesAndTakesNaNAsNothing) {
+  // Ascending magnitudes, either sign: the keys ascend too and read back as the magnitude.
+  const float ascending[] = {0.0f, -1e-45f, 1e-38f, -0.25f, 0.5f, -1.0f, 3e38f, -inf};
+  for (std::size_t i = 0; i < std::size(ascending); ++i) {
+    EXPECT_EQ(magnitude_from_key(magnitude_key(ascending[i])), std::fabs(ascending[i])) << i;
+    if (i > 0) EXPECT_LT(magnitude_key(ascending[i - 1]), magnitude_key(ascending[i])) << i;
+  }
+  EXPECT_EQ(magnitude_key(-0.0f), 0);
+  EXPECT_EQ(magnitude_key(qnan), 0);
+  EXPECT_EQ(magnitude_key(-qnan), 0);
+}
+
 TEST(PictureBytes, RefusesOverflowAndHugeSizes) {
   EXPECT_EQ(picture_bytes(1920, 1080), std::optional<std::size_t>(1920u * 1080u * 4u));
   EXPECT_EQ(picture_bytes(0, 1080), std::optional<std::size_t>(0));

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <gtest/gtest.h>
 #include <limits>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "zelvan/media/audio_queue.hpp"
@@ -67,6 +70,52 @@ TEST(AudioQueue, KeepsOnlyTheNewestSamples) {
   stepped.mix_into(all, 1.0f);
   EXPECT_EQ(all.front(), 8000.0f);
   EXPECT_EQ(all.back(), 39999.0f);
+}
+
+// The queue's rule written plainly on a deque: push, drop the oldest beyond the capacity, drain
+// from the front with per-channel peaks of the scaled values.
+struct PlainQueue {
+  std::deque<float> samples;
+  void push(const std::vector<float>& in) {
+    samples.insert(samples.end(), in.begin(), in.end());
+    while (samples.size() > AudioQueue::capacity) samples.pop_front();
+  }
+  std::pair<float, float> mix_into(std::vector<float>& out, float gain) {
+    float peaks[2] = {0.0f, 0.0f};
+    for (std::size_t i = 0; i < out.size() && !samples.empty(); ++i) {
+      const float v = samples.front() * gain;
+      samples.pop_front();
+      out[i] += v;
+      if (std::fabs(v) > peaks[i % 2]) peaks[i % 2] = std::fabs(v);
+    }
+    return {peaks[0], peaks[1]};
+  }
+};
+
+TEST(AudioQueue, WrapsAroundItsStorageLikeAPlainQueue) {
+  // Odd lengths on both sides put the wrap point at either channel and in the middle of a
+  // drain; sizes above the capacity make pushes drop the oldest across the wrap.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> push_len(0, 5000), drain_len(0, 4000);
+  std::uniform_real_distribution<float> value(-1.5f, 1.5f);
+  AudioQueue queue;
+  PlainQueue plain;
+  float next = 0.0f;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<float> in(round % 50 == 49 ? AudioQueue::capacity + 3 : push_len(random));
+    for (float& v : in) v = (next += 1.0f) * (round % 3 == 0 ? value(random) : 1e-4f);
+    queue.push(in);
+    plain.push(in);
+    ASSERT_EQ(queue.size(), plain.samples.size());
+    std::vector<float> out(drain_len(random)), expected;
+    for (float& v : out) v = value(random);
+    expected = out;
+    const float gain = round % 4 == 0 ? 1.0f : value(random);
+    ASSERT_EQ(queue.mix_into(out, gain), plain.mix_into(expected, gain));
+    ASSERT_EQ(out, expected);
+    ASSERT_EQ(queue.size(), plain.samples.size());
+  }
 }
 
 }  // namespace

@@ -3,8 +3,18 @@
 #include <algorithm>
 #include <variant>
 
+#include "engine/audio/vector_kernel.hpp"
 
 namespace zelvan::studio {
+namespace {
+
+// bus[i] += sound[i] × gain, up to the shorter length.
+ZELVAN_AUDIO_KERNEL void add_scaled(std::span<float> bus, std::span<const float> sound, float gain) {
+  const std::size_t n = std::min(bus.size(), sound.size());
+  for (std::size_t i = 0; i < n; ++i) bus[i] += sound[i] * gain;
+}
+
+}  // namespace
 
 std::array<float, bus_count> bus_gains(const EngineState& snapshot) {
   std::array<float, bus_count> gains{};
@@ -15,7 +25,7 @@ std::array<float, bus_count> bus_gains(const EngineState& snapshot) {
   return gains;
 }
 
-Levels master_bus(std::span<float> bus, float gain) {
+ZELVAN_AUDIO_KERNEL Levels master_bus(std::span<float> bus, float gain) {
   for (float& value : bus) value = std::clamp(value * gain, -1.0f, 1.0f);
   return peak_levels(bus);
 }
@@ -38,11 +48,14 @@ void headphone_samples(const MonitorSource& source, const std::array<std::vector
 }
 
 SoundMixer::SoundMixer(std::uint32_t fps)
-    : samples_per_tick_(audio_rate / fps), sound_(samples_per_tick_ * 2), headphones_(samples_per_tick_ * 2) {}
+    : samples_per_tick_(audio_rate / fps),
+      sounds_{std::vector<float>(samples_per_tick_ * 2), std::vector<float>(samples_per_tick_ * 2)},
+      headphones_(samples_per_tick_ * 2) {}
 
 void SoundMixer::begin(TickWork& work, Shared& shared) {
   for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
   solo_.reset();
+  waiting_.reset();
   output_fed_.clear();
   auto outputs = shared.outputs.lock();
   for (const auto& slot : *outputs)
@@ -50,30 +63,61 @@ void SoundMixer::begin(TickWork& work, Shared& shared) {
 }
 
 void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now) {
-  const InputConfig& config = input.config;
-  std::ranges::fill(sound_, 0.0f);
-  input.runtime->mix_audio_into(sound_, 1.0f);
-  if (needs_effects(config.audio_fx)) apply_effects(processors_[input.id], config.audio_fx, sound_);
+  std::vector<float>& sound = sounds_[waiting_ ? 1 : 0];
+  std::ranges::fill(sound, 0.0f);
+  input.runtime->mix_audio_into(sound, 1.0f);
+  const AudioFx& fx = input.config.audio_fx;
+  const bool effects = needs_effects(fx);
+  if (waiting_ && effects && pairs_with(waiting_->input->config.audio_fx, fx)) {
+    Input& first = *waiting_->input;
+    apply_effects(processors_[first.id], first.config.audio_fx, sounds_[0], processors_[input.id], fx, sounds_[1]);
+    finish_input(work, first, waiting_->now, sounds_[0]);
+    finish_input(work, input, now, sounds_[1]);
+    waiting_.reset();
+    return;
+  }
+  if (waiting_) {
+    release_waiting(work);
+    std::swap(sounds_[0], sounds_[1]);
+  }
+  if (effects) {
+    waiting_ = Waiting{&input, now};
+    return;
+  }
+  finish_input(work, input, now, sounds_[0]);
+}
 
+void SoundMixer::end_inputs(TickWork& work) {
+  if (waiting_) release_waiting(work);
+}
+
+void SoundMixer::release_waiting(TickWork& work) {
+  Input& input = *waiting_->input;
+  apply_effects(processors_[input.id], input.config.audio_fx, sounds_[0]);
+  finish_input(work, input, waiting_->now, sounds_[0]);
+  waiting_.reset();
+}
+
+void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
+                              const std::vector<float>& sound) {
+  const InputConfig& config = input.config;
   const auto* solo = std::get_if<MonitorSource::Solo>(&work.snapshot.headphones_source.value);
-  if (solo && solo->input == input.id) solo_ = sound_;
+  if (solo && solo->input == input.id) solo_ = sound;
 
   if (output_fed_.contains(input.id)) {
     auto& own = work.input_sound[input.id];
     const float gain = config.volume * config.volume;
-    own.resize(sound_.size());
-    std::ranges::transform(sound_, own.begin(), [gain](float value) { return value * gain; });
+    own.resize(sound.size());
+    std::ranges::transform(sound, own.begin(), [gain](float value) { return value * gain; });
   }
 
   const float gain = fader_gain(config, input.id, work.snapshot, now);
   if (gain > 0.0f) {
     for (std::size_t b = 0; b < bus_count; ++b) {
       if (!(config.buses & (1u << b))) continue;
-      auto& bus = work.buses[b];
-      const std::size_t n = std::min(bus.size(), sound_.size());
-      for (std::size_t i = 0; i < n; ++i) bus[i] += sound_[i] * gain;
+      add_scaled(work.buses[b], sound, gain);
     }
-    input.level = peak_levels(sound_, gain);
+    input.level = peak_levels(sound, gain);
   } else {
     input.level = {0.0f, 0.0f};
   }
@@ -118,6 +162,7 @@ void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const T
       sound.add_input(work, input, shared.now());
       work.configs.emplace(input.id, input.config);
     }
+    sound.end_inputs(work);
   }
   sound.add_stinger(work);
   sound.master(work, shared);

@@ -46,8 +46,11 @@ class SoundMixer {
   // Silent buses, and the inputs that feed an output of their own (under the `outputs` lock).
   void begin(TickWork& work, Shared& shared);
   // One input's sound for this tick: drained, processed, faded, routed; writes its `level`.
-  // Called with the `inputs` lock held; takes the runtime's audio-queue lock.
+  // Called with the `inputs` lock held; takes the runtime's audio-queue lock. An input with
+  // effects may wait for the next one, so that the two run their effects together: the inputs
+  // pass ends with `end_inputs`, under the same lock. Sums into the buses keep the list order.
   void add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now);
+  void end_inputs(TickWork& work);
   // The running stinger's sound into the master bus, at full level.
   void add_stinger(TickWork& work);
   // Bus controls, clipping and meters; writes `master_level` and `bus_levels` under `state`.
@@ -61,12 +64,25 @@ class SoundMixer {
   const Processor* processor(std::uint64_t id) const;
 
  private:
+  // Everything after the effects: solo copy, own output, fader, routing and level.
+  void finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
+                    const std::vector<float>& sound);
+  // Runs the waiting input's effects alone and finishes it.
+  void release_waiting(TickWork& work);
+
   const std::size_t samples_per_tick_;
   std::unordered_map<std::uint64_t, Processor> processors_;
   // Per tick: inputs feeding an output alone, and the solo input's sound before its fader.
   std::unordered_set<std::uint64_t> output_fed_;
   std::optional<std::vector<float>> solo_;
-  std::vector<float> sound_;       // the input being mixed
+  // The input drained but waiting for a partner for its effects, with its sound in sounds_[0];
+  // sounds_[1] takes the next input's.
+  struct Waiting {
+    Input* input;
+    std::chrono::steady_clock::time_point now;
+  };
+  std::optional<Waiting> waiting_;
+  std::array<std::vector<float>, 2> sounds_;
   std::vector<float> headphones_;  // the headphone period
 };
 
@@ -79,7 +95,7 @@ struct TickSteps {
 };
 
 // The sound stages of one tick in their order: `begin`; the inputs pass (`each_input`, the
-// input's sound, its configuration into `work.configs`); `add_stinger`; `master`; `outputs`;
+// input's sound, its configuration into `work.configs`; then `end_inputs`); `add_stinger`; `master`; `outputs`;
 // `feed_headphones`; `forget_removed`. Steps left empty are skipped.
 void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const TickSteps& steps = {});
 

@@ -69,6 +69,15 @@ bool needs_effects(const AudioFx& fx);
 // Runs gain, equaliser, gate, compressor and delay over `sound` in that order.
 void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sound);
 
+// Whether two inputs' effects can run together: the same stages are on.
+bool pairs_with(const AudioFx& a, const AudioFx& b);
+
+// apply_effects on two inputs at once, with the same result as one after the other: the two
+// run side by side in the processor's vector lanes, so that each hides the other's waits on
+// its running state. For inputs that pair (`pairs_with`), with sounds of the same even length.
+void apply_effects(Processor& first, const AudioFx& first_fx, std::span<float> first_sound, Processor& second,
+                   const AudioFx& second_fx, std::span<float> second_sound);
+
 // The fader gain of input `id`: 0 when muted, else F × volume², where F is 1 unless the input
 // follows video, in which case F is how much of its picture is on air (transition progress at
 // `now`, T-bar position, or program) raised to the alpha of any overlay showing it.

@@ -1,6 +1,7 @@
 #pragma once
 // Number rules shared by every pixel and record operation: rounding halves away from zero,
 // float-to-integer casts that saturate (NaN gives 0), NaN-ignoring min/max and checked sizes.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,15 @@ template <typename Int, typename Float>
 inline Int round_to(Float value) noexcept {
   return saturating_cast<Int>(std::round(value));
 }
+
+// |value| as an integer whose order is the order of magnitudes, with NaN as 0 (no magnitude):
+// loops take NaN-ignoring peaks as integer maxima, which vectorise where a float choice does not.
+// `magnitude_from_key` turns a key back into the magnitude.
+constexpr std::int32_t magnitude_key(float value) noexcept {
+  const std::int32_t bits = std::bit_cast<std::int32_t>(value) & 0x7fffffff;
+  return bits > 0x7f800000 ? 0 : bits;
+}
+constexpr float magnitude_from_key(std::int32_t key) noexcept { return std::bit_cast<float>(key); }
 
 // min/max that ignore NaN: a NaN operand yields the other one.
 template <typename Float>

@@ -3,9 +3,9 @@
 // first in, first out, bounded so that a slow reader never makes it grow.
 // Not thread-safe: its owner keeps it under a lock.
 #include <cstddef>
-#include <deque>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace zelvan::media {
 
@@ -22,11 +22,15 @@ class AudioQueue {
   // NaN never becomes a peak, and an empty drain gives (0, 0). The rest stay queued in order.
   std::pair<float, float> mix_into(std::span<float> out, float gain);
 
-  std::size_t size() const noexcept { return samples_.size(); }
-  bool empty() const noexcept { return samples_.empty(); }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
 
  private:
-  std::deque<float> samples_;
+  // A ring of `capacity` samples, allocated by the first push; the queue is the `size_`
+  // samples from `front_` on, wrapping at the end.
+  std::vector<float> ring_;
+  std::size_t front_ = 0;
+  std::size_t size_ = 0;
 };
 
 }  // namespace zelvan::media
