@@ -33,6 +33,8 @@ class Mixer {
 
   // One tick.
   void tick();
+  // The memory of the tick's pictures.
+  const FramePool& frame_pool() const { return *pool_; }
 
  private:
   void advance(TickWork& work);
@@ -50,7 +52,7 @@ class Mixer {
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
   const media::SharedFrame black_;  // wherever an input has no picture
-  const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
+  const std::shared_ptr<FramePool> pool_ = FramePool::make();  // rendered, program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   TaskArena arena_;
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
