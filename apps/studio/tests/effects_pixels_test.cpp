@@ -269,20 +269,23 @@ TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
     }
 }
 
-TEST(BlurEffect, ScratchPictureLeavesNoTrace) {
-  // Whatever the scratch holds, the result is the six passes.
+TEST(BlurEffect, BlurIsSixPassesWhateverTheScratchHeld) {
+  // Radii for one sweep per round over several bands, up to a window taller than the picture,
+  // and one long enough for separate passes.
   const Frame source = random_picture(70, 40, 9);
-  std::vector<std::uint8_t> want = source.data;
-  for (int round = 0; round < 3; ++round)
-    for (const bool horizontal : {true, false}) {
-      Frame step = source;
-      step.data = want;
-      want = reference_pass(step, 3, horizontal);
-    }
-  Frame got = source;
-  Frame scratch = random_picture(70, 40, 10);
-  blur(got, 3, scratch);
-  EXPECT_EQ(got.data, want);
+  for (const std::uint32_t radius : {1u, 3u, 30u, 101u}) {
+    std::vector<std::uint8_t> want = source.data;
+    for (int round = 0; round < 3; ++round)
+      for (const bool horizontal : {true, false}) {
+        Frame step = source;
+        step.data = want;
+        want = reference_pass(step, radius, horizontal);
+      }
+    Frame got = source;
+    Frame scratch = random_picture(70, 40, 10);
+    blur(got, radius, scratch);
+    EXPECT_EQ(got.data, want) << radius;
+  }
 }
 
 // ---- chroma key ----

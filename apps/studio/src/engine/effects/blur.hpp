@@ -26,7 +26,8 @@ void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t wi
 
 // Horizontal and vertical passes, three times each, going back and forth between `frame` and
 // `scratch` (a picture of the same size whose bytes are overwritten) so that nothing is
-// allocated.
+// allocated; the two may exchange their memory. For short windows each horizontal pass and the
+// vertical one after it are done in one sweep.
 void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
 
 }  // namespace zelvan::studio
