@@ -104,6 +104,7 @@ struct Planes {
 }
 
 using f32x8 = float __attribute__((vector_size(32)));
+using f32x4 = float __attribute__((vector_size(16)));
 
 // Passes the vector by reference: returning it would change the calling convention between
 // the AVX2 and the default build.
@@ -113,36 +114,46 @@ using f32x8 = float __attribute__((vector_size(32)));
   sum += v * weight;
 }
 
-// Trilinear lookup: first the lattice cell and the position inside it (a vector loop), then
-// per pixel the four pairs of neighbouring points along red, each pair one 8-float vector.
+// Trilinear lookup: first, as a vector loop, the lattice cell of each pixel and the weights of
+// its corners; then per pixel the four pairs of neighbouring points along red, each pair one
+// 8-float vector, weighted along green and blue, and the pair's halves mixed along red.
 [[gnu::always_inline]] inline void look_up(std::size_t n, const LutLattice& lattice, Planes& planes) {
   const i32 size = i32(lattice.size);
   const float last = float(size - 1);
   i32 base[chunk];
+  float weight[4][chunk];  // of the corners (g, b), (g + 1, b), (g, b + 1), (g + 1, b + 1)
   for (std::size_t i = 0; i < n; ++i) {
     i32 cell[3];
+    float d[3];
     for (int k = 0; k < 3; ++k) {
       const float f = unit(planes.c[k][i]) * last;
       const i32 whole = i32(f);
       cell[k] = whole < size - 2 ? whole : size - 2;
-      planes.c[k][i] = f - float(cell[k]);
+      d[k] = f - float(cell[k]);
     }
     base[i] = ((cell[2] * size + cell[1]) * size + cell[0]) * 4;
+    planes.c[0][i] = d[0];
+    weight[0][i] = (1 - d[1]) * (1 - d[2]);
+    weight[1][i] = d[1] * (1 - d[2]);
+    weight[2][i] = (1 - d[1]) * d[2];
+    weight[3][i] = d[1] * d[2];
   }
   const std::size_t step_g = std::size_t(size) * 4, step_b = step_g * std::size_t(size);
   const float* points = lattice.points.data();
+  float blended[chunk][4];
   for (std::size_t i = 0; i < n; ++i) {
-    const float dr = planes.c[0][i], dg = planes.c[1][i], db = planes.c[2][i];
-    const f32x8 along_r = {1 - dr, 1 - dr, 1 - dr, 1 - dr, dr, dr, dr, dr};
     const float* p = points + base[i];
     f32x8 sum = {};
-    add_weighted(sum, p, (1 - dg) * (1 - db));
-    add_weighted(sum, p + step_g, dg * (1 - db));
-    add_weighted(sum, p + step_b, (1 - dg) * db);
-    add_weighted(sum, p + step_b + step_g, dg * db);
-    const f32x8 blended = sum * along_r;
-    for (int k = 0; k < 3; ++k) planes.c[k][i] = blended[k] + blended[k + 4];
+    add_weighted(sum, p, weight[0][i]);
+    add_weighted(sum, p + step_g, weight[1][i]);
+    add_weighted(sum, p + step_b, weight[2][i]);
+    add_weighted(sum, p + step_b + step_g, weight[3][i]);
+    const float dr = planes.c[0][i];
+    const f32x4 mixed = __builtin_shufflevector(sum, sum, 0, 1, 2, 3) * (1 - dr) + __builtin_shufflevector(sum, sum, 4, 5, 6, 7) * dr;
+    std::memcpy(blended[i], &mixed, sizeof mixed);
   }
+  for (std::size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) planes.c[k][i] = blended[i][k];
 }
 
 // Rounds to bytes, half up; alpha is kept.
