@@ -261,8 +261,8 @@ TEST(BlurEffect, BoxPassRepeatsEdgePixels) {
 
 TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
   const Frame source = random_picture(150, 17, 3);  // more than one block of columns
-  // 200 is longer than both sides; 5000 takes the double-precision division.
-  for (const std::uint32_t radius : {1u, 7u, 30u, 200u, 5000u})
+  // 0 copies; 200 is longer than both sides; 5000 takes the double-precision division.
+  for (const std::uint32_t radius : {0u, 1u, 7u, 30u, 200u, 5000u})
     for (const bool horizontal : {true, false}) {
       EXPECT_EQ(passed(source, radius, horizontal), reference_pass(source, radius, horizontal))
           << radius << " " << horizontal;

@@ -106,7 +106,7 @@ template <typename Mean>
 template <typename Pass>
 [[gnu::always_inline]] inline void with_mean(std::uint32_t radius, const Pass& pass) {
   const u32 window = 2 * radius + 1;
-  if (window <= short_window_limit)
+  if (window > 1 && window <= short_window_limit)  // a window of 1 has no 16-bit factor
     pass(ShortMean(window));
   else if (window <= float_window_limit)
     pass(LongMean<float>(window));
@@ -219,7 +219,7 @@ void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
   if (width == 0 || height == 0) return;
   std::uint8_t* picture = frame.data.data();
   std::uint8_t* other = scratch.data.data();
-  if (2 * radius + 1 > box_kernels::short_window_limit) {
+  if (radius == 0 || 2 * radius + 1 > box_kernels::short_window_limit) {
     for (int round = 0; round < 3; ++round) {
       box_pass(picture, other, width, height, radius, true);
       box_pass(other, picture, width, height, radius, false);
