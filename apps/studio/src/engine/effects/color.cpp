@@ -48,7 +48,8 @@ struct Planes {
 }
 
 // log2 of a value in (0, 1]: the exponent from the bits, the mantissa's logarithm from the
-// atanh series on [√½, √2), good to a few units in the last place.
+// atanh series on [√½, √2) up to t^5, within 2e-6. Even at the steepest gamma (an exponent of
+// 20) that moves a result byte by less than 0.01.
 [[gnu::always_inline]] inline float log2_unit(float c) {
   const bool tiny = c < 0x1p-100f;  // denormals are scaled up first
   c = tiny ? c * 0x1p32f : c;
@@ -58,17 +59,17 @@ struct Planes {
   const float m = std::bit_cast<float>((bits & 0x7FFFFF) | ((127 - high) << 23));
   const float t = (m - 1.0f) / (m + 1.0f);
   const float t2 = t * t;
-  const float series = t * (2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f + t2 * (2.0f / 7.0f + t2 * (2.0f / 9.0f)))));
+  const float series = t * (2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f)));
   return exponent + series * 1.44269504f;
 }
 
-// 2^x for x ≤ 0; below −126 the result is 0 as a byte anyway.
+// 2^x for x ≤ 0, the fraction's power by its Taylor series up to f^5 (within 3e-6 relative);
+// below −126 the result is 0 as a byte anyway.
 [[gnu::always_inline]] inline float exp2_negative(float x) {
   x = x > -126.0f ? x : -126.0f;
   const float whole = (x + 0x1.8p23f) - 0x1.8p23f;  // rounded to the nearest integer
   const float f = (x - whole) * 0.693147181f;       // in [−ln2/2, ln2/2]
-  const float e =
-      1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6 + f * (1.0f / 24 + f * (1.0f / 120 + f * (1.0f / 720))))));
+  const float e = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6 + f * (1.0f / 24 + f * (1.0f / 120)))));
   return e * std::bit_cast<float>((i32(whole) + 127) << 23);
 }
 
