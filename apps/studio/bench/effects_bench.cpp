@@ -47,7 +47,8 @@ void run(benchmark::State& state, const Effect& effect) {
 }
 
 void Memcpy(benchmark::State& state) {
-  run(state, [](media::Frame& f, FramePool&) { std::memcpy(f.data.data(), picture().data.data(), f.data.size()); });
+  run(state,
+      [](media::Frame& f, FramePool&) { std::memcpy(f.data.data(), picture().data.data(), f.data.size()); });
 }
 
 void Zoom(benchmark::State& state) {

@@ -27,7 +27,8 @@ using testing::random_picture;
 Pixel reference_chroma(Pixel p, const ChromaKey& key) {
   const auto cb = [](float r, float g, float b) { return -0.1146f * r - 0.3854f * g + 0.5f * b; };
   const auto cr = [](float r, float g, float b) { return 0.5f * r - 0.4542f * g - 0.0458f * b; };
-  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f, kb = float(key.color[2]) / 255.0f;
+  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
+              kb = float(key.color[2]) / 255.0f;
   const float t = clamp_or_low(key.similarity, 0.0f, 1.0f) * 0.4f;
   const float w = clamp_or_low(key.smoothness, 0.001f, 1.0f) * 0.3f;
   const int k = kg >= kb ? 1 : 2;
@@ -49,8 +50,10 @@ TEST(ChromaEffect, VectorPathGivesThePerPixelRulesBytes) {
   const Frame source = random_picture(257, 64, 11);
   const std::vector<ChromaKey> keys = {
       ChromaKey{.enabled = true},
-      ChromaKey{.enabled = true, .color = {0, 0, 255}, .similarity = 0.6f, .smoothness = 0.02f, .spill = 1.0f},
-      ChromaKey{.enabled = true, .color = {40, 200, 90}, .similarity = 0.0f, .smoothness = 0.0f, .spill = 0.3f},
+      ChromaKey{
+          .enabled = true, .color = {0, 0, 255}, .similarity = 0.6f, .smoothness = 0.02f, .spill = 1.0f},
+      ChromaKey{
+          .enabled = true, .color = {40, 200, 90}, .similarity = 0.0f, .smoothness = 0.0f, .spill = 0.3f},
       ChromaKey{.enabled = true, .color = {120, 120, 120}, .similarity = 2.0f, .smoothness = 5.0f},
       ChromaKey{.enabled = true, .color = {0, 255, 0}, .spill = 0.0f},
       ChromaKey{.enabled = true, .color = {0, 255, 0}, .spill = -1.0f},
@@ -63,8 +66,8 @@ TEST(ChromaEffect, VectorPathGivesThePerPixelRulesBytes) {
     for (std::uint32_t y = 0; y < got.height; ++y)
       for (std::uint32_t x = 0; x < got.width; ++x)
         mismatches += pixel(got, x, y) != reference_chroma(pixel(source, x, y), key);
-    EXPECT_EQ(mismatches, 0) << "key " << int(key.color[0]) << "," << int(key.color[1]) << "," << int(key.color[2])
-                             << " similarity " << key.similarity;
+    EXPECT_EQ(mismatches, 0) << "key " << int(key.color[0]) << "," << int(key.color[1]) << ","
+                             << int(key.color[2]) << " similarity " << key.similarity;
   }
 }
 
@@ -81,11 +84,19 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
   const Frame source = random_picture(301, 157, 5);
   const LutLattice lut(scrambled_lut());
   const std::vector<std::pair<std::string, std::function<void(Frame&)>>> effects = {
-      {"view", [&](Frame& f) { view(source, View{2.5f, 0.3f, 0.6f, {0.1f, 0.05f, 0.2f, 0.0f}}, f); }},
-      {"color", [](Frame& f) { color(f, ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f}, nullptr); }},
-      {"color table", [](Frame& f) { color(f, ColorCorrection{.enabled = true, .contrast = 1.4f}, nullptr); }},
+      {"view",
+       [&](Frame& f) {
+         view(source, View{2.5f, 0.3f, 0.6f, {0.1f, 0.05f, 0.2f, 0.0f}}, f);
+       }},
+      {"color",
+       [](Frame& f) {
+         color(f, ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f}, nullptr);
+       }},
+      {"color table",
+       [](Frame& f) { color(f, ColorCorrection{.enabled = true, .contrast = 1.4f}, nullptr); }},
       {"lut", [&](Frame& f) { color(f, ColorCorrection{}, &lut); }},
-      {"blur", [](Frame& f) {
+      {"blur",
+       [](Frame& f) {
          Frame scratch = Frame::blank(f.width, f.height).value();
          blur(f, 4, scratch);
        }},

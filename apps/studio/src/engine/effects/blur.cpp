@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 #include <bit>
+#include <utility>
 #include <vector>
 
 #include "zelvan/base/numbers.hpp"
@@ -79,9 +79,9 @@ template <typename Mean>
 // Columns of `bytes` bytes starting at `src` and `dst`, row after row, so that memory is read
 // along rows.
 template <typename Mean>
-[[gnu::always_inline]] inline void mean_columns(const u8* __restrict src, u8* __restrict dst, std::size_t stride,
-                                                std::size_t height, std::size_t bytes, std::size_t radius,
-                                                Mean mean) {
+[[gnu::always_inline]] inline void mean_columns(const u8* __restrict src, u8* __restrict dst,
+                                                std::size_t stride, std::size_t height, std::size_t bytes,
+                                                std::size_t radius, Mean mean) {
   using Sum = typename Mean::Sum;
   std::array<Sum, column_block * 4> sum;
   const std::size_t last = height - 1;
@@ -119,31 +119,33 @@ void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std
                std::uint32_t radius) {
   const std::size_t stride = width * 4;
   // The lambdas are inlined so that they are built for the kernel's target too.
-  with_mean(radius, [&](auto mean) __attribute__((always_inline)) {
-    using Sum = typename decltype(mean)::Sum;
-    // Kept for the thread's next rows.
-    thread_local std::vector<Sum> prefix;
-    prefix.resize((width + 2 * std::size_t{radius} + 1) * 4);
-    for (std::size_t y = first; y < last; ++y)
-      mean_row(src + y * stride, width, radius, dst + y * stride, prefix.data(), mean);
-  });
+  with_mean(
+      radius, [&](auto mean) __attribute__((always_inline)) {
+        using Sum = typename decltype(mean)::Sum;
+        // Kept for the thread's next rows.
+        thread_local std::vector<Sum> prefix;
+        prefix.resize((width + 2 * std::size_t{radius} + 1) * 4);
+        for (std::size_t y = first; y < last; ++y)
+          mean_row(src + y * stride, width, radius, dst + y * stride, prefix.data(), mean);
+      });
 }
 
 ZELVAN_PIXEL_KERNEL
 void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t x0,
                        std::size_t x1, std::uint32_t radius) {
   const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4;
-  with_mean(radius, [&](auto mean) __attribute__((always_inline)) {
-    mean_columns(src + begin, dst + begin, stride, height, bytes, radius, mean);
-  });
+  with_mean(
+      radius, [&](auto mean) __attribute__((always_inline)) {
+        mean_columns(src + begin, dst + begin, stride, height, bytes, radius, mean);
+      });
 }
 
 // A horizontal and then a vertical pass over rows [first, last) in one sweep, for short windows:
 // the horizontal results of the rows that the vertical window needs are kept in a ring of
 // window + 1 rows, so the picture is read and written once instead of twice.
 ZELVAN_PIXEL_KERNEL
-void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first, std::size_t last,
-               std::uint32_t radius) {
+void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first,
+               std::size_t last, std::uint32_t radius) {
   const std::size_t stride = width * 4, slots = 2 * std::size_t{radius} + 2;
   const ShortMean mean(2 * radius + 1);
   // Kept for the thread's next bands.
@@ -160,7 +162,9 @@ void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, st
   // Rows are asked for in order; each is filtered once, when first asked for.
   std::size_t next = clamped(std::ptrdiff_t(first) - radius);
   const auto filtered = [&](std::size_t y) __attribute__((always_inline)) {
-    for (; next <= y; ++next) mean_row(src + next * stride, width, radius, ring.data() + (next % slots) * stride, prefix.data(), mean);
+    for (; next <= y; ++next)
+      mean_row(src + next * stride, width, radius, ring.data() + (next % slots) * stride, prefix.data(),
+               mean);
     return ring.data() + (y % slots) * stride;
   };
   for (std::ptrdiff_t y = std::ptrdiff_t(first) - radius; y <= std::ptrdiff_t(first) + radius; ++y) {
@@ -234,7 +238,8 @@ void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
   const auto round = [&](const std::uint8_t* from, std::uint8_t* to) {
     parallel_rows(bands, band * stride * 2, [&](std::size_t first, std::size_t last) {
       for (std::size_t b = first; b < last; ++b)
-        box_kernels::mean_band(from, to, width, height, b * band, std::min<std::size_t>((b + 1) * band, height), radius);
+        box_kernels::mean_band(from, to, width, height, b * band,
+                               std::min<std::size_t>((b + 1) * band, height), radius);
     });
   };
   round(picture, other);

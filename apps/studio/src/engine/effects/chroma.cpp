@@ -25,8 +25,12 @@ struct Key {
   bool green_spill;  // else blue
 };
 
-[[gnu::always_inline]] inline float chroma_blue(float r, float g, float b) { return -0.1146f * r - 0.3854f * g + 0.5f * b; }
-[[gnu::always_inline]] inline float chroma_red(float r, float g, float b) { return 0.5f * r - 0.4542f * g - 0.0458f * b; }
+[[gnu::always_inline]] inline float chroma_blue(float r, float g, float b) {
+  return -0.1146f * r - 0.3854f * g + 0.5f * b;
+}
+[[gnu::always_inline]] inline float chroma_red(float r, float g, float b) {
+  return 0.5f * r - 0.4542f * g - 0.0458f * b;
+}
 
 [[gnu::always_inline]] inline float unit(float c) {
   c = c > 0.0f ? c : 0.0f;  // NaN goes to 0
@@ -35,7 +39,8 @@ struct Key {
 
 // `Spilled` is the channel pulled toward the mean of the other two (1 green, 2 blue).
 template <int Spilled>
-[[gnu::always_inline]] inline void key_pixels(std::uint8_t* __restrict row, std::size_t width, const Key& key) {
+[[gnu::always_inline]] inline void key_pixels(std::uint8_t* __restrict row, std::size_t width,
+                                              const Key& key) {
   const float key_cb = key.cb, key_cr = key.cr, threshold = key.threshold, softness = key.softness;
   // No spill suppression is the same as zero strength: k − 0 · (k − m) = k.
   const float strength = key.spill > 0.0f ? key.spill : 0.0f;
@@ -84,7 +89,8 @@ constexpr float min_smoothness = 0.001f;
 }  // namespace
 
 void chroma(media::Frame& frame, const ChromaKey& key) {
-  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f, kb = float(key.color[2]) / 255.0f;
+  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
+              kb = float(key.color[2]) / 255.0f;
   const chroma_kernels::Key plan{
       .cb = chroma_kernels::chroma_blue(kr, kg, kb),
       .cr = chroma_kernels::chroma_red(kr, kg, kb),
@@ -95,7 +101,8 @@ void chroma(media::Frame& frame, const ChromaKey& key) {
   };
   const std::size_t stride = std::size_t{frame.width} * 4;
   parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y) chroma_kernels::key_row(frame.data.data() + y * stride, frame.width, plan);
+    for (std::size_t y = first; y < last; ++y)
+      chroma_kernels::key_row(frame.data.data() + y * stride, frame.width, plan);
   });
 }
 

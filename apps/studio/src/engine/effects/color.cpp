@@ -79,7 +79,8 @@ struct Planes {
   return c > 0.0f ? p : 0.0f;
 }
 
-[[gnu::always_inline]] inline void unpack(const std::uint8_t* row, std::size_t n, const Plan& plan, Planes& planes) {
+[[gnu::always_inline]] inline void unpack(const std::uint8_t* row, std::size_t n, const Plan& plan,
+                                          Planes& planes) {
   for (std::size_t i = 0; i < n; ++i) {
     const u32 p = load_pixel(row + i * 4);
     for (int k = 0; k < 3; ++k) planes.c[k][i] = float((p >> (8 * k)) & 0xFF) * plan.scale[k];
@@ -150,7 +151,8 @@ using f32x4 = float __attribute__((vector_size(16)));
     add_weighted(sum, p + step_b, weight[2][i]);
     add_weighted(sum, p + step_b + step_g, weight[3][i]);
     const float dr = planes.c[0][i];
-    const f32x4 mixed = __builtin_shufflevector(sum, sum, 0, 1, 2, 3) * (1 - dr) + __builtin_shufflevector(sum, sum, 4, 5, 6, 7) * dr;
+    const f32x4 mixed = __builtin_shufflevector(sum, sum, 0, 1, 2, 3) * (1 - dr) +
+                        __builtin_shufflevector(sum, sum, 4, 5, 6, 7) * dr;
     std::memcpy(blended[i], &mixed, sizeof mixed);
   }
   for (std::size_t i = 0; i < n; ++i)
@@ -186,7 +188,8 @@ ZELVAN_PIXEL_KERNEL
 void table_row(std::uint8_t* __restrict row, std::size_t width, const ChannelTables& tables) {
   for (std::size_t i = 0; i < width; ++i) {
     const u32 p = load_pixel(row + i * 4);
-    const u32 out = tables[0][p & 0xFF] | tables[1][(p >> 8) & 0xFF] | tables[2][(p >> 16) & 0xFF] | (p & 0xFF000000u);
+    const u32 out =
+        tables[0][p & 0xFF] | tables[1][(p >> 8) & 0xFF] | tables[2][(p >> 16) & 0xFF] | (p & 0xFF000000u);
     std::memcpy(row + i * 4, &out, 4);
   }
 }

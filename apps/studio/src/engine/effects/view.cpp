@@ -16,8 +16,8 @@ namespace view_kernels {
 // Destination pixel i is source pixel columns[i]; whole pixels as 32-bit words, so that the
 // loop becomes vector gathers.
 ZELVAN_PIXEL_KERNEL
-void sample_row(const std::uint8_t* __restrict source, const std::uint32_t* __restrict columns, std::size_t count,
-                std::uint8_t* __restrict target) {
+void sample_row(const std::uint8_t* __restrict source, const std::uint32_t* __restrict columns,
+                std::size_t count, std::uint8_t* __restrict target) {
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t pixel;
     std::memcpy(&pixel, source + std::size_t{columns[i]} * 4, 4);
@@ -90,7 +90,8 @@ void view(const media::Frame& source, const View& view, media::Frame& out) {
       const std::uint32_t sy = std::min(to_pixel(float(y - y0) / span_y * sh + sy0), height - 1);
       std::uint8_t* target = out.data.data() + y * stride;
       std::memset(target, 0, std::size_t{x0} * 4);
-      view_kernels::sample_row(source.data.data() + sy * stride, columns.data(), columns.size(), target + x0 * 4);
+      view_kernels::sample_row(source.data.data() + sy * stride, columns.data(), columns.size(),
+                               target + x0 * 4);
       std::memset(target + std::size_t{x1} * 4, 0, (width - x1) * 4);
     }
   });
