@@ -1,12 +1,16 @@
-// Each picture effect on one 1920 × 1080 picture, two worker threads (a two-core machine).
+// Each picture effect on one 1920 × 1080 picture, two worker threads (a two-core machine), on
+// pictures from the frame pool as the mixer renders them. The Memcpy row is a copy of one such
+// picture: read the others as multiples of it on a busy machine.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
 
 #include "engine/effects/blur.hpp"
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
+#include "engine/frame_pool.hpp"
 #include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
@@ -24,26 +28,36 @@ const media::Frame& picture() {
   return frame;
 }
 
-// Runs `effect` on a fresh copy each iteration; the copy is not timed.
+// Runs `effect` on a pooled copy of the picture each iteration; the copy is not timed.
 template <typename Effect>
 void run(benchmark::State& state, const Effect& effect) {
   ThreadLimit threads(2);
+  const auto pool = FramePool::make();
   for (auto _ : state) {
     state.PauseTiming();
-    media::Frame frame = picture();
+    auto frame = pool->take(width, height);
+    std::memcpy(frame->data.data(), picture().data.data(), frame->data.size());
     state.ResumeTiming();
-    effect(frame);
-    benchmark::DoNotOptimize(frame.data.data());
+    effect(*frame, *pool);
+    benchmark::DoNotOptimize(frame->data.data());
+    state.PauseTiming();
+    pool->give_back(std::move(frame));
+    state.ResumeTiming();
   }
 }
 
+void Memcpy(benchmark::State& state) {
+  run(state,
+      [](media::Frame& f, FramePool&) { std::memcpy(f.data.data(), picture().data.data(), f.data.size()); });
+}
+
 void Zoom(benchmark::State& state) {
-  run(state, [](media::Frame& f) { benchmark::DoNotOptimize(view(f, View{2.0f, 0.5f, 0.5f, {}})); });
+  run(state, [](media::Frame& f, FramePool&) { view(picture(), View{2.0f, 0.5f, 0.5f, {}}, f); });
 }
 
 void Color(benchmark::State& state) {
   const ColorCorrection cc{.enabled = true, .contrast = 1.1f, .saturation = 1.3f, .gamma = 1.8f};
-  run(state, [&](media::Frame& f) { color(f, cc, nullptr); });
+  run(state, [&](media::Frame& f, FramePool&) { color(f, cc, nullptr); });
 }
 
 void Lut33(benchmark::State& state) {
@@ -52,17 +66,23 @@ void Lut33(benchmark::State& state) {
   for (std::size_t b = 0; b < 33; ++b)
     for (std::size_t g = 0; g < 33; ++g)
       for (std::size_t r = 0; r < 33; ++r) lut.table.push_back({float(g) / 32, float(b) / 32, float(r) / 32});
-  run(state, [&](media::Frame& f) { color(f, ColorCorrection{}, &lut); });
+  const LutLattice lattice(lut);
+  run(state, [&](media::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice); });
 }
 
 void Blur10(benchmark::State& state) {
-  run(state, [](media::Frame& f) { blur(f, *blur_radius(10.0f, width, height)); });
+  run(state, [](media::Frame& f, FramePool& pool) {
+    auto scratch = pool.take(width, height);
+    blur(f, *blur_radius(10.0f, width, height), *scratch);
+    pool.give_back(std::move(scratch));
+  });
 }
 
 void Chroma(benchmark::State& state) {
-  run(state, [](media::Frame& f) { chroma(f, ChromaKey{.enabled = true}); });
+  run(state, [](media::Frame& f, FramePool&) { chroma(f, ChromaKey{.enabled = true}); });
 }
 
+BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(Color)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lut33)->Unit(benchmark::kMillisecond);

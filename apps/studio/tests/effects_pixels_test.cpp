@@ -3,26 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <tuple>
 
 #include "engine/effects/blur.hpp"
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
+#include "effects_support.hpp"
 #include "zelvan/base/numbers.hpp"
-#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
 
 using media::Frame;
-using Pixel = std::array<std::uint8_t, 4>;
-
-Pixel pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
-  const std::size_t at = (std::size_t{y} * frame.width + x) * 4;
-  return {frame.data[at], frame.data[at + 1], frame.data[at + 2], frame.data[at + 3]};
-}
+using testing::Pixel;
+using testing::pixel;
+using testing::random_picture;
 
 // Every pixel tells where it is: R, G = x, y (modulo 256), B = x / 256 + 16 · (y / 256), opaque.
 Frame coordinates(std::uint32_t width, std::uint32_t height) {
@@ -36,13 +32,6 @@ Frame coordinates(std::uint32_t width, std::uint32_t height) {
   return frame;
 }
 
-Frame random_picture(std::uint32_t width, std::uint32_t height, unsigned seed) {
-  Frame frame = Frame::blank(width, height).value();
-  std::mt19937 random(seed);
-  for (auto& byte : frame.data) byte = std::uint8_t(random());
-  return frame;
-}
-
 Frame single(Pixel p) {
   Frame frame = Frame::blank(1, 1).value();
   std::copy(p.begin(), p.end(), frame.data.begin());
@@ -50,6 +39,13 @@ Frame single(Pixel p) {
 }
 
 // ---- view ----
+
+// The view into a picture whose bytes are left from earlier use, as pooled pictures are.
+Frame viewed(const Frame& source, const View& v) {
+  Frame out = Frame::solid(source.width, source.height, 0xA5A5A5A5).value();
+  view(source, v, out);
+  return out;
+}
 
 TEST(ViewEffect, IdentityThresholds) {
   const auto with = [](float zoom, float x, float y, float crop) { return View{zoom, x, y, {crop, crop, crop, crop}}; };
@@ -70,27 +66,27 @@ TEST(ViewEffect, IdentityThresholds) {
 TEST(ViewEffect, ZoomShowsTheClampedWindowByNearestNeighbour) {
   const Frame source = coordinates(1920, 1080);
   // Centred: the central 960 × 540 region, each source pixel doubled.
-  const Frame centre = view(source, View{2.0f, 0.5f, 0.5f, {}});
+  const Frame centre = viewed(source, View{2.0f, 0.5f, 0.5f, {}});
   EXPECT_EQ(pixel(centre, 0, 0), pixel(source, 480, 270));
   EXPECT_EQ(pixel(centre, 1, 1), pixel(source, 480, 270));
   EXPECT_EQ(pixel(centre, 2, 2), pixel(source, 481, 271));
   EXPECT_EQ(pixel(centre, 1919, 1079), pixel(source, 1439, 809));
   // x 0: the window is kept inside the picture, so the left half shows.
-  const Frame left = view(source, View{2.0f, 0.0f, 0.5f, {}});
+  const Frame left = viewed(source, View{2.0f, 0.0f, 0.5f, {}});
   EXPECT_EQ(pixel(left, 0, 0), pixel(source, 0, 270));
   EXPECT_EQ(pixel(left, 1919, 0), pixel(source, 959, 270));
   // Below 1 acts as 1.
-  const Frame small = view(source, View{0.5f, 0.5f, 0.5f, {0.002f, 0, 0, 0}});
+  const Frame small = viewed(source, View{0.5f, 0.5f, 0.5f, {0.002f, 0, 0, 0}});
   EXPECT_EQ(pixel(small, 100, 100), pixel(source, 100, 100));
 }
 
 TEST(ViewEffect, CropLeavesTransparentMarginsAtUnchangedScale) {
   const Frame source = coordinates(400, 200);
-  const Frame cropped = view(source, View{1.0f, 0.5f, 0.5f, {0.25f, 0, 0, 0}});
+  const Frame cropped = viewed(source, View{1.0f, 0.5f, 0.5f, {0.25f, 0, 0, 0}});
   EXPECT_EQ(pixel(cropped, 99, 50), (Pixel{0, 0, 0, 0}));
   for (std::uint32_t x : {100u, 101u, 250u, 399u}) EXPECT_EQ(pixel(cropped, x, 50), pixel(source, x, 50)) << x;
   // 0.8 on a side acts as 0.49.
-  const Frame capped = view(source, View{1.0f, 0.5f, 0.5f, {0, 0, 0.8f, 0}});
+  const Frame capped = viewed(source, View{1.0f, 0.5f, 0.5f, {0, 0, 0.8f, 0}});
   EXPECT_EQ(pixel(capped, 203, 10), pixel(source, 203, 10));
   EXPECT_EQ(pixel(capped, 204, 10), (Pixel{0, 0, 0, 0}));
 }
@@ -142,6 +138,11 @@ Lut lattice(std::size_t n, const std::function<std::array<float, 3>(float, float
   return lut;
 }
 
+void color_with(Frame& frame, const ColorCorrection& cc, const Lut* lut) {
+  const std::optional<LutLattice> lattice = lut ? std::optional<LutLattice>(*lut) : std::nullopt;
+  color(frame, cc, lattice ? &*lattice : nullptr);
+}
+
 void expect_within_one(const Frame& got, const Frame& source, const ColorCorrection& cc, const Lut* lut) {
   int worst = 0;
   for (std::uint32_t y = 0; y < got.height; ++y)
@@ -160,7 +161,7 @@ TEST(ColorEffect, NeutralCorrectionAndIdentityLutKeepEveryPixel) {
   EXPECT_EQ(corrected, source);
   const Lut identity = lattice(2, [](float r, float g, float b) { return std::array{r, g, b}; });
   Frame looked_up = source;
-  color(looked_up, ColorCorrection{}, &identity);
+  color_with(looked_up, ColorCorrection{}, &identity);
   EXPECT_EQ(looked_up, source);
 }
 
@@ -182,14 +183,18 @@ TEST(ColorEffect, HandComputedPixels) {
   // An inverting LUT of 3 points.
   const Lut invert = lattice(3, [](float r, float g, float b) { return std::array{1 - r, 1 - g, 1 - b}; });
   Frame inverted = single({0, 64, 255, 1});
-  color(inverted, ColorCorrection{}, &invert);
+  color_with(inverted, ColorCorrection{}, &invert);
   EXPECT_EQ(pixel(inverted, 0, 0), (Pixel{255, 191, 0, 1}));
 }
 
 TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
-  const Frame source = random_picture(97, 41, 7);
+  const Frame source = random_picture(300, 41, 7);  // rows longer than the paths' chunks
   const Lut curve = lattice(5, [](float r, float g, float b) {
     return std::array{r * r, std::sqrt(g), 0.3f + 0.9f * b - 0.2f * r};
+  });
+  // Entries beyond 0..1 are blended as they are and clamped only when written.
+  const Lut wild = lattice(33, [](float r, float g, float b) {
+    return std::array{1.5f * g - 0.25f, 2.0f * r * b - 0.5f, std::sin(7.0f * r) + 0.5f};
   });
   const std::vector<std::tuple<ColorCorrection, const Lut*>> cases = {
       {ColorCorrection{.enabled = true, .brightness = -0.05f, .contrast = 1.3f, .gamma = 2.2f, .gain = {1.1f, 0.9f, 1.0f}}, nullptr},
@@ -200,10 +205,15 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
       {ColorCorrection{.enabled = true, .saturation = 1.2f, .gamma = 1.8f}, &curve},
       {ColorCorrection{}, &curve},
       {ColorCorrection{.enabled = true, .contrast = -1.0f, .gamma = 0.3f}, &curve},
+      {ColorCorrection{.enabled = true, .saturation = 2.5f, .gamma = 0.4f, .gain = {3.0f, 0.2f, 1.0f}}, nullptr},
+      {ColorCorrection{.enabled = true, .brightness = -0.45f, .saturation = 0.97f, .gamma = 19.0f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 1.0f, .gamma = 3.0f, .gain = {0.5f, 1.5f, 1.0f}}, nullptr},
+      {ColorCorrection{}, &wild},
+      {ColorCorrection{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f}, &wild},
   };
   for (const auto& [cc, lut] : cases) {
     Frame got = source;
-    color(got, cc, lut);
+    color_with(got, cc, lut);
     expect_within_one(got, source, cc, lut);
   }
 }
@@ -236,34 +246,46 @@ std::vector<std::uint8_t> reference_pass(const Frame& f, std::uint32_t r, bool h
   return out;
 }
 
+std::vector<std::uint8_t> passed(const Frame& source, std::uint32_t radius, bool horizontal) {
+  std::vector<std::uint8_t> target(source.data.size(), 0xA5);
+  box_pass(source.data.data(), target.data(), source.width, source.height, radius, horizontal);
+  return target;
+}
+
 TEST(BlurEffect, BoxPassRepeatsEdgePixels) {
   // A row 0, 30, 90 with radius 1: (0+0+30)/3, (0+30+90)/3, (30+90+90)/3.
   Frame row = Frame::blank(3, 1).value();
   row.data = {0, 0, 0, 255, 30, 3, 0, 255, 90, 9, 0, 0};
-  box_pass(row.data.data(), 3, 1, 1, true);
-  EXPECT_EQ(row.data, (std::vector<std::uint8_t>{10, 1, 0, 255, 40, 4, 0, 170, 70, 7, 0, 85}));
+  EXPECT_EQ(passed(row, 1, true), (std::vector<std::uint8_t>{10, 1, 0, 255, 40, 4, 0, 170, 70, 7, 0, 85}));
 }
 
 TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
   const Frame source = random_picture(150, 17, 3);  // more than one block of columns
-  for (const std::uint32_t radius : {1u, 7u, 30u})
+  // 0 copies; 200 is longer than both sides; 5000 takes the double-precision division.
+  for (const std::uint32_t radius : {0u, 1u, 7u, 30u, 200u, 5000u})
     for (const bool horizontal : {true, false}) {
-      Frame got = source;
-      box_pass(got.data.data(), got.width, got.height, radius, horizontal);
-      EXPECT_EQ(got.data, reference_pass(source, radius, horizontal)) << radius << " " << horizontal;
+      EXPECT_EQ(passed(source, radius, horizontal), reference_pass(source, radius, horizontal))
+          << radius << " " << horizontal;
     }
 }
 
-TEST(BlurEffect, SameBytesWithOneThreadOrMany) {
-  const Frame source = random_picture(300, 200, 5);
-  Frame many = source;
-  blur(many, 4);
-  Frame one = source;
-  {
-    ThreadLimit limit(1);
-    blur(one, 4);
+TEST(BlurEffect, BlurIsSixPassesWhateverTheScratchHeld) {
+  // Radii for one sweep per round over several bands, up to a window taller than the picture,
+  // and one long enough for separate passes.
+  const Frame source = random_picture(70, 40, 9);
+  for (const std::uint32_t radius : {1u, 3u, 30u, 101u}) {
+    std::vector<std::uint8_t> want = source.data;
+    for (int round = 0; round < 3; ++round)
+      for (const bool horizontal : {true, false}) {
+        Frame step = source;
+        step.data = want;
+        want = reference_pass(step, radius, horizontal);
+      }
+    Frame got = source;
+    Frame scratch = random_picture(70, 40, 10);
+    blur(got, radius, scratch);
+    EXPECT_EQ(got.data, want) << radius;
   }
-  EXPECT_EQ(one, many);
 }
 
 // ---- chroma key ----

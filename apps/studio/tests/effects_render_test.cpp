@@ -41,7 +41,8 @@ class RenderInput : public testing::TempEnv {
   std::unordered_map<std::string, std::uint64_t> names;
   std::unordered_map<std::uint64_t, SharedFrame> memo;
   LutCache luts;
-  RenderTables tables{frames, configs, names, memo, luts};
+  std::shared_ptr<FramePool> pool = FramePool::make();
+  RenderTables tables{frames, configs, names, memo, luts, *pool};
 };
 
 constexpr media::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
@@ -169,7 +170,7 @@ TEST_F(LutWarnings, MissingFileWarnsOnceAndOtherEffectsStillApply) {
   EXPECT_EQ(warnings(), 1u);
   // A new cache reads the file now, and uses it from the first render after the load.
   LutCache fresh;
-  const RenderTables again{frames, configs, names, memo, fresh};
+  const RenderTables again{frames, configs, names, memo, fresh, *pool};
   memo.clear();
   EXPECT_EQ(top_left(render_input(1, 0, again)), 0xFF204000);  // still loading: left out
   fresh.wait_for_loads();
@@ -211,7 +212,7 @@ TEST_F(LutWarnings, FilesThatAreNoLutAreRefusedWithoutWaiting) {
     SCOPED_TRACE(c.path.string());
     const std::size_t before = warnings();
     LutCache cache;
-    const RenderTables tables_of_case{frames, configs, names, memo, cache};
+    const RenderTables tables_of_case{frames, configs, names, memo, cache, *pool};
     frames.clear();
     configs.clear();
     add(1, "cam", red).effects.lut = c.path;

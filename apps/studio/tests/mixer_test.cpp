@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine_fixture.hpp"
@@ -126,6 +127,38 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
   ASSERT_TRUE(engine.monitors().multiview);
   EXPECT_EQ(multiview->frame, engine.monitors().multiview);
   EXPECT_EQ(program->pushes, 2);
+}
+
+TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
+  const auto with = [&](std::string name, const std::function<void(InputConfig&)>& set) {
+    InputConfig config = config_of(color({200, 120, 40, 255}), std::move(name));
+    set(config);
+    return engine.add_input(config);
+  };
+  const auto graded = with("graded", [](InputConfig& c) {
+    c.effects.color = ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f};
+    c.effects.blur = 4.0f;
+  });
+  const auto keyed = with("keyed", [](InputConfig& c) {
+    c.effects.view = View{2.0f, 0.4f, 0.5f, {}};
+    c.effects.chroma = ChromaKey{.enabled = true};
+  });
+  const auto layered = with("layered", [](InputConfig& c) {
+    c.effects.color = ColorCorrection{.enabled = true, .contrast = 1.2f};
+    c.layers = {{"keyed", {0.5f, 0.5f, 0.5f, 0.5f}}};
+  });
+  engine.set_preview(graded);
+  engine.transition(TransitionKind::Cut, 0ns);
+  engine.set_preview(keyed);
+  engine.toggle_overlay(0, layered);
+  engine.set_multiview(true);
+  const auto fed = output(OutputSource::Input{layered});
+
+  ticks(10);
+  ASSERT_NE(fed->frame, source(layered)->frame()) << "the scene renders its effects";
+  const std::size_t warmed_up = mixer.frame_pool().misses();
+  ticks(100);
+  EXPECT_EQ(mixer.frame_pool().misses(), warmed_up);
 }
 
 TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-
 namespace zelvan::studio {
 
 std::unique_ptr<media::Frame> FramePool::take(std::uint32_t width, std::uint32_t height) {
@@ -12,6 +11,8 @@ std::unique_ptr<media::Frame> FramePool::take(std::uint32_t width, std::uint32_t
     if (!free_.empty()) {
       frame = std::move(free_.back());
       free_.pop_back();
+    } else {
+      ++misses_;
     }
   }
   if (!frame) frame = std::make_unique<media::Frame>();
@@ -27,6 +28,11 @@ media::SharedFrame FramePool::share(std::unique_ptr<media::Frame> frame) {
     std::unique_ptr<media::Frame> owned(const_cast<media::Frame*>(done));
     if (const auto alive = pool.lock()) alive->give_back(std::move(owned));
   });
+}
+
+std::size_t FramePool::misses() const {
+  std::lock_guard lock(mutex_);
+  return misses_;
 }
 
 void FramePool::give_back(std::unique_ptr<media::Frame> frame) {

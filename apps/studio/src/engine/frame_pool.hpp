@@ -20,15 +20,20 @@ class FramePool : public std::enable_shared_from_this<FramePool> {
   std::unique_ptr<media::Frame> take(std::uint32_t width, std::uint32_t height);
   // Shares a finished frame; its memory returns to the pool when the last reference goes.
   media::SharedFrame share(std::unique_ptr<media::Frame> frame);
+  // Returns a frame that was only used as scratch memory.
+  void give_back(std::unique_ptr<media::Frame> frame);
+  // Takes that found no frame to use again and allocated one.
+  std::size_t misses() const;
 
  private:
   FramePool() = default;
-  void give_back(std::unique_ptr<media::Frame> frame);
 
-  // Enough for the frames of a few ticks that outputs and monitors still hold.
-  static constexpr std::size_t kept = 8;
-  std::mutex mutex_;
+  // Enough for the frames of a few ticks that outputs and monitors still hold, and for the
+  // rendered pictures of every input with effects.
+  static constexpr std::size_t kept = 32;
+  mutable std::mutex mutex_;
   std::vector<std::unique_ptr<media::Frame>> free_;  // guarded by mutex_
+  std::size_t misses_ = 0;                           // guarded by mutex_
 };
 
 }  // namespace zelvan::studio

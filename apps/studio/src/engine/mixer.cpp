@@ -52,6 +52,7 @@ Mixer::~Mixer() = default;
 void Mixer::tick() {
   TickWork work;
   work.luts = luts_;
+  work.pool = pool_;
   work.start = shared_->now();
   advance(work);
   snapshot(work);

@@ -33,6 +33,8 @@ class Mixer {
 
   // One tick.
   void tick();
+  // The memory of the tick's pictures.
+  const FramePool& frame_pool() const { return *pool_; }
 
  private:
   void advance(TickWork& work);
@@ -50,7 +52,7 @@ class Mixer {
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
   const media::SharedFrame black_;  // wherever an input has no picture
-  const std::shared_ptr<FramePool> pool_ = FramePool::make();  // program and multiview memory
+  const std::shared_ptr<FramePool> pool_ = FramePool::make();  // rendered, program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   // The pixel work is bound by memory bandwidth, which a few threads already fill; more
   // threads only stall on memory and spin between the tick's stages, costing CPU for no time.

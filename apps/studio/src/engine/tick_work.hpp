@@ -36,6 +36,8 @@ struct TickWork {
   // LUT files, loaded away from the tick and kept for the mixer thread's life: the mixer hands in
   // its own cache.
   std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
+  // Picture memory, used again from tick to tick: the mixer hands in its own pool.
+  std::shared_ptr<FramePool> pool = FramePool::make();
 
   // Sound of one period: interleaved stereo, one buffer per bus, and each input's own
   // processed sound for the outputs it feeds alone.

@@ -3,22 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include "zelvan/base/pixel_kernel.hpp"
+
 // How the loops are kept vectorisable: no branch and no table lookup in a loop body, and every
 // intermediate narrowed to the width its values need (every product and sum stays below
 // 65 536). Source and destination never overlap: the callers own the destination exclusively.
 
-// On x86-64 each kernel is also built for AVX2, which doubles the lanes; the loader picks the
-// version the processor runs. Both give the same bytes, since the arithmetic is exact.
-// ThreadSanitizer is not yet running when the loader calls the selector, so sanitized builds
-// keep the default version only.
-#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
-#if __has_attribute(target_clones)
-#define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
-#endif
-#endif
-#ifndef ZELVAN_PIXEL_KERNEL
-#define ZELVAN_PIXEL_KERNEL
-#endif
+// Each kernel is also built for AVX2 (pixel_kernel.hpp); both versions give the same bytes,
+// since the arithmetic is exact.
 
 namespace zelvan::media::kernels {
 

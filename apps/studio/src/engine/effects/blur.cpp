@@ -2,73 +2,194 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <utility>
 #include <vector>
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
+
+// The passes work on window sums of each channel: running sums down the columns, and along a
+// row the differences of its prefix sums. Both loops run over whole rows of bytes and
+// vectorise. Windows up to 201 values long fit their sums into 16-bit lanes, where prefix sums
+// may wrap around: a difference of two of them is still the exact window sum.
+namespace box_kernels {
+
+using u8 = std::uint8_t;
+using u16 = std::uint16_t;
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+
+// Columns per work item of a vertical pass: their sums stay in the first-level cache, and each
+// row's share is long enough for the memory to stream.
+constexpr std::size_t column_block = 256;
+
+// Windows up to this length take the 16-bit path: the multiply-high below divides exactly for
+// every sum such a window can hold (checked against integer division for each length).
+constexpr u32 short_window_limit = 201;
+// Windows up to this length divide exactly in single precision (checked likewise); longer ones
+// use double precision, which is exact for every window a picture allows.
+constexpr u32 float_window_limit = 8193;
+
+// Truncating division by the window length for short windows: sum × factor / 2^(16 + shift)
+// with factor = ⌈2^(16 + shift) / window⌉ below 2^16.
+struct ShortMean {
+  using Sum = u16;
+  u16 factor;
+  int shift;
+  explicit ShortMean(u32 window) : shift(std::bit_width(window) - 1) {
+    factor = u16(((std::uint64_t{1} << (16 + shift)) + window - 1) / window);
+  }
+  u8 operator()(u16 sum) const { return static_cast<u8>(u16((u32(sum) * u32(factor)) >> 16) >> shift); }
+};
+
+// The same as a floating-point multiply: half a step of bias keeps exact quotients from rounding
+// down and stays short of the next one.
+template <typename Real>
+struct LongMean {
+  using Sum = i32;
+  Real scale;
+  Real bias;
+  explicit LongMean(u32 window) : scale(Real(1) / Real(window)), bias(Real(0.5) / Real(window)) {}
+  u8 operator()(i32 sum) const { return static_cast<u8>(static_cast<i32>(Real(sum) * scale + bias)); }
+};
+
+// One row of `length` pixels from `src` into `dst`. `prefix` has room for the sums of the row
+// padded with `radius` copies of its end pixels on either side.
+template <typename Mean>
+[[gnu::always_inline]] inline void mean_row(const u8* __restrict src, std::size_t length, std::size_t radius,
+                                            u8* __restrict dst, typename Mean::Sum* prefix, Mean mean) {
+  using Sum = typename Mean::Sum;
+  const u8* last = src + (length - 1) * 4;
+  for (int c = 0; c < 4; ++c) prefix[c] = 0;
+  Sum* p = prefix;
+  for (std::size_t i = 0; i < radius; ++i, p += 4)
+    for (int c = 0; c < 4; ++c) p[4 + c] = Sum(p[c] + src[c]);
+  for (std::size_t b = 0; b < length * 4; ++b) p[b + 4] = Sum(p[b] + src[b]);
+  p += length * 4;
+  for (std::size_t i = 0; i < radius; ++i, p += 4)
+    for (int c = 0; c < 4; ++c) p[4 + c] = Sum(p[c] + last[c]);
+  const std::size_t window = (2 * radius + 1) * 4;
+  for (std::size_t b = 0; b < length * 4; ++b) dst[b] = mean(Sum(prefix[b + window] - prefix[b]));
+}
+
+// Columns of `bytes` bytes starting at `src` and `dst`, row after row, so that memory is read
+// along rows.
+template <typename Mean>
+[[gnu::always_inline]] inline void mean_columns(const u8* __restrict src, u8* __restrict dst,
+                                                std::size_t stride, std::size_t height, std::size_t bytes,
+                                                std::size_t radius, Mean mean) {
+  using Sum = typename Mean::Sum;
+  std::array<Sum, column_block * 4> sum;
+  const std::size_t last = height - 1;
+  const auto row = [&](std::size_t y) { return src + std::min(y, last) * stride; };
+  for (std::size_t b = 0; b < bytes; ++b) sum[b] = Sum(radius * src[b]);
+  for (std::size_t y = 0; y <= radius; ++y) {
+    const u8* r = row(y);
+    for (std::size_t b = 0; b < bytes; ++b) sum[b] = Sum(sum[b] + r[b]);
+  }
+  for (std::size_t y = 0; y < height; ++y) {
+    u8* out = dst + y * stride;
+    const u8* enter = row(y + radius + 1);
+    const u8* leave = src + (y >= radius ? y - radius : 0) * stride;
+    for (std::size_t b = 0; b < bytes; ++b) {
+      out[b] = mean(sum[b]);
+      sum[b] = Sum(sum[b] + enter[b] - leave[b]);
+    }
+  }
+}
+
+// Calls `pass` with the division for a window of 2·radius + 1.
+template <typename Pass>
+[[gnu::always_inline]] inline void with_mean(std::uint32_t radius, const Pass& pass) {
+  const u32 window = 2 * radius + 1;
+  if (window > 1 && window <= short_window_limit)  // a window of 1 has no 16-bit factor
+    pass(ShortMean(window));
+  else if (window <= float_window_limit)
+    pass(LongMean<float>(window));
+  else
+    pass(LongMean<double>(window));
+}
+
+ZELVAN_PIXEL_KERNEL
+void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std::size_t last,
+               std::uint32_t radius) {
+  const std::size_t stride = width * 4;
+  // The lambdas are inlined so that they are built for the kernel's target too.
+  with_mean(
+      radius, [&](auto mean) __attribute__((always_inline)) {
+        using Sum = typename decltype(mean)::Sum;
+        // Kept for the thread's next rows.
+        thread_local std::vector<Sum> prefix;
+        prefix.resize((width + 2 * std::size_t{radius} + 1) * 4);
+        for (std::size_t y = first; y < last; ++y)
+          mean_row(src + y * stride, width, radius, dst + y * stride, prefix.data(), mean);
+      });
+}
+
+ZELVAN_PIXEL_KERNEL
+void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t x0,
+                       std::size_t x1, std::uint32_t radius) {
+  const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4;
+  with_mean(
+      radius, [&](auto mean) __attribute__((always_inline)) {
+        mean_columns(src + begin, dst + begin, stride, height, bytes, radius, mean);
+      });
+}
+
+// A horizontal and then a vertical pass over rows [first, last) in one sweep, for short windows:
+// the horizontal results of the rows that the vertical window needs are kept in a ring of
+// window + 1 rows, so the picture is read and written once instead of twice.
+ZELVAN_PIXEL_KERNEL
+void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first,
+               std::size_t last, std::uint32_t radius) {
+  const std::size_t stride = width * 4, slots = 2 * std::size_t{radius} + 2;
+  const ShortMean mean(2 * radius + 1);
+  // Kept for the thread's next bands.
+  thread_local std::vector<u8> ring;
+  thread_local std::vector<u16> prefix;
+  thread_local std::vector<u16> sums;
+  ring.resize(slots * stride);
+  prefix.resize((width + 2 * std::size_t{radius} + 1) * 4);
+  sums.assign(stride, 0);
+
+  const auto clamped = [&](std::ptrdiff_t y) __attribute__((always_inline)) {
+    return std::size_t(std::clamp<std::ptrdiff_t>(y, 0, std::ptrdiff_t(height) - 1));
+  };
+  // Rows are asked for in order; each is filtered once, when first asked for.
+  std::size_t next = clamped(std::ptrdiff_t(first) - radius);
+  const auto filtered = [&](std::size_t y) __attribute__((always_inline)) {
+    for (; next <= y; ++next)
+      mean_row(src + next * stride, width, radius, ring.data() + (next % slots) * stride, prefix.data(),
+               mean);
+    return ring.data() + (y % slots) * stride;
+  };
+  for (std::ptrdiff_t y = std::ptrdiff_t(first) - radius; y <= std::ptrdiff_t(first) + radius; ++y) {
+    const u8* __restrict row = filtered(clamped(y));
+    u16* __restrict sum = sums.data();
+    for (std::size_t b = 0; b < stride; ++b) sum[b] = u16(sum[b] + row[b]);
+  }
+  for (std::size_t y = first; y < last; ++y) {
+    // The entering row's slot is never the leaving row's: they are at most window rows apart.
+    const u8* enter = filtered(clamped(std::ptrdiff_t(y) + radius + 1));
+    const u8* leave = filtered(clamped(std::ptrdiff_t(y) - radius));
+    u8* __restrict out = dst + y * stride;
+    u16* __restrict sum = sums.data();
+    for (std::size_t b = 0; b < stride; ++b) {
+      out[b] = mean(sum[b]);
+      sum[b] = u16(sum[b] + enter[b] - leave[b]);
+    }
+  }
+}
+
+}  // namespace box_kernels
+
 namespace {
 
 constexpr float reference_height = 1080.0f;
-
-// Exact division by the window length 2r + 1 as a multiply and shift: with m = ⌈2^40 / d⌉ the
-// quotient is exact for every sum below 2^40 / d, and sums stay below 256·d with d < 2^16.
-struct WindowDivider {
-  std::uint64_t factor;
-  explicit WindowDivider(std::uint32_t divisor) : factor(((std::uint64_t{1} << 40) + divisor - 1) / divisor) {}
-  std::uint8_t operator()(std::uint32_t sum) const { return static_cast<std::uint8_t>((sum * factor) >> 40); }
-};
-
-// One row of `length` pixels, filtered from `src` into `dst`.
-void box_line(const std::uint8_t* src, std::size_t length, std::uint32_t radius, std::uint8_t* dst) {
-  const auto at = [&](std::size_t i, int c) -> std::uint32_t { return src[i * 4 + c]; };
-  const std::size_t last = length - 1;
-  const WindowDivider divide(2 * radius + 1);
-  std::array<std::uint32_t, 4> sum{};
-  for (int c = 0; c < 4; ++c) {
-    // Positions −radius … radius: the ones before the start repeat pixel 0.
-    sum[c] = radius * at(0, c);
-    for (std::size_t i = 0; i <= radius; ++i) sum[c] += at(std::min<std::size_t>(i, last), c);
-  }
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::size_t enter = std::min<std::size_t>(i + radius + 1, last);
-    const std::size_t leave = i >= radius ? i - radius : 0;
-    for (int c = 0; c < 4; ++c) {
-      dst[i * 4 + c] = divide(sum[c]);
-      sum[c] += at(enter, c);
-      sum[c] -= at(leave, c);
-    }
-  }
-}
-
-// The vertical pass over columns [x0, x1), row after row: one running sum per column byte, so
-// memory is read along rows.
-void box_columns(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, std::size_t height, std::size_t x0,
-                 std::size_t x1, std::uint32_t radius) {
-  const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4, last = height - 1;
-  const auto row = [&](std::size_t y) { return src + y * stride + begin; };
-  const WindowDivider divide(2 * radius + 1);
-  std::vector<std::uint32_t> sum(bytes);
-  for (std::size_t b = 0; b < bytes; ++b) sum[b] = radius * row(0)[b];
-  for (std::size_t y = 0; y <= radius; ++y) {
-    const std::uint8_t* r = row(std::min(y, last));
-    for (std::size_t b = 0; b < bytes; ++b) sum[b] += r[b];
-  }
-  for (std::size_t y = 0; y < height; ++y) {
-    std::uint8_t* out = dst + y * stride + begin;
-    const std::uint8_t* enter = row(std::min<std::size_t>(y + radius + 1, last));
-    const std::uint8_t* leave = row(y >= radius ? y - radius : 0);
-    for (std::size_t b = 0; b < bytes; ++b) {
-      out[b] = divide(sum[b]);
-      sum[b] += enter[b];
-      sum[b] -= leave[b];
-    }
-  }
-}
-
-// Columns per work item of a vertical pass.
-constexpr std::size_t column_block = 64;
 
 }  // namespace
 
@@ -78,29 +199,53 @@ std::optional<std::uint32_t> blur_radius(float blur, std::uint32_t width, std::u
   return std::clamp(scaled, std::uint32_t{1}, std::max({width, height, std::uint32_t{1}}));
 }
 
-void box_pass(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::uint32_t radius, bool horizontal) {
+void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t width, std::uint32_t height,
+              std::uint32_t radius, bool horizontal) {
   if (width == 0 || height == 0) return;
   const std::size_t stride = std::size_t{width} * 4;
-  const std::vector<std::uint8_t> start(pixels, pixels + stride * height);
   if (horizontal) {
     parallel_rows(height, stride, [&](std::size_t first, std::size_t last) {
-      for (std::size_t y = first; y < last; ++y) box_line(start.data() + y * stride, width, radius, pixels + y * stride);
+      box_kernels::mean_rows(source, target, width, first, last, radius);
     });
     return;
   }
+  using box_kernels::column_block;
   const std::size_t blocks = (width + column_block - 1) / column_block;
   parallel_rows(blocks, column_block * 4 * height, [&](std::size_t first, std::size_t last) {
     for (std::size_t block = first; block < last; ++block)
-      box_columns(start.data(), pixels, width, height, block * column_block,
-                  std::min<std::size_t>((block + 1) * column_block, width), radius);
+      box_kernels::mean_column_block(source, target, width, height, block * column_block,
+                                     std::min<std::size_t>((block + 1) * column_block, width), radius);
   });
 }
 
-void blur(media::Frame& frame, std::uint32_t radius) {
-  for (int round = 0; round < 3; ++round) {
-    box_pass(frame.data.data(), frame.width, frame.height, radius, true);
-    box_pass(frame.data.data(), frame.width, frame.height, radius, false);
+void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
+  const std::uint32_t width = frame.width, height = frame.height;
+  if (width == 0 || height == 0) return;
+  std::uint8_t* picture = frame.data.data();
+  std::uint8_t* other = scratch.data.data();
+  if (radius == 0 || 2 * radius + 1 > box_kernels::short_window_limit) {
+    for (int round = 0; round < 3; ++round) {
+      box_pass(picture, other, width, height, radius, true);
+      box_pass(other, picture, width, height, radius, false);
+    }
+    return;
   }
+  // Bands of rows in parallel, each starting with a window's worth of rows above it: about eight
+  // bands, so that the extra rows stay few and the threads evenly loaded.
+  const std::size_t stride = std::size_t{width} * 4;
+  const std::size_t band = std::max<std::size_t>((height + 7) / 8, 2 * (2 * std::size_t{radius} + 1));
+  const std::size_t bands = (height + band - 1) / band;
+  const auto round = [&](const std::uint8_t* from, std::uint8_t* to) {
+    parallel_rows(bands, band * stride * 2, [&](std::size_t first, std::size_t last) {
+      for (std::size_t b = first; b < last; ++b)
+        box_kernels::mean_band(from, to, width, height, b * band,
+                               std::min<std::size_t>((b + 1) * band, height), radius);
+    });
+  };
+  round(picture, other);
+  round(other, picture);
+  round(picture, other);
+  std::swap(frame.data, scratch.data);
 }
 
 }  // namespace zelvan::studio

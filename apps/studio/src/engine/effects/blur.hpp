@@ -17,13 +17,17 @@ inline constexpr float no_blur = 0.5f;
 // cost time in proportion and overflow the running sums.
 std::optional<std::uint32_t> blur_radius(float blur, std::uint32_t width, std::uint32_t height);
 
-// One box-filter pass over tightly packed RGBA `pixels`, along rows (`horizontal`) or columns:
-// each channel becomes the truncated mean of the 2·radius + 1 values around it, positions past
-// an end repeating the end pixel. Every value is computed from the picture as it was before
-// the pass; lines run in parallel.
-void box_pass(std::uint8_t* pixels, std::uint32_t width, std::uint32_t height, std::uint32_t radius, bool horizontal);
+// One box-filter pass from tightly packed RGBA `source` into `target` (same size, no overlap),
+// along rows (`horizontal`) or columns: each channel becomes the truncated mean of the
+// 2·radius + 1 values around it, positions past an end repeating the end pixel. Lines run in
+// parallel.
+void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t width, std::uint32_t height,
+              std::uint32_t radius, bool horizontal);
 
-// Horizontal and vertical passes, three times each.
-void blur(media::Frame& frame, std::uint32_t radius);
+// Horizontal and vertical passes, three times each, going back and forth between `frame` and
+// `scratch` (a picture of the same size whose bytes are overwritten) so that nothing is
+// allocated; the two may exchange their memory. For short windows each horizontal pass and the
+// vertical one after it are done in one sweep.
+void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
 
 }  // namespace zelvan::studio

@@ -1,54 +1,108 @@
 #include "engine/effects/chroma.hpp"
 
 #include <cmath>
+#include <cstring>
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
+
+// The rule per pixel without branches, whole pixels as 32-bit words, so that the loop
+// vectorises; the float operations are the rule's own, in its order, so the bytes are exact.
+namespace chroma_kernels {
+
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+
+struct Key {
+  float cb;
+  float cr;
+  float threshold;
+  float softness;
+  float spill;
+  bool green_spill;  // else blue
+};
+
+[[gnu::always_inline]] inline float chroma_blue(float r, float g, float b) {
+  return -0.1146f * r - 0.3854f * g + 0.5f * b;
+}
+[[gnu::always_inline]] inline float chroma_red(float r, float g, float b) {
+  return 0.5f * r - 0.4542f * g - 0.0458f * b;
+}
+
+[[gnu::always_inline]] inline float unit(float c) {
+  c = c > 0.0f ? c : 0.0f;  // NaN goes to 0
+  return c < 1.0f ? c : 1.0f;
+}
+
+// `Spilled` is the channel pulled toward the mean of the other two (1 green, 2 blue).
+template <int Spilled>
+[[gnu::always_inline]] inline void key_pixels(std::uint8_t* __restrict row, std::size_t width,
+                                              const Key& key) {
+  const float key_cb = key.cb, key_cr = key.cr, threshold = key.threshold, softness = key.softness;
+  // No spill suppression is the same as zero strength: k − 0 · (k − m) = k.
+  const float strength = key.spill > 0.0f ? key.spill : 0.0f;
+  for (std::size_t x = 0; x < width; ++x) {
+    u32 p;
+    std::memcpy(&p, row + x * 4, 4);
+    // Through signed integers: only those convert to float in vector lanes.
+    const float r = float(i32(p & 0xFF)) / 255.0f, g = float(i32((p >> 8) & 0xFF)) / 255.0f,
+                b = float(i32((p >> 16) & 0xFF)) / 255.0f;
+    const float d_cb = chroma_blue(r, g, b) - key_cb;
+    const float d_cr = chroma_red(r, g, b) - key_cr;
+    const float distance = std::sqrt(d_cb * d_cb + d_cr * d_cr);
+    const float keep = unit((distance - threshold) / softness);
+    float alpha = float(i32(p >> 24)) * keep;
+    alpha = alpha < 255.0f ? alpha : 255.0f;  // never below 0: both factors are not negative
+
+    const float k = Spilled == 1 ? g : b;
+    const float mean = (r + (Spilled == 1 ? b : g)) / 2.0f;
+    // Where nothing is to be pulled the strength or the excess is zero, which leaves k as it is.
+    const float excess = k > mean ? k - mean : 0.0f;
+    const float spilled = k - (1.0f - 0.5f * keep) * (keep > 0.0f ? strength : 0.0f) * excess;
+
+    const float out_g = Spilled == 1 ? spilled : g, out_b = Spilled == 1 ? b : spilled;
+    const u32 out = u32(i32(unit(r) * 255.0f)) | u32(i32(unit(out_g) * 255.0f)) << 8 |
+                    u32(i32(unit(out_b) * 255.0f)) << 16 | u32(i32(alpha)) << 24;
+    std::memcpy(row + x * 4, &out, 4);
+  }
+}
+
+ZELVAN_PIXEL_KERNEL
+void key_row(std::uint8_t* row, std::size_t width, const Key& key) {
+  if (key.green_spill)
+    key_pixels<1>(row, width, key);
+  else
+    key_pixels<2>(row, width, key);
+}
+
+}  // namespace chroma_kernels
+
 namespace {
 
 constexpr float similarity_scale = 0.4f;
 constexpr float smoothness_scale = 0.3f;
 constexpr float min_smoothness = 0.001f;
 
-float chroma_blue(float r, float g, float b) { return -0.1146f * r - 0.3854f * g + 0.5f * b; }
-float chroma_red(float r, float g, float b) { return 0.5f * r - 0.4542f * g - 0.0458f * b; }
-
-float unit(float value) { return clamp_or_low(value, 0.0f, 1.0f); }
-
 }  // namespace
 
 void chroma(media::Frame& frame, const ChromaKey& key) {
-  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f, kb = float(key.color[2]) / 255.0f;
-  const float key_cb = chroma_blue(kr, kg, kb);
-  const float key_cr = chroma_red(kr, kg, kb);
-  const float threshold = unit(key.similarity) * similarity_scale;
-  const float softness = clamp_or_low(key.smoothness, min_smoothness, 1.0f) * smoothness_scale;
-  const int spill_channel = kg >= kb ? 1 : 2;
-  const int other_a = 0, other_b = spill_channel == 1 ? 2 : 1;
-  const float spill = key.spill;
-  const std::size_t width = frame.width;
-
-  parallel_rows(frame.height, width * 4, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y) {
-      std::uint8_t* row = frame.data.data() + y * width * 4;
-      for (std::size_t x = 0; x < width; ++x) {
-        std::uint8_t* p = row + x * 4;
-        float c[3] = {float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f};
-        const float d_cb = chroma_blue(c[0], c[1], c[2]) - key_cb;
-        const float d_cr = chroma_red(c[0], c[1], c[2]) - key_cr;
-        const float distance = std::sqrt(d_cb * d_cb + d_cr * d_cr);
-        const float keep = unit((distance - threshold) / softness);
-        p[3] = static_cast<std::uint8_t>(clamp_or_low(float(p[3]) * keep, 0.0f, 255.0f));
-        if (keep > 0.0f && spill > 0.0f) {
-          const float mean = (c[other_a] + c[other_b]) / 2.0f;
-          float& k = c[spill_channel];
-          if (k > mean) k = k - (1.0f - 0.5f * keep) * spill * (k - mean);
-        }
-        for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(unit(c[i]) * 255.0f);
-      }
-    }
+  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
+              kb = float(key.color[2]) / 255.0f;
+  const chroma_kernels::Key plan{
+      .cb = chroma_kernels::chroma_blue(kr, kg, kb),
+      .cr = chroma_kernels::chroma_red(kr, kg, kb),
+      .threshold = clamp_or_low(key.similarity, 0.0f, 1.0f) * similarity_scale,
+      .softness = clamp_or_low(key.smoothness, min_smoothness, 1.0f) * smoothness_scale,
+      .spill = key.spill,
+      .green_spill = kg >= kb,
+  };
+  const std::size_t stride = std::size_t{frame.width} * 4;
+  parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
+    for (std::size_t y = first; y < last; ++y)
+      chroma_kernels::key_row(frame.data.data() + y * stride, frame.width, plan);
   });
 }
 

@@ -2,142 +2,246 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
+
+// The general path works on a row in chunks of three float planes (red, green, blue), each
+// stage a plain loop over the chunk, so that the compiler vectorises every stage.
+namespace color_kernels {
+
+using u32 = std::uint32_t;
+using i32 = std::int32_t;
+
+constexpr float luma_r = 0.2126f, luma_g = 0.7152f, luma_b = 0.0722f;
+constexpr std::size_t chunk = 256;  // pixels; the planes stay in the first-level cache
+
+struct Plan {
+  std::array<float, 3> scale;  // gain / 255, or 1 / 255 without correction
+  bool correct;
+  float saturation;
+  float contrast;
+  float brightness;
+  float exponent;  // 1 / gamma; exactly 1 skips the power
+  const LutLattice* lattice;
+};
+
+struct Planes {
+  float c[3][chunk];
+};
+
+[[gnu::always_inline]] inline float unit(float c) {
+  c = c > 0.0f ? c : 0.0f;  // NaN goes to 0
+  return c < 1.0f ? c : 1.0f;
+}
+
+[[gnu::always_inline]] inline u32 load_pixel(const std::uint8_t* p) {
+  u32 v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// log2 of a value in (0, 1]: the exponent from the bits, the mantissa's logarithm from the
+// atanh series on [√½, √2) up to t^5, within 2e-6. Even at the steepest gamma (an exponent of
+// 20) that moves a result byte by less than 0.01.
+[[gnu::always_inline]] inline float log2_unit(float c) {
+  const bool tiny = c < 0x1p-100f;  // denormals are scaled up first
+  c = tiny ? c * 0x1p32f : c;
+  const i32 bits = std::bit_cast<i32>(c);
+  const i32 high = (bits & 0x7FFFFF) > 0x3504F3 ? 1 : 0;  // mantissa above √2 − 1: take it halved
+  const float exponent = float((bits >> 23) - 127 + high) - (tiny ? 32.0f : 0.0f);
+  const float m = std::bit_cast<float>((bits & 0x7FFFFF) | ((127 - high) << 23));
+  const float t = (m - 1.0f) / (m + 1.0f);
+  const float t2 = t * t;
+  const float series = t * (2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f)));
+  return exponent + series * 1.44269504f;
+}
+
+// 2^x for x ≤ 0, the fraction's power by its Taylor series up to f^5 (within 3e-6 relative);
+// below −126 the result is 0 as a byte anyway.
+[[gnu::always_inline]] inline float exp2_negative(float x) {
+  x = x > -126.0f ? x : -126.0f;
+  const float whole = (x + 0x1.8p23f) - 0x1.8p23f;  // rounded to the nearest integer
+  const float f = (x - whole) * 0.693147181f;       // in [−ln2/2, ln2/2]
+  const float e = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6 + f * (1.0f / 24 + f * (1.0f / 120)))));
+  return e * std::bit_cast<float>((i32(whole) + 127) << 23);
+}
+
+// c^exponent for c in [0, 1].
+[[gnu::always_inline]] inline float power_unit(float c, float exponent) {
+  const float p = exp2_negative(exponent * log2_unit(c));
+  return c > 0.0f ? p : 0.0f;
+}
+
+[[gnu::always_inline]] inline void unpack(const std::uint8_t* row, std::size_t n, const Plan& plan,
+                                          Planes& planes) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const u32 p = load_pixel(row + i * 4);
+    for (int k = 0; k < 3; ++k) planes.c[k][i] = float((p >> (8 * k)) & 0xFF) * plan.scale[k];
+  }
+}
+
+// Saturation about the luma, contrast about mid-grey, brightness, clamp, gamma.
+[[gnu::always_inline]] inline void correct(std::size_t n, const Plan& plan, Planes& planes) {
+  float* __restrict r = planes.c[0];
+  float* __restrict g = planes.c[1];
+  float* __restrict b = planes.c[2];
+  for (std::size_t i = 0; i < n; ++i) {
+    const float luma = luma_r * r[i] + luma_g * g[i] + luma_b * b[i];
+    r[i] = unit(((r[i] - luma) * plan.saturation + luma - 0.5f) * plan.contrast + 0.5f + plan.brightness);
+    g[i] = unit(((g[i] - luma) * plan.saturation + luma - 0.5f) * plan.contrast + 0.5f + plan.brightness);
+    b[i] = unit(((b[i] - luma) * plan.saturation + luma - 0.5f) * plan.contrast + 0.5f + plan.brightness);
+  }
+  if (plan.exponent == 1.0f) return;
+  for (int k = 0; k < 3; ++k) {
+    float* __restrict c = planes.c[k];
+    for (std::size_t i = 0; i < n; ++i) c[i] = power_unit(c[i], plan.exponent);
+  }
+}
+
+using f32x8 = float __attribute__((vector_size(32)));
+using f32x4 = float __attribute__((vector_size(16)));
+
+// Passes the vector by reference: returning it would change the calling convention between
+// the AVX2 and the default build.
+[[gnu::always_inline]] inline void add_weighted(f32x8& sum, const float* p, float weight) {
+  f32x8 v;
+  std::memcpy(&v, p, sizeof v);
+  sum += v * weight;
+}
+
+// Trilinear lookup: first, as a vector loop, the lattice cell of each pixel and the weights of
+// its corners; then per pixel the four pairs of neighbouring points along red, each pair one
+// 8-float vector, weighted along green and blue, and the pair's halves mixed along red.
+[[gnu::always_inline]] inline void look_up(std::size_t n, const LutLattice& lattice, Planes& planes) {
+  const i32 size = i32(lattice.size);
+  const float last = float(size - 1);
+  i32 base[chunk];
+  float weight[4][chunk];  // of the corners (g, b), (g + 1, b), (g, b + 1), (g + 1, b + 1)
+  for (std::size_t i = 0; i < n; ++i) {
+    i32 cell[3];
+    float d[3];
+    for (int k = 0; k < 3; ++k) {
+      const float f = unit(planes.c[k][i]) * last;
+      const i32 whole = i32(f);
+      cell[k] = whole < size - 2 ? whole : size - 2;
+      d[k] = f - float(cell[k]);
+    }
+    base[i] = ((cell[2] * size + cell[1]) * size + cell[0]) * 4;
+    planes.c[0][i] = d[0];
+    weight[0][i] = (1 - d[1]) * (1 - d[2]);
+    weight[1][i] = d[1] * (1 - d[2]);
+    weight[2][i] = (1 - d[1]) * d[2];
+    weight[3][i] = d[1] * d[2];
+  }
+  const std::size_t step_g = std::size_t(size) * 4, step_b = step_g * std::size_t(size);
+  const float* points = lattice.points.data();
+  float blended[chunk][4];
+  for (std::size_t i = 0; i < n; ++i) {
+    const float* p = points + base[i];
+    f32x8 sum = {};
+    add_weighted(sum, p, weight[0][i]);
+    add_weighted(sum, p + step_g, weight[1][i]);
+    add_weighted(sum, p + step_b, weight[2][i]);
+    add_weighted(sum, p + step_b + step_g, weight[3][i]);
+    const float dr = planes.c[0][i];
+    const f32x4 mixed = __builtin_shufflevector(sum, sum, 0, 1, 2, 3) * (1 - dr) +
+                        __builtin_shufflevector(sum, sum, 4, 5, 6, 7) * dr;
+    std::memcpy(blended[i], &mixed, sizeof mixed);
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) planes.c[k][i] = blended[i][k];
+}
+
+// Rounds to bytes, half up; alpha is kept.
+[[gnu::always_inline]] inline void pack(const Planes& planes, std::size_t n, std::uint8_t* row) {
+  for (std::size_t i = 0; i < n; ++i) {
+    u32 p = load_pixel(row + i * 4) & 0xFF000000u;
+    for (int k = 0; k < 3; ++k) p |= u32(i32(unit(planes.c[k][i]) * 255.0f + 0.5f)) << (8 * k);
+    std::memcpy(row + i * 4, &p, 4);
+  }
+}
+
+ZELVAN_PIXEL_KERNEL
+void color_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
+  Planes planes;
+  for (std::size_t start = 0; start < width; start += chunk) {
+    const std::size_t n = std::min(chunk, width - start);
+    std::uint8_t* pixels = row + start * 4;
+    unpack(pixels, n, plan, planes);
+    if (plan.correct) correct(n, plan, planes);
+    if (plan.lattice) look_up(n, *plan.lattice, planes);
+    pack(planes, n, pixels);
+  }
+}
+
+// One table per channel, holding the result byte already in its place in the pixel word.
+using ChannelTables = std::array<std::array<u32, 256>, 3>;
+
+ZELVAN_PIXEL_KERNEL
+void table_row(std::uint8_t* __restrict row, std::size_t width, const ChannelTables& tables) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const u32 p = load_pixel(row + i * 4);
+    const u32 out =
+        tables[0][p & 0xFF] | tables[1][(p >> 8) & 0xFF] | tables[2][(p >> 16) & 0xFF] | (p & 0xFF000000u);
+    std::memcpy(row + i * 4, &out, 4);
+  }
+}
+
+}  // namespace color_kernels
+
 namespace {
 
 constexpr float min_gamma = 0.05f;
-constexpr float luma_r = 0.2126f, luma_g = 0.7152f, luma_b = 0.0722f;
 
-using ByteTable = std::array<std::uint8_t, 256>;
-using FloatTable = std::array<float, 256>;
-
-std::uint8_t to_byte(float c) { return static_cast<std::uint8_t>(clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-// Gamma below this input level is computed exactly; above it the curve is smooth enough for
-// the table to stay far within a byte's rounding.
-constexpr float curve_start = 1.0f / 64.0f;
-constexpr std::size_t curve_steps = 4096;
-
-// The correction after gain and saturation: contrast, brightness, clamp and gamma of one channel.
-// The gamma curve is a table with linear steps instead of a power per value.
-struct Tone {
-  float contrast;
-  float brightness;
-  float exponent;  // 1 / gamma
-  std::vector<float> curve;  // empty at gamma 1
-
-  explicit Tone(const ColorCorrection& correction)
-      : contrast(correction.contrast),
-        brightness(correction.brightness),
-        exponent(1.0f / nan_max(correction.gamma, min_gamma)) {
-    if (correction.gamma == 1.0f) return;
-    curve.resize(curve_steps + 1);
-    for (std::size_t i = 0; i <= curve_steps; ++i)
-      curve[i] = float(std::pow(double(i) / double(curve_steps), double(exponent)));
-  }
-
-  float operator()(float c) const {
-    c = clamp_or_low((c - 0.5f) * contrast + 0.5f + brightness, 0.0f, 1.0f);
-    if (curve.empty()) return c;
-    if (c < curve_start) return std::pow(c, exponent);
-    const float at = c * float(curve_steps);
-    const std::size_t i = std::min(static_cast<std::size_t>(at), curve_steps - 1);
-    const float d = at - float(i);
-    return curve[i] + (curve[i + 1] - curve[i]) * d;
-  }
-};
-
-// The LUT as a flat float array with four floats per lattice point, so one corner is one
-// aligned load and the blend runs on whole entries.
-struct Lattice {
-  std::vector<float> points;
-  std::size_t size;
-  float last;  // size − 1
-
-  explicit Lattice(const Lut& lut) : points(lut.table.size() * 4), size(lut.size), last(float(lut.size - 1)) {
-    for (std::size_t i = 0; i < lut.table.size(); ++i)
-      std::copy(lut.table[i].begin(), lut.table[i].end(), points.begin() + std::ptrdiff_t(i * 4));
-  }
-
-  // Lattice cell and position inside it along one axis.
-  std::pair<std::size_t, float> cell(float c) const {
-    const float f = clamp_or_low(c, 0.0f, 1.0f) * last;
-    const std::size_t i = std::min(static_cast<std::size_t>(f), size - 2);
-    return {i, f - float(i)};
-  }
-
-  void apply(float& r, float& g, float& b) const {
-    const auto [ri, dr] = cell(r);
-    const auto [gi, dg] = cell(g);
-    const auto [bi, db] = cell(b);
-    const float* p = points.data() + ((bi * size + gi) * size + ri) * 4;
-    const std::size_t step_g = size * 4, step_b = size * size * 4;
-    float out[4] = {};
-    for (int k = 0; k < 4; ++k) {
-      const float c00 = p[k] * (1 - dr) + p[4 + k] * dr;
-      const float c10 = p[step_g + k] * (1 - dr) + p[step_g + 4 + k] * dr;
-      const float c01 = p[step_b + k] * (1 - dr) + p[step_b + 4 + k] * dr;
-      const float c11 = p[step_b + step_g + k] * (1 - dr) + p[step_b + step_g + 4 + k] * dr;
-      out[k] = (c00 * (1 - dg) + c10 * dg) * (1 - db) + (c01 * (1 - dg) + c11 * dg) * db;
-    }
-    r = out[0], g = out[1], b = out[2];
-  }
-};
-
-template <typename PixelRule>
-void for_each_pixel(media::Frame& frame, const PixelRule& rule) {
-  const std::size_t width = frame.width;
-  parallel_rows(frame.height, width * 4, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y) {
-      std::uint8_t* p = frame.data.data() + y * width * 4;
-      for (std::size_t x = 0; x < width; ++x, p += 4) rule(p);
-    }
+template <typename RowWork>
+void for_each_row(media::Frame& frame, const RowWork& work) {
+  const std::size_t stride = std::size_t{frame.width} * 4;
+  parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
+    for (std::size_t y = first; y < last; ++y) work(frame.data.data() + y * stride);
   });
+}
+
+// The whole correction of one channel value at saturation 1, written out as the rule says.
+std::uint8_t corrected_byte(int value, int channel, const ColorCorrection& correction) {
+  float c = float(value) / 255.0f * correction.gain[channel];
+  c = clamp_or_low((c - 0.5f) * correction.contrast + 0.5f + correction.brightness, 0.0f, 1.0f);
+  c = std::pow(c, 1.0f / nan_max(correction.gamma, min_gamma));
+  return static_cast<std::uint8_t>(clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
 }  // namespace
 
-void color(media::Frame& frame, const ColorCorrection& correction, const Lut* lut) {
+void color(media::Frame& frame, const ColorCorrection& correction, const LutLattice* lut) {
   const bool correct = correction.enabled;
   if (!correct && !lut) return;
+  const std::size_t width = frame.width;
 
-  // Channel values after gain: the first step depends on one byte only.
-  std::array<FloatTable, 3> gained{};
-  for (int c = 0; c < 3; ++c)
-    for (int v = 0; v < 256; ++v) gained[c][v] = float(v) / 255.0f * (correct ? correction.gain[c] : 1.0f);
-  const Tone tone(correction);
-
-  // At saturation 1 the luma drops out and the whole correction is per channel: one byte table
-  // per channel.
+  // At saturation 1 the luma drops out and the whole correction is per channel: a table per
+  // channel of every byte's result.
   if (correct && correction.saturation == 1.0f && !lut) {
-    std::array<ByteTable, 3> table{};
+    color_kernels::ChannelTables tables;
     for (int c = 0; c < 3; ++c)
-      for (int v = 0; v < 256; ++v) table[c][v] = to_byte(tone(gained[c][v]));
-    for_each_pixel(frame, [&](std::uint8_t* p) {
-      p[0] = table[0][p[0]], p[1] = table[1][p[1]], p[2] = table[2][p[2]];
-    });
+      for (int v = 0; v < 256; ++v) tables[c][v] = std::uint32_t{corrected_byte(v, c, correction)} << (8 * c);
+    for_each_row(frame, [&](std::uint8_t* row) { color_kernels::table_row(row, width, tables); });
     return;
   }
 
-  const float saturation = correction.saturation;
-  const std::optional<Lattice> lattice = lut ? std::optional<Lattice>(*lut) : std::nullopt;
-  for_each_pixel(frame, [&](std::uint8_t* p) {
-    float r = gained[0][p[0]], g = gained[1][p[1]], b = gained[2][p[2]];
-    if (correct) {
-      const float luma = luma_r * r + luma_g * g + luma_b * b;
-      r = tone((r - luma) * saturation + luma);
-      g = tone((g - luma) * saturation + luma);
-      b = tone((b - luma) * saturation + luma);
-    }
-    if (lattice) lattice->apply(r, g, b);
-    p[0] = to_byte(r), p[1] = to_byte(g), p[2] = to_byte(b);
-  });
+  color_kernels::Plan plan{};
+  for (int c = 0; c < 3; ++c) plan.scale[c] = (correct ? correction.gain[c] : 1.0f) / 255.0f;
+  plan.correct = correct;
+  plan.saturation = correction.saturation;
+  plan.contrast = correction.contrast;
+  plan.brightness = correction.brightness;
+  plan.exponent = 1.0f / nan_max(correction.gamma, min_gamma);
+  plan.lattice = lut;
+  for_each_row(frame, [&](std::uint8_t* row) { color_kernels::color_row(row, width, plan); });
 }
 
 }  // namespace zelvan::studio

@@ -8,7 +8,8 @@ namespace zelvan::studio {
 
 // Applies the correction when it is enabled (gain, saturation about the BT.709 luma, contrast
 // about mid-grey, brightness, clamp, gamma), then the LUT when one is given (trilinear).
-// Agrees with the plain per-pixel float rule to within 1 in each byte.
-void color(media::Frame& frame, const ColorCorrection& correction, const Lut* lut);
+// Agrees with the plain per-pixel float rule to within 1 in each byte (the power and the blend
+// are computed in a form that vectorises, not to the last bit).
+void color(media::Frame& frame, const ColorCorrection& correction, const LutLattice* lut);
 
 }  // namespace zelvan::studio

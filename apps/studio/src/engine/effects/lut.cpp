@@ -1,5 +1,6 @@
 #include "engine/effects/lut.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -137,6 +138,11 @@ Result<Lut> Lut::parse(std::string_view text) {
   if (size < 2 || !entries || lut.table.size() != *entries) return Error(std::string(not_a_lut));
   lut.size = size;
   return lut;
+}
+
+LutLattice::LutLattice(const Lut& lut) : points(lut.table.size() * 4), size(lut.size) {
+  for (std::size_t i = 0; i < lut.table.size(); ++i)
+    std::copy(lut.table[i].begin(), lut.table[i].end(), points.begin() + std::ptrdiff_t(i * 4));
 }
 
 }  // namespace zelvan::studio

@@ -26,4 +26,13 @@ struct Lut {
   friend bool operator==(const Lut&, const Lut&) = default;
 };
 
+// A Lut laid out for lookups: four floats per lattice point (the fourth unused), so that a
+// point and its neighbour along red are eight consecutive floats, blended as one vector.
+struct LutLattice {
+  explicit LutLattice(const Lut& lut);
+
+  std::vector<float> points;  // in the table's order
+  std::size_t size;
+};
+
 }  // namespace zelvan::studio

@@ -17,7 +17,7 @@ struct LutCache::Entries {
   mutable std::condition_variable done;
   // Null while loading and after a failure; a loaded table is never replaced, so pointers to it
   // stay valid for the cache's life.
-  std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const Lut>>
+  std::unordered_map<std::filesystem::path::string_type, std::shared_ptr<const LutLattice>>
       tables;               // guarded by mutex
   std::size_t loading = 0;  // guarded by mutex
 };
@@ -38,16 +38,16 @@ Result<Lut> read_lut(const std::filesystem::path& path) {
 
 LutCache::LutCache() : entries_(std::make_shared<Entries>()) {}
 
-const Lut* LutCache::find(const std::filesystem::path& path) {
+const LutLattice* LutCache::find(const std::filesystem::path& path) {
   std::lock_guard lock(entries_->mutex);
   const auto [entry, first] = entries_->tables.try_emplace(path.native());
   if (!first) return entry->second.get();
   try {
     std::thread([entries = entries_, path] {
       auto lut = read_lut(path);
-      std::shared_ptr<const Lut> table;
+      std::shared_ptr<const LutLattice> table;
       if (lut)
-        table = std::make_shared<const Lut>(std::move(lut).value());
+        table = std::make_shared<const LutLattice>(lut.value());
       else
         warn(path, lut.error().to_string());
       {

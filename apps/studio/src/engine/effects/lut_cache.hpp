@@ -23,7 +23,7 @@ class LutCache {
   LutCache();
 
   // The table at `path` once it is loaded; null while it loads or when it cannot be used.
-  const Lut* find(const std::filesystem::path& path);
+  const LutLattice* find(const std::filesystem::path& path);
   // Paths looked at so far.
   std::size_t size() const;
   // Returns once every load started so far has finished (tests use it to see the result).

@@ -1,5 +1,7 @@
 #include "engine/effects/render.hpp"
 
+#include <cstring>
+
 #include "engine/effects/blur.hpp"
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
@@ -13,14 +15,32 @@ bool has_effects(const Effects& effects) {
          effects.chroma.enabled;
 }
 
-// The input's effects on a picture of its own, in their fixed order.
-media::Frame apply_effects(const media::Frame& base, const Effects& effects, LutCache& luts) {
-  media::Frame frame = view_is_identity(effects.view) ? base : view(base, effects.view);
-  const Lut* lut = effects.lut ? luts.find(*effects.lut) : nullptr;
-  color(frame, effects.color, lut);
-  if (const auto radius = blur_radius(effects.blur, frame.width, frame.height)) blur(frame, *radius);
-  if (effects.chroma.enabled) chroma(frame, effects.chroma);
-  return frame;
+// A pooled picture holding a copy of `source`.
+std::unique_ptr<media::Frame> pooled_copy(const media::Frame& source, FramePool& pool) {
+  auto copy = pool.take(source.width, source.height);
+  std::memcpy(copy->data.data(), source.data.data(), source.data.size());
+  return copy;
+}
+
+// The input's effects on a pooled picture of its own, in their fixed order.
+media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const RenderTables& tables) {
+  FramePool& pool = tables.pool;
+  std::unique_ptr<media::Frame> frame;
+  if (view_is_identity(effects.view)) {
+    frame = pooled_copy(base, pool);
+  } else {
+    frame = pool.take(base.width, base.height);
+    view(base, effects.view, *frame);
+  }
+  const LutLattice* lut = effects.lut ? tables.luts.find(*effects.lut) : nullptr;
+  color(*frame, effects.color, lut);
+  if (const auto radius = blur_radius(effects.blur, frame->width, frame->height)) {
+    auto scratch = pool.take(frame->width, frame->height);
+    blur(*frame, *radius, *scratch);
+    pool.give_back(std::move(scratch));
+  }
+  if (effects.chroma.enabled) chroma(*frame, effects.chroma);
+  return pool.share(std::move(frame));
 }
 
 // The id an input refers to by name, unless unknown or the input itself.
@@ -53,16 +73,16 @@ media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const Rend
 
   media::SharedFrame picture = base_picture(id, depth, config->second, tables);
   if (!picture) return nullptr;
-  if (has_effects(effects)) picture = std::make_shared<const media::Frame>(apply_effects(*picture, effects, tables.luts));
+  if (has_effects(effects)) picture = apply_effects(*picture, effects, tables);
 
   if (depth < max_render_depth && !layers.empty()) {
-    media::Frame drawn = *picture;
+    auto drawn = pooled_copy(*picture, tables.pool);
     for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i) {
       const auto source = other_input(layers[i].source, id, tables);
       if (!source) continue;
-      if (const auto layer = render_input(*source, depth + 1, tables)) drawn.draw(*layer, layers[i].rect, 1.0f);
+      if (const auto layer = render_input(*source, depth + 1, tables)) drawn->draw(*layer, layers[i].rect, 1.0f);
     }
-    picture = std::make_shared<const media::Frame>(std::move(drawn));
+    picture = tables.pool.share(std::move(drawn));
   }
   tables.memo.insert_or_assign(id, picture);
   return picture;

@@ -4,7 +4,7 @@
 //
 // Runs on the mixer thread only, which owns the memo and the LUT cache: no locks are taken
 // but the cache's own.
-// Input pictures are only read; every effect works on a picture made here.
+// Input pictures are only read; every effect works on a picture taken from the frame pool.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +13,7 @@
 
 #include "zelvan/studio/config.hpp"
 #include "engine/effects/lut_cache.hpp"
+#include "engine/frame_pool.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {
@@ -24,6 +25,7 @@ struct RenderTables {
   const std::unordered_map<std::string, std::uint64_t>& names;  // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame>& memo;  // rendered in this tick
   LutCache& luts;
+  FramePool& pool;  // memory of the rendered pictures and of the effects' scratch pictures
 };
 
 // Sub-mix sources and layers are resolved down to this depth; deeper inputs are taken as

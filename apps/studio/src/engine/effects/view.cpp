@@ -7,8 +7,26 @@
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
+
+namespace view_kernels {
+
+// Destination pixel i is source pixel columns[i]; whole pixels as 32-bit words, so that the
+// loop becomes vector gathers.
+ZELVAN_PIXEL_KERNEL
+void sample_row(const std::uint8_t* __restrict source, const std::uint32_t* __restrict columns,
+                std::size_t count, std::uint8_t* __restrict target) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, source + std::size_t{columns[i]} * 4, 4);
+    std::memcpy(target + i * 4, &pixel, 4);
+  }
+}
+
+}  // namespace view_kernels
+
 namespace {
 
 constexpr float identity_tolerance = 0.001f;
@@ -25,11 +43,11 @@ bool view_is_identity(const View& view) {
          std::all_of(view.crop.begin(), view.crop.end(), [](float c) { return c <= identity_tolerance; });
 }
 
-media::Frame view(const media::Frame& source, const View& view) {
+void view(const media::Frame& source, const View& view, media::Frame& out) {
   const std::uint32_t width = source.width;
   const std::uint32_t height = source.height;
-  media::Frame out = media::Frame::blank(width, height).value();  // the source's size was allowed
-  if (width == 0 || height == 0) return out;
+  const std::size_t stride = std::size_t{width} * 4;
+  if (width == 0 || height == 0) return;
   const float w = float(width);
   const float h = float(height);
 
@@ -48,26 +66,35 @@ media::Frame view(const media::Frame& source, const View& view) {
   const std::uint32_t x1 = std::min(to_pixel((1.0f - crop[2]) * w), width);
   const std::uint32_t y0 = to_pixel(crop[1] * h);
   const std::uint32_t y1 = std::min(to_pixel((1.0f - crop[3]) * h), height);
-  if (x0 >= x1 || y0 >= y1) return out;
+  if (x0 >= x1 || y0 >= y1) {
+    std::memset(out.data.data(), 0, out.data.size());
+    return;
+  }
+  // The cropped margins: whole rows above and below, the sides of the rows between.
+  std::memset(out.data.data(), 0, y0 * stride);
+  std::memset(out.data.data() + y1 * stride, 0, (height - y1) * stride);
 
-  // The source column of every destination column is the same on each row.
+  // The source column of every destination column is the same on each row; the list is kept
+  // for the next call (views run on the mixer thread).
   const float span_x = float(std::max<std::int64_t>(std::int64_t{x1} - x0, 1));
   const float span_y = float(std::max<std::int64_t>(std::int64_t{y1} - y0, 1));
-  std::vector<std::uint32_t> columns(x1 - x0);
+  thread_local std::vector<std::uint32_t> kept_columns;
+  std::vector<std::uint32_t>& columns = kept_columns;  // this thread's, also for the workers
+  columns.resize(x1 - x0);
   for (std::uint32_t x = x0; x < x1; ++x)
     columns[x - x0] = std::min(to_pixel(float(x - x0) / span_x * sw + sx0), width - 1);
 
-  const std::size_t stride = std::size_t{width} * 4;
   parallel_rows(y1 - y0, (x1 - x0) * 4, [&](std::size_t first, std::size_t last) {
     for (std::size_t row = first; row < last; ++row) {
       const auto y = static_cast<std::uint32_t>(row) + y0;
       const std::uint32_t sy = std::min(to_pixel(float(y - y0) / span_y * sh + sy0), height - 1);
-      const std::uint8_t* src = source.data.data() + sy * stride;
-      std::uint8_t* dst = out.data.data() + y * stride + std::size_t{x0} * 4;
-      for (std::size_t i = 0; i < columns.size(); ++i) std::memcpy(dst + i * 4, src + std::size_t{columns[i]} * 4, 4);
+      std::uint8_t* target = out.data.data() + y * stride;
+      std::memset(target, 0, std::size_t{x0} * 4);
+      view_kernels::sample_row(source.data.data() + sy * stride, columns.data(), columns.size(),
+                               target + x0 * 4);
+      std::memset(target + std::size_t{x1} * 4, 0, (width - x1) * 4);
     }
   });
-  return out;
 }
 
 }  // namespace zelvan::studio

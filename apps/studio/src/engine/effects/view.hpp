@@ -9,8 +9,8 @@ namespace zelvan::studio {
 // every crop value at most 0.001 (a crop that is not a number is not the identity).
 bool view_is_identity(const View& view);
 
-// A new picture of the source's size: the visible window stretched over the uncropped area by
-// nearest-neighbour sampling; the cropped margins are transparent.
-media::Frame view(const media::Frame& source, const View& view);
+// Fills `out` (the source's size, bytes left from earlier use) with the visible window stretched
+// over the uncropped area by nearest-neighbour sampling; the cropped margins are transparent.
+void view(const media::Frame& source, const View& view, media::Frame& out);
 
 }  // namespace zelvan::studio

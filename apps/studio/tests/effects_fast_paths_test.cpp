@@ -1,0 +1,119 @@
+// The vectorised effects against the chroma key's plain per-pixel rule, and every effect giving
+// the same bytes however many threads share its rows.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "effects_support.hpp"
+#include "engine/effects/blur.hpp"
+#include "engine/effects/chroma.hpp"
+#include "engine/effects/color.hpp"
+#include "engine/effects/view.hpp"
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/base/parallel.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using media::Frame;
+using testing::Pixel;
+using testing::pixel;
+using testing::random_picture;
+
+// The chroma key written out per pixel.
+Pixel reference_chroma(Pixel p, const ChromaKey& key) {
+  const auto cb = [](float r, float g, float b) { return -0.1146f * r - 0.3854f * g + 0.5f * b; };
+  const auto cr = [](float r, float g, float b) { return 0.5f * r - 0.4542f * g - 0.0458f * b; };
+  const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
+              kb = float(key.color[2]) / 255.0f;
+  const float t = clamp_or_low(key.similarity, 0.0f, 1.0f) * 0.4f;
+  const float w = clamp_or_low(key.smoothness, 0.001f, 1.0f) * 0.3f;
+  const int k = kg >= kb ? 1 : 2;
+  float c[3] = {float(p[0]) / 255.0f, float(p[1]) / 255.0f, float(p[2]) / 255.0f};
+  const float d_cb = cb(c[0], c[1], c[2]) - cb(kr, kg, kb);
+  const float d_cr = cr(c[0], c[1], c[2]) - cr(kr, kg, kb);
+  const float a = clamp_or_low((std::sqrt(d_cb * d_cb + d_cr * d_cr) - t) / w, 0.0f, 1.0f);
+  Pixel out;
+  out[3] = std::uint8_t(std::floor(clamp_or_low(float(p[3]) * a, 0.0f, 255.0f)));
+  if (a > 0.0f && key.spill > 0.0f) {
+    const float m = (c[0] + c[k == 1 ? 2 : 1]) / 2.0f;
+    if (c[k] > m) c[k] = c[k] - (1.0f - 0.5f * a) * key.spill * (c[k] - m);
+  }
+  for (int i = 0; i < 3; ++i) out[i] = std::uint8_t(std::floor(clamp_or_low(c[i], 0.0f, 1.0f) * 255.0f));
+  return out;
+}
+
+TEST(ChromaEffect, VectorPathGivesThePerPixelRulesBytes) {
+  const Frame source = random_picture(257, 64, 11);
+  const std::vector<ChromaKey> keys = {
+      ChromaKey{.enabled = true},
+      ChromaKey{
+          .enabled = true, .color = {0, 0, 255}, .similarity = 0.6f, .smoothness = 0.02f, .spill = 1.0f},
+      ChromaKey{
+          .enabled = true, .color = {40, 200, 90}, .similarity = 0.0f, .smoothness = 0.0f, .spill = 0.3f},
+      ChromaKey{.enabled = true, .color = {120, 120, 120}, .similarity = 2.0f, .smoothness = 5.0f},
+      ChromaKey{.enabled = true, .color = {0, 255, 0}, .spill = 0.0f},
+      ChromaKey{.enabled = true, .color = {0, 255, 0}, .spill = -1.0f},
+      ChromaKey{.enabled = true, .color = {0, 255, 0}, .similarity = NAN, .smoothness = NAN, .spill = NAN},
+  };
+  for (const ChromaKey& key : keys) {
+    Frame got = source;
+    chroma(got, key);
+    int mismatches = 0;
+    for (std::uint32_t y = 0; y < got.height; ++y)
+      for (std::uint32_t x = 0; x < got.width; ++x)
+        mismatches += pixel(got, x, y) != reference_chroma(pixel(source, x, y), key);
+    EXPECT_EQ(mismatches, 0) << "key " << int(key.color[0]) << "," << int(key.color[1]) << ","
+                             << int(key.color[2]) << " similarity " << key.similarity;
+  }
+}
+
+Lut scrambled_lut() {
+  Lut lut;
+  lut.size = 9;
+  for (std::size_t i = 0; i < 9 * 9 * 9; ++i)
+    lut.table.push_back({float(i % 7) / 6.0f, float(i % 5) / 4.0f, float(i % 11) / 10.0f});
+  return lut;
+}
+
+TEST(Effects, SameBytesWithOneThreadOrMany) {
+  // Large enough for the rows to be shared out.
+  const Frame source = random_picture(301, 157, 5);
+  const LutLattice lut(scrambled_lut());
+  const std::vector<std::pair<std::string, std::function<void(Frame&)>>> effects = {
+      {"view",
+       [&](Frame& f) {
+         view(source, View{2.5f, 0.3f, 0.6f, {0.1f, 0.05f, 0.2f, 0.0f}}, f);
+       }},
+      {"color",
+       [](Frame& f) {
+         color(f, ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f}, nullptr);
+       }},
+      {"color table",
+       [](Frame& f) { color(f, ColorCorrection{.enabled = true, .contrast = 1.4f}, nullptr); }},
+      {"lut", [&](Frame& f) { color(f, ColorCorrection{}, &lut); }},
+      {"blur",
+       [](Frame& f) {
+         Frame scratch = Frame::blank(f.width, f.height).value();
+         blur(f, 4, scratch);
+       }},
+      {"chroma", [](Frame& f) { chroma(f, ChromaKey{.enabled = true, .spill = 0.8f}); }},
+  };
+  for (const auto& [name, effect] : effects) {
+    Frame many = source;
+    effect(many);
+    Frame one = source;
+    {
+      ThreadLimit limit(1);
+      effect(one);
+    }
+    EXPECT_EQ(one, many) << name;
+    EXPECT_NE(many, source) << name;
+  }
+}
+
+}  // namespace
+}  // namespace zelvan::studio

@@ -1,0 +1,15 @@
+#pragma once
+// Marks a loop-heavy pixel function to be built twice on x86-64, once more for AVX2, which
+// doubles the vector lanes; the loader picks the version the processor runs. Write such
+// functions so the compiler can vectorise them (no branch or table lookup in the inner loop,
+// narrow intermediates), and so that both versions give the same bytes.
+// ThreadSanitizer is not yet running when the loader calls the selector, so sanitized builds
+// keep the default version only.
+#if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
+#if __has_attribute(target_clones)
+#define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#endif
+#endif
+#ifndef ZELVAN_PIXEL_KERNEL
+#define ZELVAN_PIXEL_KERNEL
+#endif
