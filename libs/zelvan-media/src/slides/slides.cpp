@@ -131,7 +131,9 @@ Result<std::vector<fs::path>> render_slides(const fs::path& path, std::uint32_t 
   if (auto moved = work->move_to(version); !moved) {
     // Another start of the same presentation finished first: its slides are as good.
     if (auto cached = list_pngs(version); !cached.empty()) return cached;
-    return std::move(moved).error();
+    // A folder without slides is of no use to anyone: ours takes its place.
+    fs::remove_all(version, ec);
+    if (auto again = work->move_to(version); !again) return std::move(again).error();
   }
   return list_pngs(version);
 }

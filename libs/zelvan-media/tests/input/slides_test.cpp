@@ -135,6 +135,22 @@ TEST_F(Slides, ASecondStartWithTheSameFileAndSizeRunsNoProgram) {
   EXPECT_TRUE(fs::exists(tmp_ / "ran"));
 }
 
+TEST_F(Slides, AVersionFolderWithoutSlidesIsConvertedAgain) {
+  const fs::path deck = fresh_dir("talks") / "deck.pdf";
+  write_pdf(deck, {red, green});
+  use_programs({{"pdftoppm", real_pdftoppm}});
+  auto first = slides::render_slides(deck, 160, 90);
+  ASSERT_TRUE(first) << first.error().to_string();
+  const fs::path version = first->front().parent_path();
+  for (const auto& slide : *first) fs::remove(slide);
+  std::ofstream(version / "leftover") << "x";
+
+  auto second = slides::render_slides(deck, 160, 90);
+  ASSERT_TRUE(second) << second.error().to_string();
+  EXPECT_EQ(*second, *first);
+  EXPECT_FALSE(fs::exists(version / "leftover"));
+}
+
 TEST_F(Slides, SameNamedPresentationsFromDifferentFoldersKeepTheirOwnSlides) {
   const fs::path a = fresh_dir("a") / "deck.pdf";
   const fs::path b = fresh_dir("b") / "deck.pdf";
