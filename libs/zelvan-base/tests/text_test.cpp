@@ -29,3 +29,8 @@ TEST(Utf8, AcceptsValidTextAndRefusesMalformedSequences) {
   EXPECT_EQ(utf8::sequence_length("🎬", 0), 4u);
   EXPECT_EQ(utf8::decode("🎬", 0, 4), U'🎬');
 }
+
+TEST(AsciiLower, LowersOnlyTheAsciiLetters) {
+  EXPECT_EQ(ascii_lower("Photo.JPG"), "photo.jpg");
+  EXPECT_EQ(ascii_lower("ÄÖ@[`{Z"), "ÄÖ@[`{z");  // UTF-8 bytes and the neighbours of A-Z stay
+}

@@ -2,6 +2,8 @@
 #include <fmt/format.h>
 
 #include "zelvan/base/overloaded.hpp"
+#include "input/playbin.hpp"
+#include "input/stepped_inputs.hpp"
 #include "input/title_inputs.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
@@ -61,11 +63,9 @@ Status build_microphone(const Input& input, const SourceKind::Microphone& kind) 
 }
 
 Status build_file(const Input& input, const SourceKind::File& kind) {
-  GError* err = nullptr;
-  gchar* uri = g_filename_to_uri(kind.path.c_str(), nullptr, &err);
-  gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
-  if (!uri) return Error(error ? error->message : "the path cannot be made a file URI");
-  return InputRuntime::build_playbin(input, gst::take_string(uri), /*start_paused=*/true);
+  auto uri = file_uri(kind.path);
+  if (!uri) return std::move(uri).error();
+  return InputRuntime::build_playbin(input, *uri, /*start_paused=*/true);
 }
 
 Status build_image(const Input& input, const SourceKind::Image& kind) {
@@ -148,6 +148,8 @@ Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const Sou
           [&](const SourceKind::DataTitle& k) { return build_data_title(input, k); },
           [&](const SourceKind::Template& k) { return build_template(input, k); },
           [&](const SourceKind::TemplateLive& k) { return build_template_live(input, k); },
+          [&](const SourceKind::Playlist& k) { return run_playlist(input, k); },
+          [&](const SourceKind::Presentation& k) { return build_presentation(input, k); },
           [&](const auto&) { return not_available(kind); },
       },
       kind.value);

@@ -1,6 +1,7 @@
 // The sink bins of an input, attaching them, playbin inputs and starting a pipeline.
 #include <gst/gst.h>
 
+#include "input/playbin.hpp"
 #include "input/state_change.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/sinks.hpp"
@@ -39,19 +40,33 @@ Status InputRuntime::attach_audio(const std::shared_ptr<InputRuntime>& input, Gs
   return attach(pipeline, source, audio_bin(input));
 }
 
-Status InputRuntime::build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri,
-                                   bool start_paused) {
+Result<std::string> file_uri(const std::filesystem::path& path) {
+  GError* err = nullptr;
+  gchar* uri = g_filename_to_uri(path.c_str(), nullptr, &err);
+  const gst::GErrorPtr error = gst::GErrorPtr::adopt(err);
+  if (!uri) return Error(error ? error->message : "the path cannot be made a file URI");
+  return gst::take_string(uri);
+}
+
+Result<gst::Pipeline> make_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri) {
   gst::Element playbin = gst::Element::sink(gst_element_factory_make("playbin", nullptr));
   if (!playbin) return Error("playbin");
   g_object_set(playbin.get(), "uri", uri.c_str(), nullptr);
-  auto video = video_bin(input);
+  auto video = InputRuntime::video_bin(input);
   if (!video) return std::move(video).error();
-  auto audio = audio_bin(input);
+  auto audio = InputRuntime::audio_bin(input);
   if (!audio) return std::move(audio).error();
   // playbin sinks its own references to the bins.
   g_object_set(playbin.get(), "video-sink", video->get(), "audio-sink", audio->get(), nullptr);
   if (!GST_IS_PIPELINE(playbin.get())) return Error("playbin");
-  gst::Pipeline pipeline(std::move(playbin));
+  return gst::Pipeline(std::move(playbin));
+}
+
+Status InputRuntime::build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri,
+                                   bool start_paused) {
+  auto made = make_playbin(input, uri);
+  if (!made) return std::move(made).error();
+  gst::Pipeline pipeline = std::move(made).value();
   if (!start_paused) return run(input, std::move(pipeline));
   if (auto paused = set_state_or_reason(pipeline.get(), GST_STATE_PAUSED); !paused)
     return std::move(paused).context("start input");

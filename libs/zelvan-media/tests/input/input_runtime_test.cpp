@@ -125,8 +125,6 @@ TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
   init_gstreamer();
   LogWatch log;
   const SourceKind kinds[] = {
-      SourceKind::Playlist{{"/a.mp4"}, 5, false},
-      SourceKind::Presentation{"/deck.pdf"},
       SourceKind::Browser{"https://example.org", false},
   };
   for (const auto& kind : kinds) {

@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers over UTF-8.
+#include <string>
 #include <string_view>
 
 namespace zelvan {
@@ -10,5 +11,8 @@ bool is_white_space(char32_t c) noexcept;
 // `text` without the Unicode white space at either end. Text that is not valid UTF-8 is
 // trimmed up to its first malformed byte from either side.
 std::string_view trim(std::string_view text);
+
+// `text` with the letters A to Z made lower case; every other byte as it is.
+std::string ascii_lower(std::string_view text);
 
 }  // namespace zelvan

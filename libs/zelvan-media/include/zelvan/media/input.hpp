@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "zelvan/media/audio_queue.hpp"
 #include "zelvan/media/frame.hpp"
@@ -145,6 +146,16 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // Decodes a picture and letterboxes it, centred on transparent black, into a frame of the
   // input's size. Errors start with the path.
   Result<Frame> load_picture(const std::filesystem::path& path) const;
+
+  // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
+
+  // Plays the items in order, pictures for `image_secs` (0: 1 s) and media to their end, moved
+  // by step(); returns when the input stops, or when the steps stop coming while it waits at the
+  // end of a list that does not loop. A bad item shows its error and the list goes on.
+  static Status run_playlist(const std::shared_ptr<InputRuntime>& input, const SourceKind::Playlist& kind);
+  // Shows slide 0 of `slides` and changes slide only when stepped; returns when the input stops.
+  static Status run_presentation(const std::shared_ptr<InputRuntime>& input,
+                                 const std::vector<std::filesystem::path>& slides);
 
   // --- Fixed at creation ---
   const std::uint32_t width;
