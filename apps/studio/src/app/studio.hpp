@@ -37,7 +37,7 @@ namespace zelvan::studio {
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // The switching and sound state as the views show it, copied from the engine at every refresh.
-struct EngineState {
+struct EngineStatus {
   struct Overlay {
     std::optional<std::uint64_t> input;
     bool on = false;
@@ -60,7 +60,7 @@ struct EngineState {
   float headphones_volume = 0.8f;
   bool headphones_on = false;
   bool ftb = false;
-  friend bool operator==(const EngineState&, const EngineState&) = default;
+  friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
 };
 
 // The one open modal dialog.
@@ -138,7 +138,7 @@ struct StudioServices {
 using Stats = EngineStats;
 
 struct Studio {
-  EngineState engine_state;
+  EngineStatus engine_state;
   std::optional<std::uint64_t> recording;     // output id of the program recording
   std::optional<std::uint64_t> error_output;  // output whose failure the banner shows
   std::optional<ui::WindowId> main_window;
