@@ -103,13 +103,20 @@ TEST_F(StudioTest, StepsRunTwoSecondsApartAfterThreeAndWaitsReplaceTheGap) {
                                                    "info script step: side_scopes"}));
 }
 
-TEST_F(StudioTest, StepsRunOnTheTick) {
+TEST_F(StudioTest, StepsRunOnTheTickAndABlockedTickIsLogged) {
   env().set("ZELVAN_UI_SCRIPT", "side_scopes");
   Studio& s = start();
-  clock.advance(3s);
+  LogCapture log;
+  clock.advance(500ms);
   send(Message::Tick{});
   EXPECT_EQ(s.ticks, 1u);
+  EXPECT_EQ(s.last_tick, clock.now());
+  EXPECT_TRUE(log.lines().empty());
+  clock.advance(2500ms);
+  send(Message::Tick{});
+  EXPECT_EQ(s.ticks, 2u);
   EXPECT_EQ(s.side_panel, SidePanel::Scopes);
+  EXPECT_EQ(log.lines().front(), "warning UI was blocked for 2.5s");
 }
 
 TEST_F(StudioTest, WordsWithNothingToNameOnlyLogTheirStep) {

@@ -123,6 +123,12 @@ TEST_F(StudioTest, BannerCopyPanelAndDialogMessages) {
   send(Message::CloseDialog{});
   EXPECT_FALSE(s.dialog);
   EXPECT_FALSE(s.learn);
+
+  services.calls.clear();
+  send(Message::Language{ui::LanguageMessage::Toggle{}});
+  EXPECT_TRUE(s.language_menu.open);
+  EXPECT_EQ(services.calls, std::vector<std::string>{"focus " + std::string(ui::language_search_id)});
+  send(Message::WindowOpened{*s.main_window});
 }
 
 TEST_F(StudioTest, ClosingTheMainWindowEndsTheProgramUnlessAnOutputRuns) {
