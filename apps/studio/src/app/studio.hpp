@@ -134,9 +134,6 @@ struct StudioServices {
   std::function<std::vector<std::string>(std::string_view)> devices;
 };
 
-// The counts and rates the mixer measured.
-using Stats = EngineStats;
-
 struct Studio {
   EngineStatus engine_state;
   std::optional<std::uint64_t> recording;     // output id of the program recording
@@ -173,7 +170,7 @@ struct Studio {
   std::map<std::uint64_t, media::SharedFrame> thumb_seq;
   std::map<Extra, std::uint64_t> extras;
   std::map<ui::WindowId, OutWin> windows;
-  Stats stats;
+  EngineStats stats;
   std::uint64_t monitor_seq = no_monitor_seq;
   std::uint64_t late_reported = 0;
   std::uint64_t ticks = 0;

@@ -156,6 +156,20 @@ TEST_F(StudioTest, ClosingTheMainWindowEndsTheProgramUnlessAnOutputRuns) {
   EXPECT_EQ(services.calls, std::vector<std::string>{"exit"});
 }
 
+TEST_F(StudioTest, LoopTicksEvery33MillisecondsAndHearsKeysAndWindows) {
+  const auto sources = subscription(start()).sources;
+  ASSERT_EQ(sources.timers.size(), 1u);
+  EXPECT_EQ(sources.timers[0].period, std::chrono::milliseconds(33));
+  EXPECT_EQ(sources.keyboard.size(), 1u);
+  ASSERT_EQ(sources.close_requested.size(), 1u);
+  ASSERT_EQ(sources.closed.size(), 1u);
+  const auto message = [](ui::AnyMessage m) { return debug_text(ui::detail::take<Message>(std::move(m))); };
+  EXPECT_EQ(message(sources.close_requested[0](ui::WindowId{3})), "CloseRequested(WindowId(3))");
+  EXPECT_EQ(message(sources.closed[0](ui::WindowId{4})), "WindowClosed(WindowId(4))");
+  EXPECT_EQ(message(sources.keyboard[0](ui::KeyEvent{ui::KeyEvent::Kind::Pressed, ui::Key::of(ui::NamedKey::F1)})),
+            "Key(Pressed(F1))");
+}
+
 TEST_F(StudioTest, ClosedOutputWindowIsForgottenAndMultiviewRecomputed) {
   Studio& s = start();
   const ui::WindowId program{s.main_window->value + 1}, multiview{s.main_window->value + 2};
