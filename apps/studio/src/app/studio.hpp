@@ -1,0 +1,214 @@
+#pragma once
+// The studio's state: one plain record owned by the interface thread. Views read it and change
+// nothing; `update` (update.hpp) changes it, one message at a time. Everything the views show is
+// copied into it from the engine by `refresh`, so no view ever reads the engine.
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/channel.hpp"
+#include "app/message.hpp"
+#include "app/settings.hpp"
+#include "app/settings_file.hpp"
+#include "zelvan/media/frame.hpp"
+#include "zelvan/media/title_card.hpp"
+#include "zelvan/studio/actions.hpp"
+#include "zelvan/studio/config.hpp"
+#include "zelvan/studio/engine.hpp"
+#include "zelvan/studio/routing.hpp"
+#include "zelvan/studio/snapshots.hpp"
+#include "zelvan/ui/image.hpp"
+#include "zelvan/ui/language_menu.hpp"
+#include "zelvan/ui/subscription.hpp"
+#include "zelvan/ui/task.hpp"
+
+namespace zelvan::studio {
+
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// The switching and sound state as the views show it, copied from the engine at every refresh.
+struct EngineStatus {
+  struct Overlay {
+    std::optional<std::uint64_t> input;
+    bool on = false;
+    friend bool operator==(const Overlay&, const Overlay&) = default;
+  };
+
+  std::optional<std::uint64_t> program;
+  std::optional<std::uint64_t> preview;
+  std::array<Overlay, slot_count> overlays{};
+  std::optional<std::size_t> stinger;  // the slot whose stinger plays
+  std::optional<float> transition;     // progress 0 to 1 of the running transition
+  std::optional<float> tbar;           // the engine holds the T-bar at this position
+  std::array<float, bus_count> bus_volume{};
+  std::array<bool, bus_count> bus_mute{};
+  std::array<Levels, bus_count> bus_levels{};
+  float master_volume = 1.0f;
+  bool master_mute = false;
+  Levels master_level{0.0f, 0.0f};
+  MonitorSource headphones_source = MonitorSource::Master{};
+  float headphones_volume = 0.8f;
+  bool headphones_on = false;
+  bool ftb = false;
+  friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
+};
+
+// The one open modal dialog.
+struct DialogKinds {
+  struct AddInput {
+    std::vector<std::string> devices;  // capture device names for the chosen kind
+    std::string url;
+    media::TitleSpec title;
+    bool transparent = true;
+    std::optional<AddKind> kind;
+  };
+  struct EditInput {
+    // The trigger being composed.
+    std::optional<std::pair<TriggerWhen, Action>> new_trigger;
+    InputConfig config;  // a copy, applied by EditSave
+    std::uint64_t id = 0;
+    EditTab tab = EditTab::General;
+  };
+  struct Stream {};
+  struct Settings {
+    AppSettings edited;  // a copy, made live by SettingsApply
+    SettingsTab tab = SettingsTab::Video;
+  };
+  struct QuitConfirm {};
+};
+struct Dialog : DialogKinds,
+                OneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
+                      DialogKinds::QuitConfirm> {
+  using OneOf::OneOf;
+};
+
+// One piece of an output window's picture: x, y, width, height as fractions of the picture.
+struct Tile {
+  std::array<float, 4> rect{};
+  ui::ImageHandle image;
+};
+
+// One open output window.
+struct OutWin {
+  std::vector<Tile> tiles;  // empty until the first picture
+  float aspect = 16.0f / 9.0f;
+  OutWindow kind = OutWindow::Program;
+  bool fullscreen = false;
+};
+
+// One active alert.
+struct Alert {
+  std::string key;  // "silence", "clip", "ftb", "late", "output" or "input"
+  std::string text;
+  TimePoint since;
+};
+
+// What the studio shares with its running remote-control server. The server's handlers send
+// actions and read the state document and the password; the interface drains the actions on
+// its tick, replaces the document and, on apply, the password.
+struct RemoteCtx {
+  std::shared_ptr<Channel<Action>> actions = std::make_shared<Channel<Action>>();
+  std::shared_ptr<SharedText> state = std::make_shared<SharedText>("{}");
+  std::shared_ptr<SharedText> password = std::make_shared<SharedText>();
+  std::uint16_t port = 0;
+};
+
+// What the studio runs on. The defaults are the real ones except where said.
+struct StudioServices {
+  EngineServices engine;
+  // The monotonic clock of the interface; none means std::chrono::steady_clock.
+  Clock clock;
+  // The settings file; none: defaults, and nothing is ever saved.
+  std::optional<std::filesystem::path> settings_path;
+  // Capture device names of a class ("Video/Source", "Audio/Source"); none lists nothing.
+  std::function<std::vector<std::string>(std::string_view)> devices;
+};
+
+struct Studio {
+  EngineStatus engine_state;
+  std::optional<std::uint64_t> recording;     // output id of the program recording
+  std::optional<std::uint64_t> error_output;  // output whose failure the banner shows
+  std::optional<ui::WindowId> main_window;
+  std::optional<RemoteCtx> remote;  // while the remote-control server runs
+  std::shared_ptr<Channel<std::string>> midi_events = std::make_shared<Channel<std::string>>();
+  std::optional<ui::ImageHandle> preview_image;
+  std::optional<ui::ImageHandle> program_image;
+  std::optional<ui::ImageHandle> waveform;
+  std::optional<ui::ImageHandle> vectorscope;
+  std::optional<Action> learn;  // waits for the next key or MIDI event to bind it
+  ui::LanguageMenu language_menu{.app = "zelvan-studio"};
+  AppSettings settings;
+  std::vector<InputInfo> inputs;
+  std::vector<OutputInfo> outputs;
+  std::vector<std::uint64_t> streams;
+  std::vector<std::uint64_t> dazeraredid;
+  std::vector<std::uint64_t> dismissed;  // outputs whose failure banner was dismissed
+  std::vector<Alert> alerts;
+  std::vector<std::string> script;  // the interface-script steps still to run
+  std::optional<std::string> toast;
+  TimePoint toast_at;
+  std::optional<std::string> error;  // the error banner
+  std::optional<std::string> last_midi;
+  std::optional<Dialog> dialog;
+  TimePoint last_sound;
+  TimePoint script_due;
+  TimePoint last_tick;
+  std::unique_ptr<Engine> engine;  // replaced whole when the engine is rebuilt
+  std::map<std::uint64_t, ui::ImageHandle> thumbnails;
+  // The frame each thumbnail was made from. Held, not just its address: a freed frame's
+  // address can come back for a new one.
+  std::map<std::uint64_t, media::SharedFrame> thumb_seq;
+  std::map<Extra, std::uint64_t> extras;
+  std::map<ui::WindowId, OutWin> windows;
+  EngineStats stats;
+  std::uint64_t monitor_seq = no_monitor_seq;
+  std::uint64_t late_reported = 0;
+  std::uint64_t ticks = 0;
+  float tbar = 0.0f;
+  SidePanel side_panel = SidePanel::Mixer;
+
+  // Kept for engine rebuilds and the clock.
+  StudioServices services;
+  SettingsFile settings_file;
+
+  // No monitor frame has been converted yet.
+  static constexpr std::uint64_t no_monitor_seq = ~std::uint64_t{0};
+
+  // Builds the state: language, settings, engine with its two first inputs and the stingers,
+  // the MIDI queue, the main window, the script, one refresh. The task opens the main window;
+  // its completion arrives as WindowOpened.
+  static std::pair<Studio, ui::Task<Message>> create(StudioServices services);
+
+  TimePoint now() const { return services.clock ? services.clock() : std::chrono::steady_clock::now(); }
+
+  // Shows the text in the toast from now on, replacing any other.
+  void notify(std::string text);
+  // Copies the settings that change while the settings dialog is open (bindings, folders,
+  // container) into its copy.
+  void sync_settings_draft();
+  // Writes the live settings to the settings file (nothing when saving is off).
+  void save_settings();
+  // Brings the state up to date with the engine (refresh.cpp).
+  void refresh();
+  // Runs the next interface-script step when it is due (script.cpp).
+  ui::Task<Message> run_script();
+};
+
+// Handles one message: times the handling and logs a slow one. The task's messages come back
+// through here.
+ui::Task<Message> update(Studio& studio, Message message);
+
+// The event sources of the loop: the 33 ms tick, keys, close requests and closed windows.
+ui::Subscription<Message> subscription(const Studio& studio);
+
+}  // namespace zelvan::studio
