@@ -12,9 +12,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   titles::start_logging();
-  ui::Application<titles::App, titles::Message> app([] { return titles::App::create(); },
-                                                    [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
-                                                    [](const titles::App& a, ui::WindowId) { return a.view(); });
+  ui::Application<titles::App, titles::Message> app(
+      [] { return titles::App::create(); },
+      [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
+      [](const titles::App& a, ui::WindowId) { return a.view(); });
   app.title([](const titles::App& a, ui::WindowId) { return a.title(); })
       .subscription([](const titles::App& a) { return a.subscription(); })
       .settings({.default_text_size = 16})

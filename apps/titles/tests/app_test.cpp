@@ -33,6 +33,18 @@ TEST_F(AppTest, StartsOnTheDefaultTemplateWithAPreviewAndAsksForFontsAndTheLibra
   EXPECT_TRUE(std::holds_alternative<msg::RefreshLibrary>(sent[1]));
 }
 
+TEST_F(AppTest, ASecondProgramOnATakenPortStartsWithTheServerError) {
+  auto first = App::create({.clocks = clocks(), .on_air_port = 0}).first;
+  ASSERT_TRUE(first.server) << first.server_error.value_or("");
+  EXPECT_FALSE(first.server_error);
+  auto second = App::create({.clocks = clocks(), .on_air_port = first.server->port()}).first;
+  EXPECT_FALSE(second.server);
+  ASSERT_TRUE(second.server_error);
+  EXPECT_FALSE(second.server_error->empty());
+  second.update(msg::TakeToggle{});
+  EXPECT_TRUE(second.on_air) << "taking on air still works inside the program";
+}
+
 TEST_F(AppTest, TitleNamesTheFileOrTheTemplateAndMarksChanges) {
   struct Case {
     std::optional<std::filesystem::path> path;
@@ -119,23 +131,33 @@ TEST_F(AppTest, TimersRunOnlyWhileSomethingMoves) {
          clock->advance(10s);
        },
        {animation}},
-      {"left", {fading}, [this](App& a) {
+      {"left",
+       {fading},
+       [this](App& a) {
          a.update(msg::TakeToggle{});
          a.update(msg::TakeToggle{});
          clock->advance(10s);
          a.update(msg::Tick{});
-       }, {}},
-      {"data polled", {fading}, [](App& a) {
+       },
+       {}},
+      {"data polled",
+       {fading},
+       [](App& a) {
          a.data.source = data::Url{"http://example.test/a.csv"};
          a.data.poll = true;
-       }, {data_tick}},
-      {"data advanced with a clock", {clock_face("c")}, [](App& a) {
+       },
+       {data_tick}},
+      {"data advanced with a clock",
+       {clock_face("c")},
+       [](App& a) {
          a.data.source = data::Url{"http://example.test/a.csv"};
          a.data.auto_next = true;
-       }, {clocks_tick, data_tick}},
-      {"data set, neither polled nor advanced", {fading}, [](App& a) {
-         a.data.source = data::Url{"http://example.test/a.csv"};
-       }, {}},
+       },
+       {clocks_tick, data_tick}},
+      {"data set, neither polled nor advanced",
+       {fading},
+       [](App& a) { a.data.source = data::Url{"http://example.test/a.csv"}; },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

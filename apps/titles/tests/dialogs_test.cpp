@@ -12,7 +12,8 @@ namespace fd = ui::file_dialog;
 class DialogsTest : public TitlesTest {};
 
 bool same_request(const fd::Request& a, const fd::Request& b) {
-  return a.title == b.title && a.folder == b.folder && a.name == b.name && a.filters == b.filters && a.mode == b.mode;
+  return a.title == b.title && a.folder == b.folder && a.name == b.name && a.filters == b.filters &&
+         a.mode == b.mode;
 }
 
 TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
@@ -43,8 +44,14 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
        msg::ExportSequence{},
        {.title = "Export animation (PNG frames)", .mode = fd::Mode::PickFolder},
        msg::ExportSequenceTo{chosen}},
-      {"add image", msg::AddImage{}, {.filters = {images}, .mode = fd::Mode::OpenFile}, msg::ImagePicked{chosen}},
-      {"change image", msg::ChangeImage{}, {.filters = {images}, .mode = fd::Mode::OpenFile}, msg::ImagePicked{chosen}},
+      {"add image",
+       msg::AddImage{},
+       {.filters = {images}, .mode = fd::Mode::OpenFile},
+       msg::ImagePicked{chosen}},
+      {"change image",
+       msg::ChangeImage{},
+       {.filters = {images}, .mode = fd::Mode::OpenFile},
+       msg::ImagePicked{chosen}},
       {"image value",
        msg::PickImageValue{"Logo"},
        {.filters = {images}, .mode = fd::Mode::OpenFile},

@@ -7,11 +7,13 @@
 
 namespace zelvan::titles::testing {
 
-inline media::Anim anim(media::AnimKind kind, float duration, float delay = 0) { return {kind, duration, delay}; }
+inline media::Anim anim(media::AnimKind kind, float duration, float delay = 0) {
+  return {kind, duration, delay};
+}
 
 inline media::Layer text(std::string field, std::string own, media::Anim in = {}, media::Anim out = {}) {
-  media::Layer l = media::text_layer("Text", std::move(field), std::move(own), {100, 100, 800, 200}, 120, true,
-                                     {255, 255, 255, 255}, media::Align::Start);
+  media::Layer l = media::text_layer("Text", std::move(field), std::move(own), {100, 100, 800, 200}, 120,
+                                     true, {255, 255, 255, 255}, media::Align::Start);
   l.anim_in = in;
   l.anim_out = out;
   return l;

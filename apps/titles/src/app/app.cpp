@@ -54,8 +54,9 @@ std::pair<App, Task> App::create(StartOptions options) {
   app.data.advanced_at = start;
   app.sync_values();
   app.render();
-  Task fonts = ui::perform<Message>([] { return media::font_families(); },
-                                    [](std::vector<std::string> families) { return msg::FontsLoaded{std::move(families)}; });
+  Task fonts = ui::perform<Message>(
+      [] { return media::font_families(); },
+      [](std::vector<std::string> families) { return msg::FontsLoaded{std::move(families)}; });
   return {std::move(app), Task::batch({std::move(fonts), Task::done(msg::RefreshLibrary{})})};
 }
 
@@ -89,7 +90,8 @@ ui::Subscription<Message> App::subscription() const {
 }
 
 void App::checkpoint() {
-  if (undo.size() >= max_undo) undo.erase(undo.begin(), undo.begin() + std::ptrdiff_t(undo.size() - max_undo + 1));
+  if (undo.size() >= max_undo)
+    undo.erase(undo.begin(), undo.begin() + std::ptrdiff_t(undo.size() - max_undo + 1));
   undo.push_back(tmpl);
   redo.clear();
   dirty = true;

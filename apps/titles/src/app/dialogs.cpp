@@ -20,12 +20,14 @@ fd::Filter images() {
 }  // namespace
 
 Task open_template() {
-  return fd::open_file<Message>({.filters = {templates()}}, [](Answer p) { return msg::Opened{std::move(p)}; });
+  return fd::open_file<Message>({.filters = {templates()}},
+                                [](Answer p) { return msg::Opened{std::move(p)}; });
 }
 
 Task save_template(const std::string& name) {
-  return fd::save_file<Message>({.name = name + "." + std::string(template_extension), .filters = {templates()}},
-                                [](Answer p) { return msg::SaveTo{std::move(p)}; });
+  return fd::save_file<Message>(
+      {.name = name + "." + std::string(template_extension), .filters = {templates()}},
+      [](Answer p) { return msg::SaveTo{std::move(p)}; });
 }
 
 Task export_png(const std::string& name) {
@@ -39,7 +41,8 @@ Task export_sequence() {
 }
 
 Task pick_image() {
-  return fd::open_file<Message>({.filters = {images()}}, [](Answer p) { return msg::ImagePicked{std::move(p)}; });
+  return fd::open_file<Message>({.filters = {images()}},
+                                [](Answer p) { return msg::ImagePicked{std::move(p)}; });
 }
 
 Task pick_image_value(std::string field) {

@@ -8,13 +8,13 @@
 
 namespace zelvan::titles::dialogs {
 
-Task open_template();                           // Opened
-Task save_template(const std::string& name);    // SaveTo
-Task export_png(const std::string& name);       // ExportPngTo
-Task export_sequence();                         // ExportSequenceTo
-Task pick_image();                              // ImagePicked
-Task pick_image_value(std::string field);       // ImageValuePicked
+Task open_template();                                     // Opened
+Task save_template(const std::string& name);              // SaveTo
+Task export_png(const std::string& name);                 // ExportPngTo
+Task export_sequence();                                   // ExportSequenceTo
+Task pick_image();                                        // ImagePicked
+Task pick_image_value(std::string field);                 // ImageValuePicked
 Task choose_library_folder(std::filesystem::path start);  // LibraryFolderChosen
-Task open_data_file();                          // DataFilePicked
+Task open_data_file();                                    // DataFilePicked
 
 }  // namespace zelvan::titles::dialogs

@@ -47,6 +47,7 @@ struct ClockCommand {
 
 // One property change of the selected layer. The alternative's index is the edit kind that
 // coalesces continuous edits into one undo step, so the order is fixed.
+// clang-format off
 namespace edit {
 struct Name { std::string text; };
 struct Field { std::string text; };
@@ -66,7 +67,10 @@ struct Outline { float value = 0; };
 struct ShadowX { float value = 0; };
 struct ShadowY { float value = 0; };
 struct ShadowBlur { float value = 0; };
-struct Color { media::Rgba rgba{}; ColorTarget target = ColorTarget::Main; };
+struct Color {
+  media::Rgba rgba{};
+  ColorTarget target = ColorTarget::Main;
+};
 struct Radius { float value = 0; };
 struct Ellipse { bool on = false; };
 struct Gradient { bool on = false; };
@@ -173,6 +177,7 @@ struct DataAutoNext { bool on = false; };
 struct DataAutoSecs { std::string text; };
 struct DataTick {};
 struct DataClear {};
+// clang-format on
 }  // namespace msg
 
 using Message =

@@ -37,7 +37,6 @@ void expire_notification(App& app) {
     app.notification.reset();
 }
 
-
 }  // namespace
 
 Task App::update(Message message) {
@@ -68,9 +67,7 @@ Task App::handle(Message message) {
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Language& m) {
-  return app.language_menu.update(m.message).map(language);
-}
+Task handle(App& app, const msg::Language& m) { return app.language_menu.update(m.message).map(language); }
 
 Task handle(App& app, const msg::FontsLoaded& m) {
   app.fonts = m.families;

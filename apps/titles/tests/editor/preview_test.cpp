@@ -27,7 +27,8 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
     float zoom;
     std::uint32_t width, height;
   };
-  for (const Case& c : {Case{1.2f, 960, 540}, Case{1.25f, 1920, 1080}, Case{0.25f, 960, 540}, Case{8, 1920, 1080}}) {
+  for (const Case& c :
+       {Case{1.2f, 960, 540}, Case{1.25f, 1920, 1080}, Case{0.25f, 960, 540}, Case{8, 1920, 1080}}) {
     SCOPED_TRACE(c.zoom);
     App app = make_app();
     app.tmpl = with_layers({});
@@ -37,11 +38,18 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
     EXPECT_EQ(app.preview->picture().height, c.height);
     const std::uint32_t w = c.width, h = c.height;
     const std::vector<std::tuple<std::uint32_t, std::uint32_t, std::array<std::uint8_t, 4>>> probes = {
-        {0, 0, light},   {15, 15, light},  {16, 0, dark},         {0, 16, dark},
-        {16, 16, light}, {47, 31, dark},   {w - 1, h - 1, (w / 16 + h / 16) % 2 ? light : dark},
-        {32, 0, light},  {31, 17, light},
+        {0, 0, light},
+        {15, 15, light},
+        {16, 0, dark},
+        {0, 16, dark},
+        {16, 16, light},
+        {47, 31, dark},
+        {w - 1, h - 1, (w / 16 + h / 16) % 2 ? light : dark},
+        {32, 0, light},
+        {31, 17, light},
     };
-    for (const auto& [x, y, expected] : probes) EXPECT_EQ(pixel(*app.preview, x, y), expected) << x << "," << y;
+    for (const auto& [x, y, expected] : probes)
+      EXPECT_EQ(pixel(*app.preview, x, y), expected) << x << "," << y;
   }
 }
 
@@ -59,7 +67,8 @@ TEST_F(PreviewTest, LayerTabShowsOwnTextsWithRunningClocksUnlessTakenIn) {
   media::ClockState running;
   running.running_since = clock->wall_ms - 75'000;
   const auto tmpl = with_layers({text("name", "A"), clock_face("c")});
-  auto picture = [&](PanelTab tab, const std::string& name_value, const std::string& clock_value, bool on_air) {
+  auto picture = [&](PanelTab tab, const std::string& name_value, const std::string& clock_value,
+                     bool on_air) {
     App app = make_app();
     app.tmpl = tmpl;
     app.sync_values();
@@ -72,11 +81,13 @@ TEST_F(PreviewTest, LayerTabShowsOwnTextsWithRunningClocksUnlessTakenIn) {
   };
   const std::string run = running.to_value(), stopped = media::ClockState{}.to_value();
   const auto designing = picture(PanelTab::Layer, "B", run, false);
-  EXPECT_EQ(designing, picture(PanelTab::Playout, "A", run, false)) << "own text A, the clock keeps its state";
+  EXPECT_EQ(designing, picture(PanelTab::Playout, "A", run, false))
+      << "own text A, the clock keeps its state";
   EXPECT_NE(designing, picture(PanelTab::Playout, "B", run, false));
   EXPECT_NE(designing, picture(PanelTab::Layer, "B", stopped, false));
   EXPECT_EQ(picture(PanelTab::Data, "B", run, false), picture(PanelTab::Playout, "B", run, false));
-  EXPECT_EQ(picture(PanelTab::Layer, "B", run, true), picture(PanelTab::Playout, "B", run, true)) << "taken in: values";
+  EXPECT_EQ(picture(PanelTab::Layer, "B", run, true), picture(PanelTab::Playout, "B", run, true))
+      << "taken in: values";
 }
 
 }  // namespace

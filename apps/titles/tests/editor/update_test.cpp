@@ -51,12 +51,9 @@ TEST_F(EditorUpdateTest, ZoomScalesThePanWithTheClampedZoom) {
     std::pair<float, float> pan;
   };
   const std::vector<Case> cases = {
-      {1, 2, 2, {20, -8}},
-      {1, 0.8f, 0.8f, {8, -3.2f}},
-      {8, 1.25f, 8, {10, -4}},
-      {0.25f, 0.8f, 0.25f, {10, -4}},
-      {4, 4, 8, {20, -8}},
-      {1, nan, 1, {10, -4}},
+      {1, 2, 2, {20, -8}},     {1, 0.8f, 0.8f, {8, -3.2f}},
+      {8, 1.25f, 8, {10, -4}}, {0.25f, 0.8f, 0.25f, {10, -4}},
+      {4, 4, 8, {20, -8}},     {1, nan, 1, {10, -4}},
       {1, inf, 1, {10, -4}},
   };
   for (const Case& c : cases) {

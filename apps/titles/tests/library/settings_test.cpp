@@ -46,7 +46,8 @@ TEST_F(SettingsTest, DefaultFolderIsInDocumentsElseHomeElseHere) {
   EXPECT_EQ(Settings{}.library_dir(), root() / "Documents" / "zelvan Titles");
 
   env().unset("XDG_DOCUMENTS_DIR");
-  write("config/user-dirs.dirs", "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
+  write("config/user-dirs.dirs",
+        "# written by xdg-user-dirs-update\nXDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n");
   EXPECT_EQ(default_library_dir(), root() / "Dokumente" / "zelvan Titles");
 
   std::filesystem::remove(config_dir() / "user-dirs.dirs");

@@ -24,7 +24,9 @@ TEST_F(TimelineTest, EntryTermsCountVisibleLayersWithNegativesAsZero) {
       {"fade with delay", {text("", "x", anim(AnimKind::Fade, 0.5f, 0.2f))}, 0.7f},
       {"None counts its delay", {text("", "x", anim(AnimKind::None, 5, 2))}, 2},
       {"negatives count as 0", {text("", "x", anim(AnimKind::Fade, -1, -2))}, 0},
-      {"the largest wins", {text("", "x", anim(AnimKind::Fade, 1)), text("", "x", anim(AnimKind::Scale, 2, 0.5f))}, 2.5f},
+      {"the largest wins",
+       {text("", "x", anim(AnimKind::Fade, 1)), text("", "x", anim(AnimKind::Scale, 2, 0.5f))},
+       2.5f},
       {"hidden layers are ignored", {hidden}, 0},
       {"NaN counts as 0", {text("", "x", anim(AnimKind::Fade, std::nanf(""), 0.25f))}, 0.25f},
   };

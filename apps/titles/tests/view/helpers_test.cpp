@@ -17,17 +17,20 @@ TEST(ViewHelpers, SliderValueTextIsWholeFromStepOneElseTwoDecimalsInAnyLocale) {
     float value, step;
     const char* text;
   };
-  const std::vector<Case> cases = {{0.4f, 0.05f, "0.40"}, {3, 1, "3"}, {2.5f, 0.5f, "2.50"}, {300, 1, "300"},
-                                   {2.5f, 1, "3"},        {-2.5f, 2, "-3"}, {12.345f, 0.01f, "12.35"}};
+  const std::vector<Case> cases = {{0.4f, 0.05f, "0.40"},    {3, 1, "3"},    {2.5f, 0.5f, "2.50"},
+                                   {300, 1, "300"},          {2.5f, 1, "3"}, {-2.5f, 2, "-3"},
+                                   {12.345f, 0.01f, "12.35"}};
   const char* before = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = before ? before : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // a comma locale where installed
-  for (const Case& c : cases) EXPECT_EQ(view::slider_value_text(c.value, c.step), c.text) << c.value << " / " << c.step;
+  for (const Case& c : cases)
+    EXPECT_EQ(view::slider_value_text(c.value, c.step), c.text) << c.value << " / " << c.step;
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
-  const view::El slider = view::edit_slider("Size", 12, 220, [](float v) { return Edit{edit::Size{v}}; }, 300, 1);
+  const view::El slider = view::edit_slider(
+      "Size", 12, 220, [](float v) { return Edit{edit::Size{v}}; }, 300, 1);
   EXPECT_TRUE(ui::inspect::find_text(slider.node(), "Size: 300"));
   const auto* s = first_of<ui::detail::SliderNode>(slider.node(), Kind::Slider);
   ASSERT_TRUE(s);

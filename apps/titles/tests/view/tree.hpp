@@ -19,7 +19,8 @@ inline const Node* find_node(const Node& root, const std::function<bool(const No
 
 inline bool shows_text(const Node& n, std::string_view content) {
   return find_node(n, [&](const Node& c) {
-           return c.kind == ui::detail::Kind::Text && static_cast<const ui::detail::TextNode&>(c).content == content;
+           return c.kind == ui::detail::Kind::Text &&
+                  static_cast<const ui::detail::TextNode&>(c).content == content;
          }) != nullptr;
 }
 

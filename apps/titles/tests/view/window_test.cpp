@@ -81,9 +81,8 @@ TEST_F(WindowTest, LayersAreListedTopmostFirstAndInnerButtonsSendTheirOwnMessage
 TEST_F(WindowTest, NotificationLineKeepsItsHeightAndExportWaitsForTheRunningOne) {
   App app = make_app();
   auto line = [&](const view::El& v) {
-    return static_cast<const ui::detail::TextNode*>(find_node(v.node(), [](const Node& n) {
-      return n.kind == Kind::Text && n.height == ui::Length(16);
-    }));
+    return static_cast<const ui::detail::TextNode*>(find_node(
+        v.node(), [](const Node& n) { return n.kind == Kind::Text && n.height == ui::Length(16); }));
   };
   auto view = app.view();
   ASSERT_TRUE(line(view));
@@ -127,7 +126,8 @@ TEST_F(WindowTest, RightToLeftReversesTheRows) {
   auto order = [&] {
     std::vector<std::string> out;
     for (const auto& t : ui::inspect::texts(app.view().node()))
-      if (t == "Open" || t == "Save" || t == i18n::t("titles.open") || t == i18n::t("titles.save")) out.push_back(t);
+      if (t == "Open" || t == "Save" || t == i18n::t("titles.open") || t == i18n::t("titles.save"))
+        out.push_back(t);
     return out;
   };
   EXPECT_EQ(order(), (std::vector<std::string>{"Open", "Save"}));

@@ -31,34 +31,39 @@ El toolbar(const App& app) {
                        .padding(ui::Padding(3, 8))
                        .on_press_maybe(chosen ? std::optional<Message>(msg::Duplicate{}) : std::nullopt);
   // The preview buttons stay at the far end; the rest wraps when the panel is narrow.
-  auto tools =
-      ui::dir_wrap<Message>(
-          view::small_button("−", msg::Zoom{0.8f}),
-          ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
-          view::small_button("+", msg::Zoom{1.25f}), view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{}),
-          ui::space(8, ui::Shrink), view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
-          view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
-          view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{}),
-          ui::space(8, ui::Shrink), align_button(chosen, 0, "⇤", "titles.align_left"),
-          align_button(chosen, 1, "↔", "titles.align_hcenter"), align_button(chosen, 2, "⇥", "titles.align_right"),
-          align_button(chosen, 3, "⤒", "titles.align_top"), align_button(chosen, 4, "↕", "titles.align_vcenter"),
-          align_button(chosen, 5, "⤓", "titles.align_bottom"),
-          view::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
-          .spacing(4)
-          .line_spacing(4)
-          .align_y(ui::Align::Center)
-          .width(ui::Fill);
-  return ui::dir_row<Message>(std::move(tools),
-                              view::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
-                              view::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
+  auto tools = ui::dir_wrap<Message>(
+                   view::small_button("−", msg::Zoom{0.8f}),
+                   ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
+                   view::small_button("+", msg::Zoom{1.25f}),
+                   view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{}), ui::space(8, ui::Shrink),
+                   view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
+                   view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
+                   view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{}),
+                   ui::space(8, ui::Shrink), align_button(chosen, 0, "⇤", "titles.align_left"),
+                   align_button(chosen, 1, "↔", "titles.align_hcenter"),
+                   align_button(chosen, 2, "⇥", "titles.align_right"),
+                   align_button(chosen, 3, "⤒", "titles.align_top"),
+                   align_button(chosen, 4, "↕", "titles.align_vcenter"),
+                   align_button(chosen, 5, "⤓", "titles.align_bottom"),
+                   view::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
+                   .spacing(4)
+                   .line_spacing(4)
+                   .align_y(ui::Align::Center)
+                   .width(ui::Fill);
+  return ui::dir_row<Message>(
+             std::move(tools),
+             view::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
+             view::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
 
 // The rendered preview, fitted into the free room.
 El canvas_area(const App& app) {
-  El content = app.preview ? El(ui::image(*app.preview).content_fit(ui::ContentFit::Contain).width(ui::Fill).height(ui::Fill))
-                           : El(ui::space(ui::Fill, ui::Fill));
+  El content =
+      app.preview
+          ? El(ui::image(*app.preview).content_fit(ui::ContentFit::Contain).width(ui::Fill).height(ui::Fill))
+          : El(ui::space(ui::Fill, ui::Fill));
   return ui::container<Message>(std::move(content)).width(ui::Fill).height(ui::Fill).clip();
 }
 
@@ -83,12 +88,20 @@ El notification_line(const App& app) {
 std::string zoom_text(float zoom) { return fmt::format("{}%", round_to<std::int64_t>(zoom * 100.0f)); }
 
 El centre_panel(const App& app) {
-  auto name = ui::text_input<Message>(i18n::t("titles.template_name"), app.tmpl.name).on_input(rename).size(14).width(320);
-  auto column = ui::column<Message>(std::move(name), toolbar(app), canvas_area(app), preset_row(),
-                                    ui::text(i18n::t("titles.editor_hint2")).size(11).color(view::caption_grey),
-                                    notification_line(app))
-                    .spacing(8);
-  return ui::container<Message>(std::move(column)).width(ui::Fill).height(ui::Fill).padding(10).style(ui::panel);
+  auto name = ui::text_input<Message>(i18n::t("titles.template_name"), app.tmpl.name)
+                  .on_input(rename)
+                  .size(14)
+                  .width(320);
+  auto column =
+      ui::column<Message>(std::move(name), toolbar(app), canvas_area(app), preset_row(),
+                          ui::text(i18n::t("titles.editor_hint2")).size(11).color(view::caption_grey),
+                          notification_line(app))
+          .spacing(8);
+  return ui::container<Message>(std::move(column))
+      .width(ui::Fill)
+      .height(ui::Fill)
+      .padding(10)
+      .style(ui::panel);
 }
 
 }  // namespace zelvan::titles::editor

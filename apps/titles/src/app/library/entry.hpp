@@ -16,7 +16,7 @@ inline constexpr std::uint32_t thumbnail_height = 135;
 // As the scan makes it: no thumbnail when the file could not be read as a template.
 struct Entry {
   std::filesystem::path path;
-  std::string name;                                  // the file name without its extension
+  std::string name;                                    // the file name without its extension
   std::optional<std::vector<std::uint8_t>> thumbnail;  // 240 × 135 RGBA
 };
 

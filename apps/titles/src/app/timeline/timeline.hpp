@@ -13,6 +13,7 @@ float largest_entry_term(const media::Template& tmpl);
 float largest_exit_term(const media::Template& tmpl);
 
 // Seconds from `since` to `now` (0 when `since` lies in the future).
-double seconds_between(std::chrono::steady_clock::time_point since, std::chrono::steady_clock::time_point now);
+double seconds_between(std::chrono::steady_clock::time_point since,
+                       std::chrono::steady_clock::time_point now);
 
 }  // namespace zelvan::titles
