@@ -31,6 +31,7 @@ namespace zelvan::titles {
 
 using Instant = std::chrono::steady_clock::time_point;
 using Task = ui::Task<Message>;
+using Data = data::Data;
 
 // Where the program reads the time; tests hand in clocks they move themselves.
 struct Clocks {
@@ -90,7 +91,6 @@ struct App {
 
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;
-  bool taken_in_or_previewing() const { return taken_in || preview_start; }
 
   media::Template tmpl;
   std::optional<std::filesystem::path> path;
@@ -107,7 +107,7 @@ struct App {
   bool library_shown = false;
   bool library_loading = false;
   Settings settings;
-  data::Data data;
+  Data data;
   bool on_air = false;
   std::optional<Instant> taken_in;
   std::optional<Instant> taken_out;

@@ -26,6 +26,7 @@ TEST_F(SettingsTest, ReadsTheLibraryFolderAndFallsBackSilently) {
       {"repeated library", R"({"library": "/a", "library": "/b"})", std::nullopt},
       {"trailing text", R"({"library": "/a"} x)", std::nullopt},
       {"not an object", R"("library")", std::nullopt},
+      {"an array of the values", R"(["/a"])", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

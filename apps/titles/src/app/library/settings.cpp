@@ -76,6 +76,9 @@ fs::path Settings::library_dir() const { return library ? *library : default_lib
 Settings Settings::read(const fs::path& file) {
   auto text = read_file_bounded(file, {max_settings_bytes});
   if (!text) return {};
+  // The record reader also takes a record written as an array of its values; the file is an object.
+  const auto first = text->find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (*text)[first] != '{') return {};
   auto settings = json::read<Settings>(*text);
   if (!settings) return {};
   return std::move(settings).value();
