@@ -1,6 +1,7 @@
 #include "server/answer.hpp"
 
 #include <boost/beast/core/string.hpp>
+#include <optional>
 #include <string>
 
 #include "server/document.hpp"
