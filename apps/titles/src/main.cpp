@@ -1,13 +1,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/app.hpp"
 #include "app/startup.hpp"
+#include "zelvan/ui/runtime.hpp"
 
 int main(int argc, char** argv) {
+  using namespace zelvan;
   if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("%s\n", zelvan::titles::name_and_version().c_str());
+    std::printf("%s\n", titles::name_and_version().c_str());
     return 0;
   }
-  zelvan::titles::start_logging();
-  return 0;
+  titles::start_logging();
+  ui::Application<titles::App, titles::Message> app(
+      [] { return titles::App::create(); },
+      [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
+      [](const titles::App& a, ui::WindowId) { return a.view(); });
+  app.title([](const titles::App& a, ui::WindowId) { return a.title(); })
+      .subscription([](const titles::App& a) { return a.subscription(); })
+      .settings({.default_text_size = 16})
+      .window({.size = {1500, 940}});
+  return app.run(argc, argv);
 }

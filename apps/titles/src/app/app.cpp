@@ -1,0 +1,113 @@
+// Start-up, the window title, the notification line, the timers and the undo snapshots that
+// every editing branch takes.
+#include "app.hpp"
+
+#include <fmt/format.h>
+
+#include "startup.hpp"
+#include "timeline/timeline.hpp"
+#include "zelvan/base/log.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/text.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+constexpr std::size_t max_undo = 100;
+constexpr auto animation_period = std::chrono::milliseconds(33);
+constexpr auto clock_period = std::chrono::milliseconds(250);
+constexpr auto data_period = std::chrono::seconds(1);
+
+// The last component of a path when it names a file or folder ("/a/b/" gives "b"); none for
+// "..", a root or an empty path.
+std::optional<std::filesystem::path> last_name(const std::filesystem::path& path) {
+  std::optional<std::filesystem::path> last;
+  for (const auto& part : path) {
+    if (part.empty() || part == ".") continue;
+    last = part;
+  }
+  if (!last || *last == ".." || *last == path.root_directory()) return std::nullopt;
+  return last;
+}
+
+}  // namespace
+
+std::pair<App, Task> App::create(StartOptions options) {
+  i18n::init(app_name);
+  App app;
+  app.clocks = std::move(options.clocks);
+  app.tmpl = media::Template::default_template();
+  app.values = app.tmpl.default_values();
+  app.live = std::make_shared<Live>(app.tmpl, app.values);
+  if (options.on_air_port) {
+    // Listening happens before this returns, so a taken port is reported every time.
+    if (auto server = start_on_air_server(app.live, *options.on_air_port)) {
+      app.server = std::move(server).value();
+    } else {
+      app.server_error = server.error().to_string();
+      logger("zelvan_titles")->warn("on-air server: {}", *app.server_error);
+    }
+  }
+  if (auto file = library::settings_path()) app.settings = Settings::read(*file);
+  const Instant start = app.clocks.monotonic();
+  app.data.polled_at = start;
+  app.data.advanced_at = start;
+  app.sync_values();
+  app.render();
+  Task fonts = ui::perform<Message>(
+      [] { return media::font_families(); },
+      [](std::vector<std::string> families) { return msg::FontsLoaded{std::move(families)}; });
+  return {std::move(app), Task::batch({std::move(fonts), Task::done(msg::RefreshLibrary{})})};
+}
+
+std::string App::title() const {
+  std::string shown = tmpl.name;
+  if (path)
+    if (auto name = last_name(*path)) shown = media::path_display_text(*name);
+  return fmt::format("Zelvan ({}) — {}{}", i18n::t("titles.product"), shown, dirty ? " •" : "");
+}
+
+void App::notify(std::string text) { notification = Notification{std::move(text), clocks.monotonic()}; }
+
+ui::Subscription<Message> App::subscription() const {
+  std::vector<ui::Subscription<Message>> parts;
+  parts.push_back(ui::on_key<Message>([](const ui::KeyEvent& e) { return Message{msg::Key{e}}; }));
+  const media::Timeline t = timeline();
+  const auto moves = [&] {
+    for (const media::Layer& layer : tmpl.layers)
+      if (layer.visible && std::holds_alternative<media::kind::Ticker>(layer.kind)) return true;
+    std::optional<float> in;
+    if (t.in_elapsed) in = float(*t.in_elapsed);
+    return preview_start || taken_out || tmpl.needs_redraw(in, t.out_elapsed);
+  };
+  if (t.in_elapsed && moves())
+    parts.push_back(ui::every<Message>("titles-animation", animation_period, msg::Tick{}));
+  else if (!tmpl.clock_fields().empty())
+    parts.push_back(ui::every<Message>("titles-clock", clock_period, msg::Tick{}));
+  if (data.source && (data.poll || data.auto_next))
+    parts.push_back(ui::every<Message>("titles-data", data_period, msg::DataTick{}));
+  return ui::Subscription<Message>::batch(std::move(parts));
+}
+
+void App::checkpoint() {
+  if (undo.size() >= max_undo)
+    undo.erase(undo.begin(), undo.begin() + std::ptrdiff_t(undo.size() - max_undo + 1));
+  undo.push_back(tmpl);
+  redo.clear();
+  dirty = true;
+  checkpoint_key.reset();
+}
+
+void App::continuous_checkpoint(std::size_t layer, std::size_t edit_kind) {
+  const CheckpointKey key{CheckpointKey::Edit{layer, edit_kind}};
+  if (checkpoint_key == key) return;
+  checkpoint();
+  checkpoint_key = key;
+}
+
+std::optional<std::size_t> App::selected_index() const {
+  if (selected && *selected < tmpl.layers.size()) return selected;
+  return std::nullopt;
+}
+
+}  // namespace zelvan::titles

@@ -1,0 +1,57 @@
+#include "editor/preview.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app.hpp"
+#include "zelvan/base/log.hpp"
+
+namespace zelvan::titles {
+
+std::pair<std::uint32_t, std::uint32_t> preview::size_for_zoom(float zoom) {
+  if (zoom > 1.2f) return {1920, 1080};
+  return {960, 540};
+}
+
+media::Frame preview::checkerboard(std::uint32_t width, std::uint32_t height) {
+  media::Frame frame = media::Frame::solid(width, height, dark_square).value();
+  const std::uint32_t light = light_square;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    auto* row = frame.data.data() + std::size_t(y) * width * 4;
+    for (std::uint32_t x0 = ((y / square_side) % 2) * square_side; x0 < width; x0 += 2 * square_side) {
+      const std::uint32_t x1 = std::min(width, x0 + square_side);
+      for (std::uint32_t x = x0; x < x1; ++x) std::memcpy(row + std::size_t(x) * 4, &light, 4);
+    }
+  }
+  return frame;
+}
+
+namespace {
+
+// The values the canvas shows: while designing on the layer tab, the template's own texts (with
+// the clocks' running states, so they keep running); otherwise the texts that go on air.
+media::FieldValues preview_values(const App& app) {
+  if (app.taken_in || app.tab != PanelTab::Layer) return app.values;
+  media::FieldValues own = app.tmpl.default_values();
+  for (const std::string& clock : app.tmpl.clock_fields())
+    if (auto it = app.values.find(clock); it != app.values.end()) own[clock] = it->second;
+  return own;
+}
+
+}  // namespace
+
+void App::render() {
+  const auto [width, height] = preview::size_for_zoom(zoom);
+  if (!checkerboard.frame || checkerboard.frame->width != width || checkerboard.frame->height != height)
+    checkerboard.frame = std::make_shared<const media::Frame>(preview::checkerboard(width, height));
+  auto picture = std::make_shared<media::Frame>(*checkerboard.frame);
+  auto title = media::render_timeline(tmpl, preview_values(*this), width, height, timeline());
+  if (title) {
+    picture->draw(*title, {0, 0, 1, 1}, 1.0f);
+  } else {
+    logger("zelvan_titles")->warn("preview: {}", title.error().to_string());
+  }
+  preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
+}
+
+}  // namespace zelvan::titles

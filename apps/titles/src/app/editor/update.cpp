@@ -1,0 +1,68 @@
+#include "editor/update.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zelvan::titles {
+namespace {
+
+// No preview while the title is taken in: the canvas follows the real take then.
+void start_preview(App& app, bool out) {
+  app.preview_out = out;
+  if (app.taken_in)
+    app.preview_start.reset();
+  else
+    app.preview_start = app.clocks.monotonic();
+}
+
+}  // namespace
+
+// Numbers that are not finite are ignored: one would leave the canvas unusable.
+Task handle(App& app, const msg::ViewChanged& m) {
+  if (!std::isfinite(m.zoom) || !std::isfinite(m.pan_x) || !std::isfinite(m.pan_y)) return {};
+  app.zoom = std::clamp(m.zoom, min_zoom, max_zoom);
+  const bool at_rest = std::abs(app.zoom - 1.0f) < 0.01f && std::abs(m.pan_x) < 1 && std::abs(m.pan_y) < 1;
+  app.pan = at_rest ? std::pair{0.0f, 0.0f} : std::pair{m.pan_x, m.pan_y};
+  return {};
+}
+
+Task handle(App& app, const msg::Zoom& m) {
+  if (!std::isfinite(m.factor)) return {};
+  const float zoom = std::clamp(app.zoom * m.factor, min_zoom, max_zoom);
+  app.pan = {app.pan.first * zoom / app.zoom, app.pan.second * zoom / app.zoom};
+  app.zoom = zoom;
+  return {};
+}
+
+Task handle(App& app, const msg::ZoomFit&) {
+  app.zoom = 1.0f;
+  app.pan = {0, 0};
+  return {};
+}
+
+Task handle(App& app, const msg::ToggleGrid&) {
+  app.grid = !app.grid;
+  return {};
+}
+
+Task handle(App& app, const msg::ToggleSnap&) {
+  app.snap = !app.snap;
+  return {};
+}
+
+Task handle(App& app, const msg::ToggleSafeArea&) {
+  app.safe_area = !app.safe_area;
+  return {};
+}
+
+Task handle(App& app, const msg::PreviewIn&) {
+  start_preview(app, false);
+  return {};
+}
+
+Task handle(App& app, const msg::PreviewOut&) {
+  start_preview(app, true);
+  return {};
+}
+
+}  // namespace zelvan::titles

@@ -1,0 +1,107 @@
+#include "editor/view.hpp"
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "zelvan/base/numbers.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/presets.hpp"
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::titles::editor {
+namespace {
+
+using view::El;
+
+constexpr ui::Color notification_green = ui::Color::hex(0x22B45A);
+
+El align_button(bool enabled, std::uint8_t to, const char* glyph, std::string_view tip) {
+  auto button = ui::button<Message>(ui::text(glyph).size(13))
+                    .style(ui::button_style::secondary)
+                    .padding(ui::Padding(3, 8))
+                    .on_press_maybe(enabled ? std::optional<Message>(msg::Align{to}) : std::nullopt);
+  return view::with_tip(std::move(button), i18n::t(tip));
+}
+
+El toolbar(const App& app) {
+  const bool chosen = app.selected_index().has_value();
+  auto duplicate = ui::button<Message>(ui::text(i18n::t("titles.duplicate")).size(12))
+                       .style(ui::button_style::secondary)
+                       .padding(ui::Padding(3, 8))
+                       .on_press_maybe(chosen ? std::optional<Message>(msg::Duplicate{}) : std::nullopt);
+  // The preview buttons stay at the far end; the rest wraps when the panel is narrow.
+  auto tools = ui::dir_wrap<Message>(
+                   view::small_button("−", msg::Zoom{0.8f}),
+                   ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
+                   view::small_button("+", msg::Zoom{1.25f}),
+                   view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{}), ui::space(8, ui::Shrink),
+                   view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
+                   view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
+                   view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{}),
+                   ui::space(8, ui::Shrink), align_button(chosen, 0, "⇤", "titles.align_left"),
+                   align_button(chosen, 1, "↔", "titles.align_hcenter"),
+                   align_button(chosen, 2, "⇥", "titles.align_right"),
+                   align_button(chosen, 3, "⤒", "titles.align_top"),
+                   align_button(chosen, 4, "↕", "titles.align_vcenter"),
+                   align_button(chosen, 5, "⤓", "titles.align_bottom"),
+                   view::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
+                   .spacing(4)
+                   .line_spacing(4)
+                   .align_y(ui::Align::Center)
+                   .width(ui::Fill);
+  return ui::dir_row<Message>(
+             std::move(tools),
+             view::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
+             view::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
+      .spacing(4)
+      .align_y(ui::Align::Center);
+}
+
+// The rendered preview, fitted into the free room.
+El canvas_area(const App& app) {
+  El content =
+      app.preview
+          ? El(ui::image(*app.preview).content_fit(ui::ContentFit::Contain).width(ui::Fill).height(ui::Fill))
+          : El(ui::space(ui::Fill, ui::Fill));
+  return ui::container<Message>(std::move(content)).width(ui::Fill).height(ui::Fill).clip();
+}
+
+El preset_row() {
+  std::vector<El> items;
+  items.push_back(ui::text(i18n::t("titles.start_from")).size(12).color(view::caption_grey));
+  const auto presets = media::presets();
+  for (std::size_t i = 0; i < presets.size(); ++i)
+    items.push_back(view::small_button(i18n::t(presets[i].first), msg::PickPreset{i}));
+  return ui::dir_wrap<Message>(std::move(items)).spacing(6).line_spacing(6).align_y(ui::Align::Center);
+}
+
+El notification_line(const App& app) {
+  return ui::text(app.notification ? app.notification->text : std::string())
+      .size(12)
+      .color(notification_green)
+      .height(16);
+}
+
+}  // namespace
+
+std::string zoom_text(float zoom) { return fmt::format("{}%", round_to<std::int64_t>(zoom * 100.0f)); }
+
+El centre_panel(const App& app) {
+  auto name = ui::text_input<Message>(i18n::t("titles.template_name"), app.tmpl.name)
+                  .on_input(rename)
+                  .size(14)
+                  .width(320);
+  auto column =
+      ui::column<Message>(std::move(name), toolbar(app), canvas_area(app), preset_row(),
+                          ui::text(i18n::t("titles.editor_hint2")).size(11).color(view::caption_grey),
+                          notification_line(app))
+          .spacing(8);
+  return ui::container<Message>(std::move(column))
+      .width(ui::Fill)
+      .height(ui::Fill)
+      .padding(10)
+      .style(ui::panel);
+}
+
+}  // namespace zelvan::titles::editor

@@ -1,0 +1,93 @@
+#include "library/settings.hpp"
+
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "zelvan/base/file_read.hpp"
+#include "zelvan/base/json.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A settings file is a few bytes; anything near this is not one.
+constexpr std::uint64_t max_settings_bytes = 1 << 20;
+
+std::optional<fs::path> absolute_env(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v || v[0] != '/') return std::nullopt;
+  return fs::path(v);
+}
+
+std::optional<fs::path> home_dir() { return absolute_env("HOME"); }
+
+std::optional<fs::path> config_dir() {
+  if (auto dir = absolute_env("XDG_CONFIG_HOME")) return dir;
+  if (auto home = home_dir()) return *home / ".config";
+  return std::nullopt;
+}
+
+// The value of XDG_DOCUMENTS_DIR="..." in user-dirs.dirs, with a leading $HOME expanded.
+std::optional<fs::path> documents_from_user_dirs() {
+  auto config = config_dir();
+  if (!config) return std::nullopt;
+  auto text = read_file_bounded(*config / "user-dirs.dirs", {max_settings_bytes});
+  if (!text) return std::nullopt;
+  constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    if (!line.starts_with(key) || !line.ends_with('"')) continue;
+    std::string_view value = line.substr(key.size(), line.size() - key.size() - 1);
+    if (value.starts_with("$HOME")) {
+      auto home = home_dir();
+      if (!home) return std::nullopt;
+      return fs::path(home->string() + std::string(value.substr(5)));
+    }
+    if (value.starts_with('/')) return fs::path(value);
+  }
+  return std::nullopt;
+}
+
+std::optional<fs::path> documents_dir() {
+  if (auto dir = absolute_env("XDG_DOCUMENTS_DIR")) return dir;
+  return documents_from_user_dirs();
+}
+
+}  // namespace
+
+inline auto json_description(json::Of<Settings>) {
+  return json::record<Settings>("Settings", json::field("library", &Settings::library));
+}
+
+fs::path default_library_dir() {
+  constexpr std::string_view folder = "zelvan Titles";
+  if (auto docs = documents_dir()) return *docs / folder;
+  if (auto home = home_dir()) return *home / folder;
+  return fs::path(".") / folder;
+}
+
+fs::path Settings::library_dir() const { return library ? *library : default_library_dir(); }
+
+Settings Settings::read(const fs::path& file) {
+  auto text = read_file_bounded(file, {max_settings_bytes});
+  if (!text) return {};
+  // The record reader also takes a record written as an array of its values; the file is an object.
+  const auto first = text->find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || (*text)[first] != '{') return {};
+  auto settings = json::read<Settings>(*text);
+  if (!settings) return {};
+  return std::move(settings).value();
+}
+
+std::optional<fs::path> library::settings_path() {
+  auto config = config_dir();
+  if (!config) return std::nullopt;
+  return *config / "zelvan" / "titles.json";
+}
+
+}  // namespace zelvan::titles

@@ -1,0 +1,82 @@
+// The one step every message takes: the timer tick ends finished take-outs and previews and
+// redraws; every other message goes to its handler, then the preview is redrawn and the title
+// on air published.
+#include <variant>
+
+#include "app.hpp"
+#include "handlers.hpp"
+#include "timeline/timeline.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+constexpr auto notification_life = std::chrono::seconds(4);
+constexpr float exit_preview_tail = 0.6f;
+constexpr float entry_preview_tail = 0.3f;
+
+void end_finished_motion(App& app) {
+  const Instant now = app.clocks.monotonic();
+  if (app.taken_out) {
+    const float e = float(seconds_between(*app.taken_out, now));
+    if (app.tmpl.layers.empty() || e >= largest_exit_term(app.tmpl)) {
+      app.taken_in.reset();
+      app.taken_out.reset();
+    }
+  }
+  if (app.preview_start) {
+    const float end = app.preview_out ? largest_exit_term(app.tmpl) + exit_preview_tail
+                                      : largest_entry_term(app.tmpl) + entry_preview_tail;
+    if (float(seconds_between(*app.preview_start, now)) > end) app.preview_start.reset();
+  }
+}
+
+void expire_notification(App& app) {
+  if (!app.notification) return;
+  const Instant now = app.clocks.monotonic();
+  if (now > app.notification->shown_at && now - app.notification->shown_at > notification_life)
+    app.notification.reset();
+}
+
+}  // namespace
+
+Task App::update(Message message) {
+  if (std::holds_alternative<msg::Tick>(message)) {
+    end_finished_motion(*this);
+    render();
+    return {};
+  }
+  expire_notification(*this);
+  Task task = handle(std::move(message));
+  render();
+  publish(*live, tmpl, values, on_air);
+  return task;
+}
+
+Task App::handle(Message message) {
+  return std::visit(
+      [this](auto& m) -> Task {
+        if constexpr (requires { titles::handle(*this, m); })
+          return titles::handle(*this, m);
+        else
+          return {};  // a branch that changes nothing
+      },
+      message);
+}
+
+}  // namespace zelvan::titles
+
+namespace zelvan::titles {
+
+Task handle(App& app, const msg::Language& m) { return app.language_menu.update(m.message).map(language); }
+
+Task handle(App& app, const msg::FontsLoaded& m) {
+  app.fonts = m.families;
+  return {};
+}
+
+Task handle(App& app, const msg::SelectTab& m) {
+  app.tab = m.tab;
+  return {};
+}
+
+}  // namespace zelvan::titles

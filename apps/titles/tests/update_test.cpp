@@ -1,0 +1,167 @@
+// The step every message takes: the timer tick's own rules, the notification's expiry and the
+// publication of the title on air.
+#include <gtest/gtest.h>
+
+#include "layers.hpp"
+#include "support.hpp"
+
+namespace zelvan::titles::testing {
+namespace {
+
+using media::AnimKind;
+
+class UpdateTest : public TitlesTest {};
+
+TEST_F(UpdateTest, TakeOutEndsAtTheFirstTickAtOrPastTheLongestExitIgnoringNaN) {
+  struct Case {
+    const char* name;
+    std::vector<media::Layer> layers;
+    std::chrono::milliseconds at;
+    bool still_leaving;
+  };
+  auto nan_exit = text("", "x", {}, anim(AnimKind::Fade, std::nanf("")));
+  auto hidden_long = text("", "x", {}, anim(AnimKind::Fade, 9));
+  hidden_long.visible = false;
+  const std::vector<Case> cases = {
+      {"no layers: off at once", {}, 0ms, false},
+      {"before the exit ends", {text("", "x", {}, anim(AnimKind::Fade, 0.5f, 0.25f))}, 740ms, true},
+      {"when it ends", {text("", "x", {}, anim(AnimKind::Fade, 0.5f, 0.25f))}, 750ms, false},
+      {"None counts its delay only", {text("", "x", {}, anim(AnimKind::None, 5, 0.5f))}, 499ms, true},
+      {"a NaN term is ignored", {nan_exit, text("", "x", {}, anim(AnimKind::Fade, 0.5f))}, 499ms, true},
+      {"only NaN terms: off at once", {nan_exit}, 0ms, false},
+      {"hidden layers do not count", {hidden_long}, 0ms, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = make_app();
+    app.tmpl = with_layers(c.layers);
+    app.update(msg::TakeToggle{});
+    app.update(msg::TakeToggle{});
+    clock->advance(c.at);
+    app.update(msg::Tick{});
+    EXPECT_EQ(app.taken_in.has_value(), c.still_leaving);
+    EXPECT_EQ(app.taken_out.has_value(), c.still_leaving);
+    EXPECT_FALSE(app.on_air);
+  }
+}
+
+TEST_F(UpdateTest, PreviewEndsStrictlyAfterItsTail) {
+  struct Case {
+    const char* name;
+    Message start;
+    std::vector<media::Layer> layers;
+    std::chrono::nanoseconds at;
+    bool running;
+  };
+  // Exit 0.4 s + 0.6 s ends at 1 s, entry 0.2 s + 0.3 s at 0.5 s.
+  const auto exit_layer = text("", "x", anim(AnimKind::Fade, 3), anim(AnimKind::Fade, 0.4f));
+  const auto entry_layer = text("", "x", anim(AnimKind::Fade, 0.2f), anim(AnimKind::Fade, 3));
+  const std::vector<Case> cases = {
+      {"exit at its end", msg::PreviewOut{}, {exit_layer}, 1s, true},
+      {"exit just after", msg::PreviewOut{}, {exit_layer}, 1s + 1ms, false},
+      {"entry at its end", msg::PreviewIn{}, {entry_layer}, 500ms, true},
+      {"entry just after", msg::PreviewIn{}, {entry_layer}, 501ms, false},
+      {"no layers, entry", msg::PreviewIn{}, {}, 300ms, true},
+      {"no layers, entry after 0.3 s", msg::PreviewIn{}, {}, 301ms, false},
+      {"no layers, exit", msg::PreviewOut{}, {}, 600ms, true},
+      {"no layers, exit after 0.6 s", msg::PreviewOut{}, {}, 601ms, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = make_app();
+    app.tmpl = with_layers(c.layers);
+    app.update(c.start);
+    ASSERT_TRUE(app.preview_start);
+    clock->advance(c.at);
+    app.update(msg::Tick{});
+    EXPECT_EQ(app.preview_start.has_value(), c.running);
+  }
+}
+
+TEST_F(UpdateTest, TickNeitherReachesTheHandlerNorTouchesLive) {
+  App app = make_app();
+  app.update(msg::TakeToggle{});
+  app.notify("Saved");
+  app.tmpl.name = "Changed behind the handler";
+  clock->advance(10s);
+  app.update(msg::Tick{});
+  EXPECT_TRUE(app.notification) << "only a message other than Tick removes it";
+  std::lock_guard lock(app.live->mutex);
+  EXPECT_EQ(app.live->tmpl.name, "Lower third");
+}
+
+TEST_F(UpdateTest, NotificationGoesWithTheFirstOtherMessageMoreThanFourSecondsLater) {
+  struct Case {
+    const char* name;
+    std::chrono::nanoseconds after;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"at 4 s", 4s, true},
+      {"4 s and a nanosecond", 4s + 1ns, false},
+      {"5 s", 5s, false},
+      {"clock went backwards", -1s, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = make_app();
+    app.notify("Copied");
+    clock->advance(c.after);
+    app.update(msg::ToggleGrid{});
+    EXPECT_EQ(app.notification.has_value(), c.kept);
+    clock->advance(-c.after);
+  }
+}
+
+TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
+  App app = make_app();
+  auto live = [&] {
+    std::lock_guard lock(app.live->mutex);
+    return std::tuple{app.live->tmpl.name, app.live->values, app.live->visible, app.live->shown_at_ms,
+                      app.live->hidden_at_ms};
+  };
+  app.update(msg::Rename{"Off air edit"});
+  EXPECT_EQ(std::get<0>(live()), "Lower third");
+  EXPECT_FALSE(std::get<2>(live()));
+
+  const std::int64_t shown = clock->wall_ms;
+  app.update(msg::TakeToggle{});
+  EXPECT_EQ(live(), std::tuple(std::string("Off air edit"), app.values, true, std::optional(shown),
+                               std::optional<std::int64_t>()));
+  app.update(msg::Rename{"On air edit"});
+  app.values.begin()->second = "Typed while on air";
+  app.update(msg::ToggleGrid{});
+  EXPECT_EQ(std::get<0>(live()), "On air edit");
+  EXPECT_EQ(std::get<1>(live()), app.values);
+
+  clock->advance(2s);
+  app.update(msg::TakeToggle{});
+  const auto shown_values = app.values;
+  app.update(msg::Rename{"After"});
+  app.values.begin()->second = "Changed after";
+  app.update(msg::ToggleGrid{});
+  EXPECT_EQ(live(), std::tuple(std::string("On air edit"), shown_values, false, std::optional(shown),
+                               std::optional(shown + 2000)));
+
+  clock->advance(1s);
+  app.update(msg::TakeToggle{});
+  EXPECT_EQ(std::get<3>(live()), std::optional(shown + 3000));
+  EXPECT_EQ(std::get<4>(live()), std::nullopt);
+}
+
+TEST_F(UpdateTest, TakingOnAgainWhileLeavingRestartsTheEntry) {
+  App app = make_app();
+  app.update(msg::PreviewIn{});
+  app.update(msg::TakeToggle{});
+  EXPECT_FALSE(app.preview_start) << "a take ends the preview";
+  clock->advance(100ms);
+  app.update(msg::TakeToggle{});
+  clock->advance(100ms);
+  app.update(msg::TakeToggle{});
+  EXPECT_EQ(app.taken_in, clock->now);
+  EXPECT_FALSE(app.taken_out);
+  EXPECT_TRUE(app.on_air);
+}
+
+}  // namespace
+}  // namespace zelvan::titles::testing

@@ -1,0 +1,101 @@
+// The titles window in the interface runtime, offscreen: its size and title, and pictures of it
+// in English and Hebrew for a reviewer.
+#include <gtest/gtest.h>
+#include <QImage>
+#include <QWidget>
+
+#include "../tests/layers.hpp"
+#include "../tests/support.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/runtime.hpp"
+
+namespace zelvan::titles::testing {
+namespace {
+
+using Window = ui::Application<App, Message>;
+
+class WindowRuntimeTest : public TitlesTest {
+ protected:
+  // The program's window on the manual clock, with `prepare` applied to the state at boot.
+  std::unique_ptr<Window> open(std::function<void(App&)> prepare = {}) {
+    auto window = std::make_unique<Window>(
+        [this, prepare] {
+          auto [app, task] = App::create({.clocks = clocks(), .on_air_port = std::nullopt});
+          if (prepare) prepare(app);
+          app.render();
+          return std::pair{std::move(app), Task::none()};
+        },
+        [](App& a, Message m) { return a.update(std::move(m)); },
+        [](const App& a, ui::WindowId) { return a.view(); });
+    window->title([](const App& a, ui::WindowId) { return a.title(); })
+        .subscription([](const App& a) { return a.subscription(); })
+        .settings({.default_text_size = 16})
+        .window({.size = {1500, 940}});
+    window->start();
+    return window;
+  }
+  QWidget* widget(Window& w) { return w.runtime().window_widget(w.runtime().windows().front()); }
+  QImage grab(Window& w, const std::string& name) {
+    QImage shot = widget(w)->grab().toImage();
+    EXPECT_TRUE(
+        shot.save(QString::fromStdString((zelvan::testing::review_output_dir() / name).string()), "PNG"));
+    return shot;
+  }
+};
+
+TEST_F(WindowRuntimeTest, OpensAt1500By940UnderTheTemplateName) {
+  auto w = open();
+  EXPECT_EQ(widget(*w)->size(), QSize(1500, 940));
+  EXPECT_EQ(widget(*w)->windowTitle().toStdString(), "Zelvan (Titles) — Lower third");
+  w->sender().send(msg::Rename{"News"});
+  w->runtime().drain();
+  EXPECT_EQ(widget(*w)->windowTitle().toStdString(), "Zelvan (Titles) — News •");
+}
+
+TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
+  const std::vector<std::uint8_t> thumbnail = [] {
+    auto frame = media::Frame::solid(240, 135, 0xff6a3a1e).value();
+    return frame.data;
+  }();
+  struct Shot {
+    const char* name;
+    std::function<void(App&)> prepare;
+  };
+  const std::vector<Shot> shots = {
+      {"default", {}},
+      {"selection",
+       [](App& a) {
+         a.selected = 2;
+         a.tab = PanelTab::Layer;
+       }},
+      {"library",
+       [&](App& a) {
+         a.library_shown = true;
+         a.update(msg::LibraryScanned{
+             {{root() / "Documents/zelvan Titles/Evening news.zvtitle", "Evening news", thumbnail},
+              {root() / "Documents/zelvan Titles/Broken.zvtitle", "Broken", std::nullopt},
+              {root() / "Documents/zelvan Titles/Sport.zvtitle", "Sport", thumbnail}}});
+         a.path = root() / "Documents/zelvan Titles/Evening news.zvtitle";
+       }},
+      {"notification",
+       [](App& a) {
+         a.notify(i18n::tf("titles.saved", {{"path", "/home/user/news.zvtitle"}}));
+       }},
+  };
+  for (const char* language : {"en", "he"}) {
+    for (const Shot& s : shots) {
+      SCOPED_TRACE(std::string(language) + " " + s.name);
+      auto w = open([&](App& a) {
+        i18n::set_language(language);
+        if (s.prepare) s.prepare(a);
+      });
+      const QImage shot = grab(*w, std::string("titles-window-") + s.name + "-" + language + ".png");
+      EXPECT_EQ(shot.size(), QSize(1500, 940));
+      EXPECT_EQ(shot.pixelColor(750, 10), QColor(0x0F, 0x11, 0x15)) << "top bar";
+    }
+  }
+  i18n::set_language("en");
+}
+
+}  // namespace
+}  // namespace zelvan::titles::testing
