@@ -3,9 +3,9 @@
 #include <optional>
 #include <thread>
 
+#include "input/title_documents.hpp"
 #include "input/title_inputs.hpp"
 #include "zelvan/media/http.hpp"
-#include "zelvan/base/json.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::media {
@@ -36,20 +36,6 @@ void draw(InputRuntime& input, const Template& tmpl, const FieldValues& values, 
     input.set_frame(std::move(frame).value());
 }
 
-// The on-air document as this input reads it.
-struct Live {
-  Template tmpl;
-  FieldValues values;
-  bool visible = false;
-  friend bool operator==(const Live&, const Live&) = default;
-};
-
-auto json_description(json::Of<Live>) {
-  return json::record<Live>("Live", json::field("template", &Live::tmpl),
-                            json::field("values", &Live::values, FieldValues{}),
-                            json::field("visible", &Live::visible));
-}
-
 // The latest on-air document read, shared by a live input's two threads.
 struct LiveSlot {
   std::mutex mutex;
@@ -63,11 +49,8 @@ void poll_live(std::string url, StopFlag stop, std::weak_ptr<InputRuntime> weak,
       const auto input = weak.lock();
       if (!input) return;
       auto body = client.get_text(url);
-      auto live = body ? json::read<Live>(*body) : Result<Live>(std::move(body).error());
-      // Refused like any bad document: the picture on air stays, the error text says why.
-      if (live) {
-        if (auto capped = check_layer_cap(live->tmpl); !capped) live = std::move(capped).error();
-      }
+      // A refused document leaves the picture on air; the error text says why.
+      auto live = body ? read_live_document(*body) : Result<Live>(std::move(body).error());
       if (!live) {
         input->set_error(live.error().to_string());
       } else {

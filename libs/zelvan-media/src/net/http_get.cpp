@@ -1,18 +1,16 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
-#include <mutex>
-
 #include "zelvan/base/utf8.hpp"
 #include "zelvan/media/http.hpp"
 
 namespace zelvan::media {
 namespace {
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// libcurl's global set-up, and OpenSSL's beneath it, is done while the program loads, on the
+// main thread before any other starts, as libcurl asks: not by whichever poll thread makes the
+// first client, which would also leave OpenSSL's per-thread state with a short-lived thread.
+[[maybe_unused]] const CURLcode curl_setup = curl_global_init(CURL_GLOBAL_DEFAULT);
 
 struct Body {
   std::string text;
@@ -41,7 +39,6 @@ struct HttpClient::Impl {
 };
 
 HttpClient::HttpClient(HttpLimits limits) : impl_(std::make_unique<Impl>()) {
-  init_curl_once();
   impl_->limits = limits;
   impl_->curl = curl_easy_init();
 }

@@ -1,12 +1,11 @@
 // Title inputs: the Title kind's card and the DataTitle poller.
-#include <array>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "input/title_documents.hpp"
 #include "input/title_inputs.hpp"
 #include "zelvan/media/http.hpp"
-#include "zelvan/base/json.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/media/title.hpp"
 
@@ -15,27 +14,10 @@ namespace {
 
 constexpr auto poll_interval = std::chrono::milliseconds(400);
 
-// The document a data-title input reads; every key is optional.
-struct Data {
-  std::string headline;
-  std::string subline;
-  bool visible = true;
-  std::optional<std::array<std::uint8_t, 3>> accent;
-  std::optional<std::string> image_path;
-  friend bool operator==(const Data&, const Data&) = default;
-};
-
-auto json_description(json::Of<Data>) {
-  return json::record<Data>("Data", json::field("headline", &Data::headline, std::string{}),
-                            json::field("subline", &Data::subline, std::string{}),
-                            json::field("visible", &Data::visible, true), json::field("accent", &Data::accent),
-                            json::field("image_path", &Data::image_path));
-}
-
 Result<Data> fetch_data(HttpClient& client, const std::string& url) {
   auto body = client.get_text(url);
   if (!body) return std::move(body).error();
-  return json::read<Data>(*body);
+  return read_data_document(*body);
 }
 
 void show_data(InputRuntime& input, const Data& data, TitleLayout layout) {
