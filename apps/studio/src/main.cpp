@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "app/selftest.hpp"
+#include "app/settings_file.hpp"
+#include "app/studio.hpp"
+#include "app/windows.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/version.hpp"
+#include "zelvan/ui/runtime.hpp"
 
 namespace {
 
@@ -45,8 +49,12 @@ int main(int argc, char** argv) {
   if (const auto target = zelvan::studio::selftest_target(args))
     return zelvan::studio::selftest(*target) ? 1 : 0;
 
-  std::fputs("zelvan-studio: the interface is not part of this build yet; "
-             "run --selftest-record [path] or --selftest-stream [url [key]]\n",
-             stderr);
-  return 1;
+  using namespace zelvan::studio;
+  StudioServices services;
+  services.settings_path = settings_path();
+  services.devices = [](std::string_view device_class) { return zelvan::media::devices::list(device_class); };
+  zelvan::ui::Application<Studio, Message> app([&services] { return Studio::create(std::move(services)); }, update,
+                                               view);
+  app.title(title).subscription(subscription).settings({.default_text_size = 16, .antialiasing = true});
+  return app.run(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -152,12 +153,6 @@ class Printer {
         value(*v);
         out += ')';
       }
-    } else if constexpr (requires { v.first; v.second; }) {
-      out += '(';
-      value(v.first);
-      out += ", ";
-      value(v.second);
-      out += ')';
     } else if constexpr (requires { v.begin(); v.size(); }) {
       out += '[';
       bool first = true;
@@ -167,6 +162,15 @@ class Printer {
         value(item);
       }
       out += ']';
+    } else if constexpr (requires { std::tuple_size<T>::value; }) {
+      out += '(';
+      std::apply(
+          [this](const auto&... items) {
+            bool first = true;
+            ((out += first ? "" : ", ", first = false, value(items)), ...);
+          },
+          v);
+      out += ')';
     } else {
       static_assert(sizeof(T) == 0, "no debug text for this type");
     }
@@ -262,6 +266,12 @@ std::string debug_text(const Action& action) {
 }
 
 std::ostream& operator<<(std::ostream& out, const Message& message) { return out << debug_text(message); }
+
+std::string debug_text(const std::vector<std::tuple<std::string, bool, Levels>>& rows) {
+  Printer p;
+  p.value(rows);
+  return std::move(p.out);
+}
 
 std::string_view name(AddKind kind) {
   static constexpr std::array<std::string_view, 8> names{"Camera", "Microphone", "Stream", "Color",

@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/settings.hpp"
@@ -286,6 +287,8 @@ struct Message
 std::string debug_text(const Message& message);
 std::string debug_text(const Action& action);
 std::ostream& operator<<(std::ostream& out, const Message& message);
+// Rows of (name, carries sound, (left, right) levels): [("Test pattern", true, (0.0, 0.0))].
+std::string debug_text(const std::vector<std::tuple<std::string, bool, Levels>>& rows);
 
 // The variant names of the small enumerations.
 std::string_view name(AddKind kind);

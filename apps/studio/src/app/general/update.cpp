@@ -1,0 +1,53 @@
+#include "app/general/update.hpp"
+
+#include <algorithm>
+
+#include "zelvan/i18n/i18n.hpp"
+
+namespace zelvan::studio {
+
+ui::Task<Message> handle(Studio& s, const Message::Language& m) {
+  return s.language_menu.update(m.message).map(Message::language);
+}
+
+ui::Task<Message> handle(Studio&, const Message::WindowOpened&) { return {}; }
+
+ui::Task<Message> handle(Studio& s, const Message::SidePanel& m) {
+  s.side_panel = m.panel;
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::DismissError&) {
+  s.error.reset();
+  if (s.error_output) s.dismissed.push_back(*std::exchange(s.error_output, std::nullopt));
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::CopyText& m) {
+  s.notify(i18n::t("studio.copied"));
+  return ui::clipboard::write(m.text);
+}
+
+ui::Task<Message> handle(Studio& s, const Message::CloseDialog&) {
+  s.dialog.reset();
+  s.learn.reset();
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m) {
+  if (m.window != s.main_window) return ui::window::close(m.window);
+  if (!s.engine->is_any_output_active()) return ui::exit();
+  s.dialog = Dialog::QuitConfirm{};
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::WindowClosed& m) {
+  if (m.window == s.main_window) return ui::exit();
+  if (s.windows.erase(m.window) == 0) return {};
+  s.engine->set_multiview(std::ranges::any_of(s.windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; }));
+  return {};
+}
+
+ui::Task<Message> handle(Studio&, const Message::QuitConfirmed&) { return ui::exit(); }
+
+}  // namespace zelvan::studio

@@ -1,0 +1,153 @@
+// The periodic refresh: copies what the views show from the engine into the state. Pictures are
+// made into images only when the mixer has published new ones, so an idle tick hands the views
+// the very same image handles and no widget is touched.
+#include <algorithm>
+#include <chrono>
+
+#include "app/refresh.hpp"
+#include "app/studio.hpp"
+#include "zelvan/i18n/i18n.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto toast_life = 6s;
+
+std::optional<ui::ImageHandle> image_of(const media::SharedFrame& frame) {
+  if (!frame) return std::nullopt;
+  return ui::ImageHandle(ui::picture_of(frame));
+}
+
+void list_devices(Studio& s) {
+  auto* add = s.dialog ? s.dialog->get_if<Dialog::AddInput>() : nullptr;
+  if (!add || !add->devices.empty() || !s.services.devices) return;
+  if (add->kind == AddKind::Camera) add->devices = s.services.devices("Video/Source");
+  else if (add->kind == AddKind::Microphone) add->devices = s.services.devices("Audio/Source");
+}
+
+EngineState engine_state_of(const MixerState& m) {
+  EngineState e;
+  e.program = m.program;
+  e.preview = m.preview;
+  for (std::size_t i = 0; i < slot_count; ++i) e.overlays[i] = {m.overlays[i].input, m.overlays[i].on};
+  if (m.stinger) e.stinger = m.stinger->slot;
+  if (m.transition) e.transition = std::min(m.transition->progress, 1.0f);
+  e.tbar = m.tbar;
+  e.bus_volume = m.bus_volume;
+  e.bus_mute = m.bus_mute;
+  e.bus_levels = m.bus_levels;
+  e.master_volume = m.master_volume;
+  e.master_mute = m.master_mute;
+  e.master_level = m.master_level;
+  e.headphones_source = m.headphones_source;
+  e.headphones_volume = m.headphones_volume;
+  e.headphones_on = m.headphones_on;
+  e.ftb = m.ftb;
+  return e;
+}
+
+// A new image for a frame whose reference changed; the same one otherwise.
+void convert_thumbnails(Studio& s, const std::unordered_map<std::uint64_t, media::SharedFrame>& frames) {
+  for (const auto& [id, frame] : frames) {
+    auto& seen = s.thumb_seq[id];
+    if (seen == frame) continue;
+    seen = frame;
+    if (auto image = image_of(frame)) s.thumbnails[id] = std::move(*image);
+    else s.thumbnails.erase(id);
+  }
+  std::erase_if(s.thumbnails, [&](const auto& entry) { return !frames.contains(entry.first); });
+  std::erase_if(s.thumb_seq, [&](const auto& entry) { return !frames.contains(entry.first); });
+}
+
+void cut_output_windows(Studio& s, const Monitors& monitors) {
+  for (auto& [id, window] : s.windows) {
+    const auto& frame = window.kind == OutWindow::Program ? monitors.program_full : monitors.multiview;
+    if (!frame || frame->height == 0) continue;
+    window.tiles = tiles_of(frame);
+    window.aspect = static_cast<float>(frame->width) / static_cast<float>(frame->height);
+  }
+}
+
+std::string failure_text(const media::OutputStatus& status) {
+  const auto error = i18n::tf(status.message.key, {{"error", status.message.error}});
+  return i18n::tf("studio.output.failed", {{"error", error}});
+}
+
+void raise_failures(Studio& s) {
+  for (const auto& output : s.outputs) {
+    if (output.status.kind != media::OutputStatus::Failed) continue;
+    if (std::ranges::find(s.dismissed, output.id) != s.dismissed.end()) continue;
+    s.error = failure_text(output.status);
+    s.error_output = output.id;
+  }
+}
+
+void prune_finished_outputs(Studio& s) {
+  const auto running = [&](std::uint64_t id) {
+    return std::ranges::any_of(s.outputs, [&](const OutputInfo& o) { return o.id == id && o.status.active(); });
+  };
+  if (s.recording && !running(*s.recording)) s.recording.reset();
+  std::erase_if(s.streams, [&](std::uint64_t id) { return !running(id); });
+  std::erase_if(s.dazeraredid, [&](std::uint64_t id) { return !running(id); });
+  std::erase_if(s.extras, [&](const auto& entry) { return !running(entry.second); });
+}
+
+}  // namespace
+
+std::size_t tile_grid(std::uint64_t width, std::uint64_t height) {
+  std::uint64_t n = 1;
+  while ((height / n) * (width / n) * 4 >= max_tile_bytes) ++n;
+  return static_cast<std::size_t>(n);
+}
+
+std::vector<Tile> tiles_of(const media::SharedFrame& frame) {
+  const std::uint64_t w = frame->width, h = frame->height;
+  const std::uint64_t n = tile_grid(w, h);
+  if (n == 1) return {Tile{{0.0f, 0.0f, 1.0f, 1.0f}, ui::ImageHandle(ui::picture_of(frame))}};
+  std::vector<Tile> tiles;
+  tiles.reserve(n * n);
+  for (std::uint64_t i = 0; i < n; ++i) {
+    const std::uint64_t y0 = i * h / n, y1 = (i + 1) * h / n;
+    for (std::uint64_t j = 0; j < n; ++j) {
+      const std::uint64_t x0 = j * w / n, x1 = (j + 1) * w / n;
+      const std::uint64_t row_bytes = (x1 - x0) * 4;
+      auto pixels = std::make_shared<std::vector<std::uint8_t>>((y1 - y0) * row_bytes);
+      for (std::uint64_t y = y0; y < y1; ++y) {
+        const auto* from = frame->data.data() + (y * w + x0) * 4;
+        std::copy_n(from, row_bytes, pixels->data() + (y - y0) * row_bytes);
+      }
+      const ui::Picture picture{static_cast<std::uint32_t>(x1 - x0), static_cast<std::uint32_t>(y1 - y0),
+                                pixels->data(), pixels};
+      const auto fw = static_cast<float>(w), fh = static_cast<float>(h);
+      tiles.push_back({{static_cast<float>(x0) / fw, static_cast<float>(y0) / fh, static_cast<float>(x1 - x0) / fw,
+                        static_cast<float>(y1 - y0) / fh},
+                       ui::ImageHandle(picture)});
+    }
+  }
+  return tiles;
+}
+
+void Studio::refresh() {
+  list_devices(*this);
+  inputs = engine->inputs();
+  engine_state = engine_state_of(engine->mixer_state());
+  outputs = engine->outputs();
+  stats = engine->stats();
+
+  const Monitors monitors = engine->monitors();
+  if (monitors.tick != monitor_seq) {
+    monitor_seq = monitors.tick;
+    preview_image = image_of(monitors.preview);
+    program_image = image_of(monitors.program);
+    convert_thumbnails(*this, monitors.thumbs);
+    if (!windows.empty()) cut_output_windows(*this, monitors);
+  }
+
+  if (toast && now() - toast_at > toast_life) toast.reset();
+  raise_failures(*this);
+  prune_finished_outputs(*this);
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,24 @@
+#include "app/tick.hpp"
+
+#include <chrono>
+
+#include "app/log_text.hpp"
+#include "zelvan/base/log.hpp"
+
+namespace zelvan::studio {
+namespace {
+using namespace std::chrono_literals;
+constexpr auto blocked_after = 500ms;
+}  // namespace
+
+ui::Task<Message> handle(Studio& s, const Message::Tick&) {
+  const auto now = s.now();
+  if (const auto gap = now - s.last_tick; gap > blocked_after)
+    logger("zelvan_studio")->warn("UI was blocked for {}", duration_text(gap));
+  s.last_tick = now;
+  ++s.ticks;
+  s.refresh();
+  return s.run_script();
+}
+
+}  // namespace zelvan::studio

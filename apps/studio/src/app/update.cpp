@@ -1,0 +1,40 @@
+// The dispatcher: every message goes to the handler of its area, and a slow one is logged.
+#include <chrono>
+
+#include "app/general/update.hpp"
+#include "app/log_text.hpp"
+#include "app/studio.hpp"
+#include "app/tick.hpp"
+#include "zelvan/base/log.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto slow_step = 250ms;
+constexpr std::size_t logged_chars = 60;
+
+// Messages whose area has no handler yet change nothing.
+ui::Task<Message> update_inner(Studio& s, const Message& message) {
+  return message.visit([&](const auto& m) -> ui::Task<Message> {
+    if constexpr (requires { handle(s, m); })
+      return handle(s, m);
+    else
+      return {};
+  });
+}
+
+}  // namespace
+
+ui::Task<Message> update(Studio& s, Message message) {
+  // Timed on the real clock: the studio's own clock may be a test's, which does not move.
+  const auto start = std::chrono::steady_clock::now();
+  const std::string text(first_chars(debug_text(message), logged_chars));
+  auto task = update_inner(s, message);
+  if (const auto took = std::chrono::steady_clock::now() - start; took > slow_step)
+    logger("zelvan_studio")->warn("UI step took {}: {}", duration_text(took), text);
+  return task;
+}
+
+}  // namespace zelvan::studio
