@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "zelvan/ui/shared.hpp"
+
 namespace zelvan::studio::pieces {
+
+ui::Align leading() { return ui::right_to_left() ? ui::Align::End : ui::Align::Start; }
 
 ui::Button<Message> small_button(std::string label, Message message) {
   return ui::button<Message>(ui::text(std::move(label)).size(12))

@@ -27,6 +27,9 @@ inline constexpr ui::Color label_grey = ui::Color::rgb8(138, 144, 160);
 inline constexpr ui::Color block_background = ui::Color::rgb8(39, 43, 52);
 inline constexpr ui::Color neutral_border = ui::Color::rgb8(52, 57, 69);
 
+// Where a text that fills its row's width starts: at the right in a right-to-left language.
+ui::Align leading();
+
 // The label at size 12, inset 3/7, in the primary look; a press sends `message`. Returned as a
 // button so that callers may restyle it.
 ui::Button<Message> small_button(std::string label, Message message);

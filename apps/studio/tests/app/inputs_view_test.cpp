@@ -202,7 +202,7 @@ TEST_F(TileTest, RightToLeftMirrorsTheTileRowsButNotTheColumnOrGrid) {
   const Node& column = *view.node().children.at(0);
   const Node& header = *column.children.at(0);
   EXPECT_EQ(header.children.back()->kind, Kind::Text);  // the number now ends the row
-  EXPECT_EQ(child_texts(header).back(), "1 ");
+  EXPECT_EQ(child_texts(header).back(), " 1");  // its blank now on the name's side
   EXPECT_EQ(column.children.at(1)->kind, Kind::MouseArea);  // thumbnail still second
   const auto wraps = of_kind(view.node(), Kind::Wrap);
   ASSERT_EQ(wraps.size(), 1u);

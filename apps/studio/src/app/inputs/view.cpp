@@ -35,8 +35,10 @@ El header(std::size_t position, const InputInfo& input) {
         .style(ui::button_style::text)
         .on_press(std::move(message));
   };
-  return ui::dir_row<M>(ui::text(fmt::format("{} ", position + 1)).size(12).color(pieces::label_grey),
-                        ui::text(input.config.name).size(12).width(ui::Fill),
+  // The blank keeps the number off the name on whichever side the name is.
+  const std::string number = ui::right_to_left() ? fmt::format(" {}", position + 1) : fmt::format("{} ", position + 1);
+  return ui::dir_row<M>(ui::text(number).size(12).color(pieces::label_grey),
+                        ui::text(input.config.name).size(12).width(ui::Fill).align_x(pieces::leading()),
                         ui::text(status_marks(input.config)).size(11), flat("⚙", M::Edit{input.id}),
                         flat("✕", M::Remove{input.id}))
       .align_y(ui::Align::Center);

@@ -62,7 +62,11 @@ El top_bar(const Studio& studio) {
 
 El error_banner(const std::string& error) {
   return ui::container<M>(
-             ui::row<M>(ui::text(fmt::format("⚠ {}", error)).size(14).color(ui::white).width(ui::Fill),
+             ui::dir_row<M>(ui::text(fmt::format("⚠ {}", error))
+                                .size(14)
+                                .color(ui::white)
+                                .width(ui::Fill)
+                                .align_x(pieces::leading()),
                         flat_button(ui::text("✕").color(ui::white), M::DismissError{}))
                  .align_y(ui::Align::Center))
       .width(ui::Fill)
