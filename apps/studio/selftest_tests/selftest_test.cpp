@@ -1,21 +1,15 @@
 // Runs the built zelvan-studio program the way a user does and checks what it left behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "output_support.hpp"
+#include "program_fixture.hpp"
 #include "stream_servers.hpp"
-
-extern char** environ;
 
 namespace {
 
@@ -24,79 +18,8 @@ using zelvan::media::testing::discover;
 using zelvan::media::testing::HttpResponder;
 using zelvan::media::testing::RtmpServer;
 
-struct Finished {
-  int exit_code = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The program keeps the test's environment, so GStreamer finds its registry cache and does
-// not rebuild it in every run.
-class SelfTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zelvan-selftest-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-
-  const fs::path& dir() const { return dir_; }
-
-  // A started program; `finish` waits for it and reads what it wrote.
-  struct Started {
-    pid_t pid = -1;
-    fs::path out, err;
-  };
-
-  // Starts the program in dir() with the test's environment plus `extra_env` ("NAME=value").
-  Started start(const std::vector<std::string>& args, const std::string& name = "std",
-                const std::vector<std::string>& extra_env = {}) const {
-    std::vector<std::string> all{ZELVAN_STUDIO_BINARY};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env_text(extra_env);
-    std::vector<char*> env;
-    for (auto& e : env_text) env.push_back(e.data());
-    for (char** e = environ; *e; ++e) env.push_back(*e);  // later entries lose to the extra ones
-    env.push_back(nullptr);
-    Started started{-1, dir_ / (name + "out.txt"), dir_ / (name + "err.txt")};
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&files, STDERR_FILENO, started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&files, dir_.c_str());
-    if (posix_spawn(&started.pid, argv[0], &files, nullptr, argv.data(), env.data()) != 0) started.pid = -1;
-    posix_spawn_file_actions_destroy(&files);
-    return started;
-  }
-
-  static Finished finish(const Started& started) {
-    Finished run;
-    if (started.pid < 0) return run;
-    int status = 0;
-    ::waitpid(started.pid, &status, 0);
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = read_all(started.out);
-    run.err = read_all(started.err);
-    return run;
-  }
-
-  Finished studio(const std::vector<std::string>& args) const { return finish(start(args)); }
-
- private:
-  fs::path dir_;
-};
+using SelfTest = zelvan::studio::testing::ProgramTest;
+using zelvan::studio::testing::Finished;
 
 TEST_F(SelfTest, RecordingHoldsSixSecondsOfH264AndAac) {
   const fs::path file = dir() / "out.mp4";
@@ -144,29 +67,16 @@ TEST_F(SelfTest, UnwritableRecordingFailsWithTheReason) {
   EXPECT_FALSE(fs::exists(file));
 }
 
-// Runs that end before any output starts.
+// Runs that end before any output starts. (Other first arguments open the window: see
+// window_test.cpp.)
 TEST_F(SelfTest, ArgumentsThatStartNoOutput) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string err_start;
-  };
-  const std::string interface_line =
-      "zelvan-studio: the interface is not part of this build yet; run --selftest-record [path] or "
-      "--selftest-stream [url [key]]";
-  const Case cases[] = {
-      {{"--selftest-stream"}, "selftest: URL must start with rtmp://, rtmps:// or srt://"},
-      {{"--selftest-stream", "http://127.0.0.1/live", "k"}, "selftest: URL must start with rtmp://, rtmps:// or srt://"},
-      {{"--selftest-recordx"}, interface_line},
-      {{"--selftest"}, interface_line},
-      {{"-selftest-record"}, interface_line},
-      {{"--SELFTEST-RECORD"}, interface_line},
-      {{}, interface_line},
-  };
-  for (const auto& c : cases) {
-    const Finished run = studio(c.args);
-    const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--selftest-stream"}, std::vector<std::string>{"--selftest-stream", "http://127.0.0.1/live", "k"}}) {
+    const Finished run = studio(args);
+    const std::string shown = args.size() > 1 ? args[1] : args[0];
     EXPECT_EQ(run.exit_code, 1) << shown;
-    EXPECT_NE(run.err.find(c.err_start + "\n"), std::string::npos) << shown << ": " << run.err;
+    EXPECT_NE(run.err.find("selftest: URL must start with rtmp://, rtmps:// or srt://\n"), std::string::npos)
+        << shown << ": " << run.err;
     EXPECT_EQ(run.out, "") << shown;
     EXPECT_FALSE(fs::exists(dir() / "selftest.mp4")) << shown;
   }
@@ -184,7 +94,7 @@ TEST_F(SelfTest, EarlyExitsWithAFreshHomeNeverAbort) {
       const std::string name = "run" + std::to_string(i);
       const fs::path home = dir() / (name + "-home");
       fs::create_directories(home);
-      runs.push_back(start({"--selftest"}, name, {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string()}));
+      runs.push_back(start({"--selftest-stream"}, name, {"HOME=" + home.string(), "XDG_CACHE_HOME=" + (home / ".cache").string()}));
     }
     for (const Started& started : runs) {
       const Finished run = finish(started);

@@ -91,8 +91,13 @@ constexpr int field_count() {
     return 0;
 }
 
+// Payloads that may hold a secret: keys and passwords, addresses with credentials in them, and
+// the copied remote-control address with its password.
 template <class T>
-constexpr bool is_secret = std::is_same_v<T, SettingsField::RemotePassword> || std::is_same_v<T, DestinationField::Key>;
+constexpr bool is_secret =
+    std::is_same_v<T, SettingsField::RemotePassword> || std::is_same_v<T, DestinationField::Key> ||
+    std::is_same_v<T, DestinationField::Url> || std::is_same_v<T, EditField::Url> ||
+    std::is_same_v<T, Message::AddUrlChanged> || std::is_same_v<T, Message::CopyText>;
 
 class Printer {
  public:

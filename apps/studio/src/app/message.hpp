@@ -282,8 +282,9 @@ struct Message
 };
 
 // The alternative's name and its payload in parentheses, ", " between values: "Cut",
-// "Overlay(2, 7)", "AddDevice(\"Cam\")", "TemplatePicked(None)". Stream keys and passwords
-// read "****" so that a logged message never shows one.
+// "Overlay(2, 7)", "AddDevice(\"Cam\")", "TemplatePicked(None)". Stream keys, passwords,
+// typed addresses (which may carry credentials) and copied text read "****", so that a logged
+// message never shows a secret.
 std::string debug_text(const Message& message);
 std::string debug_text(const Action& action);
 std::ostream& operator<<(std::ostream& out, const Message& message);

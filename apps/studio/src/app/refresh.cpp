@@ -27,8 +27,8 @@ void list_devices(Studio& s) {
   else if (add->kind == AddKind::Microphone) add->devices = s.services.devices("Audio/Source");
 }
 
-EngineState engine_state_of(const MixerState& m) {
-  EngineState e;
+EngineStatus engine_status_of(const MixerState& m) {
+  EngineStatus e;
   e.program = m.program;
   e.preview = m.preview;
   for (std::size_t i = 0; i < slot_count; ++i) e.overlays[i] = {m.overlays[i].input, m.overlays[i].on};
@@ -132,7 +132,7 @@ std::vector<Tile> tiles_of(const media::SharedFrame& frame) {
 void Studio::refresh() {
   list_devices(*this);
   inputs = engine->inputs();
-  engine_state = engine_state_of(engine->mixer_state());
+  engine_state = engine_status_of(engine->mixer_state());
   outputs = engine->outputs();
   stats = engine->stats();
 

@@ -37,7 +37,7 @@ namespace zelvan::studio {
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // The switching and sound state as the views show it, copied from the engine at every refresh.
-struct EngineState {
+struct EngineStatus {
   struct Overlay {
     std::optional<std::uint64_t> input;
     bool on = false;
@@ -60,7 +60,7 @@ struct EngineState {
   float headphones_volume = 0.8f;
   bool headphones_on = false;
   bool ftb = false;
-  friend bool operator==(const EngineState&, const EngineState&) = default;
+  friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
 };
 
 // The one open modal dialog.
@@ -134,11 +134,8 @@ struct StudioServices {
   std::function<std::vector<std::string>(std::string_view)> devices;
 };
 
-// The counts and rates the mixer measured.
-using Stats = EngineStats;
-
 struct Studio {
-  EngineState engine_state;
+  EngineStatus engine_state;
   std::optional<std::uint64_t> recording;     // output id of the program recording
   std::optional<std::uint64_t> error_output;  // output whose failure the banner shows
   std::optional<ui::WindowId> main_window;
@@ -176,7 +173,7 @@ struct Studio {
   std::map<std::uint64_t, media::SharedFrame> thumb_seq;
   std::map<Extra, std::uint64_t> extras;
   std::map<ui::WindowId, OutWin> windows;
-  Stats stats;
+  EngineStats stats;
   std::uint64_t monitor_seq = no_monitor_seq;
   std::uint64_t late_reported = 0;
   std::uint64_t ticks = 0;
