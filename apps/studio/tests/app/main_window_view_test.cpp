@@ -53,7 +53,9 @@ TEST_F(MainWindowTest, AlertChipFollowsTheStatusTextAndOpensTheAlerts) {
 TEST_F(MainWindowTest, RemoteChipHidesThePasswordInItsTipButCopiesIt) {
   studio.remote_url = "http://10.0.0.2:8090/?key=s3cret";
   const El tree = window();
-  EXPECT_EQ(pressed(tree, "📱 Remote"), "CopyText(\"http://10.0.0.2:8090/?key=s3cret\")");
+  const auto copy = ui::inspect::press(tree, "📱 Remote");
+  ASSERT_TRUE(copy && copy->is<Message::CopyText>());
+  EXPECT_EQ(copy->get_if<Message::CopyText>()->text, "http://10.0.0.2:8090/?key=s3cret");
   const auto shown = tips(status_row(tree));
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0], "Control from a phone or tablet: http://10.0.0.2:8090/ (click to copy)");
