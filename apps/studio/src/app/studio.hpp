@@ -140,6 +140,9 @@ struct Studio {
   std::optional<std::uint64_t> error_output;  // output whose failure the banner shows
   std::optional<ui::WindowId> main_window;
   std::optional<RemoteCtx> remote;  // while the remote-control server runs
+  // The remote page's address as the top bar offers it, password query included; set while
+  // the remote-control server runs (the views may not look up the network address themselves).
+  std::optional<std::string> remote_url;
   std::shared_ptr<Channel<std::string>> midi_events = std::make_shared<Channel<std::string>>();
   std::optional<ui::ImageHandle> preview_image;
   std::optional<ui::ImageHandle> program_image;

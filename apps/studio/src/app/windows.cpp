@@ -1,13 +1,41 @@
 #include "app/windows.hpp"
 
+#include <fmt/format.h>
+
+#include "app/main_window/view.hpp"
+#include "app/pieces.hpp"
 #include "zelvan/i18n/i18n.hpp"
-#include "zelvan/ui/element.hpp"
 
 namespace zelvan::studio {
 
-// The main window until its views land: the product name and nothing else.
-ui::Element<Message> view(const Studio&, ui::WindowId) { return ui::text(i18n::t("studio.product")); }
+namespace {
 
-std::string title(const Studio&, ui::WindowId) { return "Zelvan (" + i18n::t("studio.product") + ")"; }
+using M = Message;
+
+// The output window until its first picture: a grey word centred on black. A double click
+// switches the window between windowed and full screen.
+ui::Element<Message> output_window(ui::WindowId window, const OutWin& out) {
+  const char* placeholder = out.kind == OutWindow::MultiView ? "MultiView" : "…";
+  return ui::mouse_area<M>(ui::container<M>(ui::text(placeholder).color(pieces::label_grey))
+                               .center(ui::Fill)
+                               .style(ui::ContainerStyle{.background = ui::black}))
+      .on_double_click(M::ToggleFullscreen{window});
+}
+
+}  // namespace
+
+ui::Element<Message> view(const Studio& studio, ui::WindowId window) {
+  if (const auto out = studio.windows.find(window); out != studio.windows.end())
+    return output_window(window, out->second);
+  return main_window::view_app(studio);
+}
+
+std::string title(const Studio& studio, ui::WindowId window) {
+  const std::string product = i18n::t("studio.product");
+  const auto out = studio.windows.find(window);
+  if (out == studio.windows.end()) return fmt::format("Zelvan ({})", product);
+  if (out->second.kind == OutWindow::MultiView) return fmt::format("Zelvan ({}) — MultiView", product);
+  return fmt::format("Zelvan ({}) — {}", product, i18n::t("studio.program"));
+}
 
 }  // namespace zelvan::studio

@@ -1,0 +1,114 @@
+// The main window's view and its reconcile on the offscreen platform, with sixteen inputs
+// (thumbnails, a clip with its transport, a microphone, an input error), the error banner and
+// the side panel's room. Targets: an unchanged state under 2 ms, one changed meter under 3 ms.
+#include <QApplication>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/main_window/view.hpp"
+#include "app/studio.hpp"
+#include "zelvan/ui/reconciler.hpp"
+
+namespace {
+
+using namespace zelvan;
+using namespace zelvan::studio;
+using namespace std::chrono_literals;
+
+QApplication& application() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "studio_view_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+ui::ImageHandle picture(std::uint32_t width, std::uint32_t height) {
+  auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4, 128);
+  return ui::ImageHandle(ui::Picture{width, height, pixels->data(), pixels});
+}
+
+constexpr std::size_t microphone = 6;
+
+Studio busy_studio() {
+  Studio s;
+  s.stats = {0, 29.97f, 3.4f};
+  for (std::uint64_t i = 0; i < 16; ++i) {
+    InputInfo input;
+    input.id = i + 1;
+    input.config.name = "Camera " + std::to_string(i + 1);
+    input.config.kind = media::SourceKind::Camera{"cam", {}};
+    if (i == 3) {
+      input.config.kind = media::SourceKind::File{"/media/clip.mp4", false};
+      input.playing = true;
+      input.position = MediaInput::Position{12s, 95s};
+    }
+    if (i == microphone) input.config.kind = media::SourceKind::Microphone{"mic"};
+    if (i == 9) input.error = "Could not open the device: it is busy";
+    if (i != microphone) s.thumbnails[input.id] = picture(224, 126);
+    s.inputs.push_back(std::move(input));
+  }
+  s.engine_state.program = 1;
+  s.engine_state.preview = 2;
+  s.engine_state.overlays[0] = {3, true};
+  s.preview_image = picture(640, 360);
+  s.program_image = picture(640, 360);
+  s.error = "Output stopped: the disk is full";
+  return s;
+}
+
+struct Window {
+  Window() : reconciler(&root, [](ui::AnyMessage) {}) {
+    root.resize(1500, 940);
+    reconciler.update(main_window::view_app(studio));
+    reconciler.reset_stats();
+  }
+  Studio studio = busy_studio();
+  QWidget root;
+  ui::Reconciler reconciler;
+};
+
+void BM_MainWindowUnchanged(benchmark::State& state) {
+  application();
+  Window w;
+  for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
+  state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
+}
+BENCHMARK(BM_MainWindowUnchanged)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowOneMeterChanged(benchmark::State& state) {
+  application();
+  Window w;
+  int tick = 0;
+  for (auto _ : state) {
+    const float level = (++tick % 2) ? 0.3f : 0.6f;
+    w.studio.inputs[microphone].level = {level, level};
+    w.reconciler.update(main_window::view_app(w.studio));
+  }
+}
+BENCHMARK(BM_MainWindowOneMeterChanged)->Unit(benchmark::kMillisecond);
+
+// The view function alone: building the element tree.
+void BM_MainWindowViewOnly(benchmark::State& state) {
+  const Studio studio = busy_studio();
+  for (auto _ : state) benchmark::DoNotOptimize(main_window::view_app(studio));
+}
+BENCHMARK(BM_MainWindowViewOnly)->Unit(benchmark::kMillisecond);
+
+// A fixed reference for reading the figures above on a loaded machine: 8 MB copied.
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<std::uint8_t> from(8 << 20, 1), to(8 << 20);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+
+}  // namespace

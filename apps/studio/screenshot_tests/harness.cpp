@@ -1,0 +1,89 @@
+#include "harness.hpp"
+
+#include <QPixmap>
+#include <QWidget>
+#include <fmt/format.h>
+
+#include "app/script.hpp"
+#include "app/windows.hpp"
+
+namespace zelvan::studio::testing {
+
+namespace {
+
+constexpr std::chrono::nanoseconds frame_period{33'333'333};
+
+StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> media) {
+  StudioServices services;
+  services.engine = EngineServices{std::move(media), clock.clock(), false};
+  services.clock = clock.clock();
+  services.devices = [](std::string_view device_class) {
+    return device_class == "Video/Source" ? std::vector<std::string>{"Studio camera"}
+                                          : std::vector<std::string>{"Desk microphone"};
+  };
+  return services;
+}
+
+}  // namespace
+
+Harness::Harness()
+    : app_([this] { return Studio::create(fake_services(clock_, media_)); }, update, view) {
+  app_.title(title);
+  app_.start();
+  mixer_ = std::make_unique<MixerSteps>(engine());
+}
+
+Harness::~Harness() { mixer_.reset(); }
+
+void Harness::script(std::string_view steps) {
+  for (const std::string& step : parse_script(steps))
+    if (auto message = script_message(studio(), step)) send(std::move(*message));
+}
+
+void Harness::send(Message message) {
+  app_.sender().send(std::move(message));
+  app_.runtime().drain();
+}
+
+void Harness::step(int mixer_ticks) {
+  for (int i = 0; i < mixer_ticks; ++i) {
+    clock_.advance(frame_period);
+    mixer_->tick();
+  }
+  send(Message::Tick{});
+}
+
+std::uint64_t Harness::add_input(InputConfig config) { return engine().add_input(std::move(config)); }
+
+std::shared_ptr<FakeInput> Harness::source(std::uint64_t id) const {
+  return std::dynamic_pointer_cast<FakeInput>(engine().runtime(id));
+}
+
+void Harness::fail_recording(std::string_view why) {
+  const auto& video = studio().settings.video;
+  auto started = engine().start_output_with({.width = video.width, .height = video.height, .fps = video.fps},
+                                            media::OutputTarget::Record{"/recordings/show.mp4"},
+                                            OutputSource::Program{});
+  if (!started) return;
+  media_->outputs().back()->set_status(media::OutputStatus::failed(media::output::friendly_error(why)));
+}
+
+std::vector<std::filesystem::path> Harness::grab(const std::filesystem::path& folder, std::string_view name,
+                                                 std::string_view language) {
+  std::filesystem::create_directories(folder);
+  std::vector<std::filesystem::path> written;
+  for (const ui::WindowId window : app_.runtime().windows()) {
+    const auto out = studio().windows.find(window);
+    const std::string file =
+        out == studio().windows.end()
+            ? fmt::format("{}-{}.png", name, language)
+            : fmt::format("{}-{}-{}.png", name, out->second.kind == OutWindow::Program ? "program" : "multiview",
+                          language);
+    const auto path = folder / file;
+    if (app_.runtime().window_widget(window)->grab().save(QString::fromStdString(path.string()), "PNG"))
+      written.push_back(path);
+  }
+  return written;
+}
+
+}  // namespace zelvan::studio::testing

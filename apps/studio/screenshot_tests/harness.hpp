@@ -1,0 +1,54 @@
+#pragma once
+// The real studio application on synthetic media, for pictures of its windows: the interface
+// runtime offscreen, the engine on fake sources with a hand-moved clock, and a mixer stepped by
+// the harness. Script words go through the same word → message table as ZELVAN_UI_SCRIPT.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/studio.hpp"
+#include "mixer_steps.hpp"
+#include "zelvan/studio/testing/fake_media.hpp"
+#include "zelvan/ui/runtime.hpp"
+
+namespace zelvan::studio::testing {
+
+class Harness {
+ public:
+  // Boots the studio; its language is chosen as at a real start-up, from the environment.
+  Harness();
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // Applies the steps of an interface script, each as the script would; "wait" steps and
+  // words with nothing to name do nothing.
+  void script(std::string_view steps);
+  void send(Message message);
+  // Runs mixer ticks (thumbnails are drawn every fourth), then one interface tick.
+  void step(int mixer_ticks = 8);
+
+  // Adds an input the way a handler does, through the engine; returns its id.
+  std::uint64_t add_input(InputConfig config);
+  std::shared_ptr<FakeInput> source(std::uint64_t id) const;
+  // Starts a recording output and makes it fail with this error text.
+  void fail_recording(std::string_view why);
+
+  const Studio& studio() const { return app_.state(); }
+  Engine& engine() const { return *app_.state().engine; }
+  // Saves every open window as "<name>-<language>.png" in `folder`, output windows with their
+  // kind before the language; returns the files written.
+  std::vector<std::filesystem::path> grab(const std::filesystem::path& folder, std::string_view name,
+                                          std::string_view language);
+
+ private:
+  ManualClock clock_;
+  std::shared_ptr<FakeMedia> media_ = std::make_shared<FakeMedia>(clock_.clock());
+  ui::Application<Studio, Message> app_;
+  std::unique_ptr<MixerSteps> mixer_;
+};
+
+}  // namespace zelvan::studio::testing

@@ -1,0 +1,74 @@
+#include "app/dialogs/frame.hpp"
+
+#include <utility>
+
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::studio::dialogs {
+
+namespace {
+
+using pieces::El;
+using M = Message;
+using D = Dialog;
+
+constexpr float card_max_height = 820;
+constexpr ui::Color scrim_color = ui::black.with_alpha(0.55f);
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+}  // namespace
+
+float card_width(const Dialog& dialog) {
+  return dialog.visit(Overloaded{[](const D::AddInput&) { return 640.0f; },
+                                 [](const D::EditInput&) { return 640.0f; },
+                                 [](const D::Stream&) { return 680.0f; },
+                                 [](const D::Settings&) { return 700.0f; },
+                                 [](const D::QuitConfirm&) { return 420.0f; }});
+}
+
+std::string_view title_key(const Dialog& dialog) {
+  return dialog.visit(Overloaded{[](const D::AddInput&) { return "studio.add_input"; },
+                                 [](const D::EditInput&) { return "studio.edit_input"; },
+                                 [](const D::Stream&) { return "studio.stream.settings"; },
+                                 [](const D::Settings&) { return "studio.settings.title"; },
+                                 [](const D::QuitConfirm&) { return "studio.quit.title"; }});
+}
+
+El frame(const Dialog& dialog, El body) {
+  El header = ui::row<M>(ui::text(i18n::t(title_key(dialog))).size(18), ui::horizontal_space(),
+                         ui::button<M>(ui::text("✕"))
+                             .padding(ui::Padding(5, 10))
+                             .style(ui::button_style::text)
+                             .on_press(M::CloseDialog{}))
+                  .align_y(ui::Align::Center);
+  // Presses on the card, its padding included, never reach the scrim.
+  El card = ui::container<M>(ui::column<M>(std::move(header),
+                                           ui::scrollable<M>(std::move(body))
+                                               .scrollbar(ui::Scrollbar{.width = 10, .scroller_width = 10})
+                                               .width(ui::Fill))
+                                 .spacing(14))
+                .width(card_width(dialog))
+                .max_height(card_max_height)
+                .padding(18)
+                .style(ui::panel)
+                .opaque()
+                .id("dialog-card");
+  El scrim = ui::mouse_area<M>(ui::container<M>(ui::space(ui::Shrink, ui::Shrink))
+                                   .width(ui::Fill)
+                                   .height(ui::Fill)
+                                   .style(ui::ContainerStyle{.background = scrim_color}))
+                 .on_press(M::CloseDialog{});
+  return ui::stack<M>(std::move(scrim), ui::container<M>(std::move(card)).center(ui::Fill));
+}
+
+El dialog_layer(const Studio&, const Dialog& dialog) {
+  // Each dialog's body is its own feature's view; until they are placed the card is empty.
+  return frame(dialog, ui::column<M>());
+}
+
+}  // namespace zelvan::studio::dialogs
