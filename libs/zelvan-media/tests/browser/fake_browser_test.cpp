@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "browser/support.hpp"
+#include "zelvan/media/input.hpp"
 
 namespace zelvan::media::browser_testing {
 namespace {
@@ -153,6 +154,25 @@ TEST_F(FakeBrowserTest, EndingTheProgramEndsEveryBrowser) {
   const auto result = run.result(5s);
   ASSERT_TRUE(result);
   EXPECT_FALSE(*result);
+}
+
+TEST_F(FakeBrowserTest, AWebPageInputShowsItsFramesUntilStopped) {
+  mode("frames");
+  auto input = InputRuntime::start(SourceKind::Browser{"example.test", false}, 4, 2);
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (!input->frame() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+  const SharedFrame frame = input->frame();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->width, 4u);
+  EXPECT_EQ(frame->height, 2u);
+  input->stop();
+  const std::weak_ptr<InputRuntime> weak = input;
+  input.reset();
+  // The builder thread, which holds the input while the page runs, ends within a read slice.
+  const auto ended = std::chrono::steady_clock::now() + 5s;
+  while (!weak.expired() && std::chrono::steady_clock::now() < ended) std::this_thread::sleep_for(10ms);
+  EXPECT_TRUE(weak.expired());
+  expect_nothing_left();
 }
 
 }  // namespace

@@ -127,7 +127,6 @@ TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
   const SourceKind kinds[] = {
       SourceKind::Playlist{{"/a.mp4"}, 5, false},
       SourceKind::Presentation{"/deck.pdf"},
-      SourceKind::Browser{"https://example.org", false},
   };
   for (const auto& kind : kinds) {
     auto input = InputRuntime::start(kind, 64, 36);
