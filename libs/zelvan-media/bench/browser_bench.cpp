@@ -7,13 +7,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "../src/browser/devtools.hpp"
+#include "../tests/browser/processes.hpp"
 #include "zelvan/media/browser.hpp"
 
 namespace zelvan::media {
@@ -123,36 +123,17 @@ double process_cpu_seconds() {
 // CPU seconds of the live processes of the group `group` (the browser's).
 double group_cpu_seconds(pid_t group) {
   double ticks = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream fields(line.substr(close + 2));
-    std::vector<std::string> values;
-    for (std::string value; fields >> value && values.size() < 13;) values.push_back(value);
-    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
-    if (values.size() == 13 && std::stol(values[2]) == group) ticks += std::stod(values[11]) + std::stod(values[12]);
-  }
+  for (const auto& process : browser_testing::process_stats())
+    if (process.fields[2] == std::to_string(group)) ticks += std::stod(process.fields[11]) + std::stod(process.fields[12]);
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Our child that leads its own process group: the browser.
 pid_t browser_group() {
   const std::string me = std::to_string(getpid());
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto close = line.rfind(')');
-    std::istringstream fields(line.substr(close + 2));
-    std::string state, ppid, pgrp;
-    fields >> state >> ppid >> pgrp;
-    const pid_t pid = std::stoi(name);
-    if (ppid == me && pgrp == std::to_string(pid) && line.find("(chromium)") != std::string::npos) return pid;
-  }
+  for (const auto& process : browser_testing::process_stats())
+    if (process.fields[1] == me && process.fields[2] == std::to_string(process.pid) && process.name == "chromium")
+      return process.pid;
   return -1;
 }
 

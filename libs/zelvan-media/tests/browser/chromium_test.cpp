@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "browser/processes.hpp"
 #include "browser/support.hpp"
 #include "titles_input/loopback_server.hpp"
 
@@ -100,11 +101,9 @@ TEST_F(ChromiumTest, TransparentPagesKeepTheirClearPartsAndAKilledBrowserEndsThe
 
   // Its crash reporters, which leave the process group, are our children too.
   std::vector<int> browsers;
-  for (const int pid : running_children()) {
-    std::string name;
-    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
-    if (name == "chromium") browsers.push_back(pid);
-  }
+  const std::string me = std::to_string(::getpid());
+  for (const auto& process : process_stats())
+    if (process.fields[1] == me && process.name == "chromium") browsers.push_back(process.pid);
   ASSERT_EQ(browsers.size(), 1u);
   ::kill(browsers[0], SIGKILL);
   const auto result = run.result();

@@ -1,8 +1,8 @@
 #include "browser/support.hpp"
 
+#include "browser/processes.hpp"
+
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -31,19 +31,8 @@ std::vector<std::filesystem::path> BrowserTest::profile_folders() const {
 std::vector<int> BrowserTest::running_children() {
   std::vector<int> children;
   const std::string me = std::to_string(::getpid());
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    // pid (comm) state ppid ...; comm may hold blanks, so read after the last ')'.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 1));
-    std::string state;
-    std::string ppid;
-    rest >> state >> ppid;
-    if (ppid == me && state != "Z") children.push_back(std::stoi(entry.path().filename().string()));
-  }
+  for (const auto& process : process_stats())
+    if (process.fields[1] == me && process.fields[0] != "Z") children.push_back(process.pid);
   return children;
 }
 
