@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include "browser/support.hpp"
 #include "zelvan/media/input.hpp"
 
@@ -154,6 +157,20 @@ TEST_F(FakeBrowserTest, EndingTheProgramEndsEveryBrowser) {
   const auto result = run.result(5s);
   ASSERT_TRUE(result);
   EXPECT_FALSE(*result);
+}
+
+TEST_F(FakeBrowserTest, AKilledProgramTakesItsBrowserAlong) {
+  mode("silent");
+  const pid_t program = ::fork();
+  if (program == 0) {
+    std::atomic<bool> stop{false};
+    std::thread([&] { (void)BrowserSource::run("about:blank", false, 4, 2, stop, [](Frame) {}); }).detach();
+    while (true) std::this_thread::sleep_for(1h);
+  }
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(logged(1));  // its browser runs
+  ::kill(program, SIGKILL);
+  EXPECT_TRUE(no_children_left());
 }
 
 TEST_F(FakeBrowserTest, AWebPageInputShowsItsFramesUntilStopped) {
