@@ -8,6 +8,7 @@
 #include "app/settings_file.hpp"
 #include "app/studio.hpp"
 #include "app/windows.hpp"
+#include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/log.hpp"
@@ -28,9 +29,13 @@ void init_gstreamer() {
   zelvan::media::devices::init();
 }
 
-// Stops the device monitor when main returns, so no plugin is being loaded while the process exits.
-struct DeviceMonitorStop {
-  ~DeviceMonitorStop() { zelvan::media::devices::shutdown(); }
+// Runs when main returns, on every way out: stops the device monitor, so no plugin is being loaded
+// while the process exits, and ends every web-page browser, so none outlives the studio.
+struct EndOfProgram {
+  ~EndOfProgram() {
+    zelvan::media::browser::shutdown_all();
+    zelvan::media::devices::shutdown();
+  }
 };
 
 }  // namespace
@@ -42,7 +47,7 @@ int main(int argc, char** argv) {
   }
   zelvan::init_logging();
   zelvan::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
-  const DeviceMonitorStop stop_devices;
+  const EndOfProgram end_of_program;
   init_gstreamer();
 
   const std::vector<std::string> args(argv + 1, argv + argc);

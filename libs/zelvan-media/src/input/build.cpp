@@ -1,10 +1,10 @@
 // InputRuntime::build: what each kind of source is made of.
-#include <fmt/format.h>
 
 #include "zelvan/base/overloaded.hpp"
 #include "input/playbin.hpp"
 #include "input/stepped_inputs.hpp"
 #include "input/title_inputs.hpp"
+#include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/base/log.hpp"
@@ -122,11 +122,17 @@ Status build_system_audio(const Input& input) {
   return run_single_source(input, std::move(source), /*video=*/false);
 }
 
-// Kinds whose sources come with their own modules.
-Status not_available(const SourceKind& kind) {
-  return Error(fmt::format("{} inputs are not available yet", kind.name()));
+// The page runs inside the build until the input stops; its frames reach the runtime only while
+// it still exists.
+Status build_browser(const Input& input, const SourceKind::Browser& kind) {
+  const auto stop = input->stop_flag();
+  return BrowserSource::run(kind.url, kind.transparent, input->width, input->height, *stop,
+                            [weak = std::weak_ptr<InputRuntime>(input)](Frame frame) {
+                              if (const auto runtime = weak.lock()) runtime->set_frame(std::move(frame));
+                            });
 }
 
+// Kinds whose sources come with their own modules.
 }  // namespace
 
 Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
@@ -150,7 +156,7 @@ Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const Sou
           [&](const SourceKind::TemplateLive& k) { return build_template_live(input, k); },
           [&](const SourceKind::Playlist& k) { return run_playlist(input, k); },
           [&](const SourceKind::Presentation& k) { return build_presentation(input, k); },
-          [&](const auto&) { return not_available(kind); },
+          [&](const SourceKind::Browser& k) { return build_browser(input, k); },
       },
       kind.value);
 }

@@ -70,6 +70,18 @@ std::optional<Frame> decode_jpeg(std::string_view bytes) {
   return std::move(frame).value();
 }
 
+}  // namespace
+
+std::optional<Frame> decode_picture(std::string_view bytes) {
+  constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
+  constexpr std::string_view jpeg_signature = "\xFF\xD8\xFF";
+  if (bytes.starts_with(png_signature)) return decode_png(bytes);
+  if (bytes.starts_with(jpeg_signature)) return decode_jpeg(bytes);
+  return std::nullopt;
+}
+
+namespace {
+
 std::string lower_extension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(),

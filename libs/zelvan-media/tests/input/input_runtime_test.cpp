@@ -121,21 +121,6 @@ TEST(InputBuilder, JobsNotBegunWhenTheInputStopsAreDropped) {
   EXPECT_FALSE(later_ran);
 }
 
-TEST(InputRuntime, KindsOfOtherModulesSayTheyAreNotAvailableYet) {
-  init_gstreamer();
-  LogWatch log;
-  const SourceKind kinds[] = {
-      SourceKind::Browser{"https://example.org", false},
-  };
-  for (const auto& kind : kinds) {
-    auto input = InputRuntime::start(kind, 64, 36);
-    const std::string expected = std::string(kind.name()) + " inputs are not available yet";
-    ASSERT_TRUE(wait_until([&] { return input->error().has_value(); })) << kind.name();
-    EXPECT_EQ(*input->error(), expected);
-    EXPECT_TRUE(log.saw("input failed: " + expected));
-  }
-}
-
 TEST(InputRuntime, AStoppedInputTakesNoNewPipeline) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 64, 36);

@@ -83,7 +83,7 @@ void LoopbackServer::answer(int client) {
     reply = reply_;
     if (wake_.wait_for(lock, reply.delay, [this] { return stopping_; })) return;
   }
-  std::string text = status_line(reply.status) + "Content-Type: application/json\r\nContent-Length: " +
+  std::string text = status_line(reply.status) + "Content-Type: " + reply.content_type + "\r\nContent-Length: " +
                      std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
   std::size_t sent = 0;
   while (sent < text.size()) {

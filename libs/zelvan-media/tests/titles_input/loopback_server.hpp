@@ -19,6 +19,7 @@ struct Reply {
   int status = 200;
   std::string body;
   std::chrono::milliseconds delay{0};  // before the reply is sent
+  std::string content_type = "application/json";
 };
 
 class LoopbackServer {

@@ -1,0 +1,42 @@
+#pragma once
+// The DevTools texts a web-page input exchanges with the browser.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::media::browser {
+
+// One command as compact JSON with the keys in ascending order:
+// {"id":1,"method":"Page.enable","params":{}}.
+std::string command_text(std::uint64_t id, std::string_view method, const nlohmann::json& params);
+
+// The set-up commands' methods and parameters, in the order they are sent.
+struct Command {
+  std::string method;
+  nlohmann::json params;
+};
+std::vector<Command> setup_commands(const std::string& url, bool transparent, std::uint32_t width,
+                                    std::uint32_t height);
+
+// The WebSocket address of the first "page" target in a /json/list answer. Only an address on
+// our own port of 127.0.0.1 is taken: another program may have bound the port meanwhile.
+std::optional<std::string> page_target(std::string_view body, std::uint16_t port);
+
+// A "Page.screencastFrame" event: its session id (null when absent) and its image data (none
+// when missing or not text). Any other message: none.
+struct ScreencastFrame {
+  nlohmann::json session_id;
+  std::optional<std::string> data;
+};
+std::optional<ScreencastFrame> screencast_frame(std::string_view message);
+
+// The frame of width × height that an event's Base64 image makes, stretched over transparent
+// black; none when the data is not Base64 or not a PNG or JPEG picture.
+std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height);
+
+}  // namespace zelvan::media::browser

@@ -1,0 +1,218 @@
+// Finding, starting and ending the browser process.
+#include <fmt/format.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "zelvan/base/utf8.hpp"
+#include "zelvan/media/browser.hpp"
+
+namespace zelvan::media {
+namespace {
+
+constexpr std::array<const char*, 5> browser_names = {"google-chrome", "google-chrome-stable", "chromium",
+                                                      "chromium-browser", "microsoft-edge"};
+
+bool executable_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// Every browser still running, by child id, with its profile folder. Whoever takes an entry out
+// ends that browser, so a child is killed and reaped exactly once.
+struct Running {
+  std::mutex mutex;
+  std::map<pid_t, std::filesystem::path> browsers;  // guarded by mutex
+};
+
+Running& running() {
+  static Running instance;
+  return instance;
+}
+
+void end_browser(pid_t pid, const std::filesystem::path& profile) {
+  ::kill(-pid, SIGKILL);
+  ::kill(pid, SIGKILL);
+  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(profile, ignored);  // removes links, never what they point at
+}
+
+std::filesystem::path temporary_folder() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir && *tmpdir ? std::filesystem::path(tmpdir) : std::filesystem::path("/tmp");
+}
+
+Result<std::filesystem::path> make_profile(std::uint16_t port) {
+  std::string name = (temporary_folder() / fmt::format("zelvan-browser-{}-XXXXXX", port)).string();
+  if (!::mkdtemp(name.data())) return Error(std::strerror(errno)).context("profile folder");
+  return std::filesystem::path(name);
+}
+
+// In the child between fork and exec: only async-signal-safe calls. Reports errno on `report`
+// when exec fails.
+[[noreturn]] void exec_child(const char* path, char* const* argv, pid_t parent, int report) {
+  ::setpgid(0, 0);
+  // The browser dies with the thread that started it, even when this process is killed.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != parent) ::_exit(127);
+  sigset_t all;
+  sigemptyset(&all);
+  ::sigprocmask(SIG_SETMASK, &all, nullptr);
+  // Descriptors of the studio (sockets, files) stay out of the browser.
+  ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+  }
+  ::execv(path, argv);
+  const int error = errno;
+  [[maybe_unused]] auto written = ::write(report, &error, sizeof error);
+  ::_exit(127);
+}
+
+}  // namespace
+
+namespace browser {
+
+std::optional<std::string> find_browser() {
+  const char* path = std::getenv("PATH");
+  if (!path || !utf8::valid(path)) return std::nullopt;
+  const std::string folders = path;
+  for (const char* name : browser_names) {
+    std::size_t start = 0;
+    while (true) {
+      const std::size_t end = folders.find(':', start);
+      const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      const std::string candidate = folder.empty() ? std::string(name) : folder + "/" + name;
+      if (executable_file(candidate)) return candidate;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  }
+  return std::nullopt;
+}
+
+Result<std::uint16_t> free_port() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Error(std::strerror(errno));
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    Error error(std::strerror(errno));
+    ::close(fd);
+    return error;
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+void shutdown_all() {
+  std::map<pid_t, std::filesystem::path> browsers;
+  {
+    std::lock_guard lock(running().mutex);
+    browsers.swap(running().browsers);
+  }
+  for (const auto& [pid, profile] : browsers) end_browser(pid, profile);
+}
+
+}  // namespace browser
+
+Result<BrowserSource> BrowserSource::launch(const std::string& browser, std::uint16_t port, std::uint32_t width,
+                                            std::uint32_t height) {
+  auto profile = make_profile(port);
+  if (!profile) return std::move(profile).error();
+  // No shell: the arguments reach the browser as they are.
+  std::vector<std::string> args = {browser,
+                                   "--headless=new",
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--hide-scrollbars",
+                                   "--mute-audio",
+                                   "--autoplay-policy=no-user-gesture-required",
+                                   fmt::format("--remote-debugging-port={}", port),
+                                   fmt::format("--user-data-dir={}", profile->string()),
+                                   fmt::format("--window-size={},{}", width, height),
+                                   "about:blank"};
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    Error error = Error(std::strerror(errno)).context(browser);
+    std::error_code ignored;
+    std::filesystem::remove_all(*profile, ignored);
+    return error;
+  }
+  const pid_t parent = ::getpid();
+  // Registered before the fork, under the lock, so shutdown_all never misses a child.
+  std::unique_lock lock(running().mutex);
+  const pid_t pid = ::fork();
+  if (pid == 0) exec_child(args[0].c_str(), argv.data(), parent, report[1]);
+  ::close(report[1]);
+  int child_error = 0;
+  ssize_t got = 0;
+  if (pid > 0) {
+    running().browsers.emplace(pid, *profile);
+    lock.unlock();
+    ::setpgid(pid, pid);
+    while ((got = ::read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
+    }
+  } else {
+    child_error = errno;
+    got = sizeof child_error;
+    lock.unlock();
+  }
+  ::close(report[0]);
+  BrowserSource source(pid, *profile);
+  if (got == sizeof child_error) return Error(std::strerror(child_error)).context(browser);  // `source` cleans up
+  return source;
+}
+
+BrowserSource::BrowserSource(BrowserSource&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1)), profile_(std::exchange(other.profile_, {})) {}
+
+BrowserSource::~BrowserSource() {
+  if (pid_ <= 0) {
+    std::error_code ignored;
+    if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
+    return;
+  }
+  bool ours = false;
+  {
+    std::lock_guard lock(running().mutex);
+    ours = running().browsers.erase(pid_) > 0;
+  }
+  if (ours) end_browser(pid_, profile_);
+}
+
+bool BrowserSource::exited() const {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
+  return info.si_pid != 0;
+}
+
+}  // namespace zelvan::media
