@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "app/midi/watcher.hpp"
 #include "app/script.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"
@@ -43,6 +44,7 @@ std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
   s.engine->add_input(first_input(i18n::t("studio.input.color"), media::SourceKind::Color{first_color}, false));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot)
     s.engine->set_stinger(slot, s.settings.stingers[slot]);
+  midi::start(s.services.midi_devices.folder, s.services.midi_devices.interval, s.midi_events);
 
   // The window asks before it closes: the studio decides whether outputs must be stopped first.
   auto [window, opened] = ui::window::open(

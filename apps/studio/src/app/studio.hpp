@@ -132,6 +132,11 @@ struct StudioServices {
   std::optional<std::filesystem::path> settings_path;
   // Capture device names of a class ("Video/Source", "Audio/Source"); none lists nothing.
   std::function<std::vector<std::string>(std::string_view)> devices;
+  // Where the raw MIDI devices appear and how often that folder is listed.
+  struct MidiDevices {
+    std::filesystem::path folder = "/dev/snd";
+    std::chrono::milliseconds interval{3000};
+  } midi_devices;
 };
 
 struct Studio {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/log_text.hpp"
+#include "app/midi/events.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
@@ -18,7 +19,11 @@ ui::Task<Message> handle(Studio& s, const Message::Tick&) {
   s.last_tick = now;
   ++s.ticks;
   s.refresh();
-  return s.run_script();
+  auto task = s.run_script();
+  // The actions of bound MIDI events run through Studio::execute once it exists; until then
+  // an event only shows as `last_midi` or completes a learning.
+  (void)midi::take_midi_events(s);
+  return task;
 }
 
 }  // namespace zelvan::studio

@@ -6,8 +6,8 @@
 
 namespace zelvan::studio {
 
-// Logs a blocked interface, counts the tick, refreshes the state from the engine and runs the
-// next script step when it is due.
+// Logs a blocked interface, counts the tick, refreshes the state from the engine, runs the
+// next script step when it is due and takes the waiting MIDI events.
 ui::Task<Message> handle(Studio& s, const Message::Tick& tick);
 
 }  // namespace zelvan::studio

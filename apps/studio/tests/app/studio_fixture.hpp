@@ -79,6 +79,9 @@ class StudioTest : public zelvan::testing::TempEnv {
   static constexpr std::chrono::nanoseconds period{33'333'333};
 
   std::filesystem::path settings_file() const { return config_dir() / "zelvan" / "studio-settings.json"; }
+  // Raw MIDI devices are looked for here, never in the machine's own folder.
+  std::filesystem::path midi_folder() const { return root() / "snd"; }
+  static constexpr std::chrono::milliseconds midi_interval{20};
 
   // Builds the studio; a settings file written before this is read.
   Studio& start() {
@@ -87,6 +90,7 @@ class StudioTest : public zelvan::testing::TempEnv {
                               listed.emplace_back(device_class);
                               return devices;
                             }};
+    services.midi_devices = {midi_folder(), midi_interval};
     auto [state, task] = Studio::create(std::move(services));
     studio.emplace(std::move(state));
     boot_task = std::move(task);
