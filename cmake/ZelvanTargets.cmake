@@ -18,14 +18,13 @@ function(zelvan_library target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCES_DIR})
 endfunction()
 
-# zelvan_tests(<target> LIBS ... [DIR dir] [QT] [OWN_MAIN])
-# QT: the tests need a display; they run on Qt's offscreen platform.
-# OWN_MAIN: the tests bring their own main() (e.g. to create a QApplication).
+# zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN])
+# OWN_MAIN: the tests bring their own main() (e.g. to create a QApplication on the offscreen platform).
 function(zelvan_tests target)
   if(NOT ZELVAN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "QT;OWN_MAIN" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -39,12 +38,10 @@ function(zelvan_tests target)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  set(env "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}" "ZELVAN_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
-  if(ARG_QT)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
-  endif()
+  # One variable only: discovered tests lose every list entry after the first, so anything else a
+  # test needs is compiled in (zelvan-testing) or set by the test's own main.
   gtest_discover_tests(${target}
-    PROPERTIES ENVIRONMENT "${env}"
+    PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}"
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
 endfunction()

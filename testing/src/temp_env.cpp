@@ -64,7 +64,7 @@ std::string TempEnv::read(const std::filesystem::path& path) {
 
 std::filesystem::path review_output_dir() {
   const char* dir = std::getenv("ZELVAN_TEST_OUTPUT");
-  std::filesystem::path p = dir ? dir : (std::filesystem::temp_directory_path() / "zelvan-test-output");
+  std::filesystem::path p = dir ? dir : ZELVAN_TEST_OUTPUT_DIR;
   std::filesystem::create_directories(p);
   return p;
 }

@@ -76,7 +76,7 @@ TEST_F(RenderInput, SubMixShowsItsActiveSource) {
   EXPECT_EQ(render(3), frames[2]);
   memo.clear();
   // Out of range, unknown or itself: nothing to show.
-  for (const SubMix bad : {SubMix{{"a", "b"}, 2}, SubMix{{"nobody"}, 0}, SubMix{{"mix"}, 0}, SubMix{{}, 0}}) {
+  for (const SubMix& bad : {SubMix{{"a", "b"}, 2}, SubMix{{"nobody"}, 0}, SubMix{{"mix"}, 0}, SubMix{{}, 0}}) {
     mix.submix = bad;
     EXPECT_EQ(render(3), nullptr);
     memo.clear();

@@ -52,7 +52,7 @@ TEST(TileGrid, TilesCoverTheFrameExactly) {
     EXPECT_EQ(p.height, heights[k]);
     EXPECT_EQ(tiles[k].rect, (std::array<float, 4>{x0[k] / 1001.0f, y0[k] / 1001.0f, widths[k] / 1001.0f,
                                                    heights[k] / 1001.0f}));
-    for (const auto [x, y] : {std::pair{0u, 0u}, std::pair{widths[k] - 1, heights[k] - 1}})
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{widths[k] - 1, heights[k] - 1}})
       EXPECT_EQ(pixel_at(p, x, y), (y0[k] + y) * 1001 + x0[k] + x) << k;
   }
   // One tile is the frame itself, shared.

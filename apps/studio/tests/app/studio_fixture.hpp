@@ -89,8 +89,8 @@ class StudioTest : public zelvan::testing::TempEnv {
                             [this](std::string_view device_class) {
                               listed.emplace_back(device_class);
                               return devices;
-                            }};
-    services.midi_devices = {midi_folder(), midi_interval};
+                            },
+                            {midi_folder(), midi_interval}};
     auto [state, task] = Studio::create(std::move(services));
     studio.emplace(std::move(state));
     boot_task = std::move(task);

@@ -166,7 +166,7 @@ TEST_F(StudioTest, LoopTicksEvery33MillisecondsAndHearsKeysAndWindows) {
   const auto message = [](ui::AnyMessage m) { return debug_text(ui::detail::take<Message>(std::move(m))); };
   EXPECT_EQ(message(sources.close_requested[0](ui::WindowId{3})), "CloseRequested(WindowId(3))");
   EXPECT_EQ(message(sources.closed[0](ui::WindowId{4})), "WindowClosed(WindowId(4))");
-  EXPECT_EQ(message(sources.keyboard[0](ui::KeyEvent{ui::KeyEvent::Kind::Pressed, ui::Key::of(ui::NamedKey::F1)})),
+  EXPECT_EQ(message(sources.keyboard[0](ui::KeyEvent{ui::KeyEvent::Kind::Pressed, ui::Key::of(ui::NamedKey::F1), {}, {}, false})),
             "Key(Pressed(F1))");
 }
 

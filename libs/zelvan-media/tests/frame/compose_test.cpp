@@ -101,7 +101,9 @@ TEST(ShapeSprite, EllipseFillsItsInscribedShape) {
   for (std::uint32_t y = 0; y < 20; ++y)
     for (std::uint32_t x = 0; x < 20; ++x) {
       const Pixel p = pixel(*ring.frame, x, y);
-      if (p[3] > 0) EXPECT_EQ((Pixel{p[0], p[1], p[2], 0}), (Pixel{0, 0, 255, 0})) << x << "," << y;
+      if (p[3] > 0) {
+        EXPECT_EQ((Pixel{p[0], p[1], p[2], 0}), (Pixel{0, 0, 255, 0})) << x << "," << y;
+      }
     }
 }
 

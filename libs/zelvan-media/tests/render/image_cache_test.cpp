@@ -120,7 +120,9 @@ TEST_F(ImageCacheTest, RewrittenFileShowsItsNewPixels) {
     const auto written = std::filesystem::last_write_time(path);
     const auto old_size = std::filesystem::file_size(path);
     png("face.png", c.width, 4, 0xFFFF0000);
-    if (c.keep_modification_time) ASSERT_NE(std::filesystem::file_size(path), old_size);
+    if (c.keep_modification_time) {
+      ASSERT_NE(std::filesystem::file_size(path), old_size);
+    }
     std::filesystem::last_write_time(path, c.keep_modification_time ? written : written + 1s);
     const SharedFrame blue = cache.load(path, spdlog::level::warn);
     ASSERT_TRUE(blue);

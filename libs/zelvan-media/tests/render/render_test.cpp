@@ -359,7 +359,7 @@ TEST(Render, LayersPastTheCompositeBudgetAreNotDrawnAndTheWarningComesOnce) {
   }
   for (int pass = 0; pass < 3; ++pass) {
     const Frame frame = draw(t, at_rest(), 64, 36);
-    for (const auto [x, y] : {std::pair{0u, 0u}, std::pair{32u, 18u}, std::pair{63u, 35u}}) {
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{32u, 18u}, std::pair{63u, 35u}}) {
       const std::uint8_t* px = &frame.data[(std::size_t{y} * frame.width + x) * 4];
       EXPECT_EQ(px[0], 64);
       EXPECT_EQ(px[1], 200 - 63);

@@ -45,7 +45,7 @@ class TempEnv : public ::testing::Test {
   ScopedEnv env_;
 };
 
-// Folder where tests leave pictures for a reviewer ($ZELVAN_TEST_OUTPUT, else the temp folder).
+// Folder where tests leave pictures for a reviewer ($ZELVAN_TEST_OUTPUT, else the build's test-output folder).
 std::filesystem::path review_output_dir();
 
 }  // namespace zelvan::testing
