@@ -22,6 +22,11 @@ using SelfTest = zelvan::studio::testing::ProgramTest;
 using zelvan::studio::testing::Finished;
 
 TEST_F(SelfTest, RecordingHoldsSixSecondsOfH264AndAac) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The file holds one frame per mixer tick; a sanitized build draws a few frames a second, so
+  // six seconds of recording come out as one or two.
+  GTEST_SKIP() << "a real-time recording needs an optimised build";
+#endif
   const fs::path file = dir() / "out.mp4";
   const Finished run = studio({"--selftest-record", file.string()});
   ASSERT_EQ(run.exit_code, 0) << run.err;
