@@ -77,17 +77,31 @@ struct App {
 
   Task update(Message message);
   Task handle(Message message);
+  // The keyboard shortcuts: changes the state or handles the message of the matching button.
+  Task on_key(const ui::KeyEvent& event);
   ui::Subscription<Message> subscription() const;
   ui::Element<Message> view() const;
+  // The playout panel, and the controls of one clock field within it.
+  ui::Element<Message> playout() const;
+  ui::Element<Message> clock_controls(const std::string& field) const;
   std::string title() const;
 
   void notify(std::string text);
   void render();
   media::Timeline timeline() const;
   void sync_values();
+  // Applies a clock command to the clock state held in the field's value.
+  void clock_now(const std::string& field, const ClockCommand& command);
   // Undo snapshots before a change (the later edits build on these).
   void checkpoint();
   void continuous_checkpoint(std::size_t layer, std::size_t edit_kind);
+  // One snapshot for a run of keyboard changes to one layer's bounds.
+  void bounds_checkpoint(std::size_t layer);
+  // Undo and redo of whole-template snapshots; nothing happens when the list is empty.
+  void undo_last();
+  void redo_last();
+  // Replaces the whole template (opening a file, a preset) as one undo step.
+  void set_template(media::Template replacement, std::optional<std::filesystem::path> file);
 
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;

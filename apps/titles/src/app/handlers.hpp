@@ -5,6 +5,8 @@
 #include "data/update.hpp"
 #include "editor/update.hpp"
 #include "export/update.hpp"
+#include "files/update.hpp"
+#include "keys/update.hpp"
 #include "layers/update.hpp"
 #include "library/update.hpp"
 #include "playout/update.hpp"

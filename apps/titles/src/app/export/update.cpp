@@ -1,11 +1,61 @@
 #include "export/update.hpp"
 
+#include <exception>
+
 #include "dialogs.hpp"
+#include "export/sequence.hpp"
+#include "library/free_path.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/image_file.hpp"
+#include "zelvan/base/overloaded.hpp"
+#include "zelvan/media/render.hpp"
 
 namespace zelvan::titles {
+namespace {
+
+using ExportResult = std::variant<std::uint32_t, std::string>;
+
+}  // namespace
 
 Task handle(App& app, const msg::ExportPng&) { return dialogs::export_png(app.tmpl.name); }
 
+Task handle(App& app, const msg::ExportPngTo& m) {
+  if (!m.file) return {};
+  const media::Timeline at_rest{.in_elapsed = std::nullopt, .out_elapsed = std::nullopt, .now_ms = app.clocks.wall_ms()};
+  auto still = media::render_timeline(app.tmpl, app.values, export_width, export_height, at_rest);
+  Status written = still ? media::write_image_file(*still, *m.file) : Status(std::move(still).error());
+  if (written)
+    app.notify(i18n::tf("titles.saved", {{"path", media::path_display_text(*m.file)}}));
+  else
+    app.notify(written.error().to_string());
+  return {};
+}
+
 Task handle(App&, const msg::ExportSequence&) { return dialogs::export_sequence(); }
+
+Task handle(App& app, const msg::ExportSequenceTo& m) {
+  if (!m.folder) return {};
+  app.exporting = true;
+  app.notify(i18n::t("titles.exporting"));
+  // A folder of its own each time, so a second export neither overwrites the first nor leaves
+  // stale frames of a longer one behind.
+  auto job = [folder = library::free_folder(*m.folder, app.tmpl.name), tmpl = app.tmpl, values = app.values,
+              start_ms = app.clocks.wall_ms()]() -> ExportResult {
+    try {
+      return export_sequence(folder, tmpl, values, start_ms);
+    } catch (const std::exception& e) {
+      return std::string(e.what());
+    }
+  };
+  return ui::perform<Message>(std::move(job), [](ExportResult r) -> Message { return msg::SequenceExported{std::move(r)}; });
+}
+
+Task handle(App& app, const msg::SequenceExported& m) {
+  app.exporting = false;
+  std::visit(Overloaded{[&](std::uint32_t frames) { app.notify(i18n::tf("titles.exported_frames", {{"n", frames}})); },
+                        [&](const std::string& error) { app.notify(error); }},
+             m.frames_or_error);
+  return {};
+}
 
 }  // namespace zelvan::titles

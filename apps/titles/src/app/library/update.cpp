@@ -4,21 +4,6 @@
 
 namespace zelvan::titles {
 
-Task handle(App&, const msg::Open&) { return dialogs::open_template(); }
-
-Task handle(App& app, const msg::Save&) {
-  if (app.path) return app.handle(msg::SaveTo{app.path});
-  return app.handle(msg::SaveAs{});
-}
-
-Task handle(App& app, const msg::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
-
-Task handle(App& app, const msg::Rename& m) {
-  app.tmpl.name = m.name;
-  app.dirty = true;
-  return {};
-}
-
 // The list is scanned when first shown; the refresh button scans it again.
 Task handle(App& app, const msg::ShowLibrary& m) {
   app.library_shown = m.shown;

@@ -1,17 +1,44 @@
 #include "playout/update.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <unordered_set>
 
 #include "dialogs.hpp"
+#include "zelvan/base/text.hpp"
+#include "zelvan/base/overloaded.hpp"
+#include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
+namespace {
+
+// Two's-complement wrap without signed overflow.
+std::int64_t wrapping_add(std::int64_t a, std::int64_t b) {
+  return std::int64_t(std::uint64_t(a) + std::uint64_t(b));
+}
+
+}  // namespace
 
 std::int32_t utc_offset_minutes(std::int64_t wall_ms) {
   const std::time_t seconds = std::time_t(wall_ms / 1000);
   std::tm local{};
   if (!localtime_r(&seconds, &local)) return 0;
   return std::int32_t(local.tm_gmtoff / 60);
+}
+
+std::optional<std::int64_t> whole_number(std::string_view text) {
+  text = trim(text);
+  // from_chars takes a "-" but no "+"; one sign at most ("+-1" is no number).
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return std::nullopt;
+  }
+  if (text.empty() || text.front() == '+' || text == "-") return std::nullopt;
+  std::int64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+  return value;
 }
 
 void App::sync_values() {
@@ -26,7 +53,58 @@ void App::sync_values() {
     if (kind == media::FieldKind::Clock) values.try_emplace(name, stopped.to_value());
 }
 
+void App::clock_now(const std::string& field, const ClockCommand& command) {
+  const std::int64_t now = std::max<std::int64_t>(clocks.wall_ms(), 0);
+  const auto found = values.find(field);
+  media::ClockState state = found != values.end() ? media::ClockState::parse(found->second) : media::ClockState{};
+  state.tz = utc_offset_minutes(now);
+  std::visit(Overloaded{
+                 [&](ClockCommand::Start) {
+                   if (!state.running_since) state.running_since = now;
+                 },
+                 [&](ClockCommand::Stop) {
+                   if (!state.running_since) return;
+                   state.elapsed = wrapping_add(state.elapsed, std::max<std::int64_t>(
+                                                                   now - *state.running_since, 0));
+                   state.running_since.reset();
+                 },
+                 [&](ClockCommand::Reset) {
+                   state.elapsed = 0;
+                   if (state.running_since) state.running_since = now;
+                 },
+                 [&](ClockCommand::SetLength length) { state.duration = std::max<std::int64_t>(length.ms, 0); },
+             },
+             command.value);
+  values[field] = state.to_value();
+}
+
+Task handle(App& app, const msg::SetValue& m) {
+  app.values[m.field] = m.text;
+  return {};
+}
+
+Task handle(App& app, const msg::StepValue& m) {
+  std::int64_t value = 0;
+  if (m.step != 0) {
+    const auto found = app.values.find(m.field);
+    const auto current = found != app.values.end() ? whole_number(found->second) : std::nullopt;
+    value = wrapping_add(current.value_or(0), m.step);
+  }
+  app.values[m.field] = std::to_string(value);
+  return {};
+}
+
 Task handle(App&, const msg::PickImageValue& m) { return dialogs::pick_image_value(m.field); }
+
+Task handle(App& app, const msg::ImageValuePicked& m) {
+  if (m.file) app.values[m.field] = media::path_display_text(*m.file);
+  return {};
+}
+
+Task handle(App& app, const msg::ClockControl& m) {
+  app.clock_now(m.field, m.command);
+  return {};
+}
 
 // The stamps are written here; App::update publishes the template, the values and `visible`.
 Task handle(App& app, const msg::TakeToggle&) {
@@ -41,6 +119,11 @@ Task handle(App& app, const msg::TakeToggle&) {
   }
   stamp_take(*app.live, app.on_air, app.clocks.wall_ms());
   return {};
+}
+
+Task handle(App& app, const msg::CopyText& m) {
+  app.notify(i18n::t("titles.copied"));
+  return ui::clipboard::write(m.text);
 }
 
 }  // namespace zelvan::titles

@@ -1,13 +1,26 @@
 #pragma once
-// Field values and taking the title on and off air.
+// Field values, clocks, and taking the title on and off air.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
 #include "app.hpp"
 
 namespace zelvan::titles {
 
+Task handle(App& app, const msg::SetValue& m);
+Task handle(App& app, const msg::StepValue& m);
 Task handle(App& app, const msg::PickImageValue& m);
+Task handle(App& app, const msg::ImageValuePicked& m);
+Task handle(App& app, const msg::ClockControl& m);
 Task handle(App& app, const msg::TakeToggle& m);
+Task handle(App& app, const msg::CopyText& m);
 
 // The local time zone's offset from UTC in whole minutes at `wall_ms`, truncated toward zero.
 std::int32_t utc_offset_minutes(std::int64_t wall_ms);
+
+// The text, white space around it removed, as a signed 64-bit decimal with an optional sign;
+// none for anything else (an empty text, a lone sign, a fraction, a number out of range).
+std::optional<std::int64_t> whole_number(std::string_view text);
 
 }  // namespace zelvan::titles

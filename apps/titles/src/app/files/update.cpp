@@ -1,0 +1,94 @@
+#include "files/update.hpp"
+
+#include <system_error>
+#include <vector>
+
+#include "dialogs.hpp"
+#include "library/free_path.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/presets.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+Task open_file(App& app, const std::filesystem::path& file) {
+  auto tmpl = media::Template::load(file);
+  if (!tmpl) {
+    app.notify(tmpl.error().to_string());
+    return {};
+  }
+  app.set_template(std::move(*tmpl), file);
+  return {};
+}
+
+// The path's parts as written, without the empty part of a trailing "/" and without "." parts,
+// which name no other place; ".." stays, as a link may lie before it.
+std::vector<std::filesystem::path> components(const std::filesystem::path& p) {
+  std::vector<std::filesystem::path> parts;
+  for (const auto& part : p)
+    if (!part.empty() && part != ".") parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+bool lies_in(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  return components(file.parent_path()) == components(folder);
+}
+
+Task handle(App&, const msg::Open&) { return dialogs::open_template(); }
+
+Task handle(App& app, const msg::Opened& m) { return m.file ? open_file(app, *m.file) : Task{}; }
+
+Task handle(App& app, const msg::OpenPath& m) { return open_file(app, m.file); }
+
+Task handle(App& app, const msg::Save&) {
+  if (app.path) return app.handle(msg::SaveTo{app.path});
+  return app.handle(msg::SaveAs{});
+}
+
+Task handle(App& app, const msg::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
+
+Task handle(App& app, const msg::SaveTo& m) {
+  if (!m.file) return {};
+  std::filesystem::path file = *m.file;
+  if (!file.has_extension()) file += ".zvtitle";
+  if (auto saved = app.tmpl.save(file); !saved) {
+    app.notify(saved.error().to_string());
+    return {};
+  }
+  app.dirty = false;
+  app.notify(i18n::tf("titles.saved", {{"path", media::path_display_text(file)}}));
+  app.path = file;
+  if (lies_in(file, app.settings.library_dir())) return Task::done(msg::RefreshLibrary{});
+  return {};
+}
+
+Task handle(App& app, const msg::SaveToLibrary&) {
+  const std::filesystem::path folder = app.settings.library_dir();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    app.notify(error.message());
+    return {};
+  }
+  const bool own_file = app.path && lies_in(*app.path, folder);
+  return app.handle(msg::SaveTo{own_file ? *app.path : library::free_path(folder, app.tmpl.name)});
+}
+
+Task handle(App& app, const msg::PickPreset& m) {
+  const auto presets = media::presets();
+  if (m.index >= presets.size()) return {};
+  app.set_template(presets[m.index].second, std::nullopt);
+  app.dirty = true;
+  return {};
+}
+
+// No undo step: an undo after renaming brings back the name of the step it returns to.
+Task handle(App& app, const msg::Rename& m) {
+  app.tmpl.name = m.name;
+  app.dirty = true;
+  return {};
+}
+
+}  // namespace zelvan::titles

@@ -1,0 +1,9 @@
+#pragma once
+// The keyboard shortcuts of the editor and the take.
+#include "app.hpp"
+
+namespace zelvan::titles {
+
+Task handle(App& app, const msg::Key& m);
+
+}  // namespace zelvan::titles
