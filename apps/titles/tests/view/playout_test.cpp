@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "layers.hpp"
+#include "server/document.hpp"
 #include "support.hpp"
 #include "tree.hpp"
 #include "zelvan/ui/inspect.hpp"
@@ -126,6 +127,17 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
   const auto* error = ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use");
   ASSERT_TRUE(error);
   EXPECT_EQ(error->color, ui::Color::hex(0xE0303A));
+}
+
+TEST_F(PlayoutViewTest, AValueTypedInThePanelReachesTheOnAirDocumentAfterATake) {
+  App app = make_app();
+  app.tmpl = with_layers({text("Name", "Own")});
+  app.sync_values();
+  app.update(typed(*inputs(app.playout().node()).at(0), "Typed in the panel"));
+  app.update(msg::TakeToggle{});
+  const auto document = on_air_document(*app.live);
+  ASSERT_TRUE(document);
+  EXPECT_NE(document->find(R"("values":{"Name":"Typed in the panel"})"), std::string::npos) << *document;
 }
 
 }  // namespace
