@@ -1,5 +1,4 @@
-// Start-up, the window title, the notification line, the timers and the undo snapshots that
-// every editing branch takes.
+// Start-up, the window title, the notification line and the timers.
 #include "app.hpp"
 
 #include <fmt/format.h>
@@ -13,7 +12,6 @@
 namespace zelvan::titles {
 namespace {
 
-constexpr std::size_t max_undo = 100;
 constexpr auto animation_period = std::chrono::milliseconds(33);
 constexpr auto clock_period = std::chrono::milliseconds(250);
 constexpr auto data_period = std::chrono::seconds(1);
@@ -87,22 +85,6 @@ ui::Subscription<Message> App::subscription() const {
   if (data.source && (data.poll || data.auto_next))
     parts.push_back(ui::every<Message>("titles-data", data_period, msg::DataTick{}));
   return ui::Subscription<Message>::batch(std::move(parts));
-}
-
-void App::checkpoint() {
-  if (undo.size() >= max_undo)
-    undo.erase(undo.begin(), undo.begin() + std::ptrdiff_t(undo.size() - max_undo + 1));
-  undo.push_back(tmpl);
-  redo.clear();
-  dirty = true;
-  checkpoint_key.reset();
-}
-
-void App::continuous_checkpoint(std::size_t layer, std::size_t edit_kind) {
-  const CheckpointKey key{CheckpointKey::Edit{layer, edit_kind}};
-  if (checkpoint_key == key) return;
-  checkpoint();
-  checkpoint_key = key;
 }
 
 std::optional<std::size_t> App::selected_index() const {
