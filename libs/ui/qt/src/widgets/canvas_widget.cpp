@@ -42,7 +42,9 @@ canvas::Point canvas_point(QPointF p) { return {float(p.x()), float(p.y())}; }
 
 QColor q_color(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
 QRectF q_rect(const canvas::Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
-QPen q_pen(const Color& c, float width) { return QPen(QBrush(q_color(c)), width, Qt::SolidLine, Qt::FlatCap); }
+QPen q_pen(const Color& c, float width) {
+  return QPen(QBrush(q_color(c)), width, Qt::SolidLine, Qt::FlatCap);
+}
 
 void paint(QPainter& p, const canvas::Shape& shape) {
   if (const auto* line = std::get_if<canvas::Line>(&shape)) {
@@ -86,7 +88,8 @@ void CanvasWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   program().draw(state(), p, bounds(), canvas::Cursor{cursor_});
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (const canvas::Shape& shape : program().shapes(state(), bounds(), canvas::Cursor{cursor_})) paint(p, shape);
+  for (const canvas::Shape& shape : program().shapes(state(), bounds(), canvas::Cursor{cursor_}))
+    paint(p, shape);
 }
 
 void CanvasWidget::handle(QEvent* e, canvas::Event event) {
