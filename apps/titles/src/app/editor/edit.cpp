@@ -14,21 +14,30 @@ struct overloaded : F... {
   using F::operator()...;
 };
 
-media::TextStyle* style_of(media::LayerKind& kind) {
+// Kind is media::LayerKind or const media::LayerKind; the answer is as writable as the kind.
+template <class Kind>
+auto style_of(Kind& kind) -> decltype(&std::get_if<mk::Text>(&kind)->style) {
   if (auto* t = std::get_if<mk::Text>(&kind)) return &t->style;
   if (auto* t = std::get_if<mk::Ticker>(&kind)) return &t->style;
   if (auto* c = std::get_if<mk::Clock>(&kind)) return &c->style;
   return nullptr;
 }
 
-const media::Rgba* color_slot(const media::LayerKind& kind, ColorTarget target) {
-  const media::TextStyle* style = style_of(const_cast<media::LayerKind&>(kind));
-  const auto* rect = std::get_if<mk::Rect>(&kind);
+template <class Kind>
+auto color_slot(Kind& kind, ColorTarget target) -> decltype(&style_of(kind)->outline_color) {
+  using Slot = decltype(&style_of(kind)->outline_color);
+  auto* style = style_of(kind);
+  auto* rect = std::get_if<mk::Rect>(&kind);
   switch (target) {
     case ColorTarget::Main:
-      return std::visit(overloaded{[](const mk::Image&) -> const media::Rgba* { return nullptr; },
-                                   [](const auto& k) -> const media::Rgba* { return &k.color; }},
-                        kind);
+      return std::visit(
+          [](auto& k) -> Slot {
+            if constexpr (requires { k.color; })
+              return &k.color;
+            else
+              return nullptr;  // an image has no colour of its own
+          },
+          kind);
     case ColorTarget::Outline:
       return style ? &style->outline_color : nullptr;
     case ColorTarget::Shadow:
@@ -97,7 +106,7 @@ void apply(media::Layer& layer, const Edit& edit) {
           [&](const ShadowY& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_offset[1] = e.value; }); },
           [&](const ShadowBlur& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_blur = e.value; }); },
           [&](const Color& e) {
-            if (auto* slot = color_slot(k, e.target)) *const_cast<media::Rgba*>(slot) = e.rgba;
+            if (auto* slot = color_slot(k, e.target)) *slot = e.rgba;
           },
           [&](const Radius& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.radius = e.value; }); },
           [&](const Ellipse& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.ellipse = e.on; }); },
