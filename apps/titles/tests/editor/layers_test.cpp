@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "../layers.hpp"
 #include "../support.hpp"
@@ -245,6 +246,66 @@ TEST_F(LayerEditingTest, EditsFollowTheTable) {
   App none = with({rect_layer()}, std::nullopt);
   none.update(msg::EditLayer{edit::Name{"x"}});
   EXPECT_TRUE(none.undo.empty());
+}
+
+TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
+  using media::Align;
+  const Edit all[] = {edit::Name{"n"},
+                      edit::Field{"f"},
+                      edit::Text{"t"},
+                      edit::Size{9},
+                      edit::Bold{false},
+                      edit::Shadow{true},
+                      edit::Align{Align::End},
+                      edit::Font{"Serif"},
+                      edit::Italic{true},
+                      edit::Uppercase{true},
+                      edit::Wrap{true},
+                      edit::Valign{Align::End},
+                      edit::LetterSpacing{2},
+                      edit::LineHeight{2},
+                      edit::Outline{2},
+                      edit::ShadowX{2},
+                      edit::ShadowY{2},
+                      edit::ShadowBlur{2},
+                      edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
+                      edit::Radius{2},
+                      edit::Ellipse{true},
+                      edit::Gradient{true},
+                      edit::GradientAngle{2},
+                      edit::Border{2},
+                      edit::Opacity{0.5f},
+                      edit::Speed{2},
+                      edit::Separator{"|"},
+                      edit::Direction{media::TickerDirection::Right},
+                      edit::ClockMode{media::ClockMode::CountdownTo},
+                      edit::ClockFormat{"SS"},
+                      edit::ClockDuration{2},
+                      edit::ClockTarget{"21:00"},
+                      edit::AnimKind{media::AnimKind::Scale, true},
+                      edit::AnimDuration{true, 2},
+                      edit::AnimDelay{false, 2}};
+  const std::set<std::size_t> continuous = {0,  1,  2,  3,  12, 13, 14, 15, 16, 17, 18,
+                                            19, 22, 23, 24, 25, 26, 29, 30, 31, 33, 34};
+  media::Layer image = rect_layer();
+  image.kind = media::kind::Image{"/p/a.png", 1, ""};
+  media::Layer ticker_layer = ticker();
+  for (std::size_t kind = 0; kind < std::size(all); ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(all[kind].index(), kind);
+    bool changed_any = false;
+    for (const media::Layer& layer : {text("a", "A"), rect_layer(), image, ticker_layer, clock_face("c")}) {
+      App app = with({layer});
+      if (kind == 22) app.update(msg::EditLayer{edit::Gradient{true}});
+      const std::size_t before = app.undo.size();
+      const media::Layer start = app.tmpl.layers[0];
+      app.update(msg::EditLayer{all[kind]});
+      app.update(msg::EditLayer{all[kind]});
+      EXPECT_EQ(app.undo.size() - before, continuous.contains(kind) ? 1u : 2u);
+      changed_any = changed_any || !(app.tmpl.layers[0] == start);
+    }
+    EXPECT_TRUE(changed_any);
+  }
 }
 
 TEST_F(LayerEditingTest, EditingTextCarriesAnUntouchedFieldValueAlong) {
