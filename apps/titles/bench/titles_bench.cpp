@@ -1,7 +1,11 @@
 // The editor's preview render (App::render) of a busy title while it is on air: ten outlined,
 // shadowed texts, a ticker, a clock, a gradient box and a picture, with the clock and the
 // ticker moving 33 ms per frame. 960 × 540 must stay within 4 ms warm; 1920 × 1080 (zoomed
-// in) is reported. The Memcpy row copies one 960 × 540 picture, as a yardstick for the load.
+// in) is reported. The drag step is one canvas move of a drag on the same title: the message
+// through App::update (handler, 960 × 540 render, the copy on air), the window's view and its
+// reconcile offscreen (argument 0), and with the repaint that follows (1); it must stay within
+// 8 ms for drags at 60 Hz. The Memcpy row copies one 960 × 540 picture, as a yardstick for the
+// load.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -12,8 +16,11 @@
 #include <fstream>
 #include <memory>
 
+#include <QApplication>
+
 #include "app.hpp"
 #include "zelvan/media/fields.hpp"
+#include "zelvan/ui/runtime.hpp"
 
 namespace {
 
@@ -91,6 +98,39 @@ void PreviewRender(benchmark::State& state) {
   state.SetLabel(fmt::format("{} × {}", app.preview->picture().width, app.preview->picture().height));
 }
 BENCHMARK(PreviewRender)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
+
+void DragStep(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "titles_bench";
+  static char* argv[] = {name, nullptr};
+  static QApplication qt(argc, argv);
+  auto clock = std::make_shared<Clock>();
+  titles::Clocks clocks{[clock] { return clock->now; }, [clock] { return clock->wall_ms; }};
+  ui::Application<titles::App, titles::Message> window(
+      [clocks] {
+        auto app = titles::App::create({.clocks = clocks, .on_air_port = std::nullopt}).first;
+        app.tmpl = busy_template();
+        app.sync_values();
+        app.update(titles::msg::TakeToggle{});
+        app.update(titles::msg::Select{0});
+        return std::pair{std::move(app), titles::Task::none()};
+      },
+      [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
+      [](const titles::App& a, ui::WindowId) { return a.view(); });
+  window.settings({.default_text_size = 16}).window({.size = {1500, 940}});
+  window.start();
+  clock->now += 10s;  // the entry has played
+  float x = 80;
+  for (auto _ : state) {
+    x = x == 80 ? 81 : 80;
+    window.sender().send(titles::Message{titles::msg::Dragged{0, {x, 60, 1760, 960}, false}});
+    window.runtime().drain();
+    if (state.range(0)) QCoreApplication::processEvents();
+  }
+  state.SetLabel(state.range(0) ? "with the repaint" : "update, view and reconcile");
+}
+BENCHMARK(DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void Memcpy(benchmark::State& state) {
   std::vector<std::uint8_t> from(960 * 540 * 4, 7), to(from.size());

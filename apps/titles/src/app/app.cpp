@@ -1,5 +1,4 @@
-// Start-up, the window title, the notification line, the timers and the undo snapshots that
-// every editing branch takes.
+// Start-up, the window title, the notification line and the timers.
 #include "app.hpp"
 
 #include <fmt/format.h>

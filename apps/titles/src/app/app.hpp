@@ -100,8 +100,13 @@ struct App {
   // Undo and redo of whole-template snapshots; nothing happens when the list is empty.
   void undo_last();
   void redo_last();
-  // Replaces the whole template (opening a file, a preset) as one undo step.
+  // Replaces the whole template undoably (a file opened, a preset): the selection goes, the
+  // values follow the new template.
   void set_template(media::Template replacement, std::optional<std::filesystem::path> file);
+  // Layer editing (editor/layers.cpp).
+  void add_layer(media::Layer layer);
+  void paste_layer(media::Layer layer);
+  void reset_hex();
 
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;
@@ -137,6 +142,7 @@ struct App {
   bool snap = true;
   bool safe_area = false;
   bool dragging = false;
+  bool drag_stale = false;  // the template changed under the drag in progress
   bool exporting = false;
   PanelTab tab = PanelTab::Playout;
   std::optional<Notification> notification;

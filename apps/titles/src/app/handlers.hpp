@@ -3,6 +3,7 @@
 // nothing.
 #include "app.hpp"
 #include "data/update.hpp"
+#include "editor/layers.hpp"
 #include "editor/update.hpp"
 #include "export/update.hpp"
 #include "files/update.hpp"

@@ -11,6 +11,8 @@ constexpr std::size_t max_undo = 100;
 void after_history_step(App& app) {
   if (app.selected && *app.selected >= app.tmpl.layers.size()) app.selected.reset();
   app.checkpoint_key.reset();
+  // A drag in progress held the template that was just replaced.
+  if (app.dragging) app.drag_stale = true;
   app.sync_values();
 }
 
@@ -23,6 +25,7 @@ void App::checkpoint() {
   redo.clear();
   dirty = true;
   checkpoint_key.reset();
+  if (dragging) drag_stale = true;
 }
 
 void App::continuous_checkpoint(std::size_t layer, std::size_t edit_kind) {

@@ -339,6 +339,36 @@ struct PictureCanvas {
   }
 };
 
+// Draws without Qt: a stretched picture, a filled square, a line and an outline. It has no
+// update, so every event goes on to what lies under it.
+struct ShapesCanvas {
+  media::SharedFrame frame;
+  std::vector<canvas::Shape> draw(const std::monostate&, canvas::Rect, canvas::Cursor) const {
+    return {canvas::Image{picture_of(frame), {0, 0, 50, 50}},
+            canvas::Fill{{60, 0, 30, 30}, Color::hex(0x22B45A)},
+            canvas::Line{{10, 70}, {90, 70}, Color::hex(0x2F7CF6), 4},
+            canvas::Outline{{60, 40, 30, 20}, Color::rgb8(255, 255, 255), 2}};
+  }
+};
+
+TEST(Controls, ShapeCanvasesPaintInOrderWithButtEndsAndPassEventsOn) {
+  Surface s(100, 100);
+  s.dark_background();
+  s.show(mouse_area<Msg>(canvas::element<Msg>(ShapesCanvas{picture(4, 4)}).id("canvas"))
+             .on_press(Msg{"under"}));
+  s.root.show();
+  QWidget* w = s.widget("canvas");
+  const QImage shot = w->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(25, 25), QColor(0xE0, 0x40, 0x20));
+  EXPECT_EQ(shot.pixelColor(75, 15), QColor(0x22, 0xB4, 0x5A));
+  EXPECT_EQ(shot.pixelColor(50, 70), QColor(0x2F, 0x7C, 0xF6));
+  EXPECT_NE(shot.pixelColor(8, 70), QColor(0x2F, 0x7C, 0xF6)) << "the line ends where it ends";
+  EXPECT_EQ(shot.pixelColor(60, 50), QColor(255, 255, 255));
+  EXPECT_NE(shot.pixelColor(75, 50), QColor(255, 255, 255));
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(50, 50));
+  EXPECT_EQ(s.sent, (Msgs{{"under", 0}}));
+}
+
 TEST(Controls, APanelOfControlsCanBeGrabbed) {
   Surface s(420, 300);
   s.dark_background();

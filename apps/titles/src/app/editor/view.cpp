@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "view/canvas.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
@@ -58,13 +59,12 @@ El toolbar(const App& app) {
       .align_y(ui::Align::Center);
 }
 
-// The rendered preview, fitted into the free room.
+// The rendered preview with the editing aids over it, in the free room.
 El canvas_area(const App& app) {
-  El content =
-      app.preview
-          ? El(ui::image(*app.preview).content_fit(ui::ContentFit::Contain).width(ui::Fill).height(ui::Fill))
-          : El(ui::space(ui::Fill, ui::Fill));
-  return ui::container<Message>(std::move(content)).width(ui::Fill).height(ui::Fill).clip();
+  view::Backdrop backdrop{app.preview, app.pan, app.zoom};
+  auto stack = ui::stack<Message>(ui::canvas::element<Message>(std::move(backdrop)),
+                                  ui::canvas::element<Message>(view::Editor{editor::scene_of(app)}));
+  return ui::container<Message>(std::move(stack)).width(ui::Fill).height(ui::Fill).clip();
 }
 
 El preset_row() {

@@ -6,13 +6,16 @@
 //     std::pair<std::optional<Message>, bool> update(State&, const canvas::Event&,
 //                                                    canvas::Rect bounds, canvas::Cursor) const;
 //     void draw(const State&, QPainter&, canvas::Rect bounds, canvas::Cursor) const;
+//     // or, free of Qt, the shapes to paint in order:
+//     std::vector<canvas::Shape> draw(const State&, canvas::Rect bounds, canvas::Cursor) const;
 //     canvas::Interaction mouse_interaction(const State&, canvas::Rect, canvas::Cursor) const;
 //   };
 //   ui::canvas::element<Message>(Editor{...}).height(400)
 //
 // The program is a fresh value in every view; its `State` lives with the widget, from the
 // first view that shows the canvas until a view no longer does. A program without a `State`
-// type gets an empty one; `mouse_interaction` may be left out (the default arrow).
+// type gets an empty one; `mouse_interaction` may be left out (the default arrow), and so may
+// `update` (every event goes on to what lies under the canvas).
 // `update` returns the message to send, if any, and whether it took the event: an event it
 // does not take goes on to what lies under the canvas.
 //
@@ -24,8 +27,11 @@
 #include <typeinfo>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "zelvan/ui/element.hpp"
+#include "zelvan/ui/image.hpp"
+#include "zelvan/ui/style.hpp"
 
 class QPainter;
 
@@ -93,6 +99,28 @@ enum class Interaction : std::uint8_t {
   ResizeDiagonalDown,  // "\"
 };
 
+// What a program draws without Qt, in logical pixels of the canvas. Strokes are solid with
+// square-cut (butt) ends.
+struct Line {
+  Point from, to;
+  Color color;
+  float width = 1;
+};
+struct Outline {  // a rectangle's outline, the stroke centred on its edges
+  Rect rect;
+  Color color;
+  float width = 1;
+};
+struct Fill {
+  Rect rect;
+  Color color;
+};
+struct Image {  // stretched into the rectangle; the pixels are not copied
+  Picture picture;
+  Rect rect;
+};
+using Shape = std::variant<Line, Outline, Fill, Image>;
+
 }  // namespace canvas
 
 namespace detail {
@@ -110,6 +138,9 @@ struct CanvasNode final : Node {
                                                canvas::Rect bounds, canvas::Cursor cursor) const = 0;
     virtual void draw(const void* state, QPainter& painter, canvas::Rect bounds,
                       canvas::Cursor cursor) const = 0;
+    // The Qt-free shapes, painted after `draw`.
+    virtual std::vector<canvas::Shape> shapes(const void* state, canvas::Rect bounds,
+                                              canvas::Cursor cursor) const = 0;
     virtual canvas::Interaction mouse_interaction(const void* state, canvas::Rect bounds,
                                                   canvas::Cursor cursor) const = 0;
   };
@@ -136,12 +167,27 @@ class CanvasProgram final : public CanvasNode::Program {
   std::shared_ptr<void> make_state() const override { return std::make_shared<State>(); }
   std::pair<AnyMessage, bool> update(void* state, const canvas::Event& event, canvas::Rect bounds,
                                      canvas::Cursor cursor) const override {
-    auto [message, captured] = program_.update(*static_cast<State*>(state), event, bounds, cursor);
-    return {message ? erase<M>(std::move(*message)) : AnyMessage{}, captured};
+    if constexpr (requires { program_.update(*static_cast<State*>(state), event, bounds, cursor); }) {
+      auto [message, captured] = program_.update(*static_cast<State*>(state), event, bounds, cursor);
+      return {message ? erase<M>(std::move(*message)) : AnyMessage{}, captured};
+    } else {
+      return {AnyMessage{}, false};
+    }
   }
   void draw(const void* state, QPainter& painter, canvas::Rect bounds,
             canvas::Cursor cursor) const override {
-    program_.draw(*static_cast<const State*>(state), painter, bounds, cursor);
+    if constexpr (requires { program_.draw(*static_cast<const State*>(state), painter, bounds, cursor); })
+      program_.draw(*static_cast<const State*>(state), painter, bounds, cursor);
+  }
+  std::vector<canvas::Shape> shapes(const void* state, canvas::Rect bounds,
+                                    canvas::Cursor cursor) const override {
+    if constexpr (requires {
+                    { program_.draw(*static_cast<const State*>(state), bounds, cursor) }
+                        -> std::convertible_to<std::vector<canvas::Shape>>;
+                  })
+      return program_.draw(*static_cast<const State*>(state), bounds, cursor);
+    else
+      return {};
   }
   canvas::Interaction mouse_interaction(const void* state, canvas::Rect bounds,
                                         canvas::Cursor cursor) const override {

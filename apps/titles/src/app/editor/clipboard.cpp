@@ -1,0 +1,37 @@
+// Copy and paste of one layer, through the internal copy and the system clipboard, which carries
+// the layer's compact JSON between windows and instances.
+#include "editor/layers.hpp"
+#include "zelvan/base/log.hpp"
+#include "zelvan/i18n/i18n.hpp"
+
+namespace zelvan::titles {
+
+Task handle(App& app, const msg::Copy&) {
+  const auto i = app.selected_index();
+  if (!i) return {};
+  app.clipboard = app.tmpl.layers[*i];
+  app.notify(i18n::t("titles.copied"));
+  auto text = media::layer_to_text(*app.clipboard);
+  if (!text) {
+    logger("zelvan_titles")->warn("copy: {}", text.error().to_string());
+    return {};
+  }
+  return ui::clipboard::write(std::move(text).value());
+}
+
+Task handle(App&, const msg::Paste&) {
+  return ui::clipboard::read<Message>(
+      [](std::optional<std::string> text) { return msg::PasteText{std::move(text)}; });
+}
+
+// Text that is not one layer pastes the internal copy, or nothing when none was made.
+Task handle(App& app, const msg::PasteText& m) {
+  std::optional<media::Layer> layer;
+  if (m.text)
+    if (auto read = media::layer_from_text(*m.text)) layer = std::move(read).value();
+  if (!layer) layer = app.clipboard;
+  if (layer) app.paste_layer(std::move(*layer));
+  return {};
+}
+
+}  // namespace zelvan::titles

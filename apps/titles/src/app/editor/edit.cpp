@@ -1,0 +1,166 @@
+#include "editor/edit.hpp"
+
+#include <type_traits>
+
+#include "zelvan/base/numbers.hpp"
+
+namespace zelvan::titles::edit {
+namespace {
+
+namespace mk = media::kind;
+
+template <class... F>
+struct overloaded : F... {
+  using F::operator()...;
+};
+
+// Kind is media::LayerKind or const media::LayerKind; the answer is as writable as the kind.
+template <class Kind>
+auto style_of(Kind& kind) -> decltype(&std::get_if<mk::Text>(&kind)->style) {
+  if (auto* t = std::get_if<mk::Text>(&kind)) return &t->style;
+  if (auto* t = std::get_if<mk::Ticker>(&kind)) return &t->style;
+  if (auto* c = std::get_if<mk::Clock>(&kind)) return &c->style;
+  return nullptr;
+}
+
+template <class Kind>
+auto color_slot(Kind& kind, ColorTarget target) -> decltype(&style_of(kind)->outline_color) {
+  using Slot = decltype(&style_of(kind)->outline_color);
+  auto* style = style_of(kind);
+  auto* rect = std::get_if<mk::Rect>(&kind);
+  switch (target) {
+    case ColorTarget::Main:
+      return std::visit(
+          [](auto& k) -> Slot {
+            if constexpr (requires { k.color; })
+              return &k.color;
+            else
+              return nullptr;  // an image has no colour of its own
+          },
+          kind);
+    case ColorTarget::Outline:
+      return style ? &style->outline_color : nullptr;
+    case ColorTarget::Shadow:
+      return style ? &style->shadow_color : nullptr;
+    case ColorTarget::Gradient:
+      return rect && rect->gradient ? &rect->gradient->color : nullptr;
+    case ColorTarget::Border:
+      return rect ? &rect->border_color : nullptr;
+  }
+  return nullptr;
+}
+
+// A second colour about a third as bright as the rectangle's own, seen top to bottom.
+media::Gradient fresh_gradient(const media::Rgba& color) {
+  media::Gradient g;
+  for (int i = 0; i < 3; ++i) g.color[i] = std::uint8_t(color[i] * 171 / 512);
+  g.color[3] = color[3];
+  g.angle = 90;
+  return g;
+}
+
+// Sets `field` of whichever of the listed kinds the layer is.
+template <class... Kinds, class Set>
+void on(media::LayerKind& kind, Set set) {
+  (
+      [&] {
+        if (auto* k = std::get_if<Kinds>(&kind)) set(*k);
+      }(),
+      ...);
+}
+
+void on_style(media::LayerKind& kind, auto set) {
+  if (auto* s = style_of(kind)) set(*s);
+}
+
+media::Anim& anim(media::Layer& layer, bool out) { return out ? layer.anim_out : layer.anim_in; }
+
+}  // namespace
+
+void apply(media::Layer& layer, const Edit& edit) {
+  media::LayerKind& k = layer.kind;
+  std::visit(
+      overloaded{
+          [&](const Name& e) { layer.name = e.text; },
+          [&](const Field& e) {
+            on<mk::Text, mk::Image, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.field = e.text; });
+          },
+          [&](const edit::Text& e) { on<mk::Text, mk::Ticker>(k, [&](auto& l) { l.text = e.text; }); },
+          [&](const Size& e) { on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.size = e.value; }); },
+          [&](const Bold& e) { on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.bold = e.on; }); },
+          [&](const edit::Shadow& e) {
+            on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.shadow = e.on; });
+          },
+          [&](const edit::Align& e) { on<mk::Text, mk::Clock>(k, [&](auto& l) { l.align = e.value; }); },
+          [&](const Font& e) { on_style(k, [&](media::TextStyle& s) { s.font = e.family; }); },
+          [&](const Italic& e) { on_style(k, [&](media::TextStyle& s) { s.italic = e.on; }); },
+          [&](const Uppercase& e) { on_style(k, [&](media::TextStyle& s) { s.uppercase = e.on; }); },
+          [&](const Wrap& e) { on_style(k, [&](media::TextStyle& s) { s.wrap = e.on; }); },
+          [&](const Valign& e) { on_style(k, [&](media::TextStyle& s) { s.valign = e.value; }); },
+          [&](const LetterSpacing& e) {
+            on_style(k, [&](media::TextStyle& s) { s.letter_spacing = e.value; });
+          },
+          [&](const LineHeight& e) { on_style(k, [&](media::TextStyle& s) { s.line_height = e.value; }); },
+          [&](const Outline& e) { on_style(k, [&](media::TextStyle& s) { s.outline = e.value; }); },
+          [&](const ShadowX& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_offset[0] = e.value; }); },
+          [&](const ShadowY& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_offset[1] = e.value; }); },
+          [&](const ShadowBlur& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_blur = e.value; }); },
+          [&](const Color& e) {
+            if (auto* slot = color_slot(k, e.target)) *slot = e.rgba;
+          },
+          [&](const Radius& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.radius = e.value; }); },
+          [&](const Ellipse& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.ellipse = e.on; }); },
+          [&](const edit::Gradient& e) {
+            on<mk::Rect>(k, [&](mk::Rect& r) {
+              r.gradient = e.on ? std::optional(fresh_gradient(r.color)) : std::nullopt;
+            });
+          },
+          [&](const GradientAngle& e) {
+            on<mk::Rect>(k, [&](mk::Rect& r) {
+              if (r.gradient) r.gradient->angle = e.value;
+            });
+          },
+          [&](const Border& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.border = e.value; }); },
+          [&](const Opacity& e) { on<mk::Image>(k, [&](mk::Image& i) { i.opacity = e.value; }); },
+          [&](const Speed& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.speed = e.value; }); },
+          [&](const Separator& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.separator = e.text; }); },
+          [&](const Direction& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.direction = e.value; }); },
+          [&](const edit::ClockMode& e) {
+            on<mk::Clock>(k, [&](mk::Clock& c) {
+              c.mode = e.value;
+              c.format = e.value == media::ClockMode::TimeOfDay ? "HH:MM:SS" : "MM:SS";
+            });
+          },
+          [&](const ClockFormat& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.format = e.text; }); },
+          [&](const ClockDuration& e) {
+            on<mk::Clock>(k, [&](mk::Clock& c) { c.duration = nan_max(e.seconds, 0.0f); });
+          },
+          [&](const ClockTarget& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.target = e.text; }); },
+          [&](const AnimKind& e) { anim(layer, e.out).kind = e.value; },
+          [&](const AnimDuration& e) { anim(layer, e.out).duration = nan_max(e.value, 0.0f); },
+          [&](const AnimDelay& e) { anim(layer, e.out).delay = nan_max(e.value, 0.0f); },
+      },
+      edit);
+}
+
+bool continuous(const Edit& edit) {
+  return std::visit(
+      []<class E>(const E&) {
+        return std::is_same_v<E, Name> || std::is_same_v<E, Field> || std::is_same_v<E, edit::Text> ||
+               std::is_same_v<E, Size> || std::is_same_v<E, LetterSpacing> || std::is_same_v<E, LineHeight> ||
+               std::is_same_v<E, Outline> || std::is_same_v<E, ShadowX> || std::is_same_v<E, ShadowY> ||
+               std::is_same_v<E, ShadowBlur> || std::is_same_v<E, Color> || std::is_same_v<E, Radius> ||
+               std::is_same_v<E, GradientAngle> || std::is_same_v<E, Border> || std::is_same_v<E, Opacity> ||
+               std::is_same_v<E, Speed> || std::is_same_v<E, Separator> || std::is_same_v<E, ClockFormat> ||
+               std::is_same_v<E, ClockDuration> || std::is_same_v<E, ClockTarget> ||
+               std::is_same_v<E, AnimDuration> || std::is_same_v<E, AnimDelay>;
+      },
+      edit);
+}
+
+std::optional<media::Rgba> color(const media::Layer& layer, ColorTarget target) {
+  if (auto* slot = color_slot(layer.kind, target)) return *slot;
+  return std::nullopt;
+}
+
+}  // namespace zelvan::titles::edit

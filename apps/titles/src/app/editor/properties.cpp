@@ -1,0 +1,90 @@
+// The property edits of the panels and the hex colour fields.
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "editor/edit.hpp"
+#include "editor/layers.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+constexpr ColorTarget all_targets[] = {ColorTarget::Main, ColorTarget::Outline, ColorTarget::Shadow,
+                                       ColorTarget::Gradient, ColorTarget::Border};
+
+// An untouched field value keeps following the layer's own text.
+void follow_text(App& app, const media::Layer& layer, const std::string& new_text) {
+  const auto follow = [&](const auto& k) {
+    auto it = app.values.find(k.field);
+    if (it != app.values.end() && it->second == k.text) it->second = new_text;
+  };
+  if (const auto* t = std::get_if<media::kind::Text>(&layer.kind)) follow(*t);
+  if (const auto* t = std::get_if<media::kind::Ticker>(&layer.kind)) follow(*t);
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> editor::read_hex(std::string_view text) {
+  constexpr std::string_view space = " \t\n\r\f\v";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(space) - first + 1);
+  while (text.starts_with('#')) text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  // The number reading takes a leading plus sign, and so does this field.
+  std::string_view digits = text.starts_with('+') ? text.substr(1) : text;
+  std::uint32_t value = 0;
+  for (char c : digits) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    value =
+        value * 16 +
+        std::uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10));
+  }
+  return value;
+}
+
+void App::reset_hex() {
+  hex_texts.clear();
+  const auto i = selected_index();
+  if (!i) return;
+  for (ColorTarget target : all_targets)
+    if (auto c = edit::color(tmpl.layers[*i], target))
+      hex_texts[target] = fmt::format("#{:02x}{:02x}{:02x}", (*c)[0], (*c)[1], (*c)[2]);
+}
+
+Task handle(App& app, const msg::EditLayer& m) {
+  if (!app.selected) return {};
+  if (edit::continuous(m.edit))
+    app.continuous_checkpoint(*app.selected, m.edit.index());
+  else
+    app.checkpoint();
+  const auto i = app.selected_index();
+  if (!i) return {};
+  media::Layer& layer = app.tmpl.layers[*i];
+  if (const auto* text = std::get_if<edit::Text>(&m.edit)) follow_text(app, layer, text->text);
+  edit::apply(layer, m.edit);
+  if (std::holds_alternative<edit::Field>(m.edit) || std::holds_alternative<edit::Text>(m.edit))
+    app.sync_values();
+  if (std::holds_alternative<edit::Color>(m.edit) || std::holds_alternative<edit::Gradient>(m.edit))
+    app.reset_hex();
+  return {};
+}
+
+// The field keeps the typing in every case; the colour changes only for a whole colour.
+Task handle(App& app, const msg::ColorHex& m) {
+  const auto value = editor::read_hex(m.text);
+  const auto i = app.selected_index();
+  if (value && i) {
+    if (auto current = edit::color(app.tmpl.layers[*i], m.target)) {
+      const Edit e = edit::Color{{std::uint8_t(*value >> 16), std::uint8_t((*value >> 8) & 255),
+                                  std::uint8_t(*value & 255), (*current)[3]},
+                                 m.target};
+      app.continuous_checkpoint(*i, e.index());
+      edit::apply(app.tmpl.layers[*i], e);
+    }
+  }
+  app.hex_texts[m.target] = m.text;
+  return {};
+}
+
+}  // namespace zelvan::titles

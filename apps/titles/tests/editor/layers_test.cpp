@@ -1,0 +1,383 @@
+// Layer editing through App::update: new layers, reordering, typed bounds, align, the hex
+// colour fields, copy and paste, and the property edits.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "../layers.hpp"
+#include "../support.hpp"
+#include "editor/edit.hpp"
+#include "editor/layers.hpp"
+#include "zelvan/i18n/i18n.hpp"
+
+namespace zelvan::titles::testing {
+namespace {
+
+using namespace media::kind;
+
+class LayerEditingTest : public TitlesTest {
+ protected:
+  App with(std::vector<media::Layer> layers, std::optional<std::size_t> selected = 0) {
+    App app = make_app();
+    app.tmpl = with_layers(std::move(layers));
+    app.sync_values();
+    app.update(msg::Select{selected});
+    return app;
+  }
+  static media::Layer rect_layer(media::Box2 bounds = {10, 20, 30, 40}) {
+    media::Layer l = text("", "");
+    l.name = "Box";
+    l.bounds = bounds;
+    media::kind::Rect r;
+    r.color = {200, 100, 50, 128};
+    l.kind = r;
+    return l;
+  }
+};
+
+TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
+  App app = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
+  app.on_air = true;
+  app.tab = PanelTab::Playout;
+  app.update(msg::AddClock{});
+  const media::Layer& clock = app.tmpl.layers.back();
+  EXPECT_EQ(clock.name, "Clock 4");
+  const auto& c = std::get<Clock>(clock.kind);
+  EXPECT_EQ(c.field, "Clock 4");
+  EXPECT_EQ(c.mode, media::ClockMode::TimeOfDay);
+  EXPECT_EQ(c.format, "HH:MM:SS");
+  EXPECT_EQ(c.target, "20:00");
+  EXPECT_EQ(clock.bounds, (media::Box2{1560, 60, 300, 90}));
+  EXPECT_EQ(app.selected, 3u);
+  EXPECT_EQ(app.tab, PanelTab::Layer);  // adding switches even while on air
+  EXPECT_TRUE(app.values.contains("Clock 4"));
+
+  App second = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
+  second.update(msg::AddText{});
+  const media::Layer& t = second.tmpl.layers.back();
+  EXPECT_EQ(t.name, "Text 4");
+  const auto& text_kind = std::get<Text>(t.kind);
+  EXPECT_EQ(text_kind.field, "Field 4");
+  EXPECT_EQ(text_kind.text, "Your text");
+  EXPECT_EQ(second.values.at("Field 4"), "Your text");
+  EXPECT_EQ(t.anim_in, (media::Anim{media::AnimKind::Fade, 0.4f, 0}));
+  EXPECT_EQ(t.anim_out, (media::Anim{media::AnimKind::Fade, 0.3f, 0}));
+  // The new-layer style is not the plain style.
+  EXPECT_EQ(text_kind.style.shadow_offset, (std::array<float, 2>{2, 3}));
+  EXPECT_EQ(text_kind.style.shadow_blur, 6);
+  EXPECT_EQ(text_kind.style.shadow_color, (media::Rgba{0, 0, 0, 170}));
+
+  App empty = with({}, std::nullopt);
+  empty.update(msg::AddRect{});
+  empty.update(msg::AddTicker{});
+  const auto& r = std::get<Rect>(empty.tmpl.layers[0].kind);
+  EXPECT_EQ(empty.tmpl.layers[0].name, "Shape 1");
+  EXPECT_EQ(r.color, (media::Rgba{16, 20, 32, 220}));
+  EXPECT_EQ(r.radius, 8);
+  EXPECT_EQ(empty.tmpl.layers[0].anim_in, (media::Anim{media::AnimKind::None, 0.5f, 0}));
+  const auto& ticker = std::get<Ticker>(empty.tmpl.layers[1].kind);
+  EXPECT_EQ(ticker.field, "Ticker 2");
+  EXPECT_EQ(ticker.separator, "   \u2022   ");
+  EXPECT_EQ(empty.tmpl.layers[1].bounds, (media::Box2{0, 990, 1920, 70}));
+}
+
+TEST_F(LayerEditingTest, ImagePickedReplacesASelectedImageElseAdds) {
+  App app = with({rect_layer()});
+  app.update(msg::ImagePicked{std::filesystem::path("/pictures/logo.png")});
+  ASSERT_EQ(app.tmpl.layers.size(), 2u);
+  EXPECT_EQ(app.tmpl.layers[1].name, "logo");
+  EXPECT_EQ(app.tmpl.layers[1].bounds, (media::Box2{1600, 40, 280, 160}));
+  app.update(msg::ImagePicked{std::filesystem::path("/pictures/other.png")});
+  ASSERT_EQ(app.tmpl.layers.size(), 2u);
+  EXPECT_EQ(std::get<Image>(app.tmpl.layers[1].kind).path, "/pictures/other.png");
+  EXPECT_EQ(app.undo.size(), 2u);
+  app.update(msg::ImagePicked{std::nullopt});
+  EXPECT_EQ(app.undo.size(), 2u);
+}
+
+TEST_F(LayerEditingTest, RaiseAndLowerAtTheEndsTakeNoSnapshot) {
+  App app = with({rect_layer(), text("a", "A")});
+  app.update(msg::RaiseLayer{1});
+  app.update(msg::LowerLayer{0});
+  app.update(msg::LowerLayer{7});
+  EXPECT_TRUE(app.undo.empty());
+  app.update(msg::RaiseLayer{0});
+  EXPECT_EQ(app.tmpl.layers[1].name, "Box");
+  EXPECT_EQ(app.selected, 1u);
+  app.update(msg::LowerLayer{1});
+  EXPECT_EQ(app.tmpl.layers[0].name, "Box");
+  EXPECT_EQ(app.selected, 0u);
+  EXPECT_EQ(app.undo.size(), 2u);
+}
+
+TEST_F(LayerEditingTest, SelectSwitchesToTheLayerTabOnlyOffAir) {
+  App app = with({rect_layer()}, std::nullopt);
+  app.tab = PanelTab::Data;
+  app.update(msg::Select{std::nullopt});
+  EXPECT_EQ(app.tab, PanelTab::Data);
+  app.on_air = true;
+  app.update(msg::Select{0});
+  EXPECT_EQ(app.tab, PanelTab::Data);
+  EXPECT_EQ(app.hex_texts.at(ColorTarget::Main), "#c86432");
+  app.on_air = false;
+  app.update(msg::Select{0});
+  EXPECT_EQ(app.tab, PanelTab::Layer);
+  EXPECT_TRUE(app.undo.empty());
+}
+
+TEST_F(LayerEditingTest, BoundsTextReadsDecimalNumbersOnly) {
+  struct Case {
+    const char* text;
+    char letter;
+    std::optional<float> value;  // none: nothing changes
+  };
+  const std::vector<Case> cases = {
+      {"12.5", 'x', 12.5f}, {" -3e2 ", 'y', -300.f}, {"+7", 'x', 7.f}, {"0", 'w', 1.f},   {"-5", 'h', 1.f},
+      {"2.5", 'w', 2.5f},   {"abc", 'x', {}},        {"", 'x', {}},    {"12px", 'x', {}}, {"inf", 'x', {}},
+      {"NaN", 'y', {}},     {"1e39", 'x', {}},       {"+-1", 'x', {}}, {"0x10", 'x', {}}, {"1,5", 'x', {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    App app = with({rect_layer()});
+    app.update(msg::BoundsText{0, c.text, c.letter});
+    const media::Box2& b = app.tmpl.layers[0].bounds;
+    const float got = c.letter == 'x' ? b.x : c.letter == 'y' ? b.y : c.letter == 'w' ? b.w : b.h;
+    const float before = c.letter == 'x' ? 10 : c.letter == 'y' ? 20 : c.letter == 'w' ? 30 : 40;
+    EXPECT_EQ(got, c.value.value_or(before));
+    EXPECT_EQ(app.undo.size(), c.value ? 1u : 0u);
+  }
+}
+
+TEST_F(LayerEditingTest, AlignAlwaysSnapshotsAndRoundsHalvesAwayFromZero) {
+  struct Case {
+    std::uint8_t to;
+    media::Box2 start;
+    media::Box2 expected;
+  };
+  const std::vector<Case> cases = {
+      {0, {50, 60, 601, 101}, {0, 60, 601, 101}},    {1, {50, 60, 601, 101}, {660, 60, 601, 101}},
+      {2, {50, 60, 601, 101}, {1319, 60, 601, 101}}, {3, {50, 60, 601, 101}, {50, 0, 601, 101}},
+      {4, {50, 60, 601, 101}, {50, 490, 601, 101}},  {5, {50, 60, 601, 101}, {50, 979, 601, 101}},
+      {0, {0, 60, 601, 101}, {0, 60, 601, 101}},     {1, {0, 0, 2921, 10}, {-501, 0, 2921, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.to) << " from " << c.start.x);
+    App app = with({rect_layer(c.start)});
+    app.update(msg::Align{c.to});
+    EXPECT_EQ(app.tmpl.layers[0].bounds, c.expected);
+    EXPECT_EQ(app.undo.size(), 1u);
+  }
+}
+
+TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
+  struct Case {
+    const char* name;
+    std::string typed;
+    ColorTarget target;
+    bool gradient;
+    std::optional<media::Rgba> colour;  // the target's colour afterwards; none: unchanged
+  };
+  const std::vector<Case> cases = {
+      {"plain", "#ff8000", ColorTarget::Main, false, media::Rgba{255, 128, 0, 128}},
+      {"spaces and two signs", "  ##FF8000 ", ColorTarget::Main, false, media::Rgba{255, 128, 0, 128}},
+      {"no sign", "00aBcD", ColorTarget::Border, false, media::Rgba{0, 171, 205, 255}},
+      {"a leading plus counts", "+fffff", ColorTarget::Main, false, media::Rgba{15, 255, 255, 128}},
+      {"five digits", "#ff800", ColorTarget::Main, false, {}},
+      {"seven digits", "#ff80000", ColorTarget::Main, false, {}},
+      {"not hexadecimal", "#gg8000", ColorTarget::Main, false, {}},
+      {"minus sign", "-fffff", ColorTarget::Main, false, {}},
+      {"gradient without one", "#102030", ColorTarget::Gradient, false, {}},
+      {"gradient keeps its alpha", "#102030", ColorTarget::Gradient, true, media::Rgba{16, 32, 48, 128}},
+      {"a rectangle has no outline", "#102030", ColorTarget::Outline, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = with({rect_layer()});
+    if (c.gradient) app.update(msg::EditLayer{edit::Gradient{true}});
+    const auto before = edit::color(app.tmpl.layers[0], c.target);
+    const std::size_t snapshots = app.undo.size();
+    app.update(msg::ColorHex{c.typed, c.target});
+    EXPECT_EQ(app.hex_texts.at(c.target), c.typed);
+    EXPECT_EQ(edit::color(app.tmpl.layers[0], c.target), c.colour ? c.colour : before);
+    EXPECT_EQ(app.undo.size(), snapshots + (c.colour ? 1 : 0));
+  }
+}
+
+TEST_F(LayerEditingTest, ResetHexWritesLowerCaseForTheTargetsTheLayerHas) {
+  App app = with({rect_layer(), text("a", "A"), rect_layer()});
+  app.update(msg::ColorHex{"FF8000", ColorTarget::Main});
+  app.update(msg::Select{0});
+  EXPECT_EQ(app.hex_texts, (std::map<ColorTarget, std::string>{{ColorTarget::Main, "#ff8000"},
+                                                               {ColorTarget::Border, "#000000"}}));
+  app.update(msg::EditLayer{edit::Gradient{true}});
+  EXPECT_EQ(app.hex_texts.at(ColorTarget::Gradient), "#552a00");
+  app.update(msg::Select{1});
+  EXPECT_EQ(app.hex_texts.size(), 3u);  // main, outline, shadow
+  app.update(msg::ImagePicked{std::filesystem::path("/p/a.png")});
+  EXPECT_TRUE(app.hex_texts.empty());
+}
+
+TEST_F(LayerEditingTest, EditsFollowTheTable) {
+  App app = with({rect_layer()});
+  app.update(msg::EditLayer{edit::Gradient{true}});
+  app.update(msg::EditLayer{edit::GradientAngle{33}});
+  app.update(msg::EditLayer{edit::Gradient{true}});  // a fresh gradient again
+  auto& r = std::get<Rect>(app.tmpl.layers[0].kind);
+  EXPECT_EQ(r.gradient, (media::Gradient{{66, 33, 16, 128}, 90}));
+  app.update(msg::EditLayer{edit::Size{99}});  // not a rectangle's: no change
+  app.update(msg::EditLayer{edit::Gradient{false}});
+  EXPECT_FALSE(std::get<Rect>(app.tmpl.layers[0].kind).gradient);
+
+  App clock = with({clock_face("c")});
+  clock.update(msg::EditLayer{edit::ClockFormat{"HH"}});
+  clock.update(msg::EditLayer{edit::ClockMode{media::ClockMode::CountUp}});
+  EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "MM:SS");
+  clock.update(msg::EditLayer{edit::ClockMode{media::ClockMode::TimeOfDay}});
+  EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "HH:MM:SS");
+  clock.update(msg::EditLayer{edit::ClockDuration{std::nanf("")}});
+  EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).duration, 0);
+  clock.update(msg::EditLayer{edit::AnimDelay{true, -2}});
+  clock.update(msg::EditLayer{edit::AnimDuration{false, std::nanf("")}});
+  EXPECT_EQ(clock.tmpl.layers[0].anim_out.delay, 0);
+  EXPECT_EQ(clock.tmpl.layers[0].anim_in.duration, 0);
+
+  App none = with({rect_layer()}, std::nullopt);
+  none.update(msg::EditLayer{edit::Name{"x"}});
+  EXPECT_TRUE(none.undo.empty());
+}
+
+TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
+  using media::Align;
+  const Edit all[] = {edit::Name{"n"},
+                      edit::Field{"f"},
+                      edit::Text{"t"},
+                      edit::Size{9},
+                      edit::Bold{false},
+                      edit::Shadow{true},
+                      edit::Align{Align::End},
+                      edit::Font{"Serif"},
+                      edit::Italic{true},
+                      edit::Uppercase{true},
+                      edit::Wrap{true},
+                      edit::Valign{Align::End},
+                      edit::LetterSpacing{2},
+                      edit::LineHeight{2},
+                      edit::Outline{2},
+                      edit::ShadowX{2},
+                      edit::ShadowY{2},
+                      edit::ShadowBlur{2},
+                      edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
+                      edit::Radius{2},
+                      edit::Ellipse{true},
+                      edit::Gradient{true},
+                      edit::GradientAngle{2},
+                      edit::Border{2},
+                      edit::Opacity{0.5f},
+                      edit::Speed{2},
+                      edit::Separator{"|"},
+                      edit::Direction{media::TickerDirection::Right},
+                      edit::ClockMode{media::ClockMode::CountdownTo},
+                      edit::ClockFormat{"SS"},
+                      edit::ClockDuration{2},
+                      edit::ClockTarget{"21:00"},
+                      edit::AnimKind{media::AnimKind::Scale, true},
+                      edit::AnimDuration{true, 2},
+                      edit::AnimDelay{false, 2}};
+  const std::set<std::size_t> continuous = {0,  1,  2,  3,  12, 13, 14, 15, 16, 17, 18,
+                                            19, 22, 23, 24, 25, 26, 29, 30, 31, 33, 34};
+  media::Layer image = rect_layer();
+  image.kind = media::kind::Image{"/p/a.png", 1, ""};
+  media::Layer ticker_layer = ticker();
+  for (std::size_t kind = 0; kind < std::size(all); ++kind) {
+    SCOPED_TRACE(kind);
+    ASSERT_EQ(all[kind].index(), kind);
+    bool changed_any = false;
+    for (const media::Layer& layer : {text("a", "A"), rect_layer(), image, ticker_layer, clock_face("c")}) {
+      App app = with({layer});
+      if (kind == 22) app.update(msg::EditLayer{edit::Gradient{true}});
+      const std::size_t before = app.undo.size();
+      const media::Layer start = app.tmpl.layers[0];
+      app.update(msg::EditLayer{all[kind]});
+      app.update(msg::EditLayer{all[kind]});
+      EXPECT_EQ(app.undo.size() - before, continuous.contains(kind) ? 1u : 2u);
+      changed_any = changed_any || !(app.tmpl.layers[0] == start);
+    }
+    EXPECT_TRUE(changed_any);
+  }
+}
+
+TEST_F(LayerEditingTest, EditingTextCarriesAnUntouchedFieldValueAlong) {
+  App app = with({text("headline", "Anna")});
+  app.update(msg::EditLayer{edit::Text{"Anna B"}});
+  EXPECT_EQ(app.values.at("headline"), "Anna B");
+  app.values["headline"] = "On air text";  // changed in the playout panel
+  app.update(msg::EditLayer{edit::Text{"Anna C"}});
+  EXPECT_EQ(app.values.at("headline"), "On air text");
+  EXPECT_EQ(std::get<Text>(app.tmpl.layers[0].kind).text, "Anna C");
+  app.update(msg::EditLayer{edit::Field{"renamed"}});
+  EXPECT_TRUE(app.values.contains("renamed"));
+  EXPECT_FALSE(app.values.contains("headline"));
+}
+
+TEST_F(LayerEditingTest, PasteTakesALayerTextElseTheInternalCopy) {
+  media::Layer foreign = rect_layer({100, 200, 50, 60});
+  foreign.name = "Bar";
+  const std::string foreign_text = media::layer_to_text(foreign).value();
+  struct Case {
+    const char* name;
+    bool copied;
+    std::optional<std::string> clipboard;
+    std::optional<std::string> pasted;  // the new layer's name; none: nothing pasted
+    media::Box2 bounds;
+  };
+  const std::vector<Case> cases = {
+      {"a layer text", false, foreign_text, "Bar copy", {120, 220, 50, 60}},
+      {"with white space around", false, "\n  " + foreign_text + " \t\n", "Bar copy", {120, 220, 50, 60}},
+      {"trailing text rejects it", true, foreign_text + " x", "Box copy", {30, 40, 30, 40}},
+      {"ordinary text pastes the copy", true, "hello", "Box copy", {30, 40, 30, 40}},
+      {"no text pastes the copy", true, std::nullopt, "Box copy", {30, 40, 30, 40}},
+      {"nothing copied, nothing pasted", false, "hello", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = with({rect_layer()});
+    if (c.copied) {
+      const auto task = app.update(msg::Copy{});
+      EXPECT_FALSE(task.ops.empty());
+      EXPECT_EQ(app.notification->text, "Copied");
+    }
+    app.update(msg::PasteText{c.clipboard});
+    if (!c.pasted) {
+      EXPECT_EQ(app.tmpl.layers.size(), 1u);
+      continue;
+    }
+    ASSERT_EQ(app.tmpl.layers.size(), 2u);
+    EXPECT_EQ(app.tmpl.layers[1].name, *c.pasted);
+    EXPECT_EQ(app.tmpl.layers[1].bounds, c.bounds);
+    EXPECT_EQ(app.selected, 1u);
+  }
+}
+
+TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
+  App app = with({text("headline", "Anna")});
+  app.update(msg::Duplicate{});
+  ASSERT_EQ(app.tmpl.layers.size(), 2u);
+  EXPECT_EQ(app.tmpl.layers[1].name, "Text copy");
+  EXPECT_EQ(std::get<Text>(app.tmpl.layers[1].kind).field, "headline");
+  EXPECT_FALSE(app.clipboard);
+}
+
+TEST_F(LayerEditingTest, DeleteAndVisibilitySnapshotAndClearTheSelection) {
+  App app = with({rect_layer(), text("headline", "Anna")}, 1);
+  app.update(msg::ToggleVisible{0});
+  EXPECT_FALSE(app.tmpl.layers[0].visible);
+  app.update(msg::DeleteLayer{1});
+  EXPECT_FALSE(app.selected);
+  EXPECT_FALSE(app.values.contains("headline"));
+  EXPECT_EQ(app.undo.size(), 2u);
+}
+
+}  // namespace
+}  // namespace zelvan::titles::testing
