@@ -18,6 +18,7 @@
 #include "library/settings.hpp"
 #include "message.hpp"
 #include "server/live.hpp"
+#include "view/choice.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/template.hpp"
@@ -110,6 +111,13 @@ struct App {
 
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;
+
+  // The Layer tab of the right panel and the blocks it is built from (properties/).
+  ui::Element<Message> properties() const;
+  ui::Element<Message> text_style_controls(const media::Layer& layer) const;
+  ui::Element<Message> color_controls(const media::Layer& layer, ColorTarget target, std::string caption) const;
+  static ui::Element<Message> animation_controls(const std::vector<Choice<media::AnimKind>>& kinds, bool out,
+                                                 const media::Anim& anim);
 
   media::Template tmpl;
   std::optional<std::filesystem::path> path;

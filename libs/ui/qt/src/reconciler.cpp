@@ -263,8 +263,8 @@ struct Reconciler::Impl final : WidgetContext, QObject {
   // What changes alike in the one-line and the multi-line text field: value, placeholder, look.
   template <class FieldWidget>
   void apply_text_field_changes(FieldWidget& w, const detail::TextFieldNode& was,
-                                const detail::TextFieldNode& now) {
-    if (was.value != now.value) w.set_value(now.value), touched();
+                                const detail::TextFieldNode& now, bool keep_typing = false) {
+    if (was.value != now.value && !keep_typing) w.set_value(now.value), touched();
     if (was.placeholder != now.placeholder) w.set_placeholder(now.placeholder), touched();
     if (was.size != now.size || was.padding != now.padding) {
       w.set_look(now.size > 0 ? now.size : text_size, now.padding);
@@ -329,7 +329,7 @@ struct Reconciler::Impl final : WidgetContext, QObject {
       case Kind::TextInput: {
         const auto &a = as<detail::TextInputNode>(was), &b = as<detail::TextInputNode>(now);
         auto* w = static_cast<TextInputWidget*>(m.widget);
-        apply_text_field_changes(*w, a, b);
+        apply_text_field_changes(*w, a, b, a.value != b.value && w->keeps_typing(b));
         if (a.secure != b.secure) w->set_secure(b.secure), touched();
         break;
       }

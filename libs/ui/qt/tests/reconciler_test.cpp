@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "surface.hpp"
@@ -102,6 +104,44 @@ TEST(Reconciler, TypedTextStaysWhileTheModelKeepsItsValue) {
   EXPECT_EQ(edit->text(), "12.5");
   s.show(view("7"));  // a new value from the model replaces the text
   EXPECT_EQ(edit->text(), "7");
+}
+
+TEST(Reconciler, TypingThatStandsForTheNewValueStaysWhileTheFieldHasTheFocus) {
+  Surface s;
+  s.root.show();
+  // The model keeps what is typed and the field shows it rounded, as a coordinate field does.
+  auto rounded = [](const std::string& typed) {
+    return std::to_string(std::lround(std::strtod(typed.c_str(), nullptr)));
+  };
+  auto view = [&](const std::string& value) {
+    return column<Msg>(text_input<Msg>("", value)
+                           .id("x")
+                           .on_input([](const std::string& t) { return Msg{t}; })
+                           .reads_as([&](const std::string& typed, const std::string& shown) {
+                             return rounded(typed) == shown;
+                           }),
+                       text_input<Msg>("", "").id("other"));
+  };
+  QApplication::setActiveWindow(&s.root);
+  s.show(view("12"));
+  auto* x = static_cast<QLineEdit*>(s.widget("x"));
+  x->selectAll();
+  x->setFocus();
+  ASSERT_TRUE(x->hasFocus());
+  for (char key : std::string("12.5")) {
+    QTest::keyClicks(x, QString(QChar(key)));
+    s.show(view(rounded(s.sent.back().name)));  // the model follows each edit
+  }
+  EXPECT_EQ(x->text(), "12.5");
+  s.show(view("40"));  // moved elsewhere (a drag): the new value replaces the typing
+  EXPECT_EQ(x->text(), "40");
+  QTest::keyClicks(x, ".4");
+  s.show(view(rounded(s.sent.back().name)));
+  EXPECT_EQ(x->text(), "40.4");
+  s.widget("other")->setFocus();  // leaving the field shows the model's own form
+  EXPECT_EQ(x->text(), "40");
+  s.show(view("41"));  // a field without the focus always follows
+  EXPECT_EQ(x->text(), "41");
 }
 
 TEST(Reconciler, TypedLinesStayWhileTheModelKeepsItsValue) {

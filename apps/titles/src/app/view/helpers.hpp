@@ -5,6 +5,7 @@
 #include <string>
 
 #include "message.hpp"
+#include "view/choice.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/element.hpp"
 

@@ -19,6 +19,16 @@ TextInputWidget::TextInputWidget(QWidget* parent, Mounted& mounted, WidgetContex
     const auto& n = static_cast<const detail::TextInputNode&>(*this->mounted().node);
     if (n.on_submit) this->context().send(this->mounted(), n.on_submit);
   });
+  // Typing kept for a value in another form gives way to the model's own form when it ends.
+  QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] {
+    const auto& n = static_cast<const detail::TextInputNode&>(*this->mounted().node);
+    const QString value = QString::fromStdString(n.value);
+    if (n.reads_as && edit_->text() != value) edit_->setText(value);
+  });
+}
+
+bool TextInputWidget::keeps_typing(const detail::TextInputNode& now) const {
+  return now.reads_as && edit_->hasFocus() && now.reads_as(edit_->text().toStdString(), now.value);
 }
 
 void TextInputWidget::set_value(const std::string& value) {

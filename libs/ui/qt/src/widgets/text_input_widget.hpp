@@ -13,6 +13,8 @@ class TextInputWidget final : public ElementWidget {
   void set_placeholder(const std::string& placeholder);
   void set_look(float pixels, const Padding& padding);
   void set_secure(bool secure);
+  // Whether the focused field's typing stands for the new element's value and stays.
+  bool keeps_typing(const detail::TextInputNode& now) const;
   QLineEdit* line_edit() const { return edit_; }
 
  protected:

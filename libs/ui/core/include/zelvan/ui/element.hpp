@@ -422,6 +422,15 @@ class TextInput : public detail::TextFieldBuilder<TextInput<M>, M, detail::TextI
     this->node_->secure = on;
     return this->self();
   }
+  // For fields that show the model's value in a form of their own (rounded, padded): while the
+  // field has the focus, a new value for which `f(typed text, value)` holds leaves the typing
+  // alone, and when the editing ends the field shows the value.
+  template <class F>
+    requires std::is_invocable_r_v<bool, F&, const std::string&, const std::string&>
+  TextInput&& reads_as(F f) {
+    this->node_->reads_as = std::move(f);
+    return this->self();
+  }
 };
 template <class M>
 TextInput<M> text_input(std::string placeholder, std::string value) {

@@ -108,6 +108,9 @@ struct TextInputNode final : TextFieldNode {
   TextInputNode() : TextFieldNode(Kind::TextInput) {}
   AnyMessage on_submit;
   bool secure = false;  // shows a bullet per character (passwords, keys)
+  // Whether a typed text stands for a value the model shows (typed "12.5" for a value shown
+  // rounded as "13"); empty: only the same text does.
+  std::function<bool(const std::string& typed, const std::string& value)> reads_as;
 };
 
 struct TextEditorNode final : TextFieldNode {
