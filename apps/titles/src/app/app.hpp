@@ -89,6 +89,12 @@ struct App {
   void checkpoint();
   void continuous_checkpoint(std::size_t layer, std::size_t edit_kind);
 
+  // Starts the data job for the current source (none without one); its table comes back as
+  // DataLoaded with `keep_row`.
+  Task data_load(bool keep_row);
+  // Copies the current data row into the mapped fields' values.
+  void apply_row();
+
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;
 

@@ -9,7 +9,9 @@ Task handle(App& app, const msg::Save& m);
 Task handle(App& app, const msg::SaveAs& m);
 Task handle(App& app, const msg::Rename& m);
 Task handle(App& app, const msg::ShowLibrary& m);
+Task handle(App& app, const msg::RefreshLibrary& m);
 Task handle(App& app, const msg::LibraryScanned& m);
+Task handle(App& app, const msg::LibraryFolderChosen& m);
 Task handle(App& app, const msg::ChooseLibraryFolder& m);
 
 }  // namespace zelvan::titles
