@@ -79,6 +79,11 @@ struct App {
   Task handle(Message message);
   ui::Subscription<Message> subscription() const;
   ui::Element<Message> view() const;
+  // The right-hand column: the take button, the on-air badge and the three tabs.
+  ui::Element<Message> right_panel() const;
+  // An interval row of the data tab: the check box, a spacer, the seconds field and "s".
+  ui::Element<Message> data_view(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
+                                 Message (*on_seconds)(const std::string&)) const;
   std::string title() const;
 
   void notify(std::string text);
