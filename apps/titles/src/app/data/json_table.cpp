@@ -12,6 +12,36 @@ using nlohmann::json;
 
 struct TooDeep {};
 
+// The reader's own value builder, refusing a container that would open level
+// max_json_depth + 1 before it is made. (The reader's filtering callback would see the depth
+// too, but makes reading large arrays quadratic.)
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit DepthLimitedBuilder(json& value) : json_sax_dom_parser(value, true) {}
+  bool start_object(std::size_t elements) {
+    enter();
+    return json_sax_dom_parser::start_object(elements);
+  }
+  bool end_object() {
+    --depth_;
+    return json_sax_dom_parser::end_object();
+  }
+  bool start_array(std::size_t elements) {
+    enter();
+    return json_sax_dom_parser::start_array(elements);
+  }
+  bool end_array() {
+    --depth_;
+    return json_sax_dom_parser::end_array();
+  }
+
+ private:
+  void enter() {
+    if (++depth_ > max_json_depth) throw TooDeep{};
+  }
+  int depth_ = 0;
+};
+
 // The reader's message without its own "[json.exception…] parse error at line 1, column 2: "
 // prefix, which the caller replaces by the position relative to the document.
 std::string bare_message(const json::parse_error& e) {
@@ -84,15 +114,10 @@ std::optional<Table> parse_json(const json& value) {
 }
 
 std::variant<Table, std::string> parse_json_document(std::string_view text) {
-  const json::parser_callback_t refuse_deep = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= max_json_depth)
-      throw TooDeep{};
-    return true;
-  };
   json value;
   try {
-    value = json::parse(text.begin(), text.end(), refuse_deep);
+    DepthLimitedBuilder builder(value);
+    json::sax_parse(text.begin(), text.end(), &builder);
   } catch (const json::parse_error& e) {
     const auto [line, column] = position_of(text, e.byte);
     return fmt::format("{} at line {} column {}", bare_message(e), line, column);
