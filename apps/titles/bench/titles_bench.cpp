@@ -4,8 +4,10 @@
 // in) is reported. The drag step is one canvas move of a drag on the same title: the message
 // through App::update (handler, 960 × 540 render, the copy on air), the window's view and its
 // reconcile offscreen (argument 0), and with the repaint that follows (1); it must stay within
-// 8 ms for drags at 60 Hz. The Memcpy row copies one 960 × 540 picture, as a yardstick for the
-// load.
+// 8 ms for drags at 60 Hz. Live data: a 10 MB CSV parsed into a table must stay within 300 ms;
+// a 10 MB JSON array of objects, and the right panel's data tab with 500 row buttons rebuilt
+// and reconciled on Qt's offscreen platform, are reported. The Memcpy row copies one
+// 960 × 540 picture, as a yardstick for the load.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,8 +19,11 @@
 #include <memory>
 
 #include <QApplication>
+#include <QWidget>
 
 #include "app.hpp"
+#include "data/parse.hpp"
+#include "zelvan/ui/reconciler.hpp"
 #include "zelvan/media/fields.hpp"
 #include "zelvan/ui/runtime.hpp"
 
@@ -99,12 +104,51 @@ void PreviewRender(benchmark::State& state) {
 }
 BENCHMARK(PreviewRender)->Arg(100)->Arg(125)->Unit(benchmark::kMillisecond);
 
-void DragStep(benchmark::State& state) {
+constexpr std::size_t document_bytes = 10 << 20;
+
+std::string csv_document() {
+  std::string text = "Name,Role,Team,Note,Score\n";
+  for (std::size_t i = 0; text.size() < document_bytes; ++i)
+    text += fmt::format("Person {0},Role {0},Team {1},\"Quoted, \"\"note\"\" {0}\",{2}\n", i, i % 40, i * 7);
+  return text;
+}
+
+std::string json_document() {
+  std::string text = "[";
+  for (std::size_t i = 0; text.size() < document_bytes; ++i)
+    text += fmt::format(R"({}{{"name": "Person {}", "role": "Role {}", "score": {}, "live": true}})",
+                        i == 0 ? "" : ",", i, i % 40, i * 7);
+  return text + "]";
+}
+
+void ParseDocument(benchmark::State& state, const std::string& text) {
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto table = titles::data::parse_text(text);
+    rows = std::get<titles::data::Table>(table).rows.size();
+    benchmark::DoNotOptimize(table);
+  }
+  state.SetLabel(fmt::format("{} rows", rows));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+
+void ParseCsv10MB(benchmark::State& state) { ParseDocument(state, csv_document()); }
+BENCHMARK(ParseCsv10MB)->Unit(benchmark::kMillisecond);
+
+void ParseJson10MB(benchmark::State& state) { ParseDocument(state, json_document()); }
+BENCHMARK(ParseJson10MB)->Unit(benchmark::kMillisecond);
+
+QApplication& application() {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "titles_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication qt(argc, argv);
+  static QApplication app(argc, argv);
+  return app;
+}
+
+void DragStep(benchmark::State& state) {
+  application();
   auto clock = std::make_shared<Clock>();
   titles::Clocks clocks{[clock] { return clock->now; }, [clock] { return clock->wall_ms; }};
   ui::Application<titles::App, titles::Message> window(
@@ -131,6 +175,29 @@ void DragStep(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "with the repaint" : "update, view and reconcile");
 }
 BENCHMARK(DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The data tab of a 1,200-row table (500 row buttons), reconciled once; each iteration builds
+// the panel again and reconciles it, with the current row moving (range 1) or not (range 0).
+void DataTabView(benchmark::State& state) {
+  application();
+  auto app = titles::App::create({.on_air_port = std::nullopt}).first;
+  app.tab = titles::PanelTab::Data;
+  app.data.source = titles::data::Url{"https://scores.example/people.csv"};
+  app.data.table.columns = {"Name", "Role", "Team"};
+  for (int i = 0; i < 1200; ++i)
+    app.data.table.rows.push_back({fmt::format("Person {}", i), fmt::format("Role {}", i), "Team"});
+  app.data.row = 0;
+  QWidget root;
+  root.resize(360, 940);
+  ui::Reconciler reconciler(&root, [](ui::AnyMessage) {});
+  reconciler.update(app.right_panel());
+  std::size_t row = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 1) app.data.row = ++row % 500;
+    reconciler.update(app.right_panel());
+  }
+}
+BENCHMARK(DataTabView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void Memcpy(benchmark::State& state) {
   std::vector<std::uint8_t> from(960 * 540 * 4, 7), to(from.size());

@@ -27,10 +27,11 @@ TEST_F(AppTest, StartsOnTheDefaultTemplateWithAPreviewAndAsksForFontsAndTheLibra
     EXPECT_FALSE(app.live->visible);
     EXPECT_FALSE(app.live->shown_at_ms);
   }
-  const auto sent = run(std::move(task));
+  // The font list comes from its own thread, so the two arrive in either order.
+  const auto sent = run_waiting(std::move(task), 2);
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_TRUE(std::holds_alternative<msg::FontsLoaded>(sent[0]));
-  EXPECT_TRUE(std::holds_alternative<msg::RefreshLibrary>(sent[1]));
+  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return std::holds_alternative<msg::FontsLoaded>(m); }), 1);
+  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return std::holds_alternative<msg::RefreshLibrary>(m); }), 1);
 }
 
 TEST_F(AppTest, ASecondProgramOnATakenPortStartsWithTheServerError) {

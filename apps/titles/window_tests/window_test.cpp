@@ -6,6 +6,8 @@
 
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
+#include "library/scan.hpp"
+#include "zelvan/media/presets.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/runtime.hpp"
 
@@ -92,6 +94,62 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
       const QImage shot = grab(*w, std::string("titles-window-") + s.name + "-" + language + ".png");
       EXPECT_EQ(shot.size(), QSize(1500, 940));
       EXPECT_EQ(shot.pixelColor(750, 10), QColor(0x0F, 0x11, 0x15)) << "top bar";
+    }
+  }
+  i18n::set_language("en");
+}
+
+TEST_F(WindowRuntimeTest, LibraryAndRightPanelScreenshotsInEnglishAndHebrew) {
+  // A real library: templates scanned with their thumbnails, and a file that is not one.
+  const auto lib = root() / "lib";
+  const auto presets = media::presets();
+  std::filesystem::create_directories(lib);
+  for (std::size_t i = 0; i < std::min<std::size_t>(presets.size(), 3); ++i)
+    ASSERT_TRUE(presets[i].second.save(lib / (presets[i].second.name + ".zvtitle")));
+  write("lib/Damaged.zvtitle", "{ not a template");
+  const auto entries = library::scan(lib, 1'700'000'000'000);
+
+  data::Table table{{"Name", "Role", "Team"}, {}};
+  const char* people[][3] = {{"Ada Lovelace", "Chair", "Analytical"}, {"Grace Hopper", "Admiral", "Navy"},
+                             {"Alan Turing", "Guest", "Bletchley"}, {"  ", "", "(blank row)"}};
+  for (const auto& p : people) table.rows.push_back({p[0], p[1], p[2]});
+  struct Shot {
+    const char* name;
+    std::function<void(App&)> prepare;
+  };
+  const std::vector<Shot> shots = {
+      {"library-scanned",
+       [&](App& a) {
+         a.library_shown = true;
+         a.update(msg::LibraryScanned{entries});
+       }},
+      {"on-air", [](App& a) { a.update(msg::TakeToggle{}); }},
+      {"data",
+       [&](App& a) {
+         a.tab = PanelTab::Data;
+         a.data.source = data::Url{"https://scores.example/people.csv"};
+         a.data.url = "https://scores.example/people.csv";
+         a.data.poll = true;
+         a.update(msg::DataLoaded{table, false});
+         a.update(msg::DataRow{1});
+       }},
+      {"data-error",
+       [](App& a) {
+         a.tab = PanelTab::Data;
+         a.data.source = data::File{"/home/user/people.csv"};
+         a.data.loading = true;
+         a.data.error = "expected value at line 3 column 7";
+       }},
+  };
+  for (const char* language : {"en", "he"}) {
+    for (const Shot& s : shots) {
+      SCOPED_TRACE(std::string(language) + " " + s.name);
+      auto w = open([&](App& a) {
+        i18n::set_language(language);
+        s.prepare(a);
+      });
+      const QImage shot = grab(*w, std::string("titles-window-") + s.name + "-" + language + ".png");
+      EXPECT_EQ(shot.size(), QSize(1500, 940));
     }
   }
   i18n::set_language("en");

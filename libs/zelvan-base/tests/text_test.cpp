@@ -34,3 +34,9 @@ TEST(AsciiLower, LowersOnlyTheAsciiLetters) {
   EXPECT_EQ(ascii_lower("Photo.JPG"), "photo.jpg");
   EXPECT_EQ(ascii_lower("ÄÖ@[`{Z"), "ÄÖ@[`{z");  // UTF-8 bytes and the neighbours of A-Z stay
 }
+
+TEST(UnicodeLower, MapsFullyInTheRootLocaleAndReplacesMalformedBytes) {
+  EXPECT_EQ(unicode_lower("ÄÖ STRASSE Ω"), "äö strasse ω");
+  EXPECT_EQ(unicode_lower("İ"), "i\u0307");  // the full mapping, whatever the language
+  EXPECT_EQ(unicode_lower("A\xff"), "a\uFFFD");
+}

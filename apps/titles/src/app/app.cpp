@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "background/task.hpp"
 #include "startup.hpp"
 #include "timeline/timeline.hpp"
 #include "zelvan/base/log.hpp"
@@ -52,9 +53,11 @@ std::pair<App, Task> App::create(StartOptions options) {
   app.data.advanced_at = start;
   app.sync_values();
   app.render();
-  Task fonts = ui::perform<Message>(
-      [] { return media::font_families(); },
-      [](std::vector<std::string> families) { return msg::FontsLoaded{std::move(families)}; });
+  Task fonts = as_task(background([] { return media::font_families(); }),
+                       [](Result<std::vector<std::string>> families) {
+                         return msg::FontsLoaded{families ? std::move(families).value()
+                                                          : std::vector<std::string>{}};
+                       });
   return {std::move(app), Task::batch({std::move(fonts), Task::done(msg::RefreshLibrary{})})};
 }
 

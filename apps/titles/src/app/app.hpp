@@ -85,6 +85,11 @@ struct App {
   // The playout panel, and the controls of one clock field within it.
   ui::Element<Message> playout() const;
   ui::Element<Message> clock_controls(const std::string& field) const;
+  // The right-hand column: the take button, the on-air badge and the three tabs.
+  ui::Element<Message> right_panel() const;
+  // An interval row of the data tab: the check box, a spacer, the seconds field and "s".
+  ui::Element<Message> data_view(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
+                                 Message (*on_seconds)(const std::string&)) const;
   std::string title() const;
 
   void notify(std::string text);
@@ -108,6 +113,12 @@ struct App {
   void add_layer(media::Layer layer);
   void paste_layer(media::Layer layer);
   void reset_hex();
+
+  // Starts the data job for the current source (none without one); its table comes back as
+  // DataLoaded with `keep_row`.
+  Task data_load(bool keep_row);
+  // Copies the current data row into the mapped fields' values.
+  void apply_row();
 
   // The selected layer when the selection is in range.
   std::optional<std::size_t> selected_index() const;

@@ -65,7 +65,7 @@ void App::set_template(media::Template replacement, std::optional<std::filesyste
   selected.reset();
   values = tmpl.default_values();
   sync_values();
-  // The current data row is copied into the values here once live data can fill them.
+  apply_row();
 }
 
 }  // namespace zelvan::titles

@@ -15,7 +15,6 @@ namespace {
 using view::El;
 
 constexpr float left_panel_width = 270;
-constexpr float right_panel_width = 360;
 
 El file_button(std::string_view key, std::optional<Message> message) {
   return ui::button<Message>(ui::text(i18n::t(key)).size(13))
@@ -42,15 +41,6 @@ El left_panel(const App& app) {
   El body = app.library_shown ? library::body(app) : layers::body(app);
   return ui::container<Message>(ui::column<Message>(std::move(tabs), std::move(body)).spacing(8))
       .width(left_panel_width)
-      .height(ui::Fill)
-      .padding(10)
-      .style(ui::panel);
-}
-
-// The slot of the right panel, empty until its tabs are built.
-El right_panel() {
-  return ui::container<Message>(ui::space(ui::Fill, ui::Fill))
-      .width(right_panel_width)
       .height(ui::Fill)
       .padding(10)
       .style(ui::panel);

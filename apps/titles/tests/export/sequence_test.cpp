@@ -91,7 +91,7 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower: third";
   write("Lower_ third/frame_00099.png", "an earlier, longer export");
-  auto sent = run(app.update(msg::ExportSequenceTo{root()}));
+  auto sent = run_waiting(app.update(msg::ExportSequenceTo{root()}), 1);
   EXPECT_TRUE(app.exporting);
   EXPECT_EQ(app.notification->text, "Exporting the animation…");
   ASSERT_EQ(sent.size(), 1u);

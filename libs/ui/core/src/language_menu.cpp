@@ -1,12 +1,10 @@
 #include "zelvan/ui/language_menu.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <vector>
 
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/base/log.hpp"
+#include "zelvan/base/text.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -14,17 +12,6 @@ namespace zelvan::ui {
 namespace {
 
 using LM = LanguageMessage;
-
-// Full Unicode lower-casing with the root locale, so that the search behaves the same in
-// every interface language ("İ" becomes "i̇" even under Turkish).
-std::string lower_case(std::string_view text) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
-}
 
 struct Searchable {
   i18n::Language language;
@@ -37,7 +24,7 @@ const std::vector<Searchable>& searchable_languages() {
   static const std::vector<Searchable> list = [] {
     std::vector<Searchable> out;
     for (const i18n::Language& l : i18n::languages())
-      out.push_back({l, lower_case(l.native_name), lower_case(l.code)});
+      out.push_back({l, unicode_lower(l.native_name), unicode_lower(l.code)});
     return out;
   }();
   return list;
@@ -121,7 +108,7 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
 }
 
 Element<LM> LanguageMenu::placed_card() const {
-  const std::string needle = lower_case(query);
+  const std::string needle = unicode_lower(query);
   const i18n::Language current = i18n::current_language();
 
   auto list = column<LM>().spacing(2);

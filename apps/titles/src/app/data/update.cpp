@@ -1,9 +1,150 @@
 #include "data/update.hpp"
 
+#include <charconv>
+
+#include "background/task.hpp"
+#include "data/load.hpp"
 #include "dialogs.hpp"
+#include "zelvan/base/text.hpp"
+#include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
+namespace {
+
+double seconds_since(Instant then, Instant now) { return std::chrono::duration<double>(now - then).count(); }
+
+bool due(const std::string& interval_text, Instant since, Instant now) {
+  const auto interval = data::interval_of(interval_text);
+  return interval && seconds_since(since, now) >= *interval;
+}
+
+}  // namespace
+
+std::optional<double> data::interval_of(std::string_view text) {
+  text = trim(text);
+  if (text.starts_with('+')) text.remove_prefix(1);
+  float value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || text.empty() || !(value >= 1.0f))
+    return std::nullopt;
+  return value;
+}
+
+Task App::data_load(bool keep_row) {
+  if (!data.source) return {};
+  data.loading = true;
+  data.polled_at = clocks.monotonic();
+  return as_task(background([source = *data.source] { return data::load(source); }),
+                 [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
+                   if (!outcome) return msg::DataLoaded{std::string(worker_stopped), keep_row};
+                   return msg::DataLoaded{std::move(outcome).value(), keep_row};
+                 });
+}
+
+void App::apply_row() {
+  if (!data.row || *data.row >= data.table.rows.size()) return;
+  const data::Mapping mapping = data.table.mapping(tmpl.fields());
+  for (auto& [field, text] : data::Table::values(data.table.rows[*data.row], mapping)) values[field] = std::move(text);
+}
 
 Task handle(App&, const msg::OpenDataFile&) { return dialogs::open_data_file(); }
+
+Task handle(App& app, const msg::DataFilePicked& m) {
+  if (!m.file) return {};
+  app.data.source = data::File{*m.file};
+  return app.data_load(false);
+}
+
+Task handle(App& app, const msg::DataUrl& m) {
+  app.data.url = m.url;
+  return {};
+}
+
+Task handle(App& app, const msg::DataConnect&) {
+  const std::string_view url = trim(app.data.url);
+  if (!url.starts_with("http://") && !url.starts_with("https://")) {
+    app.data.error = i18n::t("titles.data.bad_url");
+    return {};
+  }
+  app.data.source = data::Url{std::string(url)};
+  return app.data_load(false);
+}
+
+Task handle(App& app, const msg::DataLoaded& m) {
+  Data& d = app.data;
+  d.loading = false;
+  if (const auto* error = std::get_if<std::string>(&m.table_or_error)) {
+    d.error = *error;
+    return {};
+  }
+  d.error.reset();
+  d.table = std::get<data::Table>(m.table_or_error);
+  const std::size_t count = d.table.rows.size();
+  if (count == 0)
+    d.row.reset();
+  else if (!(m.keep_row && d.row && *d.row < count))
+    d.row = 0;
+  d.advanced_at = app.clocks.monotonic();
+  app.apply_row();
+  return {};
+}
+
+Task handle(App& app, const msg::DataRow& m) {
+  if (m.row >= app.data.table.rows.size()) return {};
+  app.data.row = m.row;
+  app.data.advanced_at = app.clocks.monotonic();
+  app.apply_row();
+  return {};
+}
+
+Task handle(App& app, const msg::DataStep& m) {
+  const auto count = std::int64_t(app.data.table.rows.size());
+  if (count == 0) return {};
+  const std::int64_t from = app.data.row ? std::int64_t(*app.data.row) : -1;
+  const std::int64_t r = ((from + m.step) % count + count) % count;
+  return handle(app, msg::DataRow{std::size_t(r)});
+}
+
+Task handle(App& app, const msg::DataPoll& m) {
+  app.data.poll = m.on;
+  app.data.polled_at = app.clocks.monotonic();
+  return {};
+}
+
+Task handle(App& app, const msg::DataPollSecs& m) {
+  app.data.poll_secs = m.text;
+  return {};
+}
+
+Task handle(App& app, const msg::DataAutoNext& m) {
+  app.data.auto_next = m.on;
+  app.data.advanced_at = app.clocks.monotonic();
+  return {};
+}
+
+Task handle(App& app, const msg::DataAutoSecs& m) {
+  app.data.auto_secs = m.text;
+  return {};
+}
+
+// An advance takes the tick; polling waits for the next one.
+Task handle(App& app, const msg::DataTick&) {
+  const Data& d = app.data;
+  const Instant now = app.clocks.monotonic();
+  if (d.auto_next && due(d.auto_secs, d.advanced_at, now)) return handle(app, msg::DataStep{1});
+  if (d.poll && !d.loading && due(d.poll_secs, d.polled_at, now)) return app.data_load(true);
+  return {};
+}
+
+Task handle(App& app, const msg::DataClear&) {
+  Data& d = app.data;
+  d.source.reset();
+  d.table = {};
+  d.row.reset();
+  d.error.reset();
+  d.poll = false;
+  d.auto_next = false;
+  return {};
+}
 
 }  // namespace zelvan::titles

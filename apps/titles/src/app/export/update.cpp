@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "background/task.hpp"
 #include "dialogs.hpp"
 #include "export/sequence.hpp"
 #include "library/free_path.hpp"
@@ -47,7 +48,9 @@ Task handle(App& app, const msg::ExportSequenceTo& m) {
       return std::string(e.what());
     }
   };
-  return ui::perform<Message>(std::move(job), [](ExportResult r) -> Message { return msg::SequenceExported{std::move(r)}; });
+  return as_task(background(std::move(job)), [](Result<ExportResult> outcome) {
+    return msg::SequenceExported{outcome ? std::move(*outcome) : ExportResult(outcome.error().to_string())};
+  });
 }
 
 Task handle(App& app, const msg::SequenceExported& m) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "zelvan/base/atomic_file.hpp"
 #include "zelvan/base/file_read.hpp"
 #include "zelvan/base/json.hpp"
 
@@ -82,6 +83,16 @@ Settings Settings::read(const fs::path& file) {
   auto settings = json::read<Settings>(*text);
   if (!settings) return {};
   return std::move(settings).value();
+}
+
+Status Settings::save() const {
+  auto file = library::settings_path();
+  if (!file) return Error("no configuration folder is known");
+  std::error_code ec;
+  fs::create_directories(file->parent_path(), ec);  // a failure shows in the write below
+  auto text = json::write(*this, json::Style::Pretty);
+  if (!text) return std::move(text).error();
+  return write_file_atomic(*file, *text);
 }
 
 std::optional<fs::path> library::settings_path() {

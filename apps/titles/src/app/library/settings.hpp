@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "zelvan/base/result.hpp"
+
 namespace zelvan::titles {
 
 struct Settings {
@@ -16,6 +18,10 @@ struct Settings {
   // The settings in the file at `file`; the defaults when it cannot be read or is not exactly
   // {"library": <string or null>} (unknown members are ignored).
   static Settings read(const std::filesystem::path& file);
+  // Writes the settings file (creating its folders), replacing the old one only once the new
+  // text is whole. Fails when no configuration folder is known, the folder path is not UTF-8 or
+  // the file cannot be written.
+  Status save() const;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

@@ -1,6 +1,8 @@
 #include "library/update.hpp"
 
+#include "background/task.hpp"
 #include "dialogs.hpp"
+#include "library/scan.hpp"
 
 namespace zelvan::titles {
 
@@ -11,6 +13,17 @@ Task handle(App& app, const msg::ShowLibrary& m) {
   return {};
 }
 
+// Each refresh scans anew; whichever scan ends last gives the list.
+Task handle(App& app, const msg::RefreshLibrary&) {
+  app.library_loading = true;
+  return as_task(background([folder = app.settings.library_dir(), now_ms = app.clocks.wall_ms()] {
+                   return library::scan(folder, now_ms);
+                 }),
+                 [](Result<std::vector<library::Entry>> entries) {
+                   return msg::LibraryScanned{entries ? std::move(entries).value() : std::vector<library::Entry>{}};
+                 });
+}
+
 Task handle(App& app, const msg::LibraryScanned& m) {
   app.library_loading = false;
   app.library_items = library::items_of(m.entries);
@@ -19,6 +32,14 @@ Task handle(App& app, const msg::LibraryScanned& m) {
 
 Task handle(App& app, const msg::ChooseLibraryFolder&) {
   return dialogs::choose_library_folder(app.settings.library_dir());
+}
+
+// A cancelled dialog changes nothing; a chosen folder is kept even when it cannot be saved.
+Task handle(App& app, const msg::LibraryFolderChosen& m) {
+  if (!m.folder) return {};
+  app.settings.library = *m.folder;
+  if (auto saved = app.settings.save(); !saved) app.notify(saved.error().to_string());
+  return app.handle(msg::RefreshLibrary{});
 }
 
 }  // namespace zelvan::titles

@@ -15,4 +15,8 @@ std::string_view trim(std::string_view text);
 // `text` with the letters A to Z made lower case; every other byte as it is.
 std::string ascii_lower(std::string_view text);
 
+// `text` in full Unicode lower case with the root locale, so that it is the same in every
+// interface language ("İ" becomes "i̇" even under Turkish); malformed UTF-8 becomes U+FFFD.
+std::string unicode_lower(std::string_view text);
+
 }  // namespace zelvan

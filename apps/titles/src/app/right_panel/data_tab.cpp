@@ -1,0 +1,135 @@
+#include "right_panel/data_tab.hpp"
+
+#include "zelvan/base/overloaded.hpp"
+#include "zelvan/base/text.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::titles::right_panel {
+namespace {
+
+using view::El;
+
+constexpr std::size_t cells_shown = 3;
+
+El source_row(const data::Source& source) {
+  return ui::dir_row<Message>(ui::text(source_name(source)).size(12).width(ui::Fill),
+                              ui::button<Message>(ui::text("✕").size(11))
+                                  .style(ui::button_style::text)
+                                  .padding(ui::Padding(5, 10))
+                                  .on_press(msg::DataClear{}))
+      .align_y(ui::Align::Center);
+}
+
+El navigator(const Data& d) {
+  const std::size_t n = d.row ? *d.row + 1 : 0;
+  return ui::dir_row<Message>(
+             view::small_button("◀ " + i18n::t("titles.data.prev"), msg::DataStep{-1}),
+             ui::text(i18n::tf("titles.data.row_of", {{"n", n}, {"total", d.table.rows.size()}}))
+                 .size(12)
+                 .width(ui::Fill)
+                 .align_x(ui::Align::Center),
+             view::small_button(i18n::t("titles.data.next") + " ▶", msg::DataStep{1}))
+      .spacing(4)
+      .align_y(ui::Align::Center);
+}
+
+El row_list(const Data& d) {
+  auto list = ui::column<Message>().spacing(3);
+  const std::size_t shown = std::min(d.table.rows.size(), max_row_buttons);
+  for (std::size_t i = 0; i < shown; ++i)
+    list.push(ui::button<Message>(ui::text(row_text(i, d.table.rows[i])).size(12))
+                  .width(ui::Fill)
+                  .padding(ui::Padding(4, 6))
+                  .style(d.row == i ? ui::button_style::primary : ui::button_style::secondary)
+                  .on_press(msg::DataRow{i}));
+  return list;
+}
+
+Message poll(bool on) { return msg::DataPoll{on}; }
+Message poll_secs(const std::string& text) { return msg::DataPollSecs{text}; }
+Message auto_next(bool on) { return msg::DataAutoNext{on}; }
+Message auto_secs(const std::string& text) { return msg::DataAutoSecs{text}; }
+Message url(const std::string& text) { return msg::DataUrl{text}; }
+
+}  // namespace
+
+std::string source_name(const data::Source& source) {
+  return std::visit(Overloaded{[](const data::Url& u) { return u.url; },
+                               [](const data::File& f) {
+                                 const auto name = f.path.filename();
+                                 const bool plain = !name.empty() && name != "." && name != "..";
+                                 return media::path_display_text(plain ? name : f.path);
+                               }},
+                    source);
+}
+
+std::string mapping_text(const data::Table& table, const std::vector<std::string>& fields) {
+  std::string text;
+  for (const auto& [field, column] : table.mapping(fields)) {
+    if (!text.empty()) text += ", ";
+    text += field + " ← " + (column < table.columns.size() ? table.columns[column] : std::string());
+  }
+  return text;
+}
+
+std::string row_text(std::size_t index, const std::vector<std::string>& row) {
+  std::string text = std::to_string(index + 1) + ". ";
+  std::size_t taken = 0;
+  for (const std::string& cell : row) {
+    if (taken == cells_shown) break;
+    if (trim(cell).empty()) continue;
+    if (taken++ > 0) text += " · ";
+    text += cell;
+  }
+  return text;
+}
+
+El data_tab(const App& app) {
+  const Data& d = app.data;
+  auto tab = ui::column<Message>(
+                 view::label(i18n::t("titles.data.hint")),
+                 view::small_button(i18n::t("titles.data.open_file"), msg::OpenDataFile{}),
+                 ui::dir_row<Message>(ui::text_input<Message>("https://…/data.json", d.url)
+                                          .size(12)
+                                          .width(ui::Fill)
+                                          .on_input(url)
+                                          .on_submit(msg::DataConnect{}),
+                                      view::small_button(i18n::t("titles.data.connect"), msg::DataConnect{}))
+                     .spacing(4)
+                     .align_y(ui::Align::Center))
+                 .spacing(8);
+  if (d.source) tab.push(source_row(*d.source));
+  if (d.loading) tab.push(view::label(i18n::t("titles.loading")));
+  if (d.error) tab.push(ui::text(i18n::tf("titles.data.error", {{"error", *d.error}})).size(11).color(on_air_red));
+  if (!d.source) return tab;
+
+  std::string list = mapping_text(d.table, app.tmpl.fields());
+  if (list.empty()) list = i18n::t("titles.data.no_match");
+  tab.push(view::label(i18n::tf("titles.data.columns", {{"list", list}})));
+  tab.push(navigator(d));
+  tab.push(app.data_view(d.poll, i18n::t("titles.data.refresh"), poll, d.poll_secs, poll_secs));
+  tab.push(app.data_view(d.auto_next, i18n::t("titles.data.auto_next"), auto_next, d.auto_secs, auto_secs));
+  tab.push(row_list(d));
+  return tab;
+}
+
+}  // namespace zelvan::titles::right_panel
+
+namespace zelvan::titles {
+
+ui::Element<Message> App::data_view(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
+                                    Message (*on_seconds)(const std::string&)) const {
+  return ui::dir_row<Message>(ui::checkbox<Message>(std::move(caption), on)
+                                  .size(14)
+                                  .text_size(12)
+                                  .spacing(8)
+                                  .on_toggle(on_toggle),
+                              ui::horizontal_space(),
+                              ui::text_input<Message>("", std::move(seconds)).size(12).width(48).on_input(on_seconds),
+                              view::label(i18n::t("titles.data.seconds")))
+      .spacing(4)
+      .align_y(ui::Align::Center);
+}
+
+}  // namespace zelvan::titles

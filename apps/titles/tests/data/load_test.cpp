@@ -1,0 +1,121 @@
+// Loading real documents: files, and addresses served on the loopback interface, through the
+// background job and update, up to the title on air.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "background/background.hpp"
+#include "data/load.hpp"
+#include "layers.hpp"
+#include "support.hpp"
+#include "titles_input/loopback_server.hpp"
+
+namespace zelvan::titles::testing {
+namespace {
+
+using data::Table;
+using media::titles_testing::LoopbackServer;
+using media::titles_testing::Reply;
+using Rows = std::vector<std::vector<std::string>>;
+
+constexpr std::string_view people_csv = "Name,Role\nAda,Chair\nGrace,Admiral\n";
+
+class DataLoadTest : public TitlesTest {
+ protected:
+  static void SetUpTestSuite() { server = std::make_unique<LoopbackServer>(); }
+  static void TearDownTestSuite() { server.reset(); }
+
+  // Runs a task's data job and hands its message back to update.
+  static void finish_load(App& app, Task task) {
+    auto sent = run_waiting(std::move(task), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<msg::DataLoaded>(sent[0]));
+    app.update(std::move(sent[0]));
+  }
+
+  static inline std::unique_ptr<LoopbackServer> server;
+};
+
+std::string error_text(const std::variant<Table, std::string>& loaded) {
+  return std::holds_alternative<std::string>(loaded) ? std::get<std::string>(loaded) : "(a table)";
+}
+
+TEST_F(DataLoadTest, ServedDocumentsAndTheirFailures) {
+  server->set_reply({200, std::string(people_csv), {}, "text/csv"});
+  auto csv = data::load(data::Url{"  " + server->url() + " "});
+  ASSERT_TRUE(std::holds_alternative<Table>(csv)) << error_text(csv);
+  EXPECT_EQ(std::get<Table>(csv).rows, (Rows{{"Ada", "Chair"}, {"Grace", "Admiral"}}));
+
+  server->set_reply({200, R"({"data": [{"Name": "Ada"}]})"});
+  auto json = data::load(data::Url{server->url()});
+  ASSERT_TRUE(std::holds_alternative<Table>(json)) << error_text(json);
+  EXPECT_EQ(std::get<Table>(json).columns, std::vector<std::string>{"Name"});
+
+  server->set_reply({404, "missing"});
+  EXPECT_EQ(error_text(data::load(data::Url{server->url()})), "http status: 404");
+
+  const media::HttpLimits small_body{std::chrono::seconds(10), 1024};
+  server->set_reply({200, std::string(4096, 'x')});
+  const std::string too_long = error_text(data::load(data::Url{server->url()}, small_body));
+  EXPECT_NE(too_long, "(a table)");
+
+  const media::HttpLimits short_time{std::chrono::milliseconds(200), 1024};
+  server->set_reply({200, std::string(people_csv), std::chrono::milliseconds(1500)});
+  const std::string too_slow = error_text(data::load(data::Url{server->url()}, short_time));
+  EXPECT_NE(too_slow, "(a table)");
+  RecordProperty("errors", too_long + " / " + too_slow);
+  server->set_reply({});
+}
+
+TEST_F(DataLoadTest, FilesAreReadAsRegularFilesOnly) {
+  write("people.csv", std::string(people_csv));
+  auto loaded = data::load(data::File{root() / "people.csv"});
+  ASSERT_TRUE(std::holds_alternative<Table>(loaded)) << error_text(loaded);
+  EXPECT_EQ(std::get<Table>(loaded).columns, (std::vector<std::string>{"Name", "Role"}));
+
+  EXPECT_EQ(error_text(data::load(data::File{root() / "none.csv"})), "No such file or directory");
+  ASSERT_EQ(::mkfifo((root() / "pipe.csv").c_str(), 0600), 0);
+  EXPECT_EQ(error_text(data::load(data::File{root() / "pipe.csv"})), "not a regular file");
+  write("latin1.csv", "Name\nJos\xe9\n");
+  EXPECT_EQ(error_text(data::load(data::File{root() / "latin1.csv"})), "stream did not contain valid UTF-8");
+}
+
+TEST_F(DataLoadTest, AJobThatThrowsReportsWorkerStopped) {
+  auto failing = background([]() -> Table { throw std::bad_alloc(); });
+  auto outcome = std::move(failing).wait();
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error().to_string(), "worker stopped");
+  EXPECT_EQ(*background([] { return 7; }).wait(), 7);
+}
+
+TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
+  server->set_reply({200, std::string(people_csv), {}, "text/csv"});
+  App app = make_app();
+  app.tmpl = with_layers({text("Name", "own"), text("Role", "own")});
+  app.sync_values();
+  app.update(msg::DataUrl{server->url()});
+  finish_load(app, app.update(msg::DataConnect{}));
+  EXPECT_FALSE(app.data.loading);
+  EXPECT_FALSE(app.data.error) << *app.data.error;
+  app.update(msg::TakeToggle{});
+  {
+    std::lock_guard lock(app.live->mutex);
+    EXPECT_TRUE(app.live->visible);
+    EXPECT_EQ(app.live->values.at("Name"), "Ada");
+    EXPECT_EQ(app.live->values.at("Role"), "Chair");
+  }
+
+  app.update(msg::DataRow{1});
+  app.update(msg::DataPollSecs{"3"});
+  app.update(msg::DataPoll{true});
+  server->set_reply({200, "Name,Role\nAda,Chair\nGrace,Rear admiral\n", {}, "text/csv"});
+  clock->advance(2s);
+  EXPECT_TRUE(app.update(msg::DataTick{}).empty());
+  clock->advance(1s);
+  finish_load(app, app.update(msg::DataTick{}));
+  EXPECT_EQ(app.data.row, 1u) << "the row is kept";
+  std::lock_guard lock(app.live->mutex);
+  EXPECT_EQ(app.live->values.at("Role"), "Rear admiral");
+}
+
+}  // namespace
+}  // namespace zelvan::titles::testing

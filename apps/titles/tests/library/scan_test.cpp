@@ -1,0 +1,139 @@
+// The library scan on real folders, the folder choice and the settings file it writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "library/scan.hpp"
+#include "support.hpp"
+#include "zelvan/ui/file_dialog.hpp"
+
+namespace zelvan::titles::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryScanTest : public TitlesTest {
+ protected:
+  fs::path save_template(const fs::path& file, const std::string& name) {
+    media::Template t = media::Template::default_template();
+    t.name = name;
+    fs::create_directories(file.parent_path());
+    EXPECT_TRUE(t.save(file));
+    return file;
+  }
+};
+
+TEST_F(LibraryScanTest, KeepsTemplateNamesInUnicodeLowerCaseOrder) {
+  struct Case {
+    const char* name;
+    bool kept;
+  };
+  const std::vector<Case> cases = {
+      {"a.zvtitle", true}, {"b.ZvTiTlE", true},   {"c.zvtitle.bak", false}, {".zvtitle", false},
+      {"..zvtitle", true}, {"notes.txt", false},  {"zvtitle", false},       {"x.zvtitlex", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(library::is_template_name(c.name), c.kept) << c.name;
+
+  const fs::path lib = root() / "lib";
+  save_template(lib / "b.zvtitle", "b");
+  save_template(lib / "A.zvtitle", "A");
+  save_template(lib / "c.ZVTITLE", "c");
+  save_template(lib / "Ärger.zvtitle", "Ä");
+  write("lib/notes.txt", "not a template");
+  write("lib/.zvtitle", "hidden");
+  std::vector<std::string> names;
+  for (const fs::path& p : library::template_paths(lib)) names.push_back(p.filename().string());
+  EXPECT_EQ(names, (std::vector<std::string>{"A.zvtitle", "b.zvtitle", "c.ZVTITLE", "Ärger.zvtitle"}));
+
+  EXPECT_TRUE(library::template_paths(root() / "missing").empty());
+  EXPECT_TRUE(library::template_paths(lib / "b.zvtitle").empty()) << "a file is not a folder";
+}
+
+TEST_F(LibraryScanTest, EntriesHaveThumbnailsOrShowAsBroken) {
+  const fs::path lib = root() / "lib";
+  save_template(lib / "News.zvtitle", "News");
+  write("lib/bad.zvtitle", "{ not a template");
+  fs::create_directories(lib / "folder.zvtitle");
+  const auto entries = library::scan(lib, 1'700'000'000'000);
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "bad");
+  EXPECT_FALSE(entries[0].thumbnail);
+  EXPECT_EQ(entries[1].name, "folder");
+  EXPECT_FALSE(entries[1].thumbnail);
+  EXPECT_EQ(entries[2].name, "News");
+  ASSERT_TRUE(entries[2].thumbnail);
+  ASSERT_EQ(entries[2].thumbnail->size(), 240u * 135 * 4);
+
+  // The transparent corners show the checkerboard: light where (x/8 + y/8) is even.
+  const media::Frame empty_title = library::thumbnail(media::Template{}, 0);
+  const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+    const auto* p = empty_title.data.data() + (std::size_t(y) * 240 + x) * 4;
+    return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(pixel(0, 0), (std::array<int, 4>{0x38, 0x3c, 0x46, 255}));
+  EXPECT_EQ(pixel(8, 0), (std::array<int, 4>{0x2c, 0x30, 0x38, 255}));
+  EXPECT_EQ(pixel(15, 15), (std::array<int, 4>{0x38, 0x3c, 0x46, 255}));
+  EXPECT_EQ(pixel(239, 134), (std::array<int, 4>{0x2c, 0x30, 0x38, 255}));  // square (29, 16)
+}
+
+TEST_F(LibraryScanTest, TwoQuickRefreshesShowTheLaterResult) {
+  App app = make_app();
+  app.settings.library = root() / "lib";
+  save_template(root() / "lib" / "first.zvtitle", "first");
+  auto first = app.update(msg::RefreshLibrary{});
+  EXPECT_TRUE(app.library_loading);
+  save_template(root() / "lib" / "second.zvtitle", "second");
+  auto second = app.update(msg::RefreshLibrary{});
+  auto from_first = run_waiting(std::move(first), 1);
+  auto from_second = run_waiting(std::move(second), 1);
+  ASSERT_EQ(from_first.size(), 1u);
+  ASSERT_EQ(from_second.size(), 1u);
+  app.update(std::move(from_first[0]));
+  EXPECT_FALSE(app.library_loading) << "the first result clears loading";
+  ASSERT_EQ(app.library_items.size(), 1u);
+  const auto first_id = app.library_items[0].thumbnail->id();
+  app.update(std::move(from_second[0]));
+  ASSERT_EQ(app.library_items.size(), 2u);
+  EXPECT_EQ(app.library_items[0].name, "first");
+  EXPECT_NE(app.library_items[0].thumbnail->id(), first_id) << "a new scan gives new images";
+}
+
+TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {
+  fs::path asked_at;
+  ui::file_dialog::set_chooser([&](const ui::file_dialog::Request& r) {
+    asked_at = r.folder;
+    return ui::file_dialog::Paths{root() / "shows"};
+  });
+  App app = make_app();
+  auto chosen = run(app.update(msg::ChooseLibraryFolder{}));
+  EXPECT_EQ(asked_at, root() / "Documents" / "zelvan Titles");
+  ASSERT_EQ(chosen.size(), 1u);
+  save_template(root() / "shows" / "Show.zvtitle", "Show");
+  auto scanned = run_waiting(app.update(std::move(chosen[0])), 1);
+  EXPECT_TRUE(app.library_loading);
+  const auto file = config_dir() / "zelvan" / "titles.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, "{\n  \"library\": \"" + (root() / "shows").string() + "\"\n}");
+  EXPECT_EQ(Settings::read(file).library, root() / "shows");
+  ASSERT_EQ(scanned.size(), 1u);
+  app.update(std::move(scanned[0]));
+  ASSERT_EQ(app.library_items.size(), 1u);
+  EXPECT_EQ(app.library_items[0].name, "Show");
+
+  // A save that fails is told, and the folder is still used.
+  fs::remove(file);
+  fs::create_directories(file);  // a folder where the file should be
+  run_waiting(app.update(msg::LibraryFolderChosen{root() / "other"}), 1);
+  ASSERT_TRUE(app.notification);
+  EXPECT_FALSE(app.notification->text.empty());
+  EXPECT_EQ(app.settings.library, root() / "other");
+
+  app.notification.reset();
+  run_waiting(app.update(msg::LibraryFolderChosen{fs::path("/tmp/\xff")}), 1);
+  ASSERT_TRUE(app.notification) << "a folder name that is not UTF-8 cannot be stored";
+  EXPECT_TRUE(run(app.update(msg::LibraryFolderChosen{std::nullopt})).empty());
+}
+
+}  // namespace
+}  // namespace zelvan::titles::testing
