@@ -90,14 +90,19 @@ media::Frame vectorscope_picture(const std::vector<std::uint32_t>& counts) {
   return f;
 }
 
+std::uint32_t waveform_row(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const float luma = ((0.7152f * float(g) + 0.2126f * float(r)) + 0.0722f * float(b)) / 255.0f * 199.0f;
+  return top - grid_index(luma);
+}
+
+std::uint32_t waveform_column(std::uint32_t x, std::uint32_t width) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{x} * waveform_width / width, waveform_width - 1));
+}
+
 }  // namespace
 
 Cell waveform_cell(std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint32_t x, std::uint32_t width) {
-  const float luma = ((0.7152f * float(g) + 0.2126f * float(r)) + 0.0722f * float(b)) / 255.0f * 199.0f;
-  const std::uint32_t row = top - grid_index(luma);
-  const auto column = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(std::uint64_t{x} * waveform_width / width, waveform_width - 1));
-  return {row, column};
+  return {waveform_row(r, g, b), waveform_column(x, width)};
 }
 
 Cell vectorscope_cell(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -112,12 +117,14 @@ Pictures compute(const media::Frame& frame) {
   const std::uint32_t step = std::max<std::uint32_t>(1, w / waveform_width);
   std::vector<std::uint32_t> wave(std::size_t{waveform_width} * waveform_height, 0);
   std::vector<std::uint32_t> vector(std::size_t{vectorscope_size} * vectorscope_size, 0);
+  // The column of each sampled x, worked out once rather than divided again on every row.
+  std::vector<std::uint32_t> columns;
+  for (std::uint32_t x = 0; x < w; x += step) columns.push_back(waveform_column(x, w));
   for (std::uint32_t y = 0; y < h; y += 2) {
     const std::uint8_t* row = frame.data.data() + std::size_t{y} * w * 4;
-    for (std::uint32_t x = 0; x < w; x += step) {
-      const std::uint8_t* p = row + std::size_t{x} * 4;
-      const Cell cell = waveform_cell(p[0], p[1], p[2], x, w);
-      ++wave[std::size_t{cell.row} * waveform_width + cell.column];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::uint8_t* p = row + i * step * 4;
+      ++wave[std::size_t{waveform_row(p[0], p[1], p[2])} * waveform_width + columns[i]];
     }
     for (std::uint32_t x = 0; x < w; x += 2) {
       const std::uint8_t* p = row + std::size_t{x} * 4;
