@@ -1,13 +1,17 @@
 // The studio's refresh on each 33 ms tick, with 16 synthetic inputs: between mixer publications
 // (the common case, which must stay far below a frame period), right after a publication (the
 // monitor pictures and thumbnails taken over), and with a program output window at 1080p (its
-// tiles copied). Memcpy of one 1080p picture is the reference row.
+// tiles copied); the scopes of one monitor frame and the remote state document, which the
+// refresh makes every third and every 15th tick. Memcpy of one 1080p picture is the reference
+// row.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "app/alerts/state_document.hpp"
+#include "app/scopes/scopes.hpp"
 #include "app/studio.hpp"
 #include "engine/mixer.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
@@ -73,6 +77,21 @@ void BM_RefreshNewPicturesProgramWindow1080p(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RefreshNewPicturesProgramWindow1080p)->Unit(benchmark::kMicrosecond);
+
+// The scopes of one 640 × 360 program monitor frame of varied colours (target under 1 ms).
+void BM_Scopes640x360(benchmark::State& state) {
+  media::Frame frame = *media::Frame::blank(640, 360);
+  for (std::size_t i = 0; i < frame.data.size(); ++i) frame.data[i] = static_cast<std::uint8_t>(i * 7 + i / 2560);
+  for (auto _ : state) benchmark::DoNotOptimize(scopes::compute(frame));
+}
+BENCHMARK(BM_Scopes640x360)->Unit(benchmark::kMicrosecond);
+
+// The remote state document of the studio's sixteen inputs and its two first ones.
+void BM_StateDocument16Inputs(benchmark::State& state) {
+  Bench b({1280, 720, 30});
+  for (auto _ : state) benchmark::DoNotOptimize(alerts::state_document(*b.studio));
+}
+BENCHMARK(BM_StateDocument16Inputs)->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy1080p(benchmark::State& state) {
   std::vector<std::uint8_t> from(1920 * 1080 * 4, 1), to(from.size());

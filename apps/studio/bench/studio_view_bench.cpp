@@ -1,6 +1,7 @@
 // The main window's view and its reconcile on the offscreen platform, with sixteen inputs
-// (thumbnails, a clip with its transport, a microphone, an input error), the error banner and
-// the side panel's room. Targets: an unchanged state under 2 ms, one changed meter under 3 ms.
+// (thumbnails, a clip with its transport, a microphone, an input error), all carrying sound so
+// the Mixer tab holds sixteen strips, and the error banner. Targets: an unchanged state under
+// 2 ms, one changed meter under 3 ms; every meter changing is reported.
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -52,6 +53,7 @@ Studio busy_studio() {
     if (i == microphone) input.config.kind = media::SourceKind::Microphone{"mic"};
     if (i == 9) input.error = "Could not open the device: it is busy";
     if (i != microphone) s.thumbnails[input.id] = picture(224, 126);
+    input.has_audio = true;
     s.inputs.push_back(std::move(input));
   }
   s.engine_state.program = 1;
@@ -93,6 +95,20 @@ void BM_MainWindowOneMeterChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainWindowOneMeterChanged)->Unit(benchmark::kMillisecond);
+
+// Sound everywhere: every input's meters and the master's move on each tick.
+void BM_MainWindowEveryMeterChanged(benchmark::State& state) {
+  application();
+  Window w;
+  int tick = 0;
+  for (auto _ : state) {
+    const float level = (++tick % 2) ? 0.3f : 0.6f;
+    for (auto& input : w.studio.inputs) input.level = {level, level * 0.9f};
+    w.studio.engine_state.master_level = {level, level};
+    w.reconciler.update(main_window::view_app(w.studio));
+  }
+}
+BENCHMARK(BM_MainWindowEveryMeterChanged)->Unit(benchmark::kMillisecond);
 
 // The view function alone: building the element tree.
 void BM_MainWindowViewOnly(benchmark::State& state) {

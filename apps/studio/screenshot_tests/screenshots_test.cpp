@@ -72,6 +72,81 @@ void busy_desk(Harness& h) {
   h.step(60);  // the clip plays on; its time left moves
 }
 
+// Feeds every input's tone for the coming ticks, then runs them and one interface tick.
+void step_with_sound(Harness& h, const std::vector<std::uint64_t>& ids, int mixer_ticks) {
+  for (const auto id : ids)
+    if (const auto source = h.source(id)) source->feed_tone(1600 * (mixer_ticks + 1));
+  h.step(mixer_ticks);
+}
+
+// Five inputs with sound at different faders, meters and buses, one soloed in the headphones.
+std::vector<std::uint64_t> sound_desk(Harness& h) {
+  using K = media::SourceKind;
+  std::vector<std::uint64_t> ids;
+  auto add = [&](std::string name, K kind, float volume) {
+    InputConfig c = config(std::move(name), std::move(kind));
+    c.volume = volume;
+    c.audio_follows_video = false;
+    ids.push_back(h.add_input(std::move(c)));
+  };
+  add("Camera 1", K::Camera{"Studio camera", {}}, 1.0f);
+  add("Presenter microphone", K::Microphone{"Desk microphone"}, 1.25f);
+  add("Opening clip", K::File{"/media/opening.mp4", true}, 0.707f);
+  add("System sound", K::SystemAudio{}, 0.0f);
+  add("Guest", K::Camera{"Side camera", {}}, 0.5f);
+  Engine& e = h.engine();
+  e.toggle_mute(ids[4]);
+  e.toggle_bus(ids[1], 1);
+  e.toggle_bus(ids[1], 3);
+  e.toggle_bus(ids[2], 2);
+  e.toggle_audio_follow(ids[2]);
+  e.set_master_volume(0.9f);
+  e.set_bus_volume(1, 0.8f);
+  e.set_bus_volume(3, 1.2f);
+  e.toggle_bus_mute(2);
+  (void)e.set_headphones(true, MonitorSource::Solo{ids[1]}, 0.8f);
+  e.set_preview(ids[0]);
+  e.transition(TransitionKind::Cut, 0ns);
+  e.play(ids[2]);
+  for (int i = 0; i < 3; ++i) step_with_sound(h, ids, 8);
+  return ids;
+}
+
+void mixer_tab(Harness& h) {
+  sound_desk(h);  // the Mixer tab is the first shown
+}
+
+void buses_tab(Harness& h) {
+  const auto ids = sound_desk(h);
+  h.script("side_buses");
+  step_with_sound(h, ids, 1);
+}
+
+// The program holds a dark blue picture with a red box in its corner.
+void scopes_tab(Harness& h) {
+  InputConfig sponsor = config("Sponsor", media::SourceKind::Color{{200, 30, 40, 255}});
+  sponsor.overlay_position = OverlayPosition::TopRight;
+  const auto overlay = h.add_input(std::move(sponsor));
+  h.engine().set_preview(h.studio().inputs[1].id);
+  h.engine().transition(TransitionKind::Cut, 0ns);
+  h.engine().toggle_overlay(0, overlay);
+  h.script("side_scopes");
+  for (int i = 0; i < 6; ++i) h.step(8);
+}
+
+// Clipping sound, a failed recording and an input error, raised a while ago.
+void alerts_tab(Harness& h) {
+  const auto ids = sound_desk(h);
+  h.engine().set_master_volume(1.4f);
+  h.engine().set_volume(ids[0], 1.4f);
+  h.source(ids[4])->set_error("Could not open the device: it is busy");
+  h.fail_recording("Could not write to /recordings/show.mp4: disk full");
+  h.script("side_alerts");
+  do step_with_sound(h, ids, 8);
+  while (h.studio().ticks % 15 != 0);
+  for (int i = 0; i < 14; ++i) step_with_sound(h, ids, 8);  // the alerts age by a few seconds
+}
+
 struct Case {
   const char* name;
   std::function<void(Harness&)> scene;
@@ -80,6 +155,10 @@ struct Case {
 // Later features add their windows and dialogs here.
 const std::vector<Case> cases = {
     {"main-16-inputs", busy_desk},
+    {"side-mixer", mixer_tab},
+    {"side-buses", buses_tab},
+    {"side-scopes", scopes_tab},
+    {"side-alerts", alerts_tab},
 };
 
 class Screenshots : public zelvan::testing::TempEnv, public ::testing::WithParamInterface<const char*> {

@@ -42,9 +42,12 @@ class SharedText {
     const std::lock_guard lock(mutex_);
     return text_;
   }
+  // The old text is freed after the lock is let go: readers wait for the swap alone.
   void set(std::string text) {
-    const std::lock_guard lock(mutex_);
-    text_ = std::move(text);
+    {
+      const std::lock_guard lock(mutex_);
+      text_.swap(text);
+    }
   }
 
  private:

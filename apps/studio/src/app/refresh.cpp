@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/alerts/update.hpp"
 #include "app/refresh.hpp"
+#include "app/scopes/update.hpp"
 #include "app/studio.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -142,12 +144,14 @@ void Studio::refresh() {
     preview_image = image_of(monitors.preview);
     program_image = image_of(monitors.program);
     convert_thumbnails(*this, monitors.thumbs);
+    scopes::refresh(*this, monitors.program);
     if (!windows.empty()) cut_output_windows(*this, monitors);
   }
 
   if (toast && now() - toast_at > toast_life) toast.reset();
   raise_failures(*this);
   prune_finished_outputs(*this);
+  alerts::refresh(*this);
 }
 
 }  // namespace zelvan::studio

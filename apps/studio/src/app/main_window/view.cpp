@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/audio/view.hpp"
 #include "app/dialogs/frame.hpp"
 #include "app/inputs/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -14,9 +15,8 @@ namespace {
 using pieces::El;
 using M = Message;
 
-// The room the transition panel and the side panel take beside their neighbours.
+// The room the transition panel takes between the monitors.
 constexpr float transition_panel_width = 150;
-constexpr float side_panel_width = 470;
 
 El monitors_row(const Studio& studio) {
   return ui::dir_row<M>(monitor(i18n::t("studio.preview"), studio.preview_image, pieces::green),
@@ -28,7 +28,7 @@ El monitors_row(const Studio& studio) {
 }
 
 El middle_row(const Studio& studio) {
-  return ui::dir_row<M>(inputs::inputs_grid(studio), ui::space(side_panel_width, ui::Fill).id("side-panel"))
+  return ui::dir_row<M>(inputs::inputs_grid(studio), audio::side_panel(studio))
       .spacing(10)
       .height(ui::Fill)
       .id("middle");
