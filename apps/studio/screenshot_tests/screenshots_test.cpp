@@ -72,6 +72,39 @@ void busy_desk(Harness& h) {
   h.step(60);  // the clip plays on; its time left moves
 }
 
+// A stinger playing while a recording runs without sound on air, one stream live and one
+// starting, and a failed recording still listed.
+void on_air(Harness& h) {
+  using D = DestinationField;
+  h.engine().set_stinger(2, StingerConfig{"/clips/sting.webm", 0.5f});
+  h.send(Message::DestinationChanged{0, D::Enabled{true}});
+  h.send(Message::DestinationChanged{0, D::Url{"rtmp://192.168.1.20:1935/live"}});
+  h.send(Message::DestinationChanged{0, D::Key{"live_secret"}});
+  h.send(Message::DestinationChanged{1, D::Enabled{true}});
+  h.send(Message::DestinationChanged{1, D::Url{"rtmps://live.example.com/app"}});
+  h.send(Message::ToggleRecord{});
+  h.send(Message::ToggleStream{});
+  for (std::size_t i : {0u, 1u}) h.outputs()[i]->set_status(media::OutputStatus::Live);
+  h.fail_recording("Could not write to /recordings/iso.mp4: disk full");
+  h.send(Message::Preview{h.studio().inputs.at(1).id});
+  h.send(Message::Stinger{2});
+  h.step(40);
+}
+
+void stream_dialog(Harness& h) {
+  h.send(Message::DestinationChanged{0, DestinationField::Enabled{true}});
+  h.send(Message::DestinationChanged{0, DestinationField::Key{"live_secret"}});
+  h.send(Message::OpenStream{});
+  h.step();
+}
+
+void quit_dialog(Harness& h) {
+  h.send(Message::ToggleRecord{});
+  h.step();
+  h.send(Message::CloseRequested{*h.studio().main_window});
+  h.step();
+}
+
 struct Case {
   const char* name;
   std::function<void(Harness&)> scene;
@@ -80,6 +113,9 @@ struct Case {
 // Later features add their windows and dialogs here.
 const std::vector<Case> cases = {
     {"main-16-inputs", busy_desk},
+    {"main-on-air", on_air},
+    {"stream-dialog", stream_dialog},
+    {"quit-dialog", quit_dialog},
 };
 
 class Screenshots : public zelvan::testing::TempEnv, public ::testing::WithParamInterface<const char*> {

@@ -5,6 +5,9 @@
 
 namespace zelvan::studio::dialogs {
 
+// Keeps the card's scroll bar off the body's right edge.
+constexpr float scrollbar_room = 14;
+
 pieces::El quit_body() {
   using M = Message;
   return ui::column<M>(ui::text(i18n::t("studio.quit.body")),
@@ -19,6 +22,7 @@ pieces::El quit_body() {
                                       .on_press(M::QuitConfirmed{}))
                            .spacing(8))
       .spacing(16)
+      .padding(ui::Padding(0, scrollbar_room, 0, 0))
       .width(ui::Fill);
 }
 

@@ -8,6 +8,9 @@
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::studio::dialogs {
+
+// Keeps the card's scroll bar off the body's right edge.
+constexpr float scrollbar_room = 14;
 namespace {
 
 using pieces::El;
@@ -59,6 +62,7 @@ El stream_body(const Studio& s) {
                             .style(streaming ? ui::button_style::danger : ui::button_style::primary)
                             .on_press(M::ToggleStream{})))
       .spacing(10)
+      .padding(ui::Padding(0, scrollbar_room, 0, 0))
       .width(ui::Fill);
 }
 
