@@ -1,7 +1,7 @@
-// A real recording through the studio, from GStreamer test sources to a file on disk: the
-// "saved" toast waits for the end of the file, and quitting while recording leaves a file that
-// plays.
+// Real outputs through the studio, from GStreamer test sources: a recording whose "saved" toast
+// waits for the end of the file and which quitting finishes, and streams to a local RTMP server.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <functional>
@@ -9,6 +9,7 @@
 
 #include "app/studio_fixture.hpp"
 #include "output_support.hpp"
+#include "stream_servers.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -84,6 +85,47 @@ TEST_F(RealRecording, SavedOnlyOnceTheFileIsFinishedAndQuittingFinishesItToo) {
   const auto quit = media::testing::discover(second);
   EXPECT_EQ(quit.error, "");
   EXPECT_GT(quit.seconds, 0.3);
+}
+
+TEST_F(RealRecording, OneStreamRunsWhenTheOtherDestinationIsDown) {
+  media::testing::HttpResponder on_publish(200);
+  media::testing::RtmpServer server(root() / "nginx",
+                                    "http://127.0.0.1:" + std::to_string(on_publish.port()) + "/publish");
+  ASSERT_EQ(server.error(), "");
+  const auto closed = media::testing::free_port(SOCK_STREAM);
+  using F = DestinationField;
+  send(Message::DestinationChanged{0, F::Enabled{true}});
+  send(Message::DestinationChanged{0, F::Url{server.url() + " "}});
+  send(Message::DestinationChanged{0, F::Key{"studio-key"}});
+  send(Message::DestinationChanged{1, F::Enabled{true}});
+  send(Message::DestinationChanged{1, F::Url{"rtmp://127.0.0.1:" + std::to_string(closed) + "/live"}});
+  send(Message::DestinationChanged{1, F::Key{"other-key"}});
+  send(Message::OpenStream{});
+
+  send(Message::ToggleStream{});
+  EXPECT_FALSE(studio->dialog) << "a stream started";
+  const auto live = [&] {
+    return std::ranges::count_if(studio->outputs, [](const OutputInfo& o) {
+      return o.status.kind == media::OutputStatus::Live;
+    });
+  };
+  // The dead destination fails at its start (a toast) or soon after (the banner).
+  const auto failed = [&] {
+    return (studio->toast && studio->toast->starts_with("Output stopped")) || studio->error.has_value();
+  };
+  ASSERT_TRUE(tick_until([&] { return live() == 1 && failed(); }, 20s))
+      << studio->toast.value_or("") << " / " << studio->error.value_or("");
+  EXPECT_EQ(studio->toast.value_or("").find("other-key"), std::string::npos);
+  EXPECT_EQ(studio->error.value_or("").find("other-key"), std::string::npos);
+
+  // The server hears the key the stream publishes under.
+  EXPECT_TRUE(tick_until([&] { return !on_publish.bodies().empty(); }, 10s));
+  send(Message::ToggleStream{});
+  EXPECT_TRUE(studio->streams.empty());
+  EXPECT_TRUE(tick_until([&] { return live() == 0; }, 12s));
+  const auto bodies = on_publish.bodies();
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NE(bodies[0].find("name=studio-key&"), std::string::npos) << bodies[0];
 }
 
 }  // namespace
