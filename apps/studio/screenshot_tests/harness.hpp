@@ -36,6 +36,8 @@ class Harness {
   std::shared_ptr<FakeInput> source(std::uint64_t id) const;
   // Starts a recording output and makes it fail with this error text.
   void fail_recording(std::string_view why);
+  // The outputs started so far, in start order, whose status the scene may move.
+  std::vector<std::shared_ptr<OutputProbe>> outputs() const { return media_->outputs(); }
 
   const Studio& studio() const { return app_.state(); }
   Engine& engine() const { return *app_.state().engine; }

@@ -145,6 +145,37 @@ void alerts_tab(Harness& h) {
   do step_with_sound(h, ids, 8);
   while (h.studio().ticks % 15 != 0);
   for (int i = 0; i < 14; ++i) step_with_sound(h, ids, 8);  // the alerts age by a few seconds
+// A stinger playing while a recording runs without sound on air, one stream live and one
+// starting, and a failed recording still listed.
+void on_air(Harness& h) {
+  using D = DestinationField;
+  h.engine().set_stinger(2, StingerConfig{"/clips/sting.webm", 0.5f});
+  h.send(Message::DestinationChanged{0, D::Enabled{true}});
+  h.send(Message::DestinationChanged{0, D::Url{"rtmp://192.168.1.20:1935/live"}});
+  h.send(Message::DestinationChanged{0, D::Key{"live_secret"}});
+  h.send(Message::DestinationChanged{1, D::Enabled{true}});
+  h.send(Message::DestinationChanged{1, D::Url{"rtmps://live.example.com/app"}});
+  h.send(Message::ToggleRecord{});
+  h.send(Message::ToggleStream{});
+  for (std::size_t i : {0u, 1u}) h.outputs()[i]->set_status(media::OutputStatus::Live);
+  h.fail_recording("Could not write to /recordings/iso.mp4: disk full");
+  h.send(Message::Preview{h.studio().inputs.at(1).id});
+  h.send(Message::Stinger{2});
+  h.step(40);
+}
+
+void stream_dialog(Harness& h) {
+  h.send(Message::DestinationChanged{0, DestinationField::Enabled{true}});
+  h.send(Message::DestinationChanged{0, DestinationField::Key{"live_secret"}});
+  h.send(Message::OpenStream{});
+  h.step();
+}
+
+void quit_dialog(Harness& h) {
+  h.send(Message::ToggleRecord{});
+  h.step();
+  h.send(Message::CloseRequested{*h.studio().main_window});
+  h.step();
 }
 
 struct Case {
@@ -159,6 +190,9 @@ const std::vector<Case> cases = {
     {"side-buses", buses_tab},
     {"side-scopes", scopes_tab},
     {"side-alerts", alerts_tab},
+    {"main-on-air", on_air},
+    {"stream-dialog", stream_dialog},
+    {"quit-dialog", quit_dialog},
 };
 
 class Screenshots : public zelvan::testing::TempEnv, public ::testing::WithParamInterface<const char*> {

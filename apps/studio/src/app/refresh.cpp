@@ -72,11 +72,6 @@ void cut_output_windows(Studio& s, const Monitors& monitors) {
   }
 }
 
-std::string failure_text(const media::OutputStatus& status) {
-  const auto error = i18n::tf(status.message.key, {{"error", status.message.error}});
-  return i18n::tf("studio.output.failed", {{"error", error}});
-}
-
 void raise_failures(Studio& s) {
   for (const auto& output : s.outputs) {
     if (output.status.kind != media::OutputStatus::Failed) continue;
@@ -97,6 +92,11 @@ void prune_finished_outputs(Studio& s) {
 }
 
 }  // namespace
+
+std::string failure_text(const media::OutputStatus& status) {
+  const auto error = i18n::tf(status.message.key, {{"error", status.message.error}});
+  return i18n::tf("studio.output.failed", {{"error", error}});
+}
 
 std::size_t tile_grid(std::uint64_t width, std::uint64_t height) {
   std::uint64_t n = 1;

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -184,6 +185,14 @@ struct Studio {
   std::uint64_t ticks = 0;
   float tbar = 0.0f;
   SidePanel side_panel = SidePanel::Mixer;
+  // Stopped recordings (one entry per toggle) whose "saved" toast waits for the file to be
+  // finished (outputs/).
+  std::vector<std::vector<std::uint64_t>> finishing;
+  // Every recording file named in this run, so that none is named twice (outputs/).
+  std::set<std::filesystem::path> record_paths;
+  // Set when the program is ending: its outputs are finishing, and it ends when they have or
+  // at this time (dialogs/quit/).
+  std::optional<TimePoint> quit_by;
 
   // Kept for engine rebuilds and the clock.
   StudioServices services;
@@ -210,6 +219,11 @@ struct Studio {
   void refresh();
   // Runs the next interface-script step when it is due (script.cpp).
   ui::Task<Message> run_script();
+  // Carries out a shortcut's, MIDI binding's, remote command's or trigger's action as the
+  // message a button would send (switcher/execute.cpp).
+  ui::Task<Message> execute(const Action& action);
+  // Shows a failed operation in the toast as a user-facing sentence (outputs/).
+  void fail(Error error);
 };
 
 // Handles one message: times the handling and logs a slow one. The task's messages come back

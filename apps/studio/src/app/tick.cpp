@@ -1,15 +1,41 @@
 #include "app/tick.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "app/log_text.hpp"
+#include "app/dialogs/quit/update.hpp"
 #include "app/midi/events.hpp"
+#include "app/outputs/update.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
 namespace {
 using namespace std::chrono_literals;
 constexpr auto blocked_after = 500ms;
+
+const std::vector<Action>& triggers_for(const Triggers& triggers, EngineEventKind kind) {
+  switch (kind) {
+    case EngineEventKind::Live: return triggers.on_live;
+    case EngineEventKind::Off: return triggers.on_off;
+    case EngineEventKind::End: break;
+  }
+  return triggers.on_end;
+}
+
+// The engine's went-live, went-off and media-ended events run the input's trigger actions;
+// events of inputs removed meanwhile are dropped.
+void run_triggers(Studio& s, std::vector<ui::Task<Message>>& tasks) {
+  for (const auto& event : s.engine->take_events()) {
+    const auto input = std::ranges::find(s.inputs, event.input, &InputInfo::id);
+    if (input == s.inputs.end()) continue;
+    // A copy: an action may change the input list.
+    const auto actions = triggers_for(input->config.triggers, event.kind);
+    for (const auto& action : actions) tasks.push_back(s.execute(action));
+  }
+}
+
 }  // namespace
 
 ui::Task<Message> handle(Studio& s, const Message::Tick&) {
@@ -19,11 +45,15 @@ ui::Task<Message> handle(Studio& s, const Message::Tick&) {
   s.last_tick = now;
   ++s.ticks;
   s.refresh();
-  auto task = s.run_script();
-  // The actions of bound MIDI events run through Studio::execute once it exists; until then
-  // an event only shows as `last_midi` or completes a learning.
-  (void)midi::take_midi_events(s);
-  return task;
+  outputs::report_finished(s);
+  std::vector<ui::Task<Message>> tasks;
+  tasks.push_back(s.run_script());
+  if (s.remote)
+    for (const auto& action : s.remote->actions->drain()) tasks.push_back(s.execute(action));
+  for (const auto& action : midi::take_midi_events(s)) tasks.push_back(s.execute(action));
+  run_triggers(s, tasks);
+  tasks.push_back(quit::end_when_outputs_finished(s));
+  return ui::Task<Message>::batch(std::move(tasks));
 }
 
 }  // namespace zelvan::studio

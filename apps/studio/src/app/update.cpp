@@ -2,6 +2,9 @@
 #include <chrono>
 
 #include "app/general/update.hpp"
+#include "app/outputs/update.hpp"
+#include "app/switcher/keys.hpp"
+#include "app/switcher/update.hpp"
 #include "app/log_text.hpp"
 #include "app/studio.hpp"
 #include "app/tick.hpp"

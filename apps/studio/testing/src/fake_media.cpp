@@ -238,11 +238,12 @@ std::shared_ptr<MediaInput> FakeMedia::start_input(const SourceKind& kind, std::
   return input;
 }
 
-Result<std::unique_ptr<MediaOutput>> FakeMedia::start_output(const media::OutputConfig&,
+Result<std::unique_ptr<MediaOutput>> FakeMedia::start_output(const media::OutputConfig& config,
                                                                      const media::OutputTarget& target) {
   std::lock_guard lock(mutex_);
   if (output_failure_) return Error(*std::exchange(output_failure_, std::nullopt));
   auto probe = std::make_shared<OutputProbe>(target, clock_());
+  probe->config = config;
   outputs_.push_back(probe);
   return std::unique_ptr<MediaOutput>(std::make_unique<FakeOutput>(probe));
 }

@@ -84,7 +84,9 @@ TEST_F(MainWindowTest, MonitorsAndMiddleRowShareTheHeightFiveToFour) {
   EXPECT_EQ(shares[1]->height, ui::FillPortion(4));
   EXPECT_EQ(monitors.children.at(1)->width, ui::Length(150));  // the transition panel's room
   EXPECT_EQ(middle.children.at(1)->width, ui::Length(470));    // the side panel's room
-  EXPECT_EQ(ui::inspect::texts(monitors), (std::vector<std::string>{"Preview", "Program"}));
+  const auto texts = ui::inspect::texts(monitors);  // the transition panel's between them
+  EXPECT_EQ(texts.front(), "Preview");
+  EXPECT_EQ(texts.back(), "Program");
 }
 
 TEST_F(MainWindowTest, MonitorKeepsItsFramedBoxWithoutAPicture) {
@@ -100,8 +102,9 @@ TEST_F(MainWindowTest, RightToLeftMirrorsStatusMonitorsAndMiddleRows) {
   const InLanguage hebrew("he");
   const El tree = window();
   const Node& monitors = *ui::inspect::find_id(tree.node(), "monitors");
-  EXPECT_EQ(ui::inspect::texts(monitors),
-            (std::vector<std::string>{i18n::t("studio.program"), i18n::t("studio.preview")}));
+  const auto texts = ui::inspect::texts(monitors);
+  EXPECT_EQ(texts.front(), i18n::t("studio.program"));
+  EXPECT_EQ(texts.back(), i18n::t("studio.preview"));
   const Node& middle = *ui::inspect::find_id(tree.node(), "middle");
   EXPECT_EQ(middle.children.at(0)->id, "side-panel");
   EXPECT_EQ(ui::inspect::texts(status_row(tree)).back(), "1920×1080 25p · 24 fps · 11.3 ms");

@@ -152,7 +152,12 @@ TEST_F(StudioTest, ClosingTheMainWindowEndsTheProgramUnlessAnOutputRuns) {
   ASSERT_TRUE(s.dialog);
   EXPECT_TRUE(s.dialog->is<Dialog::QuitConfirm>());
 
+  // The output is asked to stop, and the program ends once it has finished.
   send(Message::QuitConfirmed{});
+  EXPECT_TRUE(services.calls.empty());
+  EXPECT_EQ(media->outputs().back()->stops, 1);
+  media->outputs().back()->set_status(media::OutputStatus::Stopped);
+  send(Message::Tick{});
   EXPECT_EQ(services.calls, std::vector<std::string>{"exit"});
 }
 

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "app/dialogs/quit/view.hpp"
+#include "app/dialogs/stream/view.hpp"
+
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -66,8 +69,10 @@ El frame(const Dialog& dialog, El body) {
   return ui::stack<M>(std::move(scrim), ui::container<M>(std::move(card)).center(ui::Fill));
 }
 
-El dialog_layer(const Studio&, const Dialog& dialog) {
+El dialog_layer(const Studio& studio, const Dialog& dialog) {
   // Each dialog's body is its own feature's view; until they are placed the card is empty.
+  if (dialog.is<D::Stream>()) return frame(dialog, stream_body(studio));
+  if (dialog.is<D::QuitConfirm>()) return frame(dialog, quit_body());
   return frame(dialog, ui::column<M>());
 }
 

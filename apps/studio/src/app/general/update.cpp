@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/dialogs/quit/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
@@ -36,18 +37,18 @@ ui::Task<Message> handle(Studio& s, const Message::CloseDialog&) {
 
 ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m) {
   if (m.window != s.main_window) return ui::window::close(m.window);
-  if (!s.engine->is_any_output_active()) return ui::exit();
+  if (!s.engine->is_any_output_active()) return quit::end_program(s);
   s.dialog = Dialog::QuitConfirm{};
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::WindowClosed& m) {
-  if (m.window == s.main_window) return ui::exit();
+  if (m.window == s.main_window) return quit::end_program(s);
   if (s.windows.erase(m.window) == 0) return {};
   s.engine->set_multiview(std::ranges::any_of(s.windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; }));
   return {};
 }
 
-ui::Task<Message> handle(Studio&, const Message::QuitConfirmed&) { return ui::exit(); }
+ui::Task<Message> handle(Studio& s, const Message::QuitConfirmed&) { return quit::end_program(s); }
 
 }  // namespace zelvan::studio

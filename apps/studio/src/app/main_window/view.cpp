@@ -5,6 +5,8 @@
 #include "app/audio/view.hpp"
 #include "app/dialogs/frame.hpp"
 #include "app/inputs/view.hpp"
+#include "app/outputs/view.hpp"
+#include "app/switcher/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -15,12 +17,9 @@ namespace {
 using pieces::El;
 using M = Message;
 
-// The room the transition panel takes between the monitors.
-constexpr float transition_panel_width = 150;
-
 El monitors_row(const Studio& studio) {
   return ui::dir_row<M>(monitor(i18n::t("studio.preview"), studio.preview_image, pieces::green),
-                        ui::space(transition_panel_width, ui::Fill),
+                        switcher::transition_panel(studio),
                         monitor(i18n::t("studio.program"), studio.program_image, pieces::red))
       .spacing(10)
       .height(ui::Fill)
@@ -47,7 +46,7 @@ El desk(const Studio& studio) {
   if (studio.error) column.push(error_banner(*studio.error));
   column.push(share(monitors_row(studio), 5));
   column.push(share(middle_row(studio), 4));
-  column.push(bottom_bar(studio));
+  column.push(outputs::bottom_bar(studio));
   return ui::container<M>(std::move(column)).width(ui::Fill).height(ui::Fill);
 }
 

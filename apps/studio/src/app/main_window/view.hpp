@@ -23,7 +23,4 @@ pieces::El top_bar(const Studio& studio);
 // The failure text with its dismiss button; only while the studio holds an error.
 pieces::El error_banner(const std::string& error);
 
-// The bar across the bottom: the add-input button and the status area with the notification.
-pieces::El bottom_bar(const Studio& studio);
-
 }  // namespace zelvan::studio::main_window

@@ -64,6 +64,8 @@ TEST_F(StudioTest, BytesFromAControllerReachTheStudioOnItsTicks) {
   const auto fifo = midi_folder() / "midiC9D0";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   Studio& s = start();
+  // Only the first of two bindings of a name runs.
+  s.settings.midi = {{"note 1 60", Action::Cut{}}, {"note 1 60", Action::FadeToBlack{}}};
 
   // The studio's watcher opens the device once it has listed the folder.
   const auto until = std::chrono::steady_clock::now() + 20s;
@@ -82,6 +84,9 @@ TEST_F(StudioTest, BytesFromAControllerReachTheStudioOnItsTicks) {
     std::this_thread::sleep_for(2ms);
   }
   EXPECT_EQ(s.last_midi, "cc 1 7");
+  const auto mixer = s.engine->mixer_state();
+  EXPECT_EQ(mixer.program, s.inputs.at(0).id);
+  EXPECT_FALSE(mixer.ftb);
 }
 
 }  // namespace

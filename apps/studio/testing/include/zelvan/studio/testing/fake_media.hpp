@@ -116,6 +116,7 @@ struct OutputProbe {
       : target(std::move(target)), started(started) {}
 
   media::OutputTarget target;
+  media::OutputConfig config;  // what the output was started with
   std::chrono::steady_clock::time_point started;
   std::atomic<int> stops{0};
   std::atomic<int> pushes{0};

@@ -1,0 +1,31 @@
+#pragma once
+// Names of recording files and the formats outputs are started with.
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "app/settings.hpp"
+#include "zelvan/media/output_records.hpp"
+
+namespace zelvan::studio::outputs {
+
+// What an output carries decides its bit rate: recordings at least 8000 kbps, streams as
+// set, the LAN live stream, virtual camera and NDI at most 3000 kbps.
+enum class Use { Recording, Stream, Extra };
+
+// The settings' format for that use; size and frame rate are the studio's video format.
+media::OutputConfig output_config(const AppSettings& settings, Use use);
+
+// Letters and digits of any script and "-" kept, every other character "_".
+std::string file_safe_name(std::string_view name);
+
+// The local time as "2024-05-01_20-15-03".
+std::string file_time_stamp();
+
+// `wanted`, or, when a file of that name exists or the run has used it already, the first free
+// of "name-2.ext", "name-3.ext", …. The chosen path is added to `used`.
+std::filesystem::path unused_path(const std::filesystem::path& wanted, std::set<std::filesystem::path>& used);
+
+}  // namespace zelvan::studio::outputs

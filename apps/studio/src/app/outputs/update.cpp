@@ -1,0 +1,215 @@
+#include "app/outputs/update.hpp"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "app/outputs/file_names.hpp"
+#include "app/outputs/livelan_dir.hpp"
+#include "app/refresh.hpp"
+#include "zelvan/base/overloaded.hpp"
+#include "zelvan/base/text.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/output_error.hpp"
+#include "zelvan/ui/file_dialog.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using Target = media::OutputTarget;
+
+// A stream key must not reach a toast, even inside a pipeline's error text.
+Error without_key(const Error& error, const std::string& key) {
+  std::string text = error.to_string();
+  if (key.empty()) return Error(std::move(text));
+  for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 4)) text.replace(at, key.size(), "****");
+  return Error(std::move(text));
+}
+
+void start_recording(Studio& s) {
+  const auto& settings = s.settings;
+  const bool mkv = settings.container == media::Container::Mkv;
+  const auto wanted = settings.record_folder / ("zelvan-" + outputs::file_time_stamp() + (mkv ? ".mkv" : ".mp4"));
+  const auto path = outputs::unused_path(wanted, s.record_paths);
+  auto started = s.engine->start_output_with(outputs::output_config(settings, outputs::Use::Recording),
+                                             Target::Record{path, settings.container}, OutputSource::Program{});
+  if (!started) return s.fail(std::move(started).error());
+  s.recording = *started;
+  s.notify(i18n::tf("studio.record.started", {{"path", path.string()}}));
+}
+
+void start_dazeraredid(Studio& s) {
+  std::vector<std::pair<std::uint64_t, std::string>> flagged;
+  for (const auto& input : s.inputs)
+    if (input.config.dazeraredid) flagged.emplace_back(input.id, input.config.name);
+  if (flagged.empty()) return s.notify(i18n::t("studio.dazeraredid.none"));
+  const auto stamp = outputs::file_time_stamp();
+  const auto config = outputs::output_config(s.settings, outputs::Use::Recording);
+  for (const auto& [id, name] : flagged) {
+    const auto wanted =
+        s.settings.dazeraredid_folder / ("zelvan-" + stamp + "-" + outputs::file_safe_name(name) + ".mp4");
+    const auto path = outputs::unused_path(wanted, s.record_paths);
+    auto started =
+        s.engine->start_output_with(config, Target::Record{path, media::Container::Mp4}, OutputSource::Input{id});
+    if (started) s.dazeraredid.push_back(*started);
+    else s.fail(std::move(started).error());
+  }
+}
+
+void start_streams(Studio& s) {
+  std::vector<Destination> enabled;
+  std::ranges::copy_if(s.settings.destinations, std::back_inserter(enabled), &Destination::enabled);
+  if (enabled.empty()) {
+    s.dialog = Dialog::Stream{};
+    return s.notify(i18n::t("studio.stream.none_enabled"));
+  }
+  const auto config = outputs::output_config(s.settings, outputs::Use::Stream);
+  for (const auto& destination : enabled) {
+    const std::string url(trim(destination.url)), key(trim(destination.key));
+    auto started = s.engine->start_output_with(config, Target::Stream{url, key}, OutputSource::Program{});
+    if (started) s.streams.push_back(*started);
+    else s.fail(without_key(started.error(), key));
+  }
+  if (!s.streams.empty()) s.dialog.reset();
+}
+
+// Stops each output; the list is left empty.
+std::vector<std::uint64_t> stop_all(Studio& s, std::vector<std::uint64_t>& ids) {
+  auto taken = std::exchange(ids, {});
+  for (const auto id : taken) s.engine->stop_output(id);
+  return taken;
+}
+
+Result<Target> extra_target(const Studio& s, Extra extra) {
+  switch (extra) {
+    case Extra::LiveLan: {
+      auto dir = outputs::livelan_dir();
+      if (!dir) return std::move(dir).error();
+      // No old playlist or segment may survive; a folder that cannot be cleared is still used.
+      (void)outputs::clear_folder(*dir);
+      return Target(Target::Hls{*dir});
+    }
+    case Extra::VirtualCamera:
+      return Target(Target::VirtualCamera{s.settings.virtual_camera});
+    case Extra::Ndi:
+      return Target(Target::Ndi{s.settings.ndi_name});
+  }
+  return Error("unknown extra output");
+}
+
+}  // namespace
+
+void Studio::fail(Error error) {
+  const auto friendly = media::output::friendly_error(error.to_string());
+  const auto reason =
+      friendly.error.empty() ? i18n::t(friendly.key) : i18n::tf(friendly.key, {{"error", friendly.error}});
+  notify(i18n::tf("studio.output.failed", {{"error", reason}}));
+}
+
+namespace outputs {
+void report_finished(Studio& s) {
+  std::erase_if(s.finishing, [&](const std::vector<std::uint64_t>& group) {
+    const OutputInfo* failed = nullptr;
+    for (const auto id : group) {
+      const auto it = std::ranges::find(s.outputs, id, &OutputInfo::id);
+      if (it == s.outputs.end() || it->status.kind == media::OutputStatus::Stopped) continue;
+      if (it->status.kind != media::OutputStatus::Failed) return false;  // still finishing
+      failed = &*it;
+    }
+    if (failed) s.notify(failure_text(failed->status));
+    else s.notify(i18n::t("studio.record.saved"));
+    return true;
+  });
+}
+}  // namespace outputs
+
+ui::Task<Message> handle(Studio& s, const Message::ToggleRecord&) {
+  if (!s.recording) {
+    start_recording(s);
+    return {};
+  }
+  const auto id = *std::exchange(s.recording, std::nullopt);
+  s.engine->stop_output(id);
+  s.finishing.push_back({id});
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::ToggleDazerAredid&) {
+  if (s.dazeraredid.empty()) start_dazeraredid(s);
+  else s.finishing.push_back(stop_all(s, s.dazeraredid));
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::ToggleStream&) {
+  if (s.streams.empty()) start_streams(s);
+  else stop_all(s, s.streams);
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::ToggleExtra& m) {
+  if (const auto running = s.extras.find(m.extra); running != s.extras.end()) {
+    const auto id = running->second;
+    s.extras.erase(running);
+    s.engine->stop_output(id);
+    return {};
+  }
+  auto target = extra_target(s, m.extra);
+  if (!target) {
+    s.fail(std::move(target).error());
+    return {};
+  }
+  auto started =
+      s.engine->start_output_with(outputs::output_config(s.settings, outputs::Use::Extra), *target, OutputSource::Program{});
+  if (started) s.extras[m.extra] = *started;
+  else s.fail(std::move(started).error());
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::OpenStream&) {
+  s.dialog = Dialog::Stream{};
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::DestinationChanged& m) {
+  if (m.index >= s.settings.destinations.size()) return {};
+  auto& destination = s.settings.destinations[m.index];
+  using F = DestinationField;
+  m.field.visit(Overloaded{
+      [&](const F::Enabled& f) { destination.enabled = f.on; },
+      [&](const F::Platform& f) {
+        auto changed = Destination::for_platform(f.platform);
+        changed.key = std::move(destination.key);
+        changed.enabled = destination.enabled;
+        destination = std::move(changed);
+      },
+      [&](const F::Url& f) { destination.url = f.text; },
+      [&](const F::Key& f) { destination.key = f.text; },
+  });
+  s.save_settings();
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::PickRecordFolder&) {
+  return ui::file_dialog::pick_folder<Message>(
+      {.title = i18n::t("studio.settings.record_folder"), .folder = s.settings.record_folder},
+      [](std::optional<std::filesystem::path> path) { return Message(Message::RecordFolderPicked{std::move(path)}); });
+}
+
+ui::Task<Message> handle(Studio& s, const Message::RecordFolderPicked& m) {
+  if (!m.path) return {};
+  s.settings.record_folder = *m.path;
+  s.settings.dazeraredid_folder = *m.path;
+  s.save_settings();
+  s.sync_settings_draft();
+  return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::SetContainer& m) {
+  s.settings.container = m.container;
+  s.save_settings();
+  s.sync_settings_draft();
+  return {};
+}
+
+}  // namespace zelvan::studio

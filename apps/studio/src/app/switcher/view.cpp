@@ -1,0 +1,130 @@
+#include "app/switcher/view.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::studio::switcher {
+namespace {
+
+using pieces::El;
+using M = Message;
+
+constexpr float duration_min = 100, duration_max = 3000, duration_step = 50;
+constexpr float slider_thickness = 16;
+
+struct KindButton {
+  TransitionKind kind;
+  const char* key;
+};
+constexpr std::array<KindButton, 5> kind_buttons{{{TransitionKind::Fade, "studio.transition.fade"},
+                                                  {TransitionKind::Wipe, "studio.transition.wipe"},
+                                                  {TransitionKind::Slide, "studio.transition.slide"},
+                                                  {TransitionKind::Zoom, "studio.transition.zoom"},
+                                                  {TransitionKind::BarnDoor, "studio.transition.barn_door"}}};
+
+El caption(std::string text) { return ui::text(std::move(text)).size(11).color(pieces::label_grey); }
+
+// Truncated toward zero; negative gives 0 and values past the range the largest.
+std::uint32_t whole_ms(float value) {
+  if (!(value > 0)) return 0;
+  if (value >= 4294967296.0f) return std::numeric_limits<std::uint32_t>::max();
+  return static_cast<std::uint32_t>(value);
+}
+
+El kinds(const Studio& s) {
+  auto column = ui::column<M>().spacing(3).width(ui::Fill);
+  for (const auto& [kind, key] : kind_buttons)
+    column.push(ui::button<M>(pieces::centered(i18n::t(key), 12))
+                    .width(ui::Fill)
+                    .padding(ui::Padding(3, 4))
+                    .style(pieces::active_style(pieces::blue, s.settings.transition == kind))
+                    .on_press(M::SetTransition{kind}));
+  return column;
+}
+
+El duration(const Studio& s) {
+  const std::uint32_t ms = s.settings.transition_ms;
+  const float shown = std::clamp(static_cast<float>(ms), duration_min, duration_max);
+  return ui::column<M>(caption(i18n::tf("studio.duration_ms", {{"ms", std::to_string(ms)}})),
+                       ui::slider<M>(duration_min, duration_max, shown,
+                                     [](float v) { return M(M::SetTransitionMs{whole_ms(v)}); })
+                           .step(duration_step)
+                           .height(slider_thickness))
+      .spacing(2)
+      .width(ui::Fill);
+}
+
+// Always eight buttons, in slot order in every language.
+El stingers(const Studio& s) {
+  auto buttons = ui::wrap<M>().spacing(2).line_spacing(2);
+  for (std::size_t slot = 0; slot < slot_count; ++slot) {
+    const bool loaded = slot < s.settings.stingers.size() && s.settings.stingers[slot].has_value();
+    auto button = ui::button<M>(ui::text("S" + std::to_string(slot + 1)).size(11))
+                      .padding(ui::Padding(3, 5))
+                      .style(pieces::active_style(pieces::red, s.engine_state.stinger == slot));
+    if (loaded) button.on_press(M::Stinger{slot});
+    buttons.push(pieces::tip(std::move(button), i18n::t(loaded ? "studio.stinger.play" : "studio.stinger.empty")));
+  }
+  return buttons;
+}
+
+ui::Button<M> take_button(std::string label) {
+  return std::move(ui::button<M>(pieces::centered(std::move(label), 15)).width(ui::Fill).padding(8));
+}
+
+El tbar(const Studio& s) {
+  return ui::column<M>(caption(i18n::t("studio.tbar")),
+                       ui::container<M>(ui::vertical_slider<M>(0.0f, 1.0f, tbar_position(s), &Message::tbar)
+                                            .step(0.005f)
+                                            .width(slider_thickness)
+                                            .on_release(M::TBarReleased{}))
+                           .center_x(ui::Fill)
+                           .height(ui::Fill))
+      .spacing(2)
+      .align_x(ui::Align::Center)
+      .width(ui::Fill)
+      .height(ui::Fill);
+}
+
+}  // namespace
+
+float tbar_position(const Studio& s) {
+  const auto& e = s.engine_state;
+  const float value = e.transition ? *e.transition : e.tbar ? *e.tbar : s.tbar;
+  return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+}
+
+El transition_panel(const Studio& s) {
+  const auto& e = s.engine_state;
+  auto column = ui::column<M>(kinds(s), duration(s), caption(i18n::t("studio.stingers")), stingers(s),
+                              take_button(i18n::t("studio.transition.cut"))
+                                  .style(ui::button_style::secondary)
+                                  .on_press(M::Cut{}),
+                              take_button(i18n::t("studio.auto"))
+                                  .style(pieces::active_style(pieces::red, e.transition || e.stinger))
+                                  .on_press(M::Auto{}),
+                              tbar(s),
+                              ui::button<M>(pieces::centered(i18n::t("studio.ftb"), 12))
+                                  .width(ui::Fill)
+                                  .padding(ui::Padding(5, 10))
+                                  .style(pieces::active_style(pieces::red, e.ftb))
+                                  .on_press(M::Ftb{}))
+                    .spacing(6)
+                    .height(ui::Fill);
+  return ui::container<M>(std::move(column))
+      .width(transition_panel_width)
+      .height(ui::Fill)
+      .padding(8)
+      .style(ui::panel)
+      .id("transition-panel");
+}
+
+}  // namespace zelvan::studio::switcher

@@ -1,0 +1,285 @@
+// Recording, streaming and extra outputs through `update`, on synthetic outputs whose status the
+// test moves.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/outputs/file_names.hpp"
+#include "app/settings_file.hpp"
+#include "app/studio_fixture.hpp"
+
+namespace zelvan::studio::testing {
+namespace {
+
+using Target = media::OutputTarget;
+using Field = DestinationField;
+
+class OutputMessages : public StudioTest {
+ protected:
+  Studio& start_in_folder() {
+    Studio& s = start();
+    s.settings.record_folder = root() / "rec";
+    s.settings.dazeraredid_folder = root() / "iso";
+    std::filesystem::create_directories(s.settings.record_folder);
+    std::filesystem::create_directories(s.settings.dazeraredid_folder);
+    return s;
+  }
+  std::shared_ptr<OutputProbe> last_output() const { return media->outputs().back(); }
+  static std::filesystem::path path_of(const OutputProbe& probe) { return probe.target.get_if<Target::Record>()->path; }
+  void enable(std::size_t index, std::string url, std::string key) {
+    send(Message::DestinationChanged{index, Field::Enabled{true}});
+    send(Message::DestinationChanged{index, Field::Url{std::move(url)}});
+    send(Message::DestinationChanged{index, Field::Key{std::move(key)}});
+  }
+};
+
+TEST(FileSafeNames, LettersAndDigitsOfAnyScriptAndHyphensStay) {
+  EXPECT_EQ(outputs::file_safe_name("Cam 1/left"), "Cam_1_left");
+  EXPECT_EQ(outputs::file_safe_name("Café-Ünïcode"), "Café-Ünïcode");
+  EXPECT_EQ(outputs::file_safe_name("מצלמה ٣"), "מצלמה_٣");
+  EXPECT_EQ(outputs::file_safe_name("a.b:c*?\\"), "a_b_c___");
+  EXPECT_EQ(outputs::file_safe_name("../etc"), "___etc");
+  EXPECT_EQ(outputs::file_safe_name(std::string("x\xff") + "y"), "x_y");
+}
+
+TEST_F(OutputMessages, BitRatesFollowWhatTheOutputCarries) {
+  struct Case {
+    std::uint32_t set, recording, stream, extra;
+  };
+  for (const auto c : {Case{4500, 8000, 4500, 3000}, Case{12000, 12000, 12000, 3000}}) {
+    Studio& s = start_in_folder();
+    s.settings.bitrate_kbps = c.set;
+    s.settings.stream_delay_secs = 7;
+    auto cam = s.inputs[1].config;
+    cam.dazeraredid = true;
+    s.engine->update_input(s.inputs[1].id, cam);
+    s.refresh();
+    enable(0, "rtmp://127.0.0.1/live", "k");
+
+    send(Message::ToggleRecord{});
+    EXPECT_EQ(last_output()->config.bitrate_kbps, c.recording);
+    EXPECT_EQ(last_output()->config.stream_delay_secs, 0u);
+    send(Message::ToggleDazerAredid{});
+    EXPECT_EQ(last_output()->config.bitrate_kbps, c.recording);
+    send(Message::ToggleStream{});
+    EXPECT_EQ(last_output()->config.bitrate_kbps, c.stream);
+    EXPECT_EQ(last_output()->config.stream_delay_secs, 7u);
+    send(Message::ToggleExtra{Extra::Ndi});
+    EXPECT_EQ(last_output()->config.bitrate_kbps, c.extra);
+    EXPECT_EQ(last_output()->config.width, s.settings.video.width);
+    studio.reset();
+  }
+}
+
+TEST_F(OutputMessages, ARecordingToastsSavedOnlyOnceItsFileIsFinished) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleRecord{});
+  ASSERT_TRUE(s.recording);
+  const auto path = path_of(*last_output());
+  EXPECT_EQ(path.parent_path(), s.settings.record_folder);
+  EXPECT_TRUE(path.filename().string().starts_with("zelvan-"));
+  EXPECT_EQ(path.extension(), ".mp4");
+  EXPECT_EQ(s.toast, "Recording to " + path.string());
+
+  last_output()->set_status(media::OutputStatus::Live);
+  send(Message::ToggleRecord{});
+  EXPECT_FALSE(s.recording);
+  EXPECT_EQ(last_output()->stops, 1);
+  send(Message::Tick{});
+  EXPECT_EQ(s.toast, "Recording to " + path.string()) << "still finishing";
+  last_output()->set_status(media::OutputStatus::Stopped);
+  send(Message::Tick{});
+  EXPECT_EQ(s.toast, "Recording saved");
+}
+
+TEST_F(OutputMessages, ARecordingThatFailsWhileFinishingToastsItsFailure) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleRecord{});
+  send(Message::ToggleRecord{});
+  last_output()->set_status(media::OutputStatus::failed(media::output::friendly_error("disk full")));
+  send(Message::Tick{});
+  ASSERT_TRUE(s.toast);
+  EXPECT_TRUE(s.toast->starts_with("Output stopped: ")) << *s.toast;
+  send(Message::Tick{});
+  EXPECT_TRUE(s.finishing.empty());
+}
+
+TEST_F(OutputMessages, ARecordingNeverReusesAFileName) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleRecord{});
+  const auto first = path_of(*last_output());
+  send(Message::ToggleRecord{});
+  send(Message::ToggleRecord{});
+  const auto second = path_of(*last_output());
+  ASSERT_NE(first, second);
+  // Within the same second the stamp repeats and the name gets a number.
+  if (second.stem().string().starts_with(first.stem().string())) {
+    EXPECT_EQ(second.filename(), first.stem().string() + "-2.mp4");
+  }
+
+  // A file already there is never overwritten.
+  const auto taken = outputs::unused_path(s.settings.record_folder / "zelvan-x.mkv", s.record_paths);
+  std::ofstream(s.settings.record_folder / "zelvan-y.mkv") << "old";
+  std::set<std::filesystem::path> none;
+  EXPECT_EQ(outputs::unused_path(s.settings.record_folder / "zelvan-y.mkv", none).filename(), "zelvan-y-2.mkv");
+  EXPECT_EQ(outputs::unused_path(s.settings.record_folder / "zelvan-x.mkv", s.record_paths).filename(),
+            "zelvan-x-2.mkv");
+  EXPECT_EQ(taken.filename(), "zelvan-x.mkv");
+}
+
+TEST_F(OutputMessages, DazerAredidRecordsEachFlaggedInputUnderASafeName) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleDazerAredid{});
+  EXPECT_EQ(s.toast, i18n::t("studio.dazeraredid.none"));
+  EXPECT_TRUE(media->outputs().empty());
+
+  for (std::size_t i = 0; i < 2; ++i) {
+    auto config = s.inputs[i].config;
+    config.dazeraredid = true;
+    config.name = "Cam é/1";  // the same safe name twice
+    s.engine->update_input(s.inputs[i].id, config);
+  }
+  s.refresh();
+  send(Message::ToggleDazerAredid{});
+  ASSERT_EQ(media->outputs().size(), 2u);
+  EXPECT_EQ(s.dazeraredid.size(), 2u);
+  const auto first = path_of(*media->outputs()[0]), second = path_of(*media->outputs()[1]);
+  EXPECT_EQ(first.parent_path(), s.settings.dazeraredid_folder);
+  EXPECT_TRUE(first.filename().string().ends_with("-Cam_é_1.mp4")) << first;
+  EXPECT_EQ(second.filename(), first.stem().string() + "-2.mp4");
+  EXPECT_EQ(*media->outputs()[0]->target.get_if<Target::Record>(), (Target::Record{first, media::Container::Mp4}));
+  const auto* source = s.engine->outputs()[1].source.get_if<OutputSource::Input>();
+  ASSERT_TRUE(source);
+  EXPECT_EQ(source->id, s.inputs[1].id);
+
+  send(Message::ToggleDazerAredid{});
+  EXPECT_TRUE(s.dazeraredid.empty());
+  EXPECT_EQ(media->outputs()[1]->stops, 1);
+
+  // One input's failure does not keep the other from recording.
+  media->fail_next_output("no encoder");
+  send(Message::ToggleDazerAredid{});
+  EXPECT_EQ(s.dazeraredid.size(), 1u);
+  EXPECT_TRUE(s.toast->starts_with("Output stopped: "));
+}
+
+TEST_F(OutputMessages, StreamingNeedsADestinationTurnedOn) {
+  Studio& s = start();
+  send(Message::ToggleStream{});
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(s.dialog->is<Dialog::Stream>());
+  EXPECT_EQ(s.toast, "Turn on at least one destination first.");
+  EXPECT_TRUE(media->outputs().empty());
+}
+
+TEST_F(OutputMessages, StreamsUseTrimmedAddressesAndOneFailureKeepsTheOthers) {
+  Studio& s = start();
+  enable(1, "  rtmp://a.example/live  ", " secret-key-1 ");
+  enable(3, "rtmp://b.example/live", "secret-key-2");
+  send(Message::OpenStream{});
+  media->fail_next_output("Could not connect to rtmp://a.example/live/secret-key-1");
+  send(Message::ToggleStream{});
+  ASSERT_EQ(s.streams.size(), 1u);
+  EXPECT_EQ(last_output()->target, Target(Target::Stream{"rtmp://b.example/live", "secret-key-2"}));
+  EXPECT_FALSE(s.dialog);
+  ASSERT_TRUE(s.toast);
+  EXPECT_EQ(s.toast->find("secret-key-1"), std::string::npos) << *s.toast;
+  EXPECT_EQ(s.settings.destinations[1].url, "  rtmp://a.example/live  ");
+
+  send(Message::ToggleStream{});
+  EXPECT_TRUE(s.streams.empty());
+  EXPECT_EQ(last_output()->stops, 1);
+}
+
+TEST_F(OutputMessages, DestinationChangesAreSavedAndANewPlatformKeepsKeyAndSwitch) {
+  Studio& s = start();
+  enable(2, "rtmp://mine/live", "abc");
+  send(Message::DestinationChanged{2, Field::Platform{Platform::Twitch}});
+  const auto& d = s.settings.destinations[2];
+  EXPECT_TRUE(d.enabled);
+  EXPECT_EQ(d.key, "abc");
+  EXPECT_EQ(d.platform, Platform::Twitch);
+  EXPECT_EQ(d.url, default_url(Platform::Twitch));
+  EXPECT_EQ(load_settings(settings_file()).settings.destinations, s.settings.destinations);
+
+  const auto before = s.settings.destinations;
+  send(Message::DestinationChanged{before.size(), Field::Enabled{true}});
+  send(Message::DestinationChanged{1000, Field::Key{"x"}});
+  EXPECT_EQ(s.settings.destinations, before);
+}
+
+TEST_F(OutputMessages, TheFolderAndContainerAreSavedAtOnceAndMirroredIntoTheSettingsDialog) {
+  Studio& s = start();
+  s.dialog = Dialog::Settings{s.settings, SettingsTab::Outputs};
+  send(Message::RecordFolderPicked{root() / "shows"});
+  send(Message::SetContainer{media::Container::Mkv});
+  send(Message::RecordFolderPicked{std::nullopt});
+  const auto& edited = s.dialog->get_if<Dialog::Settings>()->edited;
+  for (const AppSettings* settings : std::vector<const AppSettings*>{&s.settings, &edited}) {
+    EXPECT_EQ(settings->record_folder, root() / "shows");
+    EXPECT_EQ(settings->dazeraredid_folder, root() / "shows");
+    EXPECT_EQ(settings->container, media::Container::Mkv);
+  }
+  const auto saved = load_settings(settings_file()).settings;
+  EXPECT_EQ(saved.dazeraredid_folder, root() / "shows");
+  EXPECT_EQ(saved.container, media::Container::Mkv);
+
+  send(Message::ToggleRecord{});
+  EXPECT_EQ(path_of(*last_output()).extension(), ".mkv");
+}
+
+TEST_F(OutputMessages, ExtrasToggleWithTheirTargets) {
+  Studio& s = start();
+  env().set("XDG_RUNTIME_DIR", (root() / "run").string());
+  std::filesystem::create_directories(root() / "run");
+  send(Message::ToggleExtra{Extra::LiveLan});
+  ASSERT_TRUE(s.extras.contains(Extra::LiveLan));
+  EXPECT_EQ(last_output()->target, Target(Target::Hls{root() / "run" / "zelvan-livelan"}));
+  send(Message::ToggleExtra{Extra::VirtualCamera});
+  EXPECT_EQ(last_output()->target, Target(Target::VirtualCamera{s.settings.virtual_camera}));
+  send(Message::ToggleExtra{Extra::Ndi});
+  EXPECT_EQ(last_output()->target, Target(Target::Ndi{s.settings.ndi_name}));
+  send(Message::ToggleExtra{Extra::VirtualCamera});
+  EXPECT_FALSE(s.extras.contains(Extra::VirtualCamera));
+  EXPECT_EQ(media->outputs()[1]->stops, 1);
+}
+
+TEST_F(OutputMessages, QuittingWhileRecordingAsksFirstThenFinishesTheFile) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleRecord{});
+  send(Message::CloseRequested{*s.main_window});
+  ASSERT_TRUE(s.dialog);
+  EXPECT_TRUE(s.dialog->is<Dialog::QuitConfirm>());
+
+  send(Message::QuitConfirmed{});
+  EXPECT_EQ(last_output()->stops, 1);
+  EXPECT_FALSE(s.dialog);
+  send(Message::Tick{});
+  EXPECT_TRUE(std::ranges::find(services.calls, "exit") == services.calls.end()) << "the file is still finishing";
+  last_output()->set_status(media::OutputStatus::Stopped);
+  send(Message::Tick{});
+  EXPECT_EQ(services.calls.back(), "exit");
+}
+
+TEST_F(OutputMessages, QuittingGivesUpWaitingAfterEightSeconds) {
+  Studio& s = start_in_folder();
+  send(Message::ToggleStream{});  // opens the dialog: nothing enabled
+  send(Message::ToggleRecord{});
+  send(Message::QuitConfirmed{});
+  clock.advance(std::chrono::milliseconds(7900));
+  send(Message::Tick{});
+  EXPECT_TRUE(std::ranges::find(services.calls, "exit") == services.calls.end());
+  clock.advance(std::chrono::milliseconds(200));
+  send(Message::Tick{});
+  EXPECT_EQ(services.calls.back(), "exit");
+  EXPECT_FALSE(s.recording);
+}
+
+TEST_F(OutputMessages, QuittingWithNothingRunningEndsAtOnce) {
+  Studio& s = start();
+  send(Message::CloseRequested{*s.main_window});
+  EXPECT_EQ(services.calls, std::vector<std::string>{"exit"});
+}
+
+}  // namespace
+}  // namespace zelvan::studio::testing
