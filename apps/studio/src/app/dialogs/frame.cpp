@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/dialogs/add_input/view.hpp"
+#include "app/dialogs/edit_input/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -66,7 +68,9 @@ El frame(const Dialog& dialog, El body) {
   return ui::stack<M>(std::move(scrim), ui::container<M>(std::move(card)).center(ui::Fill));
 }
 
-El dialog_layer(const Studio&, const Dialog& dialog) {
+El dialog_layer(const Studio& studio, const Dialog& dialog) {
+  if (const auto* add = dialog.get_if<D::AddInput>()) return frame(dialog, add_input_body(*add));
+  if (const auto* edit = dialog.get_if<D::EditInput>()) return frame(dialog, edit_body(studio, *edit));
   // Each dialog's body is its own feature's view; until they are placed the card is empty.
   return frame(dialog, ui::column<M>());
 }
