@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "input_dialogs.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -78,9 +79,13 @@ struct Case {
 };
 
 // Later features add their windows and dialogs here.
-const std::vector<Case> cases = {
-    {"main-16-inputs", busy_desk},
-};
+const std::vector<Case> cases = [] {
+  std::vector<Case> all = {
+      {"main-16-inputs", busy_desk},
+  };
+  for (const auto& [name, scene] : input_dialog_scenes()) all.push_back({name, scene});
+  return all;
+}();
 
 class Screenshots : public zelvan::testing::TempEnv, public ::testing::WithParamInterface<const char*> {
  protected:

@@ -151,7 +151,8 @@ El second_step(const Dialog::AddInput& dialog) {
 }  // namespace
 
 El add_input_body(const Dialog::AddInput& dialog) {
-  return ui::column<M>(kind_row(), second_step(dialog)).spacing(14);
+  // Clear of the card's scrollbar, like the edit dialog.
+  return ui::column<M>(kind_row(), second_step(dialog)).spacing(14).padding(ui::Padding(0, 14, 0, 0));
 }
 
 }  // namespace zelvan::studio::dialogs

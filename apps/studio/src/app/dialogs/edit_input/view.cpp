@@ -59,7 +59,10 @@ El button_row() {
 }  // namespace
 
 El edit_body(const Studio& studio, const Dialog::EditInput& dialog) {
-  return ui::column<M>(tab_row(dialog.tab), open_tab(studio, dialog), button_row()).spacing(12);
+  // Clear of the card's scrollbar, which would cover the texts at the right.
+  return ui::column<M>(tab_row(dialog.tab), open_tab(studio, dialog), button_row())
+      .spacing(12)
+      .padding(ui::Padding(0, 14, 0, 0));
 }
 
 }  // namespace zelvan::studio::dialogs
