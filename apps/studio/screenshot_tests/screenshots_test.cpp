@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness.hpp"
+#include "input_dialogs.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -184,16 +185,20 @@ struct Case {
 };
 
 // Later features add their windows and dialogs here.
-const std::vector<Case> cases = {
-    {"main-16-inputs", busy_desk},
-    {"side-mixer", mixer_tab},
-    {"side-buses", buses_tab},
-    {"side-scopes", scopes_tab},
-    {"side-alerts", alerts_tab},
-    {"main-on-air", on_air},
-    {"stream-dialog", stream_dialog},
-    {"quit-dialog", quit_dialog},
-};
+const std::vector<Case> cases = [] {
+  std::vector<Case> all = {
+      {"main-16-inputs", busy_desk},
+      {"side-mixer", mixer_tab},
+      {"side-buses", buses_tab},
+      {"side-scopes", scopes_tab},
+      {"side-alerts", alerts_tab},
+      {"main-on-air", on_air},
+      {"stream-dialog", stream_dialog},
+      {"quit-dialog", quit_dialog},
+  };
+  for (const auto& [name, scene] : input_dialog_scenes()) all.push_back({name, scene});
+  return all;
+}();
 
 class Screenshots : public zelvan::testing::TempEnv, public ::testing::WithParamInterface<const char*> {
  protected:

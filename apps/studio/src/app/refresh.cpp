@@ -24,7 +24,9 @@ std::optional<ui::ImageHandle> image_of(const media::SharedFrame& frame) {
 
 void list_devices(Studio& s) {
   auto* add = s.dialog ? s.dialog->get_if<Dialog::AddInput>() : nullptr;
-  if (!add || !add->devices.empty() || !s.services.devices) return;
+  if (!add) return;
+  if (s.services.devices_ready) add->devices_ready = s.services.devices_ready();
+  if (!add->devices.empty() || !s.services.devices) return;
   if (add->kind == AddKind::Camera) add->devices = s.services.devices("Video/Source");
   else if (add->kind == AddKind::Microphone) add->devices = s.services.devices("Audio/Source");
 }

@@ -72,6 +72,8 @@ struct DialogKinds {
     media::TitleSpec title;
     bool transparent = true;
     std::optional<AddKind> kind;
+    // The device monitor has finished its first scan: an empty list means there are none.
+    bool devices_ready = false;
   };
   struct EditInput {
     // The trigger being composed.
@@ -79,6 +81,11 @@ struct DialogKinds {
     InputConfig config;  // a copy, applied by EditSave
     std::uint64_t id = 0;
     EditTab tab = EditTab::General;
+    // Read when the dialog opens, so that no redraw touches a file or the device monitor: the
+    // audio capture devices a camera may take its sound from, and the fields of a template
+    // input's file (none when it cannot be read).
+    std::vector<std::string> audio_devices;
+    std::vector<std::string> template_fields;
   };
   struct Stream {};
   struct Settings {
@@ -138,6 +145,10 @@ struct StudioServices {
     std::filesystem::path folder = "/dev/snd";
     std::chrono::milliseconds interval{3000};
   } midi_devices;
+  // The microphone that goes with a camera, by name; none answers none.
+  std::function<std::optional<std::string>(std::string_view camera)> microphone_for;
+  // Whether the device monitor has finished its first scan; none answers no.
+  std::function<bool()> devices_ready;
 };
 
 struct Studio {
@@ -215,6 +226,9 @@ struct Studio {
   void sync_settings_draft();
   // Writes the live settings to the settings file (nothing when saving is off).
   void save_settings();
+  // Adds an input of that kind under its default name and closes any open dialog
+  // (dialogs/add_input/adding.cpp).
+  void add(media::SourceKind kind);
   // Brings the state up to date with the engine (refresh.cpp).
   void refresh();
   // Runs the next interface-script step when it is due (script.cpp).

@@ -1,6 +1,9 @@
 // The dispatcher: every message goes to the handler of its area, and a slow one is logged.
 #include <chrono>
 
+#include "app/dialogs/add_input/files.hpp"
+#include "app/dialogs/add_input/update.hpp"
+#include "app/dialogs/edit_input/update.hpp"
 #include "app/general/update.hpp"
 #include "app/outputs/update.hpp"
 #include "app/switcher/keys.hpp"

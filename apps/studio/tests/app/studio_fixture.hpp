@@ -15,6 +15,7 @@
 #include "app/studio.hpp"
 #include "engine/mixer.hpp"
 #include "zelvan/base/log.hpp"
+#include "zelvan/ui/file_dialog.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -25,6 +26,7 @@ class RecordingServices final : public ui::detail::Services {
  public:
   std::vector<std::string> calls;
   std::vector<Message> messages;
+  std::vector<ui::file_dialog::Request> requests;  // of the file dialogs, in order
 
   // Runs the task's work here, at once, keeping the messages it sends.
   void run(ui::Task<Message> task) {
@@ -35,10 +37,13 @@ class RecordingServices final : public ui::detail::Services {
   }
 
   void spawn(std::string, ui::detail::Job job, ui::detail::Sink sink) override { sink(job()); }
-  void choose_files(const ui::file_dialog::Request&,
+  // Answered by the chooser set with ui::file_dialog::set_chooser, else cancelled.
+  void choose_files(const ui::file_dialog::Request& request,
                     std::function<void(std::vector<std::filesystem::path>)> answer) override {
     calls.push_back("choose_files");
-    answer({});
+    requests.push_back(request);
+    const auto chooser = ui::file_dialog::detail::scripted_chooser();
+    answer(chooser ? chooser(request) : std::vector<std::filesystem::path>{});
   }
   void open_window(ui::WindowId id, const ui::WindowSettings& s) override {
     calls.push_back("open_window " + std::to_string(id.value) + " " + std::to_string(int(s.size.width)) + "x" +
@@ -90,7 +95,7 @@ class StudioTest : public zelvan::testing::TempEnv {
                               listed.emplace_back(device_class);
                               return devices;
                             },
-                            {midi_folder(), midi_interval}};
+                            {midi_folder(), midi_interval}, {}, {}};
     auto [state, task] = Studio::create(std::move(services));
     studio.emplace(std::move(state));
     boot_task = std::move(task);
@@ -104,6 +109,14 @@ class StudioTest : public zelvan::testing::TempEnv {
   }
   // Sends a message and runs its task at once.
   void send(Message message) { services.run(update(*studio, std::move(message))); }
+  // Sends a message, then the answers of the file dialogs it opened, as the runtime would.
+  void send_answered(Message message) {
+    const auto before = services.messages.size();
+    send(std::move(message));
+    std::vector<Message> answers(services.messages.begin() + std::ptrdiff_t(before), services.messages.end());
+    services.messages.resize(before);
+    for (auto& answer : answers) send(std::move(answer));
+  }
 
   ManualClock clock;
   std::shared_ptr<FakeMedia> media = std::make_shared<FakeMedia>(clock.clock());

@@ -36,7 +36,7 @@ El view(const Studio& studio) {
         .center(ui::Fill);
   auto blocks = ui::column<M>().spacing(4).width(ui::Fill);
   for (const Alert& alert : studio.alerts) blocks.push(block(alert, studio.last_tick));
-  return std::move(blocks);
+  return blocks;
 }
 
 }  // namespace zelvan::studio::alerts

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/dialogs/add_input/view.hpp"
+#include "app/dialogs/edit_input/view.hpp"
 #include "app/dialogs/quit/view.hpp"
 #include "app/dialogs/stream/view.hpp"
 
@@ -71,6 +73,8 @@ El frame(const Dialog& dialog, El body) {
 
 El dialog_layer(const Studio& studio, const Dialog& dialog) {
   // Each dialog's body is its own feature's view; until they are placed the card is empty.
+  if (const auto* add = dialog.get_if<D::AddInput>()) return frame(dialog, add_input_body(*add));
+  if (const auto* edit = dialog.get_if<D::EditInput>()) return frame(dialog, edit_body(studio, *edit));
   if (dialog.is<D::Stream>()) return frame(dialog, stream_body(studio));
   if (dialog.is<D::QuitConfirm>()) return frame(dialog, quit_body());
   return frame(dialog, ui::column<M>());
