@@ -19,6 +19,7 @@ ui::Task<Message> handle(Studio& s, const Message::Tick&) {
   s.last_tick = now;
   ++s.ticks;
   s.refresh();
+  s.refresh_remote_url();
   auto task = s.run_script();
   // The actions of bound MIDI events run through Studio::execute once it exists; until then
   // an event only shows as `last_midi` or completes a learning.
