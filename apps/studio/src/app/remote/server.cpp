@@ -11,7 +11,9 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/asio/strand.hpp>
 #include <chrono>
+#include <deque>
 #include <fmt/format.h>
 #include <optional>
 #include <thread>
@@ -37,7 +39,8 @@ constexpr auto request_timeout = std::chrono::seconds(10);
 // A drawing's body, up to 2 MiB, may take this long after its header.
 constexpr auto body_timeout = std::chrono::seconds(30);
 constexpr std::uint32_t max_header_bytes = 8 * 1024;
-// Connections beyond this many are closed as soon as they are accepted.
+// With this many connections open, a new one takes the place of the oldest that waits for a
+// request, so clients that never finish their header cannot lock everyone else out.
 constexpr int max_connections = 512;
 constexpr auto accept_retry_delay = std::chrono::milliseconds(100);
 
@@ -54,10 +57,13 @@ std::string machine_name() {
   return name.data();
 }
 
+class Session;
+
 struct ServerState {
   Remote remote;
   asio::thread_pool files{1};  // LAN-live reads, so that a slow disk never holds a worker
   std::atomic<int> connections{0};
+  std::deque<std::weak_ptr<Session>> sessions;  // oldest first; only the accepting handler uses it
 };
 
 class Session : public std::enable_shared_from_this<Session> {
@@ -67,7 +73,16 @@ class Session : public std::enable_shared_from_this<Session> {
   }
   ~Session() { --shared_->connections; }
 
+  // Whether it waits for the start or the rest of a request header.
+  bool waiting() const { return waiting_.load(); }
+
+  // Ends the connection from outside its own handlers.
+  void evict() {
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+  }
+
   void read_request() {
+    waiting_ = true;
     parser_.emplace();
     parser_->header_limit(max_header_bytes);
     parser_->body_limit(max_body_bytes);
@@ -77,6 +92,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
  private:
   void on_header(error_code ec, std::size_t) {
+    waiting_ = false;
     if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
     if (is_parse_error(ec)) return refuse(http::status::bad_request);
@@ -172,7 +188,25 @@ class Session : public std::enable_shared_from_this<Session> {
   Response response_;
   std::array<char, 1024> discard_{};
   std::shared_ptr<ServerState> shared_;
+  std::atomic<bool> waiting_{false};
 };
+
+// Makes room for one more connection by ending the oldest one that waits for a request.
+void evict_oldest_waiting(ServerState& state) {
+  auto& sessions = state.sessions;
+  for (auto it = sessions.begin(); it != sessions.end();) {
+    const auto session = it->lock();
+    if (!session) {
+      it = sessions.erase(it);
+    } else if (session->waiting()) {
+      sessions.erase(it);
+      session->evict();
+      return;
+    } else {
+      ++it;
+    }
+  }
+}
 
 }  // namespace
 
@@ -199,7 +233,8 @@ struct Server::Impl {
   }
 
   void accept() {
-    acceptor.async_accept(io, [this](error_code ec, tcp::socket socket) {
+    // Each connection runs on a strand of its own, so it can be ended from the accepting handler.
+    acceptor.async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
       if (ec) {
         remote_log()->warn("remote control: accepting a connection failed: {}", ec.message());
@@ -209,11 +244,13 @@ struct Server::Impl {
         });
         return;
       }
-      if (shared->connections.load() < max_connections) {
-        error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        std::make_shared<Session>(std::move(socket), shared)->read_request();
-      }
+      if (shared->connections.load() >= max_connections) evict_oldest_waiting(*shared);
+      std::erase_if(shared->sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
+      error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      auto session = std::make_shared<Session>(std::move(socket), shared);
+      shared->sessions.push_back(session);
+      session->read_request();
       accept();
     });
   }
