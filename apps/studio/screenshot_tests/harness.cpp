@@ -17,6 +17,7 @@ StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> medi
   StudioServices services;
   services.engine = EngineServices{std::move(media), clock.clock(), false};
   services.clock = clock.clock();
+  services.remote_port = 0;  // any free port: screenshots may run beside a studio
   services.devices = [](std::string_view device_class) {
     return device_class == "Video/Source" ? std::vector<std::string>{"Studio camera"}
                                           : std::vector<std::string>{"Desk microphone"};

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/midi/watcher.hpp"
+#include "app/remote/hookup.hpp"
 #include "app/script.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"
@@ -38,12 +39,14 @@ std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
   auto loaded = load_settings(s.services.settings_path);
   s.settings = std::move(loaded.settings);
   s.settings_file = std::move(loaded.file);
+  make_first_password(s, loaded.held_remote);
 
   s.engine = std::make_unique<Engine>(s.settings.video, s.services.engine);
   s.engine->add_input(first_input(i18n::t("studio.input.test_pattern"), media::SourceKind::TestPattern{}, true));
   s.engine->add_input(first_input(i18n::t("studio.input.color"), media::SourceKind::Color{first_color}, false));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot)
     s.engine->set_stinger(slot, s.settings.stingers[slot]);
+  s.restart_remote();
   midi::start(s.services.midi_devices.folder, s.services.midi_devices.interval, s.midi_events);
 
   // The window asks before it closes: the studio decides whether outputs must be stopped first.

@@ -34,6 +34,9 @@
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
+namespace remote {
+class Server;
+}
 
 using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -129,6 +132,13 @@ struct RemoteCtx {
   std::shared_ptr<SharedText> state = std::make_shared<SharedText>("{}");
   std::shared_ptr<SharedText> password = std::make_shared<SharedText>();
   std::uint16_t port = 0;
+  std::shared_ptr<remote::Server> server;  // stops the server when the last holder lets go
+};
+
+// The machine's address on the local network as last looked up, and when (remote/hookup.cpp).
+struct LocalAddress {
+  std::string text;
+  TimePoint at;
 };
 
 // What the studio runs on. The defaults are the real ones except where said.
@@ -149,6 +159,11 @@ struct StudioServices {
   std::function<std::optional<std::string>(std::string_view camera)> microphone_for;
   // Whether the device monitor has finished its first scan; none answers no.
   std::function<bool()> devices_ready;
+  // The remote-control server's port in place of the settings' one (0: any free port).
+  std::optional<std::uint16_t> remote_port;
+  // The address the remote URL's lookup "connects" a UDP socket to, only to learn which local
+  // address the system would send from; no packet is sent.
+  std::string remote_probe = "1.1.1.1";
 };
 
 struct Studio {
@@ -160,6 +175,7 @@ struct Studio {
   // The remote page's address as the top bar offers it, password query included; set while
   // the remote-control server runs (the views may not look up the network address themselves).
   std::optional<std::string> remote_url;
+  std::optional<LocalAddress> local_address;  // kept a few seconds: looking it up costs a socket
   std::shared_ptr<Channel<std::string>> midi_events = std::make_shared<Channel<std::string>>();
   std::optional<ui::ImageHandle> preview_image;
   std::optional<ui::ImageHandle> program_image;
@@ -238,6 +254,12 @@ struct Studio {
   ui::Task<Message> execute(const Action& action);
   // Shows a failed operation in the toast as a user-facing sentence (outputs/).
   void fail(Error error);
+  // Stops the running remote-control server, then starts a new one when the live settings
+  // enable it; a port that cannot be bound is shown as the toast and leaves no server
+  // (remote/hookup.cpp).
+  void restart_remote();
+  // Sets `remote_url` from the running server, the password and the local address.
+  void refresh_remote_url();
 };
 
 // Handles one message: times the handling and logs a slow one. The task's messages come back

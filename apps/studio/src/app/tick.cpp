@@ -45,6 +45,7 @@ ui::Task<Message> handle(Studio& s, const Message::Tick&) {
   s.last_tick = now;
   ++s.ticks;
   s.refresh();
+  s.refresh_remote_url();
   outputs::report_finished(s);
   std::vector<ui::Task<Message>> tasks;
   tasks.push_back(s.run_script());

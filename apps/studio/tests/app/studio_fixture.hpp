@@ -87,6 +87,9 @@ class StudioTest : public zelvan::testing::TempEnv {
   // Raw MIDI devices are looked for here, never in the machine's own folder.
   std::filesystem::path midi_folder() const { return root() / "snd"; }
   static constexpr std::chrono::milliseconds midi_interval{20};
+  // The remote-control server takes any free port unless a test names one (none: the settings').
+  std::optional<std::uint16_t> remote_port = 0;
+  std::string remote_probe = "127.0.0.1";
 
   // Builds the studio; a settings file written before this is read.
   Studio& start() {
@@ -95,7 +98,7 @@ class StudioTest : public zelvan::testing::TempEnv {
                               listed.emplace_back(device_class);
                               return devices;
                             },
-                            {midi_folder(), midi_interval}, {}, {}};
+                            {midi_folder(), midi_interval}, {}, {}, remote_port, remote_probe};
     auto [state, task] = Studio::create(std::move(services));
     studio.emplace(std::move(state));
     boot_task = std::move(task);

@@ -28,21 +28,24 @@ TEST_F(StudioTest, StartsWithTestPatternAndColourAndOpensTheMainWindow) {
   }
   EXPECT_EQ(s.engine_state.preview, s.inputs[0].id);  // copied by the first refresh
 
-  EXPECT_EQ(s.settings, [] {
+  EXPECT_EQ(s.settings, [&] {
     auto d = AppSettings::defaults();
     normalise(d);
+    d.remote.password = s.settings.remote.password;  // made on the first start
     return d;
   }());
+  EXPECT_EQ(s.settings.remote.password.size(), 16u);
   EXPECT_EQ(s.script_due, started + 3s);
   EXPECT_EQ(s.last_tick, started);
   EXPECT_EQ(s.side_panel, SidePanel::Mixer);
-  EXPECT_FALSE(s.remote);
+  EXPECT_TRUE(s.remote);  // the remote control is on by default
 
   ASSERT_TRUE(s.main_window);
   services.run(std::move(boot_task));
   EXPECT_EQ(services.calls,
             std::vector<std::string>{"open_window " + std::to_string(s.main_window->value) + " 1500x940 asks"});
-  EXPECT_FALSE(std::filesystem::exists(settings_file()));  // start-up writes nothing back
+  // The first start writes back only to keep the password it made.
+  EXPECT_TRUE(std::filesystem::exists(settings_file()));
 }
 
 TEST_F(StudioTest, SettingsAreNormalisedAndStingersHandedToTheEngine) {

@@ -29,7 +29,8 @@ Error system_error(int code) { return Error(std::error_code(code, std::generic_c
 }  // namespace
 
 Result<std::string> read_file_bounded(const std::filesystem::path& path, ReadLimit limit) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  const int no_follow = limit.follow_links ? 0 : O_NOFOLLOW;
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | no_follow));
   if (file.get() < 0) return system_error(errno);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return system_error(errno);

@@ -16,6 +16,8 @@ struct ReadLimit {
   std::uint64_t max_bytes;
   // The error text when the file holds more than max_bytes.
   std::string_view too_large = "the file is too large";
+  // false: a symbolic link is refused instead of followed (files served to the network).
+  bool follow_links = true;
 };
 
 // The file's bytes. Errors: the system's text for a file that cannot be opened or read

@@ -1,0 +1,81 @@
+#include "app/remote/hookup.hpp"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+#include <chrono>
+#include <fmt/format.h>
+
+#include "app/outputs/livelan_dir.hpp"
+#include "app/remote/query.hpp"
+#include "app/remote/random_text.hpp"
+#include "app/remote/server.hpp"
+#include "app/studio.hpp"
+#include "engine/shared.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+// The address is looked up again after this long, so a changed network shows soon.
+constexpr auto address_kept = std::chrono::seconds(5);
+
+}  // namespace
+
+std::string probe_local_address(const std::string& probe) {
+  namespace ip = boost::asio::ip;
+  boost::asio::io_context io;
+  ip::udp::socket socket(io);
+  boost::system::error_code ec;
+  const auto target = ip::make_address_v4(probe, ec);
+  if (!ec) socket.open(ip::udp::v4(), ec);
+  if (!ec) socket.bind(ip::udp::endpoint(ip::address_v4::any(), 0), ec);
+  if (!ec) socket.connect(ip::udp::endpoint(target, 80), ec);
+  ip::udp::endpoint local;
+  if (!ec) local = socket.local_endpoint(ec);
+  if (ec) return "localhost";
+  return local.address().to_string();
+}
+
+std::string remote_url_text(std::string_view address, std::uint16_t port, std::string_view password) {
+  if (password.empty()) return fmt::format("http://{}:{}/", address, port);
+  return fmt::format("http://{}:{}/?key={}", address, port, remote::percent_encode(password));
+}
+
+void make_first_password(Studio& s, bool settings_held_remote) {
+  if (settings_held_remote) return;
+  s.settings.remote.password = remote::random_password(first_password_length);
+  s.save_settings();
+}
+
+void apply_remote_settings(Studio& s, const RemoteSettings& before) {
+  const RemoteSettings& now = s.settings.remote;
+  if (now.enabled != before.enabled || now.port != before.port) return s.restart_remote();
+  if (s.remote && now.password != before.password) s.remote->password->set(now.password);
+  s.refresh_remote_url();
+}
+
+void Studio::restart_remote() {
+  // The old listener closes before a new one binds the port.
+  remote.reset();
+  remote_url.reset();
+  if (!settings.remote.enabled) return;
+  // Without a private folder for the LAN live files, the server answers 404 for them.
+  const auto livelan = outputs::livelan_dir();
+  auto started = remote::start(services.remote_port.value_or(settings.remote.port), settings.remote.password,
+                               shared_of(*engine), livelan ? *livelan : std::filesystem::path());
+  if (!started) return notify(started.error().message());
+  remote = std::move(started).value();
+  refresh_remote_url();
+}
+
+void Studio::refresh_remote_url() {
+  if (!remote) {
+    remote_url.reset();
+    return;
+  }
+  const auto at = now();
+  if (!local_address || at - local_address->at >= address_kept)
+    local_address = LocalAddress{probe_local_address(services.remote_probe), at};
+  remote_url = remote_url_text(local_address->text, remote->port, remote->password->get());
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,25 @@
+#pragma once
+// The three web pages: the controller, the telestrator and the LAN-live viewer, built on each
+// request from one template in the studio's current interface language. Everything they show
+// afterwards comes from the routes, fetched by the pages' scripts, and reaches the document as
+// text, never as markup.
+#include <string>
+
+namespace zelvan::studio::remote {
+
+struct Page {
+  std::string html;
+  // The content security policy the page must be served with: it allows only this page's own
+  // script and style (by a fresh nonce) and the pinned HLS player.
+  std::string policy;
+};
+
+Page controller_page();
+Page telestrator_page();
+Page livelan_page();
+
+// The HLS player the viewer loads when the browser cannot play HLS itself, and the hash of
+// exactly that file.
+inline constexpr const char* hls_player_url = "https://cdnjs.cloudflare.com/ajax/libs/hls.js/1.5.20/hls.min.js";
+
+}  // namespace zelvan::studio::remote

@@ -1,0 +1,73 @@
+#pragma once
+// The remote-control server's route table: what it answers a request whose header and body
+// were read. No sockets here, so every status, header and body can be checked directly.
+//
+// Threads: `route` runs on the server's worker threads, several at once; it reaches the
+// studio's slots and the engine's pictures and strokes only through their own mutexes, one at a
+// time, each held for a copy or a small change.
+#include <boost/beast/http.hpp>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "app/channel.hpp"
+#include "zelvan/studio/actions.hpp"
+
+namespace zelvan::studio {
+struct Shared;
+}
+
+namespace zelvan::studio::remote {
+
+namespace http = boost::beast::http;
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+// What every handler shares: copies share the engine record, the queue and both slots.
+struct Remote {
+  std::shared_ptr<Shared> engine;
+  std::shared_ptr<Channel<Action>> actions;
+  std::shared_ptr<SharedText> state;     // the state document, "{}" before the first publication
+  std::shared_ptr<SharedText> password;  // empty: no password asked
+  std::filesystem::path livelan_dir;     // empty: no LAN-live files
+  std::string machine_name;              // a Host the server answers to, besides addresses and "localhost"
+};
+
+inline constexpr std::size_t max_body_bytes = 2 * 1024 * 1024;
+inline constexpr std::size_t max_stroke_points = 4096;
+inline constexpr std::size_t max_strokes = 500;
+inline constexpr std::string_view unauthorised_text = "password required: add ?key=…";
+
+// Whether a request with this key parameter and these headers may proceed: no password set,
+// the key parameter equal to it, or an "x-zelvan-key" header of visible ASCII and tabs equal
+// to it. Comparisons take the same time wherever the texts differ.
+bool authorised(const SharedText& password, const std::optional<std::string>& key, const http::fields& headers);
+
+// Whether the request may carry a body (the drawing route); any other body is refused with 413.
+bool takes_body(const http::request_header<>& request);
+
+// A LAN-live file that must be read off the network threads; `file_answer` then answers.
+struct FileRead {
+  std::string name;
+  std::string_view type;
+};
+using Routed = std::variant<Response, FileRead>;
+
+// The answer to a request, or the file to read first. HEAD answers as GET without body and
+// queues no action.
+Routed route(const Request& request, const Remote& remote);
+
+// The answer to a LAN-live file request once the file was read (none: it could not be).
+Response file_answer(const Request& request, const FileRead& file, std::optional<std::string> bytes);
+
+// The plain-text refusal of a request the HTTP layer could not take (400, 413, 431); the
+// connection closes after it.
+Response refusal(http::status status, unsigned version);
+
+// Headers every answer carries, then the length; HEAD keeps GET's length without the body.
+void finish(Response& response, const http::request_header<>& request);
+
+}  // namespace zelvan::studio::remote

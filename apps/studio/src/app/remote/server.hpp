@@ -1,0 +1,43 @@
+#pragma once
+// The remote-control server: HTTP/1.1 with keep-alive on Boost.Beast, two worker threads and a
+// separate thread for the LAN-live file reads, listening on every IPv4 interface.
+//
+// Threads: `start` and the destructor run on the interface thread; the route handlers run on
+// the workers and reach the studio only through the queue and the two text slots of the
+// returned context.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "zelvan/base/result.hpp"
+
+namespace zelvan::studio {
+struct RemoteCtx;
+struct Shared;
+}  // namespace zelvan::studio
+
+namespace zelvan::studio::remote {
+
+// The running server. Dropping it closes the listener and every connection and joins its
+// threads before it returns.
+class Server {
+ public:
+  struct Impl;
+  explicit Server(std::unique_ptr<Impl> impl);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Starts the server on `port` (0: any free port; the context holds the one taken) with a fresh
+// action queue, the state slot "{}" and the password slot holding `password`. The listener is
+// bound and listening when this returns. Fails, after logging it, with "remote control port
+// {port}: {reason}" when the port cannot be bound.
+Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Shared> engine,
+                        std::filesystem::path livelan_dir);
+
+}  // namespace zelvan::studio::remote

@@ -1,0 +1,61 @@
+// A bounded flood against the running server: many requests at once, slow clients holding
+// every connection the server allows, and malformed requests. Afterwards the state route still
+// answers at once.
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <thread>
+#include <vector>
+
+#include "remote_server.hpp"
+
+namespace zelvan::studio::remote::testing {
+namespace {
+
+namespace asio = boost::asio;
+
+constexpr int thread_count = 40;
+constexpr int requests_per_thread = 250;  // 10^4 in all, of each kind
+constexpr int slow_clients = 600;          // more than the server's connection cap
+
+void from_threads(const std::function<void()>& each) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < thread_count; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < requests_per_thread; ++i) each();
+    });
+  for (auto& thread : threads) thread.join();
+}
+
+TEST_F(RemoteServerTest, FloodLeavesTheStateRouteAnswering) {
+  std::atomic<int> answered{0};
+  from_threads([&] {
+    if (raw_exchange(port(), "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n").starts_with("HTTP/1.1 200"))
+      ++answered;
+  });
+  EXPECT_EQ(answered.load(), thread_count * requests_per_thread);
+
+  std::atomic<int> refused{0};
+  from_threads([&] {
+    if (raw_exchange(port(), "GET /\x01 HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 400")) ++refused;
+  });
+  EXPECT_EQ(refused.load(), thread_count * requests_per_thread);
+
+  {
+    // Clients that send half a header and wait, more than the server's cap: each new
+    // connection takes the place of the oldest waiting one, so a real request still gets in.
+    asio::io_context io;
+    std::vector<asio::ip::tcp::socket> slow;
+    for (int i = 0; i < slow_clients; ++i) {
+      slow.emplace_back(io);
+      slow.back().connect({asio::ip::address_v4::loopback(), port()});
+      asio::write(slow.back(), asio::buffer(std::string("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n")));
+    }
+    EXPECT_EQ(get("/api/state").status, 200);
+  }
+  EXPECT_EQ(get("/api/state").status, 200);
+}
+
+}  // namespace
+}  // namespace zelvan::studio::remote::testing

@@ -1,0 +1,40 @@
+#pragma once
+// One remote-control server for the whole test binary, on a free loopback port, over a bare
+// engine record whose pictures and strokes the tests set and read, with a LAN-live folder of
+// its own. Each test starts from no password, no pictures, no strokes and an empty queue.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/studio.hpp"
+#include "engine/shared.hpp"
+#include "http_client.hpp"
+
+namespace zelvan::studio::remote::testing {
+
+struct LiveServer {
+  std::shared_ptr<Shared> engine;
+  std::filesystem::path livelan;
+  RemoteCtx ctx;
+};
+
+// Made on first use, dropped at exit.
+LiveServer& live_server();
+
+class RemoteServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+
+  LiveServer& live = live_server();
+  std::uint16_t port() const { return live.ctx.port; }
+  Reply get(const std::string& target, std::vector<std::string> headers = {}) {
+    return fetch(port(), {"GET", target, std::move(headers), {}});
+  }
+  Reply post(const std::string& target, std::string body, std::vector<std::string> headers = {}) {
+    return fetch(port(), {"POST", target, std::move(headers), std::move(body)});
+  }
+  std::vector<Action> queued() { return live.ctx.actions->drain(); }
+};
+
+}  // namespace zelvan::studio::remote::testing
