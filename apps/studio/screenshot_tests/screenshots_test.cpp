@@ -146,6 +146,8 @@ void alerts_tab(Harness& h) {
   do step_with_sound(h, ids, 8);
   while (h.studio().ticks % 15 != 0);
   for (int i = 0; i < 14; ++i) step_with_sound(h, ids, 8);  // the alerts age by a few seconds
+}
+
 // A stinger playing while a recording runs without sound on air, one stream live and one
 // starting, and a failed recording still listed.
 void on_air(Harness& h) {
