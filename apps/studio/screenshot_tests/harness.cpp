@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/script.hpp"
-#include "app/windows.hpp"
+#include "app/windows/view.hpp"
 
 namespace zelvan::studio::testing {
 
@@ -17,6 +17,7 @@ StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> medi
   StudioServices services;
   services.engine = EngineServices{std::move(media), clock.clock(), false};
   services.clock = clock.clock();
+  services.encoder_found = [](media::Encoder encoder) { return encoder == media::Encoder::Cpu; };  // as in CI
   services.devices = [](std::string_view device_class) {
     return device_class == "Video/Source" ? std::vector<std::string>{"Studio camera"}
                                           : std::vector<std::string>{"Desk microphone"};

@@ -36,6 +36,9 @@ namespace zelvan::studio {
 
 using TimePoint = std::chrono::steady_clock::time_point;
 
+// The encoder families of `media::Encoder`.
+inline constexpr std::size_t encoder_count = 4;
+
 // The switching and sound state as the views show it, copied from the engine at every refresh.
 struct EngineStatus {
   struct Overlay {
@@ -83,6 +86,11 @@ struct DialogKinds {
   struct Settings {
     AppSettings edited;  // a copy, made live by SettingsApply
     SettingsTab tab = SettingsTab::Video;
+    // The port field as typed; `edited` takes the number only when it reads as one.
+    std::string port_text{};
+    // Whether each encoder family (in `media::Encoder` order) has an installed element,
+    // looked up once when the dialog opened.
+    std::array<bool, encoder_count> encoders_found{};
   };
   struct QuitConfirm {};
 };
@@ -137,6 +145,8 @@ struct StudioServices {
     std::filesystem::path folder = "/dev/snd";
     std::chrono::milliseconds interval{3000};
   } midi_devices;
+  // Whether an encoder family has an installed element; none asks the GStreamer registry.
+  std::function<bool(media::Encoder)> encoder_found{};
 };
 
 struct Studio {
@@ -198,6 +208,10 @@ struct Studio {
   static std::pair<Studio, ui::Task<Message>> create(StudioServices services);
 
   TimePoint now() const { return services.clock ? services.clock() : std::chrono::steady_clock::now(); }
+
+  // Replaces the engine by a new one of `video` running these inputs, loads the stingers again
+  // and resets what named the old engine's ids (rebuild.cpp). Callers make sure no output runs.
+  void rebuild(VideoSettings video, std::vector<InputConfig> inputs);
 
   // Shows the text in the toast from now on, replacing any other.
   void notify(std::string text);

@@ -1,10 +1,13 @@
 // The dispatcher: every message goes to the handler of its area, and a slow one is logged.
 #include <chrono>
 
+#include "app/dialogs/settings/update.hpp"
 #include "app/general/update.hpp"
 #include "app/log_text.hpp"
+#include "app/projects/update.hpp"
 #include "app/studio.hpp"
 #include "app/tick.hpp"
+#include "app/windows/update.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {

@@ -15,6 +15,7 @@
 #include "app/studio.hpp"
 #include "engine/mixer.hpp"
 #include "zelvan/base/log.hpp"
+#include "zelvan/ui/file_dialog.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -25,6 +26,8 @@ class RecordingServices final : public ui::detail::Services {
  public:
   std::vector<std::string> calls;
   std::vector<Message> messages;
+  std::vector<ui::file_dialog::Request> requests;  // of the file dialogs, in order
+  ui::file_dialog::Paths answers;                  // what every file dialog answers
 
   // Runs the task's work here, at once, keeping the messages it sends.
   void run(ui::Task<Message> task) {
@@ -35,10 +38,11 @@ class RecordingServices final : public ui::detail::Services {
   }
 
   void spawn(std::string, ui::detail::Job job, ui::detail::Sink sink) override { sink(job()); }
-  void choose_files(const ui::file_dialog::Request&,
+  void choose_files(const ui::file_dialog::Request& request,
                     std::function<void(std::vector<std::filesystem::path>)> answer) override {
     calls.push_back("choose_files");
-    answer({});
+    requests.push_back(request);
+    answer(answers);
   }
   void open_window(ui::WindowId id, const ui::WindowSettings& s) override {
     calls.push_back("open_window " + std::to_string(id.value) + " " + std::to_string(int(s.size.width)) + "x" +

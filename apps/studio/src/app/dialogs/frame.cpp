@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/dialogs/settings/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -66,7 +67,8 @@ El frame(const Dialog& dialog, El body) {
   return ui::stack<M>(std::move(scrim), ui::container<M>(std::move(card)).center(ui::Fill));
 }
 
-El dialog_layer(const Studio&, const Dialog& dialog) {
+El dialog_layer(const Studio& studio, const Dialog& dialog) {
+  if (const auto* settings = dialog.get_if<D::Settings>()) return frame(dialog, settings_body(studio, *settings));
   // Each dialog's body is its own feature's view; until they are placed the card is empty.
   return frame(dialog, ui::column<M>());
 }

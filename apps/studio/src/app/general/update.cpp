@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/windows/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
@@ -44,7 +45,7 @@ ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m) {
 ui::Task<Message> handle(Studio& s, const Message::WindowClosed& m) {
   if (m.window == s.main_window) return ui::exit();
   if (s.windows.erase(m.window) == 0) return {};
-  s.engine->set_multiview(std::ranges::any_of(s.windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; }));
+  s.engine->set_multiview(multiview_wanted(s.windows));
   return {};
 }
 
