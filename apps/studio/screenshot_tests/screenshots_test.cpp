@@ -181,6 +181,27 @@ void quit_dialog(Harness& h) {
   h.step();
 }
 
+// The settings dialog over the desk on one tab, with two stingers in its copy.
+std::function<void(Harness&)> settings_on(SettingsTab tab) {
+  return [tab](Harness& h) {
+    h.send(Message::OpenSettings{});
+    h.send(Message::StingerPicked{0, "/clips/wipe.webm"});
+    h.send(Message::StingerPicked{3, "/clips/logo spin.mov"});
+    h.send(Message::SettingsChanged{SettingsField::StingerCut{3, 0.35f}});
+    h.send(Message::SettingsTabChosen{tab});
+    h.step();
+  };
+}
+
+// An output window of that kind over the busy desk, once the mixer has drawn its picture.
+std::function<void(Harness&)> output_window(OutWindow kind) {
+  return [kind](Harness& h) {
+    busy_desk(h);
+    h.send(Message::OpenWindow{kind});
+    h.step(8);
+  };
+}
+
 struct Case {
   const char* name;
   std::function<void(Harness&)> scene;
@@ -197,6 +218,13 @@ const std::vector<Case> cases = [] {
       {"main-on-air", on_air},
       {"stream-dialog", stream_dialog},
       {"quit-dialog", quit_dialog},
+      {"settings-video", settings_on(SettingsTab::Video)},
+      {"settings-outputs", settings_on(SettingsTab::Outputs)},
+      {"settings-stingers", settings_on(SettingsTab::Stingers)},
+      {"settings-remote", settings_on(SettingsTab::Remote)},
+      {"settings-shortcuts", settings_on(SettingsTab::Shortcuts)},
+      {"program-window", output_window(OutWindow::Program)},
+      {"multiview-window", output_window(OutWindow::MultiView)},
   };
   for (const auto& [name, scene] : input_dialog_scenes()) all.push_back({name, scene});
   return all;

@@ -7,7 +7,7 @@
 #include "app/selftest.hpp"
 #include "app/settings_file.hpp"
 #include "app/studio.hpp"
-#include "app/windows.hpp"
+#include "app/windows/view.hpp"
 #include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"

@@ -40,6 +40,9 @@ class Server;
 
 using TimePoint = std::chrono::steady_clock::time_point;
 
+// The encoder families of `media::Encoder`.
+inline constexpr std::size_t encoder_count = 4;
+
 // The switching and sound state as the views show it, copied from the engine at every refresh.
 struct EngineStatus {
   struct Overlay {
@@ -94,6 +97,11 @@ struct DialogKinds {
   struct Settings {
     AppSettings edited;  // a copy, made live by SettingsApply
     SettingsTab tab = SettingsTab::Video;
+    // The port field as typed; `edited` takes the number only when it reads as one.
+    std::string port_text{};
+    // Whether each encoder family (in `media::Encoder` order) has an installed element,
+    // looked up once when the dialog opened.
+    std::array<bool, encoder_count> encoders_found{};
   };
   struct QuitConfirm {};
 };
@@ -164,6 +172,8 @@ struct StudioServices {
   // The address the remote URL's lookup "connects" a UDP socket to, only to learn which local
   // address the system would send from; no packet is sent.
   std::string remote_probe = "1.1.1.1";
+  // Whether an encoder family has an installed element; none asks the GStreamer registry.
+  std::function<bool(media::Encoder)> encoder_found{};
 };
 
 struct Studio {
@@ -234,6 +244,10 @@ struct Studio {
   static std::pair<Studio, ui::Task<Message>> create(StudioServices services);
 
   TimePoint now() const { return services.clock ? services.clock() : std::chrono::steady_clock::now(); }
+
+  // Replaces the engine by a new one of `video` running these inputs, loads the stingers again
+  // and resets what named the old engine's ids (rebuild.cpp). Callers make sure no output runs.
+  void rebuild(VideoSettings video, std::vector<InputConfig> inputs);
 
   // Shows the text in the toast from now on, replacing any other.
   void notify(std::string text);

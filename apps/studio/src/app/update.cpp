@@ -4,13 +4,16 @@
 #include "app/dialogs/add_input/files.hpp"
 #include "app/dialogs/add_input/update.hpp"
 #include "app/dialogs/edit_input/update.hpp"
+#include "app/dialogs/settings/update.hpp"
 #include "app/general/update.hpp"
 #include "app/outputs/update.hpp"
 #include "app/switcher/keys.hpp"
 #include "app/switcher/update.hpp"
 #include "app/log_text.hpp"
+#include "app/projects/update.hpp"
 #include "app/studio.hpp"
 #include "app/tick.hpp"
+#include "app/windows/update.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {

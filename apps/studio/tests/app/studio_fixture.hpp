@@ -27,6 +27,7 @@ class RecordingServices final : public ui::detail::Services {
   std::vector<std::string> calls;
   std::vector<Message> messages;
   std::vector<ui::file_dialog::Request> requests;  // of the file dialogs, in order
+  ui::file_dialog::Paths answers;                  // what every file dialog answers
 
   // Runs the task's work here, at once, keeping the messages it sends.
   void run(ui::Task<Message> task) {
@@ -37,13 +38,13 @@ class RecordingServices final : public ui::detail::Services {
   }
 
   void spawn(std::string, ui::detail::Job job, ui::detail::Sink sink) override { sink(job()); }
-  // Answered by the chooser set with ui::file_dialog::set_chooser, else cancelled.
+  // Answered by the chooser set with ui::file_dialog::set_chooser, else by `answers` (none: cancelled).
   void choose_files(const ui::file_dialog::Request& request,
                     std::function<void(std::vector<std::filesystem::path>)> answer) override {
     calls.push_back("choose_files");
     requests.push_back(request);
     const auto chooser = ui::file_dialog::detail::scripted_chooser();
-    answer(chooser ? chooser(request) : std::vector<std::filesystem::path>{});
+    answer(chooser ? chooser(request) : answers);
   }
   void open_window(ui::WindowId id, const ui::WindowSettings& s) override {
     calls.push_back("open_window " + std::to_string(id.value) + " " + std::to_string(int(s.size.width)) + "x" +

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/pieces.hpp"
-#include "app/windows.hpp"
+#include "app/windows/view.hpp"
 #include "view_probe.hpp"
 
 namespace zelvan::studio::testing {

@@ -7,6 +7,7 @@
 #include "app/dialogs/quit/view.hpp"
 #include "app/dialogs/stream/view.hpp"
 
+#include "app/dialogs/settings/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -72,6 +73,7 @@ El frame(const Dialog& dialog, El body) {
 }
 
 El dialog_layer(const Studio& studio, const Dialog& dialog) {
+  if (const auto* settings = dialog.get_if<D::Settings>()) return frame(dialog, settings_body(studio, *settings));
   // Each dialog's body is its own feature's view; until they are placed the card is empty.
   if (const auto* add = dialog.get_if<D::AddInput>()) return frame(dialog, add_input_body(*add));
   if (const auto* edit = dialog.get_if<D::EditInput>()) return frame(dialog, edit_body(studio, *edit));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/dialogs/quit/update.hpp"
+#include "app/windows/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
@@ -45,7 +46,7 @@ ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m) {
 ui::Task<Message> handle(Studio& s, const Message::WindowClosed& m) {
   if (m.window == s.main_window) return quit::end_program(s);
   if (s.windows.erase(m.window) == 0) return {};
-  s.engine->set_multiview(std::ranges::any_of(s.windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; }));
+  s.engine->set_multiview(multiview_wanted(s.windows));
   return {};
 }
 

@@ -1,9 +1,10 @@
-#include "app/windows.hpp"
+#include "app/windows/view.hpp"
 
 #include <fmt/format.h>
 
 #include "app/main_window/view.hpp"
 #include "app/pieces.hpp"
+#include "app/windows/multiview/tiles.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
@@ -12,13 +13,15 @@ namespace {
 
 using M = Message;
 
-// The output window until its first picture: a grey word centred on black. A double click
+// The picture's tiles on black, or until the first picture a grey word. A double click
 // switches the window between windowed and full screen.
 ui::Element<Message> output_window(ui::WindowId window, const OutWin& out) {
   const char* placeholder = out.kind == OutWindow::MultiView ? "MultiView" : "…";
-  return ui::mouse_area<M>(ui::container<M>(ui::text(placeholder).color(pieces::label_grey))
-                               .center(ui::Fill)
-                               .style(ui::ContainerStyle{.background = ui::black}))
+  ui::Element<Message> content = out.tiles.empty()
+                                     ? ui::Element<Message>(ui::text(placeholder).color(pieces::label_grey))
+                                     : ui::Element<Message>(ui::canvas::element<M>(Tiles{out.tiles, out.aspect}));
+  return ui::mouse_area<M>(
+             ui::container<M>(std::move(content)).center(ui::Fill).style(ui::ContainerStyle{.background = ui::black}))
       .on_double_click(M::ToggleFullscreen{window});
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// A show file: the video format, every input with all its settings, and the stinger slots, as
+// the strict record "zelvan-studio-1". Reading never changes anything; writing replaces the file
+// atomically, so a failed save keeps the old one.
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "zelvan/base/json.hpp"
+#include "zelvan/base/result.hpp"
+#include "zelvan/studio/config.hpp"
+
+namespace zelvan::studio {
+
+inline constexpr std::string_view project_format = "zelvan-studio-1";
+// The file-name extension the open and save dialogs filter on; opening ignores it.
+inline constexpr std::string_view project_extension = "zelvan";
+
+struct Project {
+  std::string format{project_format};
+  VideoSettings video;
+  std::vector<InputConfig> inputs;
+  StingerSlots stingers;  // a missing key reads as an empty list
+
+  // The file's show. Errors: the system's text for a file that cannot be read, "not a regular
+  // file", "the file is too large", "not valid UTF-8", the reader's text ending with its line
+  // and column, or "not a Zelvan 1 project" for a well-formed record of another format.
+  static Result<Project> load(const std::filesystem::path& path);
+  // Writes the show as two-space JSON. Errors: the writer's text (nothing written) or the
+  // system's text (the old file kept).
+  Status save(const std::filesystem::path& path) const;
+};
+
+inline auto json_description(json::Of<Project>) {
+  return json::record<Project>("Project", json::field("format", &Project::format),
+                               json::field("video", &Project::video), json::field("inputs", &Project::inputs),
+                               json::field("stingers", &Project::stingers, StingerSlots{}));
+}
+
+}  // namespace zelvan::studio

@@ -1,0 +1,63 @@
+#include "app/projects/update.hpp"
+
+#include <fmt/format.h>
+
+#include "app/projects/project.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/ui/file_dialog.hpp"
+
+namespace zelvan::studio {
+namespace {
+
+using M = Message;
+
+ui::file_dialog::Filter show_filter() {
+  return {fmt::format("Zelvan {}", i18n::t("studio.product")), {fmt::format("*.{}", project_extension)}};
+}
+
+Project project_of(const Studio& s) {
+  Project project;
+  project.video = s.settings.video;
+  project.inputs = s.engine->input_configs();
+  project.stingers = s.settings.stingers;
+  return project;
+}
+
+void save_show(Studio& s, const Path& path) {
+  if (auto saved = project_of(s).save(path); !saved) return s.notify(saved.error().to_string());
+  s.notify(i18n::tf("studio.project.saved", {{"path", path.string()}}));
+}
+
+void open_show(Studio& s, const Path& path) {
+  auto project = Project::load(path);
+  if (!project) return s.notify(project.error().to_string());
+  if (s.engine->is_any_output_active()) return s.notify(i18n::t("studio.settings.stop_outputs_first"));
+  s.settings.video = project->video;
+  if (!project->stingers.empty()) {
+    s.settings.stingers = std::move(project->stingers);
+    s.settings.stingers.resize(slot_count);
+  }
+  s.save_settings();
+  s.rebuild(project->video, std::move(project->inputs));
+}
+
+}  // namespace
+
+ui::Task<Message> handle(Studio&, const Message::SaveProject&) {
+  return ui::file_dialog::save_file<M>({.name = fmt::format("show.{}", project_extension), .filters = {show_filter()}},
+                                       [](std::optional<Path> path) { return M(M::ProjectPicked{std::move(path), true}); });
+}
+
+ui::Task<Message> handle(Studio&, const Message::OpenProject&) {
+  return ui::file_dialog::open_file<M>({.filters = {show_filter()}},
+                                       [](std::optional<Path> path) { return M(M::ProjectPicked{std::move(path), false}); });
+}
+
+ui::Task<Message> handle(Studio& s, const Message::ProjectPicked& m) {
+  if (!m.path) return {};
+  if (m.save) save_show(s, *m.path);
+  else open_show(s, *m.path);
+  return {};
+}
+
+}  // namespace zelvan::studio
