@@ -1,5 +1,6 @@
 #include "app/dialogs/settings/apply.hpp"
 
+#include "app/remote/hookup.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio::dialogs {
