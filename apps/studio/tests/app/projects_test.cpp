@@ -106,10 +106,11 @@ TEST_F(ProjectsTest, RefusedShowsChangeNothing) {
   const auto refused = [&](const fs::path& path) {
     const Engine* engine = s.engine.get();
     const AppSettings settings = s.settings;
+    const std::string saved = read(settings_file());  // written once at first start
     send(Message::ProjectPicked{path, false});
     EXPECT_EQ(s.engine.get(), engine);
     EXPECT_EQ(s.settings, settings);
-    EXPECT_FALSE(fs::exists(settings_file()));
+    EXPECT_EQ(read(settings_file()), saved);
     return s.toast.value_or("");
   };
   EXPECT_EQ(refused(write("bad.zelvan", R"({"format": "zelvan-studio-1", "video": {"width": 1920, "height": 1080, "fps": 25}, "inputs": [], "video": {}})")),

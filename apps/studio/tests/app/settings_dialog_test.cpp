@@ -200,11 +200,12 @@ TEST_F(SettingsDialogTest, ApplyWithAnotherDialogOnlyEndsLearning) {
   s.dialog = Dialog::Stream{};
   s.learn = Action::Cut{};
   const AppSettings settings = s.settings;
+  const std::string saved = read(settings_file());  // written once at first start
   send(Message::SettingsApply{});
   EXPECT_FALSE(s.dialog);
   EXPECT_FALSE(s.learn);
   EXPECT_EQ(s.settings, settings);
-  EXPECT_FALSE(std::filesystem::exists(settings_file()));
+  EXPECT_EQ(read(settings_file()), saved);
 }
 
 TEST(SettingsEncoders, LookedUpInTheRegistry) {
