@@ -79,6 +79,10 @@ TEST_F(PlayoutViewTest, ACountDownLengthRowSendsMinutesAndSecondsAsMilliseconds)
   EXPECT_EQ(length_sent(typed(*fields[0], "9223372036854775807")), std::numeric_limits<std::int64_t>::max())
       << "saturates instead of overflowing";
 
+  EXPECT_TRUE(fields[0]->reads_as("-3", "0")) << "typing \"-3\" stays: it is stored as 0";
+  EXPECT_TRUE(fields[0]->reads_as(" 7", "7"));
+  EXPECT_FALSE(fields[0]->reads_as("7", "5"));
+
   media::ClockState state;
   state.duration = 605'700;
   app.values["c"] = state.to_value();

@@ -32,10 +32,13 @@ std::int64_t saturating_ms(double ms) {
   return std::int64_t(ms);
 }
 
-Message set_length(std::string field, double minutes, double seconds) {
-  return msg::ClockControl{std::move(field),
-                           ClockCommand{ClockCommand::SetLength{saturating_ms((minutes * 60 + seconds) * 1000)}}};
+Message set_length(std::string field, std::int64_t ms) {
+  return msg::ClockControl{std::move(field), ClockCommand{ClockCommand::SetLength{ms}}};
 }
+
+// The minutes and seconds a length shows, as the handler keeps it (never below 0).
+std::string minutes_shown(std::int64_t ms) { return std::to_string(std::max<std::int64_t>(ms, 0) / 60'000); }
+std::string seconds_shown(std::int64_t ms) { return fmt::format("{:02}", std::max<std::int64_t>(ms, 0) / 1000 % 60); }
 
 El text_editor(const std::string& field, const std::string& value) {
   El input = ui::text_input<Message>("", value)
@@ -66,20 +69,36 @@ El image_editor(const std::string& field, const std::string& value) {
       .align_y(ui::Align::Center);
 }
 
+// Each field sends the whole length with the other field as shown, and keeps what is typed
+// while the stored length still shows as it.
 El length_row(const std::string& field, std::int64_t length_ms) {
   const std::int64_t minutes = length_ms / 60'000;
   const std::int64_t seconds = length_ms / 1000 % 60;
-  auto typed_minutes = [field, seconds](const std::string& text) {
-    return set_length(field, double(whole_number(text).value_or(0)), double(seconds));
+  auto typed_minutes = [seconds](const std::string& text) {
+    return saturating_ms((double(whole_number(text).value_or(0)) * 60 + double(seconds)) * 1000);
   };
-  auto typed_seconds = [field, minutes](const std::string& text) {
+  auto typed_seconds = [minutes](const std::string& text) {
     const std::int64_t s = std::clamp<std::int64_t>(whole_number(text).value_or(0), 0, 59);
-    return set_length(field, double(minutes), double(s));
+    return saturating_ms((double(minutes) * 60 + double(s)) * 1000);
   };
-  return ui::row<Message>(view::label(i18n::t("titles.clock.length")),
-                          ui::text_input<Message>("", std::to_string(minutes)).on_input(typed_minutes).size(12).width(56),
-                          ui::text(":").size(12),
-                          ui::text_input<Message>("", fmt::format("{:02}", seconds)).on_input(typed_seconds).size(12).width(44))
+  auto minutes_field =
+      ui::text_input<Message>("", std::to_string(minutes))
+          .on_input([field, typed_minutes](const std::string& t) { return set_length(field, typed_minutes(t)); })
+          .reads_as([typed_minutes](const std::string& typed, const std::string& value) {
+            return minutes_shown(typed_minutes(typed)) == value;
+          })
+          .size(12)
+          .width(56);
+  auto seconds_field =
+      ui::text_input<Message>("", fmt::format("{:02}", seconds))
+          .on_input([field, typed_seconds](const std::string& t) { return set_length(field, typed_seconds(t)); })
+          .reads_as([typed_seconds](const std::string& typed, const std::string& value) {
+            return seconds_shown(typed_seconds(typed)) == value;
+          })
+          .size(12)
+          .width(44);
+  return ui::row<Message>(view::label(i18n::t("titles.clock.length")), std::move(minutes_field), ui::text(":").size(12),
+                          std::move(seconds_field))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
