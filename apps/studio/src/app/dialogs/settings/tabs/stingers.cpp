@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/dialogs/settings/tabs/tabs.hpp"
+#include "zelvan/media/template.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -47,7 +48,7 @@ El cut_point(std::size_t slot, float cut) {
 
 El filled_slot(std::size_t slot, const StingerConfig& stinger) {
   return ui::column<M>(ui::dir_row<M>(slot_name(slot),
-                                      ui::text(display_path(stinger.path.filename())).size(12).width(ui::Fill),
+                                      ui::text(media::path_display_text(stinger.path.filename())).size(12).width(ui::Fill),
                                       secondary_button("studio.settings.change", M::PickStinger{slot}),
                                       ui::button<M>(ui::text("✕"))
                                           .padding(ui::Padding(5, 10))

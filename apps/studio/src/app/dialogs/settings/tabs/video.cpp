@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/dialogs/settings/tabs/tabs.hpp"
+#include "zelvan/media/template.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
@@ -50,7 +51,7 @@ El bitrate(std::uint32_t kbps) {
 }
 
 El record_folder(const AppSettings& draft) {
-  return ui::dir_row<M>(ui::text(display_path(draft.record_folder)).size(12).font(ui::Font::Monospace),
+  return ui::dir_row<M>(ui::text(media::path_display_text(draft.record_folder)).size(12).font(ui::Font::Monospace),
                         ui::button<M>(ui::text(i18n::t("studio.settings.change")))
                             .padding(ui::Padding(5, 10))
                             .style(ui::button_style::secondary)
