@@ -1,7 +1,9 @@
 // The main window's view and its reconcile on the offscreen platform, with sixteen inputs
 // (thumbnails, a clip with its transport, a microphone, an input error), all carrying sound so
-// the Mixer tab holds sixteen strips, and the error banner. Targets: an unchanged state under
-// 2 ms, one changed meter under 3 ms; every meter changing is reported.
+// the Mixer tab holds sixteen strips, the error banner, the transition panel and a bottom bar
+// with a recording and two streams. Targets: an unchanged state under 2 ms, one changed meter
+// under 3 ms; every meter changing, the output chips' times ticking, and the edit and settings
+// dialogs held open are reported beside them.
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
@@ -62,16 +64,25 @@ Studio busy_studio() {
   s.preview_image = picture(640, 360);
   s.program_image = picture(640, 360);
   s.error = "Output stopped: the disk is full";
+  using Status = media::OutputStatus;
+  using Target = media::OutputTarget;
+  s.outputs = {
+      OutputInfo{OutputSource::Program{}, Status::Live, Target::Record{"/v/show.mp4"}, 65s, 1},
+      OutputInfo{OutputSource::Program{}, Status::Live, Target::Stream{"rtmp://live.example.net/app", "k"}, 64s, 2},
+      OutputInfo{OutputSource::Program{}, Status::Starting, Target::Stream{"srt://10.0.0.5:9000", ""}, 0s, 3},
+  };
+  s.settings.shortcuts = {{"F1", Action::Cut{}}, {"F2", Action::Auto{}}, {"Ctrl+1", Action::Preview{1}},
+                          {"Ctrl+2", Action::Preview{2}}, {"Ctrl+3", Action::Preview{3}}};
   return s;
 }
 
 struct Window {
-  Window() : reconciler(&root, [](ui::AnyMessage) {}) {
+  explicit Window(Studio with = busy_studio()) : studio(std::move(with)), reconciler(&root, [](ui::AnyMessage) {}) {
     root.resize(1500, 940);
     reconciler.update(main_window::view_app(studio));
     reconciler.reset_stats();
   }
-  Studio studio = busy_studio();
+  Studio studio;
   QWidget root;
   ui::Reconciler reconciler;
 };
@@ -109,6 +120,43 @@ void BM_MainWindowEveryMeterChanged(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MainWindowEveryMeterChanged)->Unit(benchmark::kMillisecond);
+
+// Every output chip's running time changes on each rebuild (a second a tick, the worst case).
+void BM_MainWindowChipTimesTicking(benchmark::State& state) {
+  application();
+  Window w;
+  for (auto _ : state) {
+    for (auto& output : w.studio.outputs) output.elapsed += 1s;
+    w.reconciler.update(main_window::view_app(w.studio));
+  }
+}
+BENCHMARK(BM_MainWindowChipTimesTicking)->Unit(benchmark::kMillisecond);
+
+Studio with_dialog(Dialog dialog) {
+  Studio s = busy_studio();
+  s.dialog = std::move(dialog);
+  return s;
+}
+
+// The edit dialog open on the Picture tab of the first input, nothing changing.
+void BM_EditDialogPictureUnchanged(benchmark::State& state) {
+  application();
+  Studio s = busy_studio();
+  Window w(with_dialog(Dialog::EditInput{.config = s.inputs[0].config, .id = 1, .tab = EditTab::Picture}));
+  for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
+  state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
+}
+BENCHMARK(BM_EditDialogPictureUnchanged)->Unit(benchmark::kMillisecond);
+
+// The settings dialog open on Shortcuts (a row per action over sixteen inputs), nothing changing.
+void BM_SettingsShortcutsUnchanged(benchmark::State& state) {
+  application();
+  Studio s = busy_studio();
+  Window w(with_dialog(Dialog::Settings{.edited = s.settings, .tab = SettingsTab::Shortcuts}));
+  for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
+  state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
+}
+BENCHMARK(BM_SettingsShortcutsUnchanged)->Unit(benchmark::kMillisecond);
 
 // The view function alone: building the element tree.
 void BM_MainWindowViewOnly(benchmark::State& state) {

@@ -26,6 +26,13 @@ El centered(std::string text, unsigned size) {
   return ui::container<Message>(ui::text(std::move(text)).size(float(size))).center_x(ui::Fill);
 }
 
+ui::Scrollable<Message> scroll_area(El content) {
+  constexpr float bar = 10;
+  constexpr float gap = 4;
+  return ui::scrollable<Message>(ui::container<Message>(std::move(content)).padding(ui::Padding(0, bar + gap, 0, 0)))
+      .scrollbar(ui::Scrollbar{.width = bar, .scroller_width = bar});
+}
+
 ui::ButtonStyle ActiveStyle::operator()(const ui::Theme& theme, ui::ButtonStatus status) const {
   if (active) return ui::ButtonStyle{.background = color, .text_color = ui::white, .border = {.radius = 2}};
   const ui::Shades& secondary = theme.extended.secondary;

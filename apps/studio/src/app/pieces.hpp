@@ -40,6 +40,10 @@ El tip(El button, std::string tip);
 // The text at `size`, centred across the whole available width.
 El centered(std::string text, unsigned size);
 
+// A vertical scroll area with a 10-pixel bar; the content keeps clear of the bar, which is drawn
+// over the area's right edge, so no button ends under it.
+ui::Scrollable<Message> scroll_area(El content);
+
 // Button look of a choice: the theme's secondary look (stronger under the pointer, faded while
 // disabled), or, while `active`, the signal colour with white text in every state.
 struct ActiveStyle {

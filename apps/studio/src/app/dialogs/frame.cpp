@@ -54,9 +54,7 @@ El frame(const Dialog& dialog, El body) {
                   .align_y(ui::Align::Center);
   // Presses on the card, its padding included, never reach the scrim.
   El card = ui::container<M>(ui::column<M>(std::move(header),
-                                           ui::scrollable<M>(std::move(body))
-                                               .scrollbar(ui::Scrollbar{.width = 10, .scroller_width = 10})
-                                               .width(ui::Fill))
+                                           pieces::scroll_area(std::move(body)).width(ui::Fill))
                                  .spacing(14))
                 .width(card_width(dialog))
                 .max_height(card_max_height)

@@ -28,15 +28,16 @@ std::string binding_text(const AppSettings& settings, const Action& action) {
   return text;
 }
 
-El action_row(const Studio& studio, const Action& action) {
+// `learn` is the Learn button's text, looked up once for all rows.
+El action_row(const Studio& studio, const Action& action, const std::string& learn) {
   const bool learning = studio.learn == action;
   std::string bindings = binding_text(studio.settings, action);
   const bool bound = !bindings.empty();
-  El shown = learning ? El(ui::text(i18n::t("studio.shortcuts.press")).size(12).color(pieces::amber))
-                      : El(ui::text(std::move(bindings)).size(12).color(pieces::label_grey));
-  return ui::dir_row<M>(ui::container<M>(ui::text(action.label()).size(12)).width(ui::FillPortion(3)),
-                        ui::container<M>(std::move(shown)).width(ui::FillPortion(3)),
-                        ui::button<M>(ui::text(i18n::t("studio.shortcuts.learn")).size(11))
+  auto shown = learning ? ui::text(i18n::t("studio.shortcuts.press")).size(12).color(pieces::amber)
+                        : ui::text(std::move(bindings)).size(12).color(pieces::label_grey);
+  return ui::dir_row<M>(ui::text(action.label()).size(12).width(ui::FillPortion(3)),
+                        std::move(shown).width(ui::FillPortion(3)),
+                        ui::button<M>(ui::text(learn).size(11))
                             .padding(ui::Padding(5, 10))
                             .style(pieces::active_style(pieces::amber, learning))
                             .on_press(M::LearnShortcut{action}),
@@ -52,13 +53,13 @@ El action_row(const Studio& studio, const Action& action) {
 
 El shortcuts_tab(const Studio& studio) {
   static const std::vector<Action> catalogue = Action::catalogue();
+  const std::string learn = i18n::t("studio.shortcuts.learn");
   auto rows = ui::column<M>().spacing(4);
-  for (const Action& action : catalogue) rows.push(action_row(studio, action));
+  for (const Action& action : catalogue) rows.push(action_row(studio, action, learn));
   const std::string last_midi = studio.last_midi.value_or("—");
   return ui::column<M>(label("studio.shortcuts.hint"),
                        ui::text(i18n::tf("studio.shortcuts.last_midi", {{"msg", last_midi}})).size(11).color(pieces::label_grey),
-                       ui::scrollable<M>(std::move(rows))
-                           .scrollbar(ui::Scrollbar{.width = 10, .scroller_width = 10})
+                       pieces::scroll_area(std::move(rows))
                            .width(ui::Fill)
                            .height(list_height))
       .spacing(8);
