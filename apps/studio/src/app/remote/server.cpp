@@ -1,35 +1,32 @@
 #include "app/remote/server.hpp"
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/beast/core.hpp>
+#include <boost/beast/core/bind_handler.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/asio/strand.hpp>
 #include <chrono>
 #include <deque>
 #include <fmt/format.h>
 #include <optional>
-#include <thread>
-#include <vector>
 
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/routes.hpp"
 #include "app/studio.hpp"
 #include "zelvan/base/log.hpp"
+#include "zelvan/http/connection.hpp"
+#include "zelvan/http/service.hpp"
 
 namespace zelvan::studio::remote {
 namespace {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
-using tcp = asio::ip::tcp;
+using tcp = zelvan::http::tcp;
 using boost::system::error_code;
 
 constexpr int worker_count = 2;
@@ -42,14 +39,8 @@ constexpr std::uint32_t max_header_bytes = 8 * 1024;
 // With this many connections open, a new one takes the place of the oldest that waits for a
 // request, so clients that never finish their header cannot lock everyone else out.
 constexpr int max_connections = 512;
-constexpr auto accept_retry_delay = std::chrono::milliseconds(100);
 
 std::shared_ptr<spdlog::logger> remote_log() { return logger("zelvan_studio::remote"); }
-
-bool is_parse_error(const error_code& ec) {
-  return ec.category() == beast::http::make_error_code(http::error::bad_target).category() &&
-         ec != http::error::end_of_stream && ec != http::error::partial_message;
-}
 
 std::string machine_name() {
   std::array<char, 256> name{};
@@ -66,9 +57,9 @@ struct ServerState {
   std::deque<std::weak_ptr<Session>> sessions;  // oldest first; only the accepting handler uses it
 };
 
-class Session : public std::enable_shared_from_this<Session> {
+class Session : public zelvan::http::Connection<Session> {
  public:
-  Session(tcp::socket socket, std::shared_ptr<ServerState> shared) : stream_(std::move(socket)), shared_(std::move(shared)) {
+  Session(tcp::socket socket, std::shared_ptr<ServerState> shared) : Connection(std::move(socket)), shared_(std::move(shared)) {
     ++shared_->connections;
   }
   ~Session() { --shared_->connections; }
@@ -95,7 +86,7 @@ class Session : public std::enable_shared_from_this<Session> {
     waiting_ = false;
     if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
-    if (is_parse_error(ec)) return refuse(http::status::bad_request);
+    if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
     if (ec) return close();
     if (parser_->is_done()) return respond();
     // Only the drawing route takes a body; any other is refused unread.
@@ -106,7 +97,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_body(error_code ec, std::size_t) {
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
-    if (is_parse_error(ec)) return refuse(http::status::bad_request);
+    if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
     if (ec) return close();
     respond();
   }
@@ -139,7 +130,7 @@ class Session : public std::enable_shared_from_this<Session> {
     finish(response_, request_);
     const bool keep_alive = request_.keep_alive();
     response_.keep_alive(keep_alive);
-    write(keep_alive);
+    Connection::send(response_, keep_alive, request_timeout);
   }
 
   void refuse(http::status status) {
@@ -147,46 +138,13 @@ class Session : public std::enable_shared_from_this<Session> {
     request_ = {};
     finish(response_, request_);
     response_.keep_alive(false);
-    write(false);
+    Connection::send(response_, false, request_timeout);
   }
 
-  void write(bool keep_alive) {
-    stream_.expires_after(request_timeout);
-    http::async_write(stream_, response_, [self = shared_from_this(), keep_alive](error_code ec, std::size_t) {
-      if (ec) return self->close();
-      if (keep_alive) return self->read_request();
-      self->end();
-    });
-  }
-
-  // Ends the sending side, then reads what the client still sends until it closes, so unread
-  // bytes do not make the kernel reset the connection before the client has read the answer.
-  void end() {
-    error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(request_timeout);
-    drain();
-  }
-
-  void drain() {
-    stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t) {
-      if (ec) return self->close();
-      self->drain();
-    });
-  }
-
-  void close() {
-    error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-    stream_.close();
-  }
-
-  beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   Request request_;
   Response response_;
-  std::array<char, 1024> discard_{};
   std::shared_ptr<ServerState> shared_;
   std::atomic<bool> waiting_{false};
 };
@@ -213,66 +171,21 @@ void evict_oldest_waiting(ServerState& state) {
 struct Server::Impl {
   explicit Impl(Remote remote) : shared(std::make_shared<ServerState>()) { shared->remote = std::move(remote); }
   ~Impl() {
-    io.stop();
-    for (auto& worker : workers) worker.join();
+    service.stop();
     shared->files.join();
   }
 
-  Result<std::uint16_t> listen(std::uint16_t requested) {
-    const tcp::endpoint at(asio::ip::address_v4::any(), requested);
-    error_code ec;
-    acceptor.open(at.protocol(), ec);
-    // Lets a restarted server listen again while the last one's connections linger.
-    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
-    if (!ec) acceptor.bind(at, ec);
-    if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
-    std::uint16_t port = 0;
-    if (!ec) port = acceptor.local_endpoint(ec).port();
-    if (ec) return Error(ec.message());
-    return port;
+  // Runs on the service's threads, one accepted connection at a time.
+  void accepted(tcp::socket socket) {
+    if (shared->connections.load() >= max_connections) evict_oldest_waiting(*shared);
+    std::erase_if(shared->sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
+    auto session = std::make_shared<Session>(std::move(socket), shared);
+    shared->sessions.push_back(session);
+    session->read_request();
   }
 
-  void accept() {
-    // Each connection runs on a strand of its own, so it can be ended from the accepting handler.
-    acceptor.async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
-      if (ec == asio::error::operation_aborted) return;
-      if (ec) {
-        remote_log()->warn("remote control: accepting a connection failed: {}", ec.message());
-        retry.expires_after(accept_retry_delay);
-        retry.async_wait([this](error_code waited) {
-          if (!waited) accept();
-        });
-        return;
-      }
-      if (shared->connections.load() >= max_connections) evict_oldest_waiting(*shared);
-      std::erase_if(shared->sessions, [](const std::weak_ptr<Session>& s) { return s.expired(); });
-      error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      auto session = std::make_shared<Session>(std::move(socket), shared);
-      shared->sessions.push_back(session);
-      session->read_request();
-      accept();
-    });
-  }
-
-  void run() {
-    pthread_setname_np(pthread_self(), "remote");
-    for (;;) {
-      try {
-        io.run();
-        return;
-      } catch (const std::exception& e) {
-        // One failed answer must not end the service of every other.
-        remote_log()->error("remote control: {}", e.what());
-      }
-    }
-  }
-
-  asio::io_context io{worker_count};
-  tcp::acceptor acceptor{io};
-  asio::steady_timer retry{io};
   std::shared_ptr<ServerState> shared;
-  std::vector<std::thread> workers;
+  zelvan::http::Service service{{"remote control", "remote"}, remote_log(), worker_count};
 };
 
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -284,15 +197,14 @@ Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_pt
   ctx.password->set(std::move(password));
   auto impl = std::make_unique<Server::Impl>(Remote{std::move(engine), ctx.actions, ctx.state, ctx.password,
                                                     std::move(livelan_dir), machine_name()});
-  auto bound = impl->listen(port);
+  auto bound = impl->service.listen(asio::ip::address_v4::any(), port);
   if (!bound) {
     const std::string text = fmt::format("remote control port {}: {}", port, bound.error().message());
     remote_log()->warn("{}", text);
     return Error(text);
   }
   ctx.port = *bound;
-  impl->accept();
-  for (int i = 0; i < worker_count; ++i) impl->workers.emplace_back(&Server::Impl::run, impl.get());
+  impl->service.start([impl = impl.get()](tcp::socket socket) { impl->accepted(std::move(socket)); });
   ctx.server = std::make_shared<Server>(std::move(impl));
   return ctx;
 }

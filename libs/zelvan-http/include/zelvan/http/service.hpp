@@ -1,0 +1,58 @@
+#pragma once
+// A listening HTTP service: the socket, the accept loop and the threads that run every
+// connection's handlers. What a connection reads and answers is the caller's.
+//
+// Threads: `listen` and `start` are called once each, in that order, by the owner; the accepted
+// callback runs on the service's threads. `stop` (or destroying the service) ends every handler
+// and joins the threads; connections still open are dropped with the service.
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/system/error_code.hpp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "zelvan/base/result.hpp"
+
+namespace spdlog {
+class logger;
+}
+
+namespace zelvan::http {
+
+using tcp = boost::asio::ip::tcp;
+
+struct ServiceName {
+  std::string log;     // starts its log lines: "remote control"
+  std::string thread;  // names its threads (at most 15 bytes): "remote"
+};
+
+class Service {
+ public:
+  // Takes each accepted socket, with Nagle's delay off, on a strand of its own, so that its
+  // handlers never run at once and it can be ended from another connection's handler.
+  using Accepted = std::function<void(tcp::socket)>;
+
+  Service(ServiceName name, std::shared_ptr<spdlog::logger> log, int threads);
+  ~Service();
+  Service(const Service&) = delete;
+  Service& operator=(const Service&) = delete;
+
+  // Opens, binds and listens on the calling thread, so that a taken port is reported here.
+  // Port 0 takes any free one; the port bound is returned.
+  Result<std::uint16_t> listen(const boost::asio::ip::address& address, std::uint16_t port);
+  // Starts accepting and the threads.
+  void start(Accepted accepted);
+  // Ends the accept loop and every handler, and joins the threads. Called again, does nothing.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Whether a read failed on malformed HTTP (answered 400), not on the connection ending.
+bool is_parse_error(const boost::system::error_code& ec);
+
+}  // namespace zelvan::http
