@@ -19,10 +19,6 @@ StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> medi
   services.clock = clock.clock();
   services.remote_port = 0;  // any free port: screenshots may run beside a studio
   services.encoder_found = [](media::Encoder encoder) { return encoder == media::Encoder::Cpu; };  // as in CI
-  services.devices = [](std::string_view device_class) {
-    return device_class == "Video/Source" ? std::vector<std::string>{"Studio camera"}
-                                          : std::vector<std::string>{"Desk microphone"};
-  };
   return services;
 }
 

@@ -1,5 +1,7 @@
 #include "input_dialogs.hpp"
 
+#include "zelvan/media/testing/fake_devices.hpp"
+
 namespace zelvan::studio::testing {
 namespace {
 
@@ -57,7 +59,11 @@ std::function<void(Harness&)> edit_tab(EditTab tab) {
 std::vector<std::pair<const char*, std::function<void(Harness&)>>> input_dialog_scenes() {
   return {
       {"add-input", [](Harness& h) { add_dialog(h, {}); }},
-      {"add-input-camera", [](Harness& h) { add_dialog(h, {M::AddKindChosen{AddKind::Camera}}); }},
+      {"add-input-camera",
+       [](Harness& h) {
+         media::testing::fake_devices();
+         add_dialog(h, {M::AddKindChosen{AddKind::Camera}});
+       }},
       {"add-input-stream",
        [](Harness& h) {
          add_dialog(h, {M::AddKindChosen{AddKind::Stream}, M::AddUrlChanged{"srt://live.example:9000"}});

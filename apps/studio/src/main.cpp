@@ -57,9 +57,6 @@ int main(int argc, char** argv) {
   using namespace zelvan::studio;
   StudioServices services;
   services.settings_path = settings_path();
-  services.devices = [](std::string_view device_class) { return zelvan::media::devices::list(device_class); };
-  services.microphone_for = [](std::string_view camera) { return zelvan::media::devices::matching_microphone(camera); };
-  services.devices_ready = [] { return zelvan::media::devices::ready(); };
   zelvan::ui::Application<Studio, Message> app([&services] { return Studio::create(std::move(services)); }, update,
                                                view);
   app.title(title).subscription(subscription).settings({.default_text_size = 16, .antialiasing = true});

@@ -9,6 +9,7 @@
 #include "app/scopes/update.hpp"
 #include "app/studio.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/device_names.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -25,10 +26,10 @@ std::optional<ui::ImageHandle> image_of(const media::SharedFrame& frame) {
 void list_devices(Studio& s) {
   auto* add = s.dialog ? s.dialog->get_if<Dialog::AddInput>() : nullptr;
   if (!add) return;
-  if (s.services.devices_ready) add->devices_ready = s.services.devices_ready();
-  if (!add->devices.empty() || !s.services.devices) return;
-  if (add->kind == AddKind::Camera) add->devices = s.services.devices("Video/Source");
-  else if (add->kind == AddKind::Microphone) add->devices = s.services.devices("Audio/Source");
+  add->devices_ready = media::devices::ready();
+  if (!add->devices.empty()) return;
+  if (add->kind == AddKind::Camera) add->devices = media::devices::list("Video/Source");
+  else if (add->kind == AddKind::Microphone) add->devices = media::devices::list("Audio/Source");
 }
 
 EngineStatus engine_status_of(const MixerState& m) {

@@ -156,17 +156,11 @@ struct StudioServices {
   Clock clock;
   // The settings file; none: defaults, and nothing is ever saved.
   std::optional<std::filesystem::path> settings_path;
-  // Capture device names of a class ("Video/Source", "Audio/Source"); none lists nothing.
-  std::function<std::vector<std::string>(std::string_view)> devices;
   // Where the raw MIDI devices appear and how often that folder is listed.
   struct MidiDevices {
     std::filesystem::path folder = "/dev/snd";
     std::chrono::milliseconds interval{3000};
   } midi_devices;
-  // The microphone that goes with a camera, by name; none answers none.
-  std::function<std::optional<std::string>(std::string_view camera)> microphone_for;
-  // Whether the device monitor has finished its first scan; none answers no.
-  std::function<bool()> devices_ready;
   // The remote-control server's port in place of the settings' one (0: any free port).
   std::optional<std::uint16_t> remote_port;
   // The address the remote URL's lookup "connects" a UDP socket to, only to learn which local

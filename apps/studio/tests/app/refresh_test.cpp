@@ -4,6 +4,8 @@
 
 #include "app/refresh.hpp"
 #include "studio_fixture.hpp"
+#include "zelvan/media/device_names.hpp"
+#include "zelvan/media/testing/fake_devices.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -174,23 +176,24 @@ TEST_F(StudioTest, FinishedOutputsLeaveTheBookkeeping) {
   EXPECT_TRUE(s.extras.empty());
 }
 
-TEST_F(StudioTest, DeviceListFilledForCameraAndMicrophoneUntilFound) {
+// Before the monitor's first scan the list stays empty and is asked again: the add-input tests
+// show that in a fresh copy of the program.
+TEST_F(StudioTest, DeviceListFilledForCameraAndMicrophoneWhileEmpty) {
+  media::testing::fake_devices();
   Studio& s = start();
-  s.dialog = Dialog::AddInput{{}, "", {}, true, AddKind::Camera};
-  s.refresh();
-  EXPECT_EQ(listed, std::vector<std::string>{"Video/Source"});
-  devices = {"Cam A", "Cam B"};
-  s.refresh();
-  s.refresh();
-  EXPECT_EQ(listed, (std::vector<std::string>{"Video/Source", "Video/Source"}));
-  EXPECT_EQ(s.dialog->get_if<Dialog::AddInput>()->devices, devices);
-
-  listed.clear();
-  s.dialog = Dialog::AddInput{{}, "", {}, true, AddKind::Microphone};
-  s.refresh();
-  s.dialog = Dialog::AddInput{{}, "", {}, true, AddKind::Stream};
-  s.refresh();
-  EXPECT_EQ(listed, std::vector<std::string>{"Audio/Source"});
+  const auto listed_after_refresh = [&](Dialog::AddInput dialog) {
+    s.dialog = std::move(dialog);
+    s.refresh();
+    return s.dialog->get_if<Dialog::AddInput>()->devices;
+  };
+  const auto cameras = listed_after_refresh({{}, "", {}, true, AddKind::Camera});
+  EXPECT_EQ(cameras, media::devices::list("Video/Source"));
+  EXPECT_FALSE(cameras.empty());
+  // A list once found is kept as it is.
+  EXPECT_EQ(listed_after_refresh({{"Cam A"}, "", {}, true, AddKind::Camera}), std::vector<std::string>{"Cam A"});
+  EXPECT_EQ(listed_after_refresh({{}, "", {}, true, AddKind::Microphone}), media::devices::list("Audio/Source"));
+  EXPECT_TRUE(listed_after_refresh({{}, "", {}, true, AddKind::Stream}).empty());
+  EXPECT_TRUE(s.dialog->get_if<Dialog::AddInput>()->devices_ready);
 }
 
 TEST_F(StudioTest, MixerStateCopiedForTheViews) {

@@ -95,11 +95,7 @@ class StudioTest : public zelvan::testing::TempEnv {
   // Builds the studio; a settings file written before this is read.
   Studio& start() {
     StudioServices services{EngineServices{media, clock.clock(), false}, clock.clock(), settings_file(),
-                            [this](std::string_view device_class) {
-                              listed.emplace_back(device_class);
-                              return devices;
-                            },
-                            {midi_folder(), midi_interval}, {}, {}, remote_port, remote_probe};
+                            {midi_folder(), midi_interval}, remote_port, remote_probe};
     auto [state, task] = Studio::create(std::move(services));
     studio.emplace(std::move(state));
     boot_task = std::move(task);
@@ -124,8 +120,6 @@ class StudioTest : public zelvan::testing::TempEnv {
 
   ManualClock clock;
   std::shared_ptr<FakeMedia> media = std::make_shared<FakeMedia>(clock.clock());
-  std::vector<std::string> devices;  // what the device listing answers
-  std::vector<std::string> listed;   // the device classes asked for
   std::optional<Studio> studio;
   std::optional<Mixer> mixer;
   ui::Task<Message> boot_task;

@@ -109,6 +109,8 @@ std::vector<std::string> name_words(std::string_view name) {
 }  // namespace
 
 void init() {
+  // Without GStreamer there is nothing to ask; the lists stay empty.
+  if (!gst_is_initialized()) return;
   std::call_once(started, [] {
     MonitorSlot& slot = monitor_slot();
     std::lock_guard lock(slot.mutex);

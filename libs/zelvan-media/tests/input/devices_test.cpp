@@ -36,6 +36,19 @@ TEST(DevicesBeforeStart, NothingIsListedUntilTheMonitorRuns) {
       ::testing::ExitedWithCode(0), "");
 }
 
+TEST(DevicesBeforeStart, WithoutGStreamerNothingStartsAndNothingIsListed) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // A program whose GStreamer start-up failed still asks for the lists.
+        const bool empty = devices::list("Video/Source").empty() && !devices::matching_microphone("Nova HD Webcam Q20");
+        const bool never_ready = !devices::wait_ready(std::chrono::milliseconds(200));
+        std::fprintf(stderr, "empty: %d, never ready: %d\n", empty, never_ready);
+        std::exit(empty && never_ready && !gst_is_initialized() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Devices, ListsEachNameOnceWithoutOutputMonitorsOrDisabledProviders) {
   std::vector<std::string> cameras;
   ASSERT_TRUE(wait_until([&] {

@@ -1,8 +1,7 @@
 #pragma once
-// Real components for the input tests: GStreamer, media files encoded here, a loopback HTTP
-// file server, an Xvfb display, a PulseAudio server with a null sink, and a fake device provider
-// registered in this binary. Servers are started on first use, once per process, and stopped
-// when the process ends (or dies: they are bound to it).
+// Real components for the input tests: media files encoded here, a loopback HTTP file server,
+// and (from the media test library) GStreamer, the display and sound servers and the fake
+// device provider.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -15,18 +14,12 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "zelvan/media/frame.hpp"
+#include "zelvan/media/testing/environment.hpp"
+#include "zelvan/media/testing/fake_devices.hpp"
 
 namespace zelvan::media::testing {
 
 using namespace std::chrono_literals;
-
-// Generous: CI machines are small and busy.
-inline constexpr auto long_wait = std::chrono::seconds(30);
-
-void init_gstreamer();
-
-// Polls `done` every 20 ms until it holds or `timeout` passes; whether it held.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout = long_wait);
 
 // Runs a launch description to its end; `out` names the filesink whose location is `path`.
 // Fails the current test on error.
@@ -37,9 +30,6 @@ void encode_clip(const std::filesystem::path& path, std::uint32_t width, std::ui
                  bool transport_stream = false);
 // A PNG of width × height, opaque.
 void encode_png(const std::filesystem::path& path, std::uint32_t width, std::uint32_t height);
-
-// The folder of this process's scratch files.
-const std::filesystem::path& scratch_dir();
 
 // Serves one file over HTTP/1.0 on 127.0.0.1; can be stopped and started again on its port.
 class HttpFileServer {
@@ -62,20 +52,6 @@ class HttpFileServer {
   std::atomic<int> requests_{0};
   std::atomic<bool> running_{false};
 };
-
-// DISPLAY of an Xvfb server started for this process.
-const std::string& x_display();
-// Starts a PulseAudio server with the null sink "zelvan_out" (the default sink) and points
-// PULSE_SERVER at it.
-void pulse_server();
-// Runs pactl against the test's PulseAudio server; its standard output.
-std::string pactl(const std::string& arguments);
-
-// Starts PulseAudio and registers the fake device providers ("zelvantestdevices", and one posing
-// as "pipewiredeviceprovider"); both must happen before the device monitor starts.
-void register_fake_devices();
-// register_fake_devices(), then starts the device monitor and waits until it is ready.
-void fake_devices();
 
 // Keeps the lines logged on `target` from its construction on (the last 256 of the process).
 class LogWatch {

@@ -39,15 +39,16 @@ std::uint32_t whole_ms(float value) {
   return static_cast<std::uint32_t>(value);
 }
 
+// Buttons as wide as their words, flowing onto as few lines as the language allows: one
+// full-width button per kind would leave the T-bar below only a sliver of the monitors' height.
 El kinds(const Studio& s) {
-  auto column = ui::column<M>().spacing(3).width(ui::Fill);
+  auto buttons = ui::dir_wrap<M>().spacing(3).line_spacing(3).width(ui::Fill);
   for (const auto& [kind, key] : kind_buttons)
-    column.push(ui::button<M>(pieces::centered(i18n::t(key), 12))
-                    .width(ui::Fill)
-                    .padding(ui::Padding(3, 4))
-                    .style(pieces::active_style(pieces::blue, s.settings.transition == kind))
-                    .on_press(M::SetTransition{kind}));
-  return column;
+    buttons.push(ui::button<M>(ui::text(i18n::t(key)).size(12))
+                     .padding(ui::Padding(3, 4))
+                     .style(pieces::active_style(pieces::blue, s.settings.transition == kind))
+                     .on_press(M::SetTransition{kind}));
+  return buttons;
 }
 
 El duration(const Studio& s) {
@@ -85,7 +86,8 @@ El tbar(const Studio& s) {
                        ui::container<M>(ui::vertical_slider<M>(0.0f, 1.0f, tbar_position(s), &Message::tbar)
                                             .step(0.005f)
                                             .width(slider_thickness)
-                                            .on_release(M::TBarReleased{}))
+                                            .on_release(M::TBarReleased{})
+                                            .id("tbar"))
                            .center_x(ui::Fill)
                            .height(ui::Fill))
       .spacing(2)

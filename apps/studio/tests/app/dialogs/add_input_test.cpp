@@ -1,11 +1,20 @@
-// Adding inputs through update: the add-input dialog's steps, every kind, the device choices,
-// the file choosers and their answers, the mix input.
+// Adding inputs through update: the add-input dialog's steps, every kind, the device choices
+// (over the media tests' fake capture devices), the file choosers and their answers, the mix input.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include "../studio_fixture.hpp"
+#include "app/dialogs/add_input/view.hpp"
+#include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
+#include "zelvan/media/testing/environment.hpp"
+#include "zelvan/media/testing/fake_devices.hpp"
 #include "zelvan/ui/file_dialog.hpp"
+#include "zelvan/ui/inspect.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -30,7 +39,12 @@ class AddInputTest : public StudioTest {
   }
 };
 
+bool has(const std::vector<std::string>& names, const std::string& name) {
+  return std::ranges::find(names, name) != names.end();
+}
+
 TEST_F(AddInputTest, OpensFreshAndEachKindStartsWithItsPresetAddress) {
+  media::testing::fake_devices();
   start();
   send(M::OpenAddInput{});
   EXPECT_TRUE(dialog().devices.empty());
@@ -52,8 +66,8 @@ TEST_F(AddInputTest, OpensFreshAndEachKindStartsWithItsPresetAddress) {
     send(M::AddKindChosen{kind});
     EXPECT_EQ(dialog().kind, kind);
     EXPECT_EQ(dialog().url, url) << name(kind);
+    EXPECT_TRUE(dialog().devices.empty()) << "only cameras and microphones list devices";
   }
-  EXPECT_TRUE(listed.empty());  // only cameras and microphones list devices
 }
 
 TEST_F(AddInputTest, AddressKindsTrimTheAddressIgnoreABlankAndClose) {
@@ -126,20 +140,20 @@ TEST_F(AddInputTest, NewInputsTakeTheDefaultsAndSoundOnlyOnesDoNotFollowVideo) {
 }
 
 TEST_F(AddInputTest, CameraTakesItsMatchingMicrophoneOnlyFromTheCameraStep) {
-  devices = {"Nova HD Webcam Q20", "Twin Cam"};
-  Studio& s = start();
-  s.services.microphone_for = [](std::string_view camera) -> std::optional<std::string> {
-    if (camera == "Nova HD Webcam Q20") return "Nova HD Webcam Q20 Analog Stereo";
-    return std::nullopt;
-  };
+  media::testing::fake_devices();
+  start();
   send(M::OpenAddInput{});
   send(M::AddKindChosen{AddKind::Camera});
-  EXPECT_EQ(listed, std::vector<std::string>{"Video/Source"});
-  EXPECT_EQ(dialog().devices, devices);
+  EXPECT_TRUE(dialog().devices_ready);
+  EXPECT_EQ(dialog().devices, media::devices::list("Video/Source"));
+  EXPECT_TRUE(has(dialog().devices, "Nova HD Webcam Q20"));
+  EXPECT_TRUE(has(dialog().devices, "Twin Cam"));
+  EXPECT_FALSE(has(dialog().devices, "Nova HD Webcam Q20 Analog Stereo")) << "a microphone";
   send(M::AddDevice{"Nova HD Webcam Q20"});
   EXPECT_EQ(last().kind, (K::Camera{"Nova HD Webcam Q20", "Nova HD Webcam Q20 Analog Stereo"}));
   EXPECT_TRUE(last().audio_follows_video);
 
+  // No microphone shares a word with this camera.
   send(M::OpenAddInput{});
   send(M::AddKindChosen{AddKind::Camera});
   send(M::AddDevice{"Twin Cam"});
@@ -148,26 +162,71 @@ TEST_F(AddInputTest, CameraTakesItsMatchingMicrophoneOnlyFromTheCameraStep) {
   // The microphone step, and no dialog at all, make microphones.
   send(M::OpenAddInput{});
   send(M::AddKindChosen{AddKind::Microphone});
-  EXPECT_EQ(listed.back(), "Audio/Source");
+  EXPECT_EQ(dialog().devices, media::devices::list("Audio/Source"));
+  EXPECT_TRUE(has(dialog().devices, "Nova HD Webcam Q20 Analog Stereo"));
+  EXPECT_FALSE(has(dialog().devices, "Studio Output Monitor"));
   send(M::AddDevice{"Twin Cam"});
   EXPECT_EQ(last().kind, (K::Microphone{"Twin Cam"}));
   send(M::AddDevice{"Nova HD Webcam Q20"});
   EXPECT_EQ(last().kind, (K::Microphone{"Nova HD Webcam Q20"}));
 }
 
-TEST_F(AddInputTest, EmptyDeviceListIsAskedAgainOnRefreshWhileTheMonitorScans) {
-  Studio& s = start();
-  bool ready = false;
-  s.services.devices_ready = [&] { return ready; };
-  send(M::OpenAddInput{});
-  send(M::AddKindChosen{AddKind::Microphone});
-  EXPECT_TRUE(dialog().devices.empty());
-  EXPECT_FALSE(dialog().devices_ready);
-  devices = {"Desk mic"};
-  ready = true;
-  s.refresh();
-  EXPECT_EQ(dialog().devices, devices);
-  EXPECT_TRUE(dialog().devices_ready);
+// The device monitor is process-wide, so the time before its first scan is seen in a fresh copy
+// of this program, where the fake provider holds the scan until the test lets it go.
+class AddInputDeviceScan : public AddInputTest {
+ protected:
+  void SetUp() override {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    AddInputTest::SetUp();
+  }
+  // Runs in the copy: opens the dialog on `kind` while the scan is held, then lets the scan go
+  // and refreshes. Exits 0 when the dialog searched first and then showed `then_shown`, with the
+  // monitor's list of `device_class` as its devices.
+  [[noreturn]] void search_then(AddKind kind, std::string_view device_class, const std::string& then_shown) {
+    std::string problems;
+    const auto shows = [&](const std::string& text) {
+      return ui::inspect::find_text(dialogs::add_input_body(dialog()).node(), text) != nullptr;
+    };
+    {
+      media::testing::DeviceScanHold hold;
+      start();
+      send(M::OpenAddInput{});
+      send(M::AddKindChosen{kind});
+      if (dialog().devices_ready || !dialog().devices.empty()) problems += "ready before the scan; ";
+      if (!shows(i18n::t("studio.add.searching"))) problems += "not searching; ";
+      studio->refresh();
+      if (!shows(i18n::t("studio.add.searching"))) problems += "not searching after a refresh; ";
+    }
+    if (!media::devices::wait_ready(media::testing::long_wait)) problems += "the monitor never ran; ";
+    studio->refresh();
+    if (!dialog().devices_ready) problems += "not ready; ";
+    if (dialog().devices != media::devices::list(device_class)) problems += "not the monitor's devices; ";
+    if (!shows(then_shown)) problems += "\"" + then_shown + "\" not shown; ";
+    if (shows(i18n::t("studio.add.searching"))) problems += "still searching; ";
+    std::fputs(problems.c_str(), stderr);
+    mixer.reset();
+    studio.reset();
+    TearDown();  // the copy ends here: its temporary home goes now
+    std::exit(problems.empty() ? 0 : 1);
+  }
+};
+
+TEST_F(AddInputDeviceScan, SearchesUntilTheMonitorRunsThenRefreshListsItsDevices) {
+  EXPECT_EXIT(
+      {
+        media::testing::register_fake_devices();
+        search_then(AddKind::Microphone, "Audio/Source", "Nova HD Webcam Q20 Analog Stereo");
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(AddInputDeviceScan, SearchesUntilTheMonitorRunsThenFindsNoDevices) {
+  EXPECT_EXIT(
+      {
+        media::testing::register_no_devices();
+        search_then(AddKind::Camera, "Video/Source", i18n::t("studio.add.no_devices"));
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AddInputTest, TitleIsComposedInTheDialogAndAddedAsACopy) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "../studio_fixture.hpp"
+#include "../view_probe.hpp"
 #include "app/dialogs/edit_input/apply.hpp"
+#include "app/dialogs/edit_input/view.hpp"
+#include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
+#include "zelvan/media/testing/fake_devices.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 
 namespace zelvan::studio::testing {
@@ -215,12 +219,23 @@ TEST_F(EditInputTest, UrlOnACameraIsDroppedAndSaveStillHandsTheCopyOver) {
 }
 
 TEST_F(EditInputTest, ReadsTheCameraAudioDevicesAndTemplateFieldsOnceWhenOpening) {
-  devices = {"Desk mic", "USB mic"};
+  media::testing::fake_devices();
   start();
-  const auto camera = add(with_kind(K::Camera{"Cam", std::nullopt}));
+  // The camera's microphone has been unplugged since it was chosen.
+  const auto camera = add(with_kind(K::Camera{"Nova HD Webcam Q20", "Unplugged mic"}));
   send(M::Edit{camera});
-  EXPECT_EQ(dialog().audio_devices, devices);
-  EXPECT_EQ(listed, std::vector<std::string>{"Audio/Source"});
+  const auto microphones = media::devices::list("Audio/Source");
+  EXPECT_EQ(dialog().audio_devices, microphones);
+  EXPECT_NE(std::ranges::find(microphones, "Nova HD Webcam Q20 Analog Stereo"), microphones.end());
+  // Its pick list offers no sound and the microphones, and still shows the vanished one as chosen.
+  const El general = dialogs::edit_body(*studio, dialog());
+  const auto lists = of_kind(general.node(), ui::detail::Kind::PickList);
+  ASSERT_EQ(lists.size(), 1u);
+  const auto& pick = static_cast<const ui::detail::PickListNode&>(*lists[0]);
+  std::vector<std::string> offered{"No sound"};
+  offered.insert(offered.end(), microphones.begin(), microphones.end());
+  EXPECT_EQ(pick.labels, offered);
+  EXPECT_EQ(pick.selected, "Unplugged mic");
 
   const auto [preset_name, preset] = media::presets().front();
   const auto path = root() / "card.zvtitle";
@@ -228,8 +243,7 @@ TEST_F(EditInputTest, ReadsTheCameraAudioDevicesAndTemplateFieldsOnceWhenOpening
   const auto tmpl = add(with_kind(K::Template{path, {{"gone", "kept"}}}));
   send(M::Edit{tmpl});
   EXPECT_EQ(dialog().template_fields, preset.fields());
-  EXPECT_TRUE(dialog().audio_devices.empty());
-  EXPECT_EQ(listed.size(), 1u) << "only a camera lists devices";
+  EXPECT_TRUE(dialog().audio_devices.empty()) << "only a camera lists devices";
 
   // A deleted template shows no fields, and saving keeps its stored values.
   send(M::CloseDialog{});

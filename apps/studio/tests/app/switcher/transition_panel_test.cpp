@@ -114,13 +114,18 @@ TEST_F(TransitionPanel, TheTBarShowsTheTransitionElseTheEnginesBarElseItsOwn) {
   EXPECT_EQ(debug_of(bar->on_release), "TBarReleased");
 }
 
-TEST_F(TransitionPanel, StingersKeepTheirOrderRightToLeft) {
+TEST_F(TransitionPanel, StingersKeepTheirOrderRightToLeftWhileTheKindsFlowFromTheRight) {
   const InLanguage hebrew("he");
   const El tree = panel();
   const auto wraps = of_kind(tree.node(), Kind::Wrap);
-  ASSERT_EQ(wraps.size(), 1u);
-  EXPECT_FALSE(static_cast<const ui::detail::WrapNode*>(wraps[0])->right_to_left);
-  const auto texts = ui::inspect::texts(*wraps[0]);
+  ASSERT_EQ(wraps.size(), 2u);
+  const auto& kinds = static_cast<const ui::detail::WrapNode&>(*wraps[0]);
+  EXPECT_TRUE(kinds.right_to_left);
+  EXPECT_EQ(ui::inspect::texts(kinds).front(), i18n::t("studio.transition.fade"));
+  EXPECT_EQ(kinds.width, ui::Fill) << "mirrored across the whole panel";
+  const auto& stingers = static_cast<const ui::detail::WrapNode&>(*wraps[1]);
+  EXPECT_FALSE(stingers.right_to_left);
+  const auto texts = ui::inspect::texts(stingers);
   EXPECT_EQ(texts.front(), "S1");
   EXPECT_EQ(texts.back(), "S8");
 }

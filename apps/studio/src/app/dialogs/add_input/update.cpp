@@ -5,6 +5,7 @@
 #include "app/dialogs/title_form.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/device_names.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -65,17 +66,15 @@ ui::Task<Message> handle(Studio& s, const Message::AddKindChosen& m) {
   dialog->url = preset_url(m.kind);
   dialog->devices.clear();
   const auto wanted = device_class(m.kind);
-  if (!wanted.empty() && s.services.devices) dialog->devices = s.services.devices(wanted);
-  if (s.services.devices_ready) dialog->devices_ready = s.services.devices_ready();
+  if (!wanted.empty()) dialog->devices = media::devices::list(wanted);
+  dialog->devices_ready = media::devices::ready();
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddDevice& m) {
   const auto* dialog = add_dialog(s);
   if (dialog && dialog->kind == AddKind::Camera) {
-    std::optional<std::string> audio;
-    if (s.services.microphone_for) audio = s.services.microphone_for(m.name);
-    s.add(K::Camera{m.name, std::move(audio)});
+    s.add(K::Camera{m.name, media::devices::matching_microphone(m.name)});
   } else {
     s.add(K::Microphone{m.name});
   }

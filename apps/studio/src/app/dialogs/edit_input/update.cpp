@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/dialogs/edit_input/apply.hpp"
+#include "zelvan/media/device_names.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 
@@ -30,8 +31,7 @@ ui::Task<Message> handle(Studio& s, const Message::Edit& m) {
   const auto found = std::ranges::find_if(current, [&](const InputInfo& i) { return i.id == m.id; });
   if (found == current.end()) return {};
   Dialog::EditInput dialog{.config = found->config, .id = m.id};
-  if (found->config.kind.is<media::SourceKind::Camera>() && s.services.devices)
-    dialog.audio_devices = s.services.devices("Audio/Source");
+  if (found->config.kind.is<media::SourceKind::Camera>()) dialog.audio_devices = media::devices::list("Audio/Source");
   if (const auto* tmpl = found->config.kind.get_if<media::SourceKind::Template>())
     dialog.template_fields = template_fields(tmpl->path);
   s.dialog = std::move(dialog);
