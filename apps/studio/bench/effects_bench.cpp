@@ -60,14 +60,26 @@ void Color(benchmark::State& state) {
   run(state, [&](media::Frame& f, FramePool&) { color(f, cc, nullptr); });
 }
 
-void Lut33(benchmark::State& state) {
+// A 33-point LUT that swaps the channels.
+LutLattice lattice33() {
   Lut lut;
   lut.size = 33;
   for (std::size_t b = 0; b < 33; ++b)
     for (std::size_t g = 0; g < 33; ++g)
       for (std::size_t r = 0; r < 33; ++r) lut.table.push_back({float(g) / 32, float(b) / 32, float(r) / 32});
-  const LutLattice lattice(lut);
+  return LutLattice(lut);
+}
+
+void Lut33(benchmark::State& state) {
+  const LutLattice lattice = lattice33();
   run(state, [&](media::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice); });
+}
+
+// A correction at saturation 1 (each channel on its own) before the LUT.
+void ColorThenLut33(benchmark::State& state) {
+  const LutLattice lattice = lattice33();
+  const ColorCorrection cc{.enabled = true, .contrast = 1.1f, .gamma = 1.8f};
+  run(state, [&](media::Frame& f, FramePool&) { color(f, cc, &lattice); });
 }
 
 void Blur10(benchmark::State& state) {
@@ -86,6 +98,7 @@ BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(Color)->Unit(benchmark::kMillisecond);
 BENCHMARK(Lut33)->Unit(benchmark::kMillisecond);
+BENCHMARK(ColorThenLut33)->Unit(benchmark::kMillisecond);
 BENCHMARK(Blur10)->Unit(benchmark::kMillisecond);
 BENCHMARK(Chroma)->Unit(benchmark::kMillisecond);
 

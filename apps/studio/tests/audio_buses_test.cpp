@@ -40,6 +40,14 @@ class SoundMixerTest : public ::testing::Test {
     return work;
   }
   Levels level_of(std::uint64_t id) { return find_input(*shared.inputs.lock(), id)->level; }
+  // An input at full fader on a bus of its own (1 to 7), with its effects as `change` sets them.
+  template <typename Change>
+  static InputConfig on_bus(std::uint8_t bus, Change change) {
+    InputConfig config = steady(1.0f, std::uint8_t(1u << bus));
+    change(config.audio_fx);
+    return config;
+  }
+  void expect_each_as_alone(const std::vector<InputConfig>& configs);
 
   ManualClock clock;
   Shared shared{VideoSettings{64, 36, fps}, clock.clock()};
@@ -181,23 +189,9 @@ TEST_F(SoundMixerTest, EffectStateLivesOnlyWhileItsInputIsListedAndNeedsEffects)
   EXPECT_EQ(sound.processor(delayed), nullptr);
 }
 
-TEST_F(SoundMixerTest, InputsWithEffectsSoundAsEachAloneWhateverTheirNeighbours) {
-  // Inputs whose effects pair with the next one, wait for none, or follow one without effects;
-  // each on a bus of its own, so every bus holds one input's processed sound.
-  const auto with = [](std::uint8_t bus, auto change) {
-    InputConfig config = steady(1.0f, std::uint8_t(1u << bus));
-    change(config.audio_fx);
-    return config;
-  };
-  const std::vector<InputConfig> configs{
-      with(1, [](AudioFx& fx) { fx.eq = true, fx.low_db = 6.0f; }),
-      with(2, [](AudioFx& fx) { fx.eq = true, fx.high_db = -6.0f; }),
-      with(3, [](AudioFx& fx) { fx.gate = true; }),
-      with(4, [](AudioFx&) {}),
-      with(5, [](AudioFx& fx) { fx.eq = fx.gate = true, fx.gain_db = -6.0f; }),
-      with(6, [](AudioFx& fx) { fx.eq = true, fx.mid_db = 3.0f; }),
-      with(7, [](AudioFx& fx) { fx.compressor = true, fx.delay_ms = 1.0f; }),
-  };
+// Adds inputs on buses 1, 2, … and checks over three ticks that every bus holds exactly the
+// sound of its input's effects run alone.
+void SoundMixerTest::expect_each_as_alone(const std::vector<InputConfig>& configs) {
   for (const auto& config : configs) add(config);
   std::vector<Processor> processors(configs.size());
   for (int t = 0; t < 3; ++t) {
@@ -215,6 +209,28 @@ TEST_F(SoundMixerTest, InputsWithEffectsSoundAsEachAloneWhateverTheirNeighbours)
       ASSERT_EQ(work.buses[k + 1], expected) << "input " << k << " tick " << t;
     }
   }
+}
+
+TEST_F(SoundMixerTest, InputsWithEffectsSoundAsEachAloneWhateverTheirNeighbours) {
+  // Inputs whose effects pair with the next one, wait for none, or follow one without effects.
+  expect_each_as_alone({
+      on_bus(1, [](AudioFx& fx) { fx.eq = true, fx.low_db = 6.0f; }),
+      on_bus(2, [](AudioFx& fx) { fx.eq = true, fx.high_db = -6.0f; }),
+      on_bus(3, [](AudioFx& fx) { fx.gate = true; }),
+      on_bus(4, [](AudioFx&) {}),
+      on_bus(5, [](AudioFx& fx) { fx.eq = fx.gate = true, fx.gain_db = -6.0f; }),
+      on_bus(6, [](AudioFx& fx) { fx.eq = true, fx.mid_db = 3.0f; }),
+      on_bus(7, [](AudioFx& fx) { fx.compressor = true, fx.delay_ms = 1.0f; }),
+  });
+}
+
+TEST_F(SoundMixerTest, AFullGroupOfEffectsRunsAndTheNextInputStartsAnother) {
+  // Four inputs fill a group; the fifth and sixth make the next, which the end of the pass runs.
+  const auto compressed = [](float threshold_db) {
+    return [threshold_db](AudioFx& fx) { fx.compressor = fx.eq = true, fx.comp_threshold_db = threshold_db; };
+  };
+  expect_each_as_alone({on_bus(1, compressed(-10.0f)), on_bus(2, compressed(-20.0f)), on_bus(3, compressed(-30.0f)),
+                        on_bus(4, compressed(-15.0f)), on_bus(5, compressed(-25.0f)), on_bus(6, compressed(-5.0f))});
 }
 
 }  // namespace

@@ -203,41 +203,52 @@ TEST(AudioEffects, SettingsAcrossTheirRangesFollowTheRule) {
   }
 }
 
-TEST(AudioEffects, TwoInputsTogetherGiveWhatEachGivesAlone) {
-  // The same stages with different settings, over ticks of either frame rate.
+TEST(AudioEffects, InputsTogetherGiveWhatEachGivesAlone) {
+  // The same stages with different settings, over ticks of either frame rate, in groups of
+  // every size.
   for (int stages = 1; stages < 8; ++stages) {
     SCOPED_TRACE(testing::Message() << "stages " << stages);
-    std::array<AudioFx, 2> fx;
-    for (std::size_t k = 0; k < 2; ++k) {
+    std::array<AudioFx, voices_per_pass> fx;
+    for (std::size_t k = 0; k < voices_per_pass; ++k) {
+      const bool odd = k % 2 == 1;
       fx[k].eq = stages & 1;
       fx[k].gate = stages & 2;
       fx[k].compressor = stages & 4;
-      fx[k].gain_db = k == 0 ? 0.0f : -3.0f;
-      fx[k].low_db = k == 0 ? 6.0f : -9.0f;
-      fx[k].high_db = k == 0 ? -2.0f : 4.0f;
-      fx[k].gate_db = k == 0 ? -40.0f : -25.0f;
-      fx[k].comp_threshold_db = k == 0 ? -24.0f : -10.0f;
-      fx[k].comp_ratio = k == 0 ? 3.0f : 8.0f;
-      fx[k].comp_makeup_db = k == 0 ? 6.0f : 0.0f;
-      fx[k].delay_ms = k == 0 ? 0.0f : 5.0f;
+      fx[k].gain_db = odd ? -3.0f : 0.0f;
+      fx[k].low_db = odd ? -9.0f : 6.0f - float(k);
+      fx[k].high_db = odd ? 4.0f : -2.0f;
+      fx[k].gate_db = odd ? -25.0f : -40.0f + float(k);
+      fx[k].comp_threshold_db = odd ? -10.0f : -24.0f;
+      fx[k].comp_ratio = odd ? 8.0f : 3.0f + float(k);
+      fx[k].comp_makeup_db = odd ? 0.0f : 6.0f;
+      fx[k].delay_ms = odd ? 5.0f : 0.0f;
+      ASSERT_TRUE(pairs_with(fx[0], fx[k]));
     }
-    ASSERT_TRUE(pairs_with(fx[0], fx[1]));
-    std::array<Processor, 2> together, alone;
-    const auto first = varied_sound(8000, 21), second = varied_sound(8000, 22);
-    std::size_t at = 0;
-    for (const std::size_t n : {3200, 666, 3200, 666}) {
-      std::array<std::vector<float>, 2> paired{std::vector<float>(first.begin() + at, first.begin() + at + n),
-                                              std::vector<float>(second.begin() + at, second.begin() + at + n)};
-      auto single = paired;
-      at += n;
-      apply_effects(together[0], fx[0], paired[0], together[1], fx[1], paired[1]);
-      for (std::size_t k = 0; k < 2; ++k) {
-        apply_effects(alone[k], fx[k], single[k]);
-        ASSERT_EQ(paired[k], single[k]) << "input " << k;
-        ASSERT_EQ(together[k].gate_env, alone[k].gate_env);
-        ASSERT_EQ(together[k].comp_env, alone[k].comp_env);
-        for (std::size_t c = 0; c < 2; ++c)
-          for (std::size_t s = 0; s < 3; ++s) ASSERT_EQ(together[k].filters[c][s].z1, alone[k].filters[c][s].z1);
+    for (std::size_t count = 2; count <= voices_per_pass; ++count) {
+      SCOPED_TRACE(testing::Message() << count << " together");
+      std::array<Processor, voices_per_pass> together, alone;
+      std::vector<std::vector<float>> sources;
+      for (std::size_t k = 0; k < count; ++k) sources.push_back(varied_sound(8000, 21 + std::uint32_t(k)));
+      std::size_t at = 0;
+      for (const std::size_t n : {3200, 666, 3200, 666}) {
+        std::vector<std::vector<float>> grouped;
+        for (const auto& source : sources) grouped.emplace_back(source.begin() + at, source.begin() + at + n);
+        auto single = grouped;
+        at += n;
+        std::vector<EffectsVoice> voices;
+        for (std::size_t k = 0; k < count; ++k) voices.push_back({&together[k], &fx[k], grouped[k]});
+        apply_effects(voices);
+        for (std::size_t k = 0; k < count; ++k) {
+          apply_effects(alone[k], fx[k], single[k]);
+          ASSERT_EQ(grouped[k], single[k]) << "input " << k;
+          ASSERT_EQ(together[k].gate_env, alone[k].gate_env);
+          ASSERT_EQ(together[k].comp_env, alone[k].comp_env);
+          for (std::size_t c = 0; c < 2; ++c)
+            for (std::size_t s = 0; s < 3; ++s) {
+              ASSERT_EQ(together[k].filters[c][s].z1, alone[k].filters[c][s].z1);
+              ASSERT_EQ(together[k].filters[c][s].z2, alone[k].filters[c][s].z2);
+            }
+        }
       }
     }
   }

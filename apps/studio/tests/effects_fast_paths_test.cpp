@@ -95,6 +95,12 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
       {"color table",
        [](Frame& f) { color(f, ColorCorrection{.enabled = true, .contrast = 1.4f}, nullptr); }},
       {"lut", [&](Frame& f) { color(f, ColorCorrection{}, &lut); }},
+      {"color and lut",
+       [&](Frame& f) {
+         color(f, ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f}, &lut);
+       }},
+      {"per-channel color and lut",
+       [&](Frame& f) { color(f, ColorCorrection{.enabled = true, .contrast = 1.2f, .gamma = 1.8f}, &lut); }},
       {"blur",
        [](Frame& f) {
          Frame scratch = Frame::blank(f.width, f.height).value();

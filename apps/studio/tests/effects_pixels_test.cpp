@@ -210,6 +210,8 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
       {ColorCorrection{.enabled = true, .saturation = 1.0f, .gamma = 3.0f, .gain = {0.5f, 1.5f, 1.0f}}, nullptr},
       {ColorCorrection{}, &wild},
       {ColorCorrection{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f}, &wild},
+      {ColorCorrection{.enabled = true, .brightness = 0.1f, .contrast = 1.2f, .gamma = 1.6f, .gain = {0.9f, 1.3f, 1.0f}}, &wild},
+      {ColorCorrection{.enabled = true, .gamma = 0.05f}, &curve},
   };
   for (const auto& [cc, lut] : cases) {
     Frame got = source;

@@ -11,8 +11,11 @@ namespace zelvan {
 
 namespace {
 // Below this many bytes of work a thread hop costs more than it saves: waking a sleeping
-// worker takes tens of microseconds, in which the caller copies a few hundred kilobytes.
-constexpr std::size_t serial_bytes = 256 * 1024;
+// worker takes tens of microseconds, in which the caller copies a few hundred kilobytes, and
+// every hand-off sets all the idle workers spinning for more work, which costs CPU time on
+// every core the pool has. So jobs up to the size of a 512 × 512 picture stay on the calling
+// thread.
+constexpr std::size_t serial_bytes = 1024 * 1024;
 // Chunks of about this many bytes: a 1080p picture in a few dozen tasks, so each task
 // amortises its scheduling and few are stolen.
 constexpr std::size_t chunk_bytes = 256 * 1024;

@@ -47,15 +47,15 @@ void headphone_samples(const MonitorSource& source, const std::array<std::vector
   for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp((*heard)[i] * gain, -1.0f, 1.0f);
 }
 
-SoundMixer::SoundMixer(std::uint32_t fps)
-    : samples_per_tick_(audio_rate / fps),
-      sounds_{std::vector<float>(samples_per_tick_ * 2), std::vector<float>(samples_per_tick_ * 2)},
-      headphones_(samples_per_tick_ * 2) {}
+SoundMixer::SoundMixer(std::uint32_t fps) : samples_per_tick_(audio_rate / fps), headphones_(samples_per_tick_ * 2) {
+  for (auto& sound : sounds_) sound.resize(samples_per_tick_ * 2);
+  waiting_.reserve(voices_per_pass);
+}
 
 void SoundMixer::begin(TickWork& work, Shared& shared) {
   for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
   solo_.reset();
-  waiting_.reset();
+  waiting_.clear();
   output_fed_.clear();
   auto outputs = shared.outputs.lock();
   for (const auto& slot : *outputs)
@@ -63,39 +63,41 @@ void SoundMixer::begin(TickWork& work, Shared& shared) {
 }
 
 void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now) {
-  std::vector<float>& sound = sounds_[waiting_ ? 1 : 0];
+  const std::size_t slot = waiting_.size();
+  std::vector<float>& sound = sounds_[slot];
   std::ranges::fill(sound, 0.0f);
   input.runtime->mix_audio_into(sound, 1.0f);
   const AudioFx& fx = input.config.audio_fx;
   const bool effects = needs_effects(fx);
-  if (waiting_ && effects && pairs_with(waiting_->input->config.audio_fx, fx)) {
-    Input& first = *waiting_->input;
-    apply_effects(processors_[first.id], first.config.audio_fx, sounds_[0], processors_[input.id], fx, sounds_[1]);
-    finish_input(work, first, waiting_->now, sounds_[0]);
-    finish_input(work, input, now, sounds_[1]);
-    waiting_.reset();
+  if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config.audio_fx, fx)) {
+    waiting_.push_back(Waiting{&input, now});
+    if (waiting_.size() == voices_per_pass) release_waiting(work);
     return;
   }
-  if (waiting_) {
+  if (!waiting_.empty()) {
     release_waiting(work);
-    std::swap(sounds_[0], sounds_[1]);
+    std::swap(sounds_[0], sounds_[slot]);
   }
   if (effects) {
-    waiting_ = Waiting{&input, now};
+    waiting_.push_back(Waiting{&input, now});
     return;
   }
   finish_input(work, input, now, sounds_[0]);
 }
 
 void SoundMixer::end_inputs(TickWork& work) {
-  if (waiting_) release_waiting(work);
+  if (!waiting_.empty()) release_waiting(work);
 }
 
 void SoundMixer::release_waiting(TickWork& work) {
-  Input& input = *waiting_->input;
-  apply_effects(processors_[input.id], input.config.audio_fx, sounds_[0]);
-  finish_input(work, input, waiting_->now, sounds_[0]);
-  waiting_.reset();
+  std::array<EffectsVoice, voices_per_pass> voices{};
+  for (std::size_t k = 0; k < waiting_.size(); ++k) {
+    const Input& input = *waiting_[k].input;
+    voices[k] = {&processors_[input.id], &input.config.audio_fx, sounds_[k]};
+  }
+  apply_effects(std::span(voices).first(waiting_.size()));
+  for (std::size_t k = 0; k < waiting_.size(); ++k) finish_input(work, *waiting_[k].input, waiting_[k].now, sounds_[k]);
+  waiting_.clear();
 }
 
 void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,

@@ -47,8 +47,9 @@ class SoundMixer {
   void begin(TickWork& work, Shared& shared);
   // One input's sound for this tick: drained, processed, faded, routed; writes its `level`.
   // Called with the `inputs` lock held; takes the runtime's audio-queue lock. An input with
-  // effects may wait for the next one, so that the two run their effects together: the inputs
-  // pass ends with `end_inputs`, under the same lock. Sums into the buses keep the list order.
+  // effects may wait for the next ones, so that up to voices_per_pass inputs run their effects
+  // together: the inputs pass ends with `end_inputs`, under the same lock. Sums into the buses
+  // keep the list order.
   void add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now);
   void end_inputs(TickWork& work);
   // The running stinger's sound into the master bus, at full level.
@@ -67,7 +68,7 @@ class SoundMixer {
   // Everything after the effects: solo copy, own output, fader, routing and level.
   void finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
                     const std::vector<float>& sound);
-  // Runs the waiting input's effects alone and finishes it.
+  // Runs the waiting inputs' effects together and finishes them in their order.
   void release_waiting(TickWork& work);
 
   const std::size_t samples_per_tick_;
@@ -75,14 +76,14 @@ class SoundMixer {
   // Per tick: inputs feeding an output alone, and the solo input's sound before its fader.
   std::unordered_set<std::uint64_t> output_fed_;
   std::optional<std::vector<float>> solo_;
-  // The input drained but waiting for a partner for its effects, with its sound in sounds_[0];
-  // sounds_[1] takes the next input's.
+  // The inputs drained but waiting for partners for their effects, input k with its sound in
+  // sounds_[k]; the next input's goes into the first free one.
   struct Waiting {
     Input* input;
     std::chrono::steady_clock::time_point now;
   };
-  std::optional<Waiting> waiting_;
-  std::array<std::vector<float>, 2> sounds_;
+  std::vector<Waiting> waiting_;
+  std::array<std::vector<float>, voices_per_pass> sounds_;
   std::vector<float> headphones_;  // the headphone period
 };
 

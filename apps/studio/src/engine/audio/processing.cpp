@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/audio/compressor_curve.hpp"
 #include "engine/audio/vector_kernel.hpp"
@@ -46,171 +47,182 @@ void design_equaliser(Processor& p, const AudioFx& fx) {
 
 // Sample frames per pass of the chain: the compressor's envelopes for them are kept on the stack.
 constexpr std::size_t pass_frames = 256;
+constexpr std::size_t lanes_per_pass = 2 * voices_per_pass;
 
-// Four float lanes: the left and right values of a frame of one input in lanes 0 and 1, and of
-// a second input, when two are processed together, in lanes 2 and 3 (else at 0).
-using Lanes = float __attribute__((vector_size(16)));
-using Bits = std::int32_t __attribute__((vector_size(16)));
-
-// One input's part in a pass of the chain: its effect state, settings and sound.
-struct Voice {
-  Processor& p;
-  const AudioFx& fx;
-  std::span<float> sound;
-};
+// Eight float lanes: the left and right values of a frame of up to four inputs, input v in
+// lanes 2v and 2v + 1; the lanes of missing inputs run on silence, and nobody reads them.
+using Lanes = float __attribute__((vector_size(32)));
+using Bits = std::int32_t __attribute__((vector_size(32)));
 
 // One equaliser section in every lane, each lane its channel's section.
 struct LaneSection {
   Lanes b0, b1, b2, a1, a2, z1, z2;
 
-  LaneSection(const Biquad& l0, const Biquad& l1, const Biquad& l2, const Biquad& l3)
-      : b0{l0.b0, l1.b0, l2.b0, l3.b0}, b1{l0.b1, l1.b1, l2.b1, l3.b1}, b2{l0.b2, l1.b2, l2.b2, l3.b2},
-        a1{l0.a1, l1.a1, l2.a1, l3.a1}, a2{l0.a2, l1.a2, l2.a2, l3.a2}, z1{l0.z1, l1.z1, l2.z1, l3.z1},
-        z2{l0.z2, l1.z2, l2.z2, l3.z2} {}
+  // From the sections of the lanes, in lane order.
+  explicit LaneSection(const std::array<const Biquad*, lanes_per_pass>& of)
+      : b0{of[0]->b0, of[1]->b0, of[2]->b0, of[3]->b0, of[4]->b0, of[5]->b0, of[6]->b0, of[7]->b0},
+        b1{of[0]->b1, of[1]->b1, of[2]->b1, of[3]->b1, of[4]->b1, of[5]->b1, of[6]->b1, of[7]->b1},
+        b2{of[0]->b2, of[1]->b2, of[2]->b2, of[3]->b2, of[4]->b2, of[5]->b2, of[6]->b2, of[7]->b2},
+        a1{of[0]->a1, of[1]->a1, of[2]->a1, of[3]->a1, of[4]->a1, of[5]->a1, of[6]->a1, of[7]->a1},
+        a2{of[0]->a2, of[1]->a2, of[2]->a2, of[3]->a2, of[4]->a2, of[5]->a2, of[6]->a2, of[7]->a2},
+        z1{of[0]->z1, of[1]->z1, of[2]->z1, of[3]->z1, of[4]->z1, of[5]->z1, of[6]->z1, of[7]->z1},
+        z2{of[0]->z2, of[1]->z2, of[2]->z2, of[3]->z2, of[4]->z2, of[5]->z2, of[6]->z2, of[7]->z2} {}
 
-  Lanes run(Lanes x) {
+  // In place: a vector passed or returned by value would change the calling convention
+  // between the AVX2 and the default build (so would the helpers below).
+  [[gnu::always_inline]] void run(Lanes& x) {
     const Lanes y = b0 * x + z1;
     z1 = b1 * x - a1 * y + z2;
     z2 = b2 * x - a2 * y;
-    return y;
+    x = y;
   }
-  // Writes the state of lanes `first` and `first` + 1 back; the coefficients did not change.
-  void store(std::size_t first, Biquad& left, Biquad& right) const {
-    left.z1 = z1[first];
-    left.z2 = z2[first];
-    right.z1 = z1[first + 1];
-    right.z2 = z2[first + 1];
+  // Writes the state of one lane back; the coefficients did not change.
+  void store(std::size_t lane, Biquad& section) const {
+    section.z1 = z1[lane];
+    section.z2 = z2[lane];
   }
 };
 
 // max(|left|, |right|) of each frame, in both of its lanes. The choices are lane-wise masks: a
 // branch that the processor mispredicts would throw away the frames it is working on ahead.
-inline Lanes peak_of(Lanes frames) {
+[[gnu::always_inline]] inline void peak_of(const Lanes& frames, Lanes& peak) {
   const Lanes magnitude = Lanes(Bits(frames) & 0x7fffffff);
-  const Lanes left = __builtin_shufflevector(magnitude, magnitude, 0, 0, 2, 2);
-  const Lanes right = __builtin_shufflevector(magnitude, magnitude, 1, 1, 3, 3);
-  return left < right ? right : left;  // std::max, NaN included
+  const Lanes left = __builtin_shufflevector(magnitude, magnitude, 0, 0, 2, 2, 4, 4, 6, 6);
+  const Lanes right = __builtin_shufflevector(magnitude, magnitude, 1, 1, 3, 3, 5, 5, 7, 7);
+  peak = left < right ? right : left;  // std::max, NaN included
 }
 
 // A value per input, in the lanes of its frame.
-inline Lanes per_input(float first, float second) { return Lanes{first, first, second, second}; }
+[[gnu::always_inline]] inline void per_input(const std::array<float, voices_per_pass>& v, Lanes& lanes) {
+  lanes = Lanes{v[0], v[0], v[1], v[1], v[2], v[2], v[3], v[3]};
+}
 
-// Equaliser, gate and compressor in one pass over the sound, frame by frame, for one input or,
-// with `Two`, for two side by side. Each stage keeps a running state (filter memories,
-// envelopes) whose update waits on the previous frame's, so in separate passes every stage
-// would wait on its own chain; in one loop the processor runs the chains side by side. The
+// The frame of each input at `f` of its pass, side by side.
+[[gnu::always_inline]] inline void load_frames(const std::array<float*, voices_per_pass>& pass, std::size_t f,
+                                               Lanes& frames) {
+  std::array<float, lanes_per_pass> values;
+  for (std::size_t v = 0; v < voices_per_pass; ++v) std::memcpy(&values[2 * v], pass[v] + 2 * f, 2 * sizeof(float));
+  std::memcpy(&frames, values.data(), sizeof frames);
+}
+
+// Equaliser, gate and compressor in one pass over the sound, frame by frame, for up to four
+// inputs side by side. Each stage keeps a running state (filter memories, envelopes) whose
+// update waits on the previous frame's, so in separate passes every stage would wait on its
+// own chain; in one loop the processor runs the chains, and the inputs, side by side. The
 // stages' arithmetic is the plain rule, value for value, except for the compressor's gain,
 // which follows its envelope a pass later through CompressorCurve. State lives in locals: the
-// compiler must otherwise assume a store into the sound changes it. Two sounds are of the same
-// even length.
-template <bool Eq, bool Gate, bool Compress, bool Two>
-[[gnu::always_inline]] inline void run_chain(Voice a, Voice b) {
-  const Biquad none{};
-  auto& a_left = a.p.filters[0];
-  auto& a_right = a.p.filters[1];
+// compiler must otherwise assume a store into the sound changes it.
+template <bool Eq, bool Gate, bool Compress>
+[[gnu::always_inline]] inline void run_chain(std::span<const EffectsVoice> voices) {
+  constexpr std::size_t n = voices_per_pass;
+  const std::size_t count = voices.size();
+  // Missing inputs run on a state and a sound of their own.
+  std::array<Processor, n> idle;
+  std::array<float, 2 * pass_frames> idle_sound{};
+  std::array<Processor*, n> p;
+  for (std::size_t v = 0; v < n; ++v) p[v] = v < count ? voices[v].processor : &idle[v];
   const auto section = [&](std::size_t k) {
-    return Two ? LaneSection(a_left[k], a_right[k], b.p.filters[0][k], b.p.filters[1][k])
-               : LaneSection(a_left[k], a_right[k], none, none);
+    std::array<const Biquad*, lanes_per_pass> of;
+    for (std::size_t lane = 0; lane < lanes_per_pass; ++lane) of[lane] = &p[lane / 2]->filters[lane % 2][k];
+    return LaneSection(of);
   };
   LaneSection low = section(0), mid = section(1), high = section(2);
   // The envelopes and the values they meet sit in both lanes of their input.
-  Lanes gate_env = per_input(a.p.gate_env, Two ? b.p.gate_env : 0.0f);
-  Lanes comp_env = per_input(a.p.comp_env, Two ? b.p.comp_env : 0.0f);
+  std::array<float, n> values{};
+  Lanes gate_env, comp_env, gate_threshold;
+  for (std::size_t v = 0; v < n; ++v) values[v] = p[v]->gate_env;
+  per_input(values, gate_env);
+  for (std::size_t v = 0; v < n; ++v) values[v] = p[v]->comp_env;
+  per_input(values, comp_env);
+  for (std::size_t v = 0; Gate && v < count; ++v) values[v] = db_to_gain(voices[v].fx->gate_db);
+  per_input(values, gate_threshold);
   const Lanes one = Lanes{} + 1.0f, zero{};
-  const Lanes gate_threshold =
-      Gate ? per_input(db_to_gain(a.fx.gate_db), Two ? db_to_gain(b.fx.gate_db) : 0.0f) : zero;
-  const std::array<float, 2> makeup{Compress ? db_to_gain(a.fx.comp_makeup_db) : 1.0f,
-                                    Compress && Two ? db_to_gain(b.fx.comp_makeup_db) : 1.0f};
-  const std::array curves{CompressorCurve(a.fx.comp_threshold_db, a.fx.comp_ratio),
-                          CompressorCurve(b.fx.comp_threshold_db, b.fx.comp_ratio)};
-  std::array<std::array<float, pass_frames>, 2> envelopes;
-  std::array<float, pass_frames> gains;
+  std::array<float, n> makeup{};
+  std::array<CompressorCurve, n> curves{CompressorCurve(0.0f, 1.0f), CompressorCurve(0.0f, 1.0f),
+                                        CompressorCurve(0.0f, 1.0f), CompressorCurve(0.0f, 1.0f)};
+  for (std::size_t v = 0; Compress && v < count; ++v) {
+    makeup[v] = db_to_gain(voices[v].fx->comp_makeup_db);
+    curves[v] = CompressorCurve(voices[v].fx->comp_threshold_db, voices[v].fx->comp_ratio);
+  }
+  std::array<Lanes, pass_frames> envelope_lanes;
+  std::array<float, pass_frames> envelopes, gains;
 
-  const std::size_t frames = a.sound.size() / 2;
+  const std::size_t frames = voices[0].sound.size() / 2;
   for (std::size_t first = 0; first < frames; first += pass_frames) {
-    const std::size_t count = std::min(pass_frames, frames - first);
-    const std::array<float*, 2> pass{a.sound.data() + 2 * first, Two ? b.sound.data() + 2 * first : nullptr};
-    for (std::size_t f = 0; f < count; ++f) {
-      Lanes frame{pass[0][2 * f], pass[0][2 * f + 1]};
-      if constexpr (Two) frame = Lanes{frame[0], frame[1], pass[1][2 * f], pass[1][2 * f + 1]};
-      if constexpr (Eq) frame = high.run(mid.run(low.run(frame)));
+    const std::size_t length = std::min(pass_frames, frames - first);
+    std::array<float*, n> pass;
+    for (std::size_t v = 0; v < n; ++v) pass[v] = v < count ? voices[v].sound.data() + 2 * first : idle_sound.data();
+    for (std::size_t f = 0; f < length; ++f) {
+      Lanes frame, peak;
+      load_frames(pass, f, frame);
+      if constexpr (Eq) {
+        low.run(frame);
+        mid.run(frame);
+        high.run(frame);
+      }
       if constexpr (Gate) {
         // The envelope never leaves [0, 1], so "target above it" is "target 1" (at 1 both
         // coefficients give 1): the choice of coefficient does not wait on the envelope.
-        const auto open = peak_of(frame) >= gate_threshold;
+        peak_of(frame, peak);
+        const auto open = peak >= gate_threshold;
         const Lanes target = open ? one : zero;
         const Lanes c = open ? Lanes{} + gate_attack : Lanes{} + gate_release;
         gate_env = target + (gate_env - target) * c;
         frame *= gate_env;
       }
       if constexpr (Compress) {
-        const Lanes peak = peak_of(frame);
+        peak_of(frame, peak);
         const Lanes c = peak > comp_env ? Lanes{} + comp_attack : Lanes{} + comp_release;
         comp_env = peak + (comp_env - peak) * c;
-        envelopes[0][f] = comp_env[0];
-        if constexpr (Two) envelopes[1][f] = comp_env[2];
+        envelope_lanes[f] = comp_env;
       }
-      pass[0][2 * f] = frame[0];
-      pass[0][2 * f + 1] = frame[1];
-      if constexpr (Two) {
-        pass[1][2 * f] = frame[2];
-        pass[1][2 * f + 1] = frame[3];
-      }
+      std::array<float, lanes_per_pass> out;
+      std::memcpy(out.data(), &frame, sizeof frame);
+      for (std::size_t v = 0; v < n; ++v) std::memcpy(pass[v] + 2 * f, &out[2 * v], 2 * sizeof(float));
     }
-    for (std::size_t v = 0; Compress && v < (Two ? 2 : 1); ++v) {
-      curves[v].gains(std::span(envelopes[v]).first(count), gains);
-      for (std::size_t f = 0; f < count; ++f) {
+    for (std::size_t v = 0; Compress && v < count; ++v) {
+      for (std::size_t f = 0; f < length; ++f) envelopes[f] = envelope_lanes[f][2 * v];
+      curves[v].gains(std::span(envelopes).first(length), gains);
+      for (std::size_t f = 0; f < length; ++f) {
         const float g = gains[f] * makeup[v];
         pass[v][2 * f] *= g;
         pass[v][2 * f + 1] *= g;
       }
     }
   }
-  if constexpr (Eq) {
-    low.store(0, a_left[0], a_right[0]);
-    mid.store(0, a_left[1], a_right[1]);
-    high.store(0, a_left[2], a_right[2]);
-    if constexpr (Two) {
-      auto& b_left = b.p.filters[0];
-      auto& b_right = b.p.filters[1];
-      low.store(2, b_left[0], b_right[0]);
-      mid.store(2, b_left[1], b_right[1]);
-      high.store(2, b_left[2], b_right[2]);
+  for (std::size_t v = 0; v < count; ++v) {
+    for (std::size_t c = 0; Eq && c < 2; ++c) {
+      low.store(2 * v + c, p[v]->filters[c][0]);
+      mid.store(2 * v + c, p[v]->filters[c][1]);
+      high.store(2 * v + c, p[v]->filters[c][2]);
     }
-    // An odd last value has no partner: only the equaliser, which runs value by value, takes it.
-    if (!Two && a.sound.size() % 2 == 1)
-      a.sound.back() = a_left[2].run(a_left[1].run(a_left[0].run(a.sound.back())));
+    p[v]->gate_env = gate_env[2 * v];
+    p[v]->comp_env = comp_env[2 * v];
   }
-  a.p.gate_env = gate_env[0];
-  a.p.comp_env = comp_env[0];
-  if constexpr (Two) {
-    b.p.gate_env = gate_env[2];
-    b.p.comp_env = comp_env[2];
+  // An odd last value has no partner: only the equaliser, which runs value by value, takes it.
+  const std::span<float> sound = voices[0].sound;
+  if (Eq && count == 1 && sound.size() % 2 == 1) {
+    auto& left = p[0]->filters[0];
+    sound.back() = left[2].run(left[1].run(left[0].run(sound.back())));
   }
 }
 
 int stages_of(const AudioFx& fx) { return (fx.eq ? 1 : 0) | (fx.gate ? 2 : 0) | (fx.compressor ? 4 : 0); }
 
-template <bool Two>
-[[gnu::always_inline]] inline void run_chain_for(int stages, Voice a, Voice b) {
-  switch (stages) {
-    case 1: return run_chain<true, false, false, Two>(a, b);
-    case 2: return run_chain<false, true, false, Two>(a, b);
-    case 3: return run_chain<true, true, false, Two>(a, b);
-    case 4: return run_chain<false, false, true, Two>(a, b);
-    case 5: return run_chain<true, false, true, Two>(a, b);
-    case 6: return run_chain<false, true, true, Two>(a, b);
-    case 7: return run_chain<true, true, true, Two>(a, b);
+// The chain for the stages that are on, which every voice shares. Built for AVX2 as well: its
+// eight lanes take four inputs in a step, and its three-operand forms save the register copies
+// the chain is full of; the templates are inlined into each version.
+ZELVAN_AUDIO_KERNEL void run_stages(std::span<const EffectsVoice> voices) {
+  switch (stages_of(*voices[0].fx)) {
+    case 1: return run_chain<true, false, false>(voices);
+    case 2: return run_chain<false, true, false>(voices);
+    case 3: return run_chain<true, true, false>(voices);
+    case 4: return run_chain<false, false, true>(voices);
+    case 5: return run_chain<true, false, true>(voices);
+    case 6: return run_chain<false, true, true>(voices);
+    case 7: return run_chain<true, true, true>(voices);
     default: return;
   }
-}
-
-// The chain for the stages that are on, for `a` alone or, given `b` with the same stages, for
-// both. Built for AVX2 as well: its three-operand forms save the register copies the chain is
-// full of; the templates are inlined into each version.
-ZELVAN_AUDIO_KERNEL void run_stages(Voice a, const Voice* b) {
-  if (b) run_chain_for<true>(stages_of(a.fx), a, *b);
-  else run_chain_for<false>(stages_of(a.fx), a, a);
 }
 
 // The gain stage, rounded as the rule rounds it.
@@ -295,24 +307,19 @@ bool needs_effects(const AudioFx& fx) {
 }
 
 void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sound) {
-  gain_stage(fx, sound);
-  if (fx.eq) design_equaliser(processor, fx);
-  run_stages({processor, fx, sound}, nullptr);
-  delay(processor, fx, sound);
+  const EffectsVoice voice{&processor, &fx, sound};
+  apply_effects(std::span(&voice, 1));
 }
 
 bool pairs_with(const AudioFx& a, const AudioFx& b) { return stages_of(a) == stages_of(b); }
 
-void apply_effects(Processor& first, const AudioFx& first_fx, std::span<float> first_sound, Processor& second,
-                   const AudioFx& second_fx, std::span<float> second_sound) {
-  gain_stage(first_fx, first_sound);
-  gain_stage(second_fx, second_sound);
-  if (first_fx.eq) design_equaliser(first, first_fx);
-  if (second_fx.eq) design_equaliser(second, second_fx);
-  const Voice second_voice{second, second_fx, second_sound};
-  run_stages({first, first_fx, first_sound}, &second_voice);
-  delay(first, first_fx, first_sound);
-  delay(second, second_fx, second_sound);
+void apply_effects(std::span<const EffectsVoice> voices) {
+  for (const EffectsVoice& voice : voices) {
+    gain_stage(*voice.fx, voice.sound);
+    if (voice.fx->eq) design_equaliser(*voice.processor, *voice.fx);
+  }
+  run_stages(voices);
+  for (const EffectsVoice& voice : voices) delay(*voice.processor, *voice.fx, voice.sound);
 }
 
 float fader_gain(const InputConfig& config, std::uint64_t id, const EngineState& snapshot,

@@ -72,11 +72,21 @@ void apply_effects(Processor& processor, const AudioFx& fx, std::span<float> sou
 // Whether two inputs' effects can run together: the same stages are on.
 bool pairs_with(const AudioFx& a, const AudioFx& b);
 
-// apply_effects on two inputs at once, with the same result as one after the other: the two
-// run side by side in the processor's vector lanes, so that each hides the other's waits on
-// its running state. For inputs that pair (`pairs_with`), with sounds of the same even length.
-void apply_effects(Processor& first, const AudioFx& first_fx, std::span<float> first_sound, Processor& second,
-                   const AudioFx& second_fx, std::span<float> second_sound);
+// One input's part in effects run together; pointers are never null.
+struct EffectsVoice {
+  Processor* processor;
+  const AudioFx* fx;
+  std::span<float> sound;
+};
+
+// The most inputs whose effects run together.
+inline constexpr std::size_t voices_per_pass = 4;
+
+// apply_effects on up to voices_per_pass inputs at once (at least one), with the same result as
+// one after the other: they run side by side in the processor's vector lanes, so that each
+// hides the others' waits on its running state. For inputs that pair (`pairs_with`); with
+// several, their sounds are of the same even length.
+void apply_effects(std::span<const EffectsVoice> voices);
 
 // The fader gain of input `id`: 0 when muted, else F × volume², where F is 1 unless the input
 // follows video, in which case F is how much of its picture is on air (transition progress at

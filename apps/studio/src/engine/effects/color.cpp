@@ -22,8 +22,12 @@ using i32 = std::int32_t;
 constexpr float luma_r = 0.2126f, luma_g = 0.7152f, luma_b = 0.0722f;
 constexpr std::size_t chunk = 256;  // pixels; the planes stay in the first-level cache
 
+// Each channel's value by byte, after the whole correction where that is per channel.
+using ChannelValues = std::array<std::array<float, 256>, 3>;
+
 struct Plan {
   std::array<float, 3> scale;  // gain / 255, or 1 / 255 without correction
+  const ChannelValues* values;  // when set, gives the planes, corrected: no scale, no `correct`
   bool correct;
   float saturation;
   float contrast;
@@ -84,6 +88,14 @@ struct Planes {
   for (std::size_t i = 0; i < n; ++i) {
     const u32 p = load_pixel(row + i * 4);
     for (int k = 0; k < 3; ++k) planes.c[k][i] = float((p >> (8 * k)) & 0xFF) * plan.scale[k];
+  }
+}
+
+[[gnu::always_inline]] inline void look_up_values(const std::uint8_t* row, std::size_t n,
+                                                  const ChannelValues& values, Planes& planes) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const u32 p = load_pixel(row + i * 4);
+    for (int k = 0; k < 3; ++k) planes.c[k][i] = values[k][(p >> (8 * k)) & 0xFF];
   }
 }
 
@@ -174,8 +186,12 @@ void color_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
   for (std::size_t start = 0; start < width; start += chunk) {
     const std::size_t n = std::min(chunk, width - start);
     std::uint8_t* pixels = row + start * 4;
-    unpack(pixels, n, plan, planes);
-    if (plan.correct) correct(n, plan, planes);
+    if (plan.values) {
+      look_up_values(pixels, n, *plan.values, planes);
+    } else {
+      unpack(pixels, n, plan, planes);
+      if (plan.correct) correct(n, plan, planes);
+    }
     if (plan.lattice) look_up(n, *plan.lattice, planes);
     pack(planes, n, pixels);
   }
@@ -209,11 +225,10 @@ void for_each_row(media::Frame& frame, const RowWork& work) {
 }
 
 // The whole correction of one channel value at saturation 1, written out as the rule says.
-std::uint8_t corrected_byte(int value, int channel, const ColorCorrection& correction) {
+float corrected_value(int value, int channel, const ColorCorrection& correction) {
   float c = float(value) / 255.0f * correction.gain[channel];
   c = clamp_or_low((c - 0.5f) * correction.contrast + 0.5f + correction.brightness, 0.0f, 1.0f);
-  c = std::pow(c, 1.0f / nan_max(correction.gamma, min_gamma));
-  return static_cast<std::uint8_t>(clamp_or_low(c, 0.0f, 1.0f) * 255.0f + 0.5f);
+  return std::pow(c, 1.0f / nan_max(correction.gamma, min_gamma));
 }
 
 }  // namespace
@@ -223,18 +238,27 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
   if (!correct && !lut) return;
   const std::size_t width = frame.width;
 
-  // At saturation 1 the luma drops out and the whole correction is per channel: a table per
-  // channel of every byte's result.
-  if (correct && correction.saturation == 1.0f && !lut) {
+  // At saturation 1 the luma drops out and the whole correction is per channel: each
+  // channel's byte alone gives its result, or the LUT's input, so no pixel computes a power.
+  const bool per_channel = correct && correction.saturation == 1.0f;
+  if (per_channel && !lut) {
     color_kernels::ChannelTables tables;
     for (int c = 0; c < 3; ++c)
-      for (int v = 0; v < 256; ++v) tables[c][v] = std::uint32_t{corrected_byte(v, c, correction)} << (8 * c);
+      for (int v = 0; v < 256; ++v) {
+        const float value = clamp_or_low(corrected_value(v, c, correction), 0.0f, 1.0f);
+        tables[c][v] = std::uint32_t(value * 255.0f + 0.5f) << (8 * c);
+      }
     for_each_row(frame, [&](std::uint8_t* row) { color_kernels::table_row(row, width, tables); });
     return;
   }
+  color_kernels::ChannelValues values;
+  if (per_channel)
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 256; ++v) values[c][v] = corrected_value(v, c, correction);
 
   color_kernels::Plan plan{};
   for (int c = 0; c < 3; ++c) plan.scale[c] = (correct ? correction.gain[c] : 1.0f) / 255.0f;
+  plan.values = per_channel ? &values : nullptr;
   plan.correct = correct;
   plan.saturation = correction.saturation;
   plan.contrast = correction.contrast;
