@@ -141,8 +141,11 @@ Studio with_dialog(Dialog dialog) {
 // The edit dialog open on the Picture tab of the first input, nothing changing.
 void BM_EditDialogPictureUnchanged(benchmark::State& state) {
   application();
-  Studio s = busy_studio();
-  Window w(with_dialog(Dialog::EditInput{.config = s.inputs[0].config, .id = 1, .tab = EditTab::Picture}));
+  Dialog::EditInput edit;
+  edit.config = busy_studio().inputs[0].config;
+  edit.id = 1;
+  edit.tab = EditTab::Picture;
+  Window w(with_dialog(std::move(edit)));
   for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
   state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
 }
@@ -151,8 +154,10 @@ BENCHMARK(BM_EditDialogPictureUnchanged)->Unit(benchmark::kMillisecond);
 // The settings dialog open on Shortcuts (a row per action over sixteen inputs), nothing changing.
 void BM_SettingsShortcutsUnchanged(benchmark::State& state) {
   application();
-  Studio s = busy_studio();
-  Window w(with_dialog(Dialog::Settings{.edited = s.settings, .tab = SettingsTab::Shortcuts}));
+  Dialog::Settings settings;
+  settings.edited = busy_studio().settings;
+  settings.tab = SettingsTab::Shortcuts;
+  Window w(with_dialog(std::move(settings)));
   for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
   state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
 }

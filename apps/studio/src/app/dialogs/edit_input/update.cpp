@@ -30,7 +30,9 @@ ui::Task<Message> handle(Studio& s, const Message::Edit& m) {
   const auto current = s.engine->inputs();
   const auto found = std::ranges::find_if(current, [&](const InputInfo& i) { return i.id == m.id; });
   if (found == current.end()) return {};
-  Dialog::EditInput dialog{.config = found->config, .id = m.id};
+  Dialog::EditInput dialog;
+  dialog.config = found->config;
+  dialog.id = m.id;
   if (found->config.kind.is<media::SourceKind::Camera>()) dialog.audio_devices = media::devices::list("Audio/Source");
   if (const auto* tmpl = found->config.kind.get_if<media::SourceKind::Template>())
     dialog.template_fields = template_fields(tmpl->path);
