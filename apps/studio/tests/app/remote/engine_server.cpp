@@ -1,8 +1,11 @@
 #include "engine_server.hpp"
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "app/remote/server.hpp"
 #include "engine/shared.hpp"

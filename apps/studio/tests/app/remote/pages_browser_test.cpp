@@ -102,6 +102,9 @@ class PagesInChromium : public EngineServerTest {
 };
 
 TEST_F(PagesInChromium, ControllerShowsNamesAsTextAndItsButtonsQueueActions) {
+  Json state = Json::parse(live.ctx.state->get());
+  state["overlays"][0] = live.second;
+  live.ctx.state->set(state.dump());
   page->open(url("/"));
   ASSERT_TRUE(tiles_shown());
   EXPECT_EQ(texts("#inputs .n"), Json({std::string("1 · ") + hostile_name, "2 · Camera 2"}));
@@ -110,6 +113,8 @@ TEST_F(PagesInChromium, ControllerShowsNamesAsTextAndItsButtonsQueueActions) {
   EXPECT_EQ(page->evaluate("[...document.querySelectorAll('#inputs .tile')].map((t) => t.className)"),
             Json({"tile live", "tile prev"}));
   EXPECT_EQ(texts("#stingers button"), Json({"S2", "S5"}));
+  EXPECT_EQ(texts("#inputs button.on"), Json({"1"}));
+  EXPECT_EQ(texts("#inputs .tile:nth-child(2) button.on"), Json({"1"})) << "input 2 on overlay 1";
 
   settle();
   queued();  // nothing the page sends by itself is an action, but start from an empty queue
@@ -211,6 +216,10 @@ TEST_F(PagesInChromium, LanLivePlayerIsPinnedAndATamperedCopyIsRefused) {
                                                {{"name", "Access-Control-Allow-Origin"}, {"value", "*"}}})},
               {"body", tampered_player}});
   ASSERT_TRUE(page->wait_until("window.__scriptFailed === true"));
+  EXPECT_TRUE(page->channel().wait_event([](const Json& event) {
+    return method_of(event) == "Log.entryAdded" &&
+           event["params"]["entry"].value("text", "").find("'integrity' attribute") != std::string::npos;
+  })) << "refused for its digest";
   EXPECT_EQ(page->evaluate("(() => { const s = document.querySelector('head script[src]');"
                            " return [s.src, s.integrity, s.crossOrigin]; })()"),
             Json({hls_player_url, "sha384-V5ruNBgmYcC3SJRUQeNykAAAgde5gOFq/Hu0CZj7bygDP0yRIhkvX8+w0u/7mRvr", "anonymous"}));
