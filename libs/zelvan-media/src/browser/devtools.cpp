@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "browser/base64.hpp"
 #include "template/render_parts.hpp"
+#include "zelvan/base/base64.hpp"
 
 namespace zelvan::media::browser {
 

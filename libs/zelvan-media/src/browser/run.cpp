@@ -1,9 +1,4 @@
 // BrowserSource::run: waiting for the page target, then the DevTools session over a WebSocket.
-#include <boost/asio/connect.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -11,20 +6,15 @@
 
 #include "browser/devtools.hpp"
 #include "zelvan/media/browser.hpp"
+#include "zelvan/media/devtools_connection.hpp"
 #include "zelvan/media/http.hpp"
 
 namespace zelvan::media {
 namespace {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
 using Clock = std::chrono::steady_clock;
 
-// The slice of waiting for a message between two looks at the stop flag.
-constexpr auto read_slice = std::chrono::milliseconds(300);
 constexpr auto discovery_request_limit = std::chrono::milliseconds(1000);
-constexpr auto connect_limit = std::chrono::seconds(5);
 constexpr std::uint64_t min_message_bytes = 16ull << 20;
 
 // The longest message a screencast of width × height can need: a PNG a little over the raw
@@ -55,109 +45,21 @@ Target wait_for_target(const BrowserSource& source, std::uint16_t port, const st
   }
 }
 
-// One DevTools connection. Every operation runs the I/O context on the calling thread in
-// slices, so a stop is seen while a read waits; a timed-out Beast read would close the stream,
-// so the read is never timed out, only waited for.
+// Commands with ids counted from 1, over one DevTools connection.
 class Session {
  public:
-  Session(const std::atomic<bool>& stop, std::uint64_t max_message) : stop_(stop) {
-    ws_.read_message_max(max_message);
-    ws_.auto_fragment(false);
-  }
+  Session(const std::atomic<bool>& stop, std::uint64_t max_message) : connection_(stop, max_message) {}
 
-  Status connect(const std::string& address, std::uint16_t port) {
-    const std::string target = address.substr(fmt::format("ws://127.0.0.1:{}", port).size());
-    beast::error_code result;
-    bool done = false;
-    auto& stream = beast::get_lowest_layer(ws_);
-    stream.expires_after(connect_limit);
-    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
-    stream.async_connect(endpoint, [&](beast::error_code ec) {
-      if (ec) {
-        result = ec;
-        done = true;
-        return;
-      }
-      ws_.async_handshake(fmt::format("127.0.0.1:{}", port), target, [&](beast::error_code handshake) {
-        result = handshake;
-        done = true;
-      });
-    });
-    if (!wait(done)) return ok_status();
-    if (result) return Error(result.message());
-    stream.expires_never();
-    ws_.set_option(websocket::stream_base::timeout{connect_limit, websocket::stream_base::none(), false});
-    return ok_status();
-  }
-
-  // Sends one command with the next id. A stop while it waits ends it without an error.
+  Status connect(const std::string& address, std::uint16_t port) { return connection_.connect(address, port); }
   Status send(std::string_view method, const nlohmann::json& params) {
-    const std::string text = browser::command_text(++counter_, method, params);
-    ws_.text(true);
-    beast::error_code result;
-    bool done = false;
-    ws_.async_write(asio::buffer(text), [&](beast::error_code ec, std::size_t) {
-      result = ec;
-      done = true;
-    });
-    if (!wait(done)) return ok_status();
-    if (result) return Error(result.message());
-    return ok_status();
+    return connection_.send(browser::command_text(++counter_, method, params));
   }
-
-  // Waits up to one slice for the next message. Ends with an error text when the read failed;
-  // `message` holds a text message, or stays empty.
-  std::optional<std::string> read(std::string& message) {
-    message.clear();
-    if (!reading_) {
-      reading_ = true;
-      read_done_ = false;
-      ws_.async_read(buffer_, [this](beast::error_code ec, std::size_t) {
-        read_result_ = ec;
-        read_done_ = true;
-        reading_ = false;
-      });
-    }
-    run_slice();
-    if (!read_done_) return std::nullopt;
-    read_done_ = false;
-    if (read_result_) return read_result_.message();
-    if (ws_.got_text()) message = beast::buffers_to_string(buffer_.data());
-    buffer_.consume(buffer_.size());
-    return std::nullopt;
-  }
-
-  void close() {
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
-  }
+  std::optional<std::string> read(std::string& message) { return connection_.read(message); }
+  void close() { connection_.close(); }
 
  private:
-  void run_slice() {
-    io_.restart();
-    io_.run_for(read_slice);
-  }
-
-  // Runs slices until `done`; false when the stop flag cut the wait short.
-  bool wait(const bool& done) {
-    while (!done) {
-      if (stop_.load()) {
-        close();
-        return false;
-      }
-      run_slice();
-    }
-    return true;
-  }
-
-  const std::atomic<bool>& stop_;
-  asio::io_context io_;
-  websocket::stream<beast::tcp_stream> ws_{io_};
-  beast::flat_buffer buffer_;
+  browser::DevToolsConnection connection_;
   std::uint64_t counter_ = 0;
-  bool reading_ = false;
-  bool read_done_ = false;
-  beast::error_code read_result_;
 };
 
 Status run_session(Session& session, bool transparent, std::uint32_t width, std::uint32_t height,

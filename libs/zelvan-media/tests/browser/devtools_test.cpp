@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "../../src/browser/base64.hpp"
 #include "../../src/browser/devtools.hpp"
 
 namespace zelvan::media::browser {
@@ -9,27 +8,6 @@ namespace {
 // A 2 × 1 PNG: an opaque red pixel, then an opaque blue one.
 constexpr const char* red_blue_png =
     "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=";
-
-TEST(Base64Test, DecodesOnlyStrictPaddedStandardText) {
-  const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
-      {"", std::string()},
-      {"Zg==", std::string("f")},
-      {"Zm8=", std::string("fo")},
-      {"Zm9v", std::string("foo")},
-      {"Zm9vYmFy", std::string("foobar")},
-      {"+/+/", std::string("\xfb\xff\xbf")},
-      {"Zg", std::nullopt},          // unpadded
-      {"Zm9", std::nullopt},         // length not a multiple of 4
-      {"Zh==", std::nullopt},        // padding bits set
-      {"Zm9=", std::nullopt},        // padding bits set
-      {"Z===", std::nullopt},        // too much padding
-      {"Zg==Zm9v", std::nullopt},    // padding inside
-      {"Zm9v\nYmFy", std::nullopt},  // line break
-      {"-_-_", std::nullopt},        // URL alphabet
-      {"Zm 9", std::nullopt},
-  };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(decode_base64(text), expected) << text;
-}
 
 TEST(DevToolsTest, CommandsAreCompactWithKeysInOrder) {
   EXPECT_EQ(command_text(1, "Page.enable", nlohmann::json::object()), R"({"id":1,"method":"Page.enable","params":{}})");

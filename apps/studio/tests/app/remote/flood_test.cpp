@@ -1,6 +1,7 @@
-// A bounded flood against the running server: many requests at once, slow clients holding
-// every connection the server allows, and malformed requests. Afterwards the state route still
-// answers at once.
+// A bounded flood against the server over a running engine: many requests at once, slow
+// clients holding every connection the server allows, and malformed requests. Afterwards the
+// state route still answers, and the mixer, which shares the machine with the server's
+// workers, made no frame late meanwhile.
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -8,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "remote_server.hpp"
+#include "engine_server.hpp"
+#include "http_client.hpp"
 
 namespace zelvan::studio::remote::testing {
 namespace {
@@ -28,7 +30,15 @@ void from_threads(const std::function<void()>& each) {
   for (auto& thread : threads) thread.join();
 }
 
-TEST_F(RemoteServerTest, FloodLeavesTheStateRouteAnswering) {
+class FloodTest : public EngineServerTest {
+ protected:
+  std::uint16_t port() const { return live.ctx.port; }
+  Reply get(const std::string& target) { return fetch(port(), {"GET", target, {}, {}}); }
+};
+
+TEST_F(FloodTest, FloodLeavesTheStateRouteAnsweringAndNoFrameLate) {
+  const std::uint64_t late_before = live.engine->stats().late_frames;
+  const std::uint64_t tick_before = live.engine->monitors().tick;
   std::atomic<int> answered{0};
   from_threads([&] {
     if (raw_exchange(port(), "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n").starts_with("HTTP/1.1 200"))
@@ -54,7 +64,11 @@ TEST_F(RemoteServerTest, FloodLeavesTheStateRouteAnswering) {
     }
     EXPECT_EQ(get("/api/state").status, 200);
   }
-  EXPECT_EQ(get("/api/state").status, 200);
+  const Reply state = get("/api/state");
+  EXPECT_EQ(state.status, 200);
+  EXPECT_EQ(state.body, live.ctx.state->get());
+  EXPECT_GT(live.engine->monitors().tick, tick_before) << "the mixer ran through the flood";
+  EXPECT_EQ(live.engine->stats().late_frames, late_before);
 }
 
 }  // namespace

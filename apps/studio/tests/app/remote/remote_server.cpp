@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "app/remote/server.hpp"
+#include "hls_set.hpp"
 
 namespace zelvan::studio::remote::testing {
 namespace {
@@ -18,8 +20,7 @@ void write_file(const std::filesystem::path& path, const std::string& bytes) {
 std::filesystem::path make_livelan_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "remote-test-XXXXXX").string();
   const std::filesystem::path folder = ::mkdtemp(pattern.data());
-  write_file(folder / "live.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nsegment00001.ts\n");
-  write_file(folder / "segment00001.ts", std::string(188, 'G'));
+  if (!write_hls_set(folder)) std::fprintf(stderr, "no LAN-live set in %s\n", folder.c_str());
   write_file(folder / "index.html", "<p>not served</p>");
   write_file(folder.parent_path() / (folder.filename().string() + "-outside.ts"), "outside");
   std::filesystem::create_symlink(folder.parent_path() / (folder.filename().string() + "-outside.ts"), folder / "link.ts");
@@ -29,21 +30,29 @@ std::filesystem::path make_livelan_folder() {
 
 }  // namespace
 
+const std::filesystem::path& livelan_folder() {
+  static const std::filesystem::path* folder = [] {
+    auto* made = new std::filesystem::path(make_livelan_folder());
+    std::atexit([] {
+      std::error_code ignored;
+      const auto& folder = livelan_folder();
+      std::filesystem::remove(folder.parent_path() / (folder.filename().string() + "-outside.ts"), ignored);
+      std::filesystem::remove_all(folder, ignored);
+    });
+    return made;
+  }();
+  return *folder;
+}
+
 LiveServer& live_server() {
   static LiveServer* live = [] {
     auto* made = new LiveServer;
     made->engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
-    made->livelan = make_livelan_folder();
+    made->livelan = livelan_folder();
     auto started = start(0, "", made->engine, made->livelan);
     if (!started) std::abort();
     made->ctx = std::move(started).value();
-    std::atexit([] {
-      std::error_code ignored;
-      const auto folder = live_server().livelan;
-      live_server().ctx = {};
-      std::filesystem::remove(folder.parent_path() / (folder.filename().string() + "-outside.ts"), ignored);
-      std::filesystem::remove_all(folder, ignored);
-    });
+    std::atexit([] { live_server().ctx = {}; });
     return made;
   }();
   return *live;

@@ -22,6 +22,10 @@ struct LiveServer {
 // Made on first use, dropped at exit.
 LiveServer& live_server();
 
+// The LAN-live folder of every test server: a real HLS set beside files that must not be served
+// (index.html, a link to a file outside, a FIFO). Made on first use, removed at exit.
+const std::filesystem::path& livelan_folder();
+
 class RemoteServerTest : public ::testing::Test {
  protected:
   void SetUp() override;

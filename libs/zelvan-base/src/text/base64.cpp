@@ -1,9 +1,9 @@
-#include "browser/base64.hpp"
+#include "zelvan/base/base64.hpp"
 
 #include <array>
 #include <cstdint>
 
-namespace zelvan::media::browser {
+namespace zelvan {
 namespace {
 
 constexpr std::uint8_t invalid = 0xFF;
@@ -47,4 +47,4 @@ std::optional<std::string> decode_base64(std::string_view text) {
   return out;
 }
 
-}  // namespace zelvan::media::browser
+}  // namespace zelvan
