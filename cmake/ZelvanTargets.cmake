@@ -18,13 +18,15 @@ function(zelvan_library target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCES_DIR})
 endfunction()
 
-# zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN])
+# zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN] [ONE_PROCESS suite...])
 # OWN_MAIN: the tests bring their own main() (e.g. to create a QApplication on the offscreen platform).
+# ONE_PROCESS: suites that share a heavy real component (a browser, an office suite, a streaming
+# server) run as one test each, so the component starts once rather than once per test.
 function(zelvan_tests target)
   if(NOT ZELVAN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS;ONE_PROCESS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -40,7 +42,18 @@ function(zelvan_tests target)
   endif()
   # One variable only: discovered tests lose every list entry after the first, so anything else a
   # test needs is compiled in (zelvan-testing) or set by the test's own main.
+  set(filter)
+  if(ARG_ONE_PROCESS)
+    list(TRANSFORM ARG_ONE_PROCESS APPEND ".*" OUTPUT_VARIABLE suite_patterns)
+    list(JOIN suite_patterns ":" joined)
+    set(filter TEST_FILTER "-${joined}")
+    foreach(suite ${ARG_ONE_PROCESS})
+      add_test(NAME ${suite} COMMAND ${target} --gtest_filter=${suite}.*)
+      set_tests_properties(${suite} PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}")
+    endforeach()
+  endif()
   gtest_discover_tests(${target}
+    ${filter}
     PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}"
     DISCOVERY_TIMEOUT 60
     DISCOVERY_MODE PRE_TEST)
