@@ -28,8 +28,7 @@ El centered(std::string text, unsigned size) {
 
 ui::Scrollable<Message> scroll_area(El content) {
   constexpr float bar = 10;
-  constexpr float gap = 4;
-  return ui::scrollable<Message>(ui::container<Message>(std::move(content)).padding(ui::Padding(0, bar + gap, 0, 0)))
+  return ui::scrollable<Message>(ui::container<Message>(std::move(content)).padding(ui::Padding(0, scroll_bar_room, 0, 0)))
       .scrollbar(ui::Scrollbar{.width = bar, .scroller_width = bar});
 }
 

@@ -41,7 +41,9 @@ El tip(El button, std::string tip);
 El centered(std::string text, unsigned size);
 
 // A vertical scroll area with a 10-pixel bar; the content keeps clear of the bar, which is drawn
-// over the area's right edge, so no button ends under it.
+// over the area's right edge, so no button ends under it. The content is `scroll_bar_room`
+// narrower than the area.
+inline constexpr float scroll_bar_room = 14;
 ui::Scrollable<Message> scroll_area(El content);
 
 // Button look of a choice: the theme's secondary look (stronger under the pointer, faded while

@@ -20,6 +20,7 @@ using M = Message;
 using D = Dialog;
 
 constexpr float card_max_height = 820;
+constexpr float card_padding = 18;
 constexpr ui::Color scrim_color = ui::black.with_alpha(0.55f);
 
 template <class... F>
@@ -51,14 +52,16 @@ El frame(const Dialog& dialog, El body) {
                              .padding(ui::Padding(5, 10))
                              .style(ui::button_style::text)
                              .on_press(M::CloseDialog{}))
+                  .padding(ui::Padding(0, pieces::scroll_bar_room, 0, 0))
                   .align_y(ui::Align::Center);
+  // The body's scroll bar sits in the card's right padding, so the body is as wide as the title.
   // Presses on the card, its padding included, never reach the scrim.
   El card = ui::container<M>(ui::column<M>(std::move(header),
                                            pieces::scroll_area(std::move(body)).width(ui::Fill))
                                  .spacing(14))
                 .width(card_width(dialog))
                 .max_height(card_max_height)
-                .padding(18)
+                .padding(ui::Padding(card_padding, card_padding - pieces::scroll_bar_room, card_padding, card_padding))
                 .style(ui::panel)
                 .opaque()
                 .id("dialog-card");
