@@ -77,19 +77,32 @@ void reap(pid_t pid) {
   ::_exit(127);
 }
 
+// What the guard runs: a shell, because a forked copy of us that never execs would hold our
+// whole memory image, and every page we changed later would then be copied. Reading its input
+// ends when the last writer of the pipe is gone.
+constexpr const char* guard_script = R"(read -r _; kill -s KILL -- "-$1")";
+constexpr const char* shell = "/bin/sh";
+
 // Joins the program's group and waits until the last writer of `pipe` is gone: we have ended,
-// or let the program go. Then kills the group, itself included.
-[[noreturn]] void guard(pid_t group, int pipe) {
+// or let the program go. Then kills the group, itself included. Only SIGKILL ends it before.
+[[noreturn]] void guard(char* const* argv, pid_t group, int pipe) {
   ::setpgid(0, group);
-  ::prctl(PR_SET_NAME, "zelvan-guard");
   sigset_t all;
   sigfillset(&all);
-  ::sigprocmask(SIG_SETMASK, &all, nullptr);
+  ::sigprocmask(SIG_SETMASK, &all, nullptr);  // kept across exec
+  ::dup2(pipe, STDIN_FILENO);
+  const int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+  }
   // Only the pipe stays open: a copy of a write end held here would keep some pipe open forever.
-  if (pipe != 3) ::dup2(pipe, 3);
-  ::syscall(SYS_close_range, 4u, ~0u, 0u);
+  ::syscall(SYS_close_range, 3u, ~0u, 0u);
+  // No environment: nothing of ours (BASH_ENV and the like) can change what the shell runs.
+  char* const no_environment[] = {nullptr};
+  ::execve(shell, argv, no_environment);
   char byte = 0;
-  while (::read(3, &byte, 1) < 0 && errno == EINTR) {
+  while (::read(STDIN_FILENO, &byte, 1) < 0 && errno == EINTR) {
   }
   ::kill(-group, SIGKILL);
   ::_exit(0);
@@ -118,9 +131,14 @@ Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& args, O
   ChildProcess child(pid);  // from here on, leaving ends it
   report.close_end(1);
 
+  std::string group = std::to_string(pid);
+  std::string name = "zelvan-guard";
+  std::string option = "-c";
+  std::string script = guard_script;
+  char* const guard_argv[] = {name.data(), option.data(), script.data(), name.data(), group.data(), nullptr};
   const pid_t keeper = ::fork();
   if (keeper < 0) return Error(std::strerror(errno));
-  if (keeper == 0) guard(pid, guard_pipe.fd[0]);
+  if (keeper == 0) guard(guard_argv, pid, guard_pipe.fd[0]);
   ::setpgid(keeper, pid);
   child.guard_ = keeper;
   child.guard_pipe_ = guard_pipe.release(1);

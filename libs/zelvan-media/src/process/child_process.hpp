@@ -1,9 +1,9 @@
 #pragma once
 // Outside programs (the browser, LibreOffice, pdftoppm) started so that they never outlive us.
 //
-// The program runs as the leader of a process group of its own, beside a guard: a small forked
-// copy of this process in the same group that blocks on a pipe only we hold open. However we
-// end, SIGKILL included, the kernel closes the pipe and the guard kills the whole group, so the
+// The program runs as the leader of a process group of its own, beside a guard: a small shell
+// ("zelvan-guard") in the same group that waits on a pipe only we hold open. However we end,
+// SIGKILL included, the kernel closes the pipe and the guard kills the whole group, so the
 // helpers the program started (LibreOffice's soffice.bin under its launcher) end too. The
 // leader also gets SIGKILL at once when the thread that started it ends.
 //
