@@ -3,7 +3,7 @@
 // ZELVAN_FAKE_BROWSER_LOG and behaves as ZELVAN_FAKE_BROWSER_MODE says:
 //   exit    ends at once;
 //   silent  never opens its debugging port;
-//   frames  offers one page target, then sends noise, a broken frame and a good 2 × 1 PNG
+//   frames  offers one page target, answers the navigation as a page that loaded, then sends noise, a broken frame and a good 2 × 1 PNG
 //           (red, blue) without a session id, and reads until the client goes;
 //   close   as frames, then closes the connection after the good frame's acknowledgement.
 #include <boost/asio/ip/tcp.hpp>
@@ -72,6 +72,9 @@ void run_page(asio::ip::tcp::socket socket, const http::request<http::string_bod
     ws.read(buffer);
     const std::string text = beast::buffers_to_string(buffer.data());
     log_line(text);
+    // Commands begin {"id":N, (keys in order): the navigation is answered as a page that loaded.
+    if (text.find("Page.navigate") != std::string::npos)
+      send_text(ws, R"({"id":)" + std::to_string(std::stoull(text.substr(6))) + R"(,"result":{"frameId":"FAKE"}})");
     if (text.find("Page.startScreencast") != std::string::npos) break;
   }
   send_text(ws, "not json");

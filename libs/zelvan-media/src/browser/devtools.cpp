@@ -2,8 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "template/render_parts.hpp"
 #include "zelvan/base/base64.hpp"
+#include "zelvan/base/text.hpp"
 
 namespace zelvan::media::browser {
 
@@ -60,15 +64,75 @@ std::optional<ScreencastFrame> screencast_frame(std::string_view message) {
   return frame;
 }
 
+namespace {
+
+// The browser's screencast pictures hold its compositor's premultiplied colours, whatever the
+// format says; a Frame holds straight alpha.
+void unpremultiply(Frame& frame) {
+  for (std::size_t i = 0; i < frame.data.size(); i += 4) {
+    std::uint8_t* p = &frame.data[i];
+    const unsigned alpha = p[3];
+    if (alpha == 0 || alpha == 255) continue;
+    for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255u, (p[c] * 255u + alpha / 2) / alpha));
+  }
+}
+
+// `image` stretched to width × height with nearest sampling, its pixels copied as they are.
+std::optional<Frame> stretched(const Frame& image, std::uint32_t width, std::uint32_t height) {
+  auto frame = Frame::blank(width, height);
+  if (!frame) return std::nullopt;
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint64_t sy = std::uint64_t{y} * image.height / height;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint64_t sx = std::uint64_t{x} * image.width / width;
+      std::memcpy(&frame->data[(std::uint64_t{y} * width + x) * 4], &image.data[(sy * image.width + sx) * 4], 4);
+    }
+  }
+  return std::move(frame).value();
+}
+
+}  // namespace
+
 std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height) {
   const auto bytes = decode_base64(base64);
   if (!bytes) return std::nullopt;
-  const auto image = decode_picture(*bytes);
-  if (!image) return std::nullopt;
-  auto frame = Frame::blank(width, height);
-  if (!frame) return std::nullopt;
-  frame->draw(*image, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
-  return std::move(frame).value();
+  auto image = decode_picture(*bytes);
+  if (!image || image->width == 0 || image->height == 0) return std::nullopt;
+  unpremultiply(*image);
+  if (image->width == width && image->height == height) return image;
+  return stretched(*image, width, height);
+}
+
+bool script_address(std::string_view url) {
+  // As a browser reads an address: blanks and control characters before it and tabs and line
+  // breaks anywhere in it do not count, nor does the case of the scheme.
+  constexpr std::string_view script = "javascript:";
+  std::string start;
+  for (const char c : url) {
+    if (start.empty() && static_cast<unsigned char>(c) <= ' ') continue;
+    if (c == '\t' || c == '\n' || c == '\r') continue;
+    start += c;
+    if (start.size() == script.size()) break;
+  }
+  return ascii_lower(start) == script;
+}
+
+std::optional<NavigationReply> navigation_reply(std::string_view message, std::uint64_t id) {
+  const auto reply = nlohmann::json::parse(message, nullptr, /*allow_exceptions=*/false);
+  if (!reply.is_object()) return std::nullopt;
+  const auto found = reply.find("id");
+  if (found == reply.end() || !found->is_number_unsigned() || found->get<std::uint64_t>() != id) return std::nullopt;
+  NavigationReply answer;
+  // A refused command carries "error"; a navigation that failed carries "errorText".
+  if (const auto error = reply.find("error"); error != reply.end()) {
+    const auto text = error->is_object() ? error->find("message") : error->end();
+    answer.error = text != error->end() && text->is_string() ? text->get<std::string>() : error->dump();
+  } else if (const auto result = reply.find("result"); result != reply.end() && result->is_object()) {
+    const auto text = result->find("errorText");
+    if (text != result->end() && text->is_string() && !text->get_ref<const std::string&>().empty())
+      answer.error = text->get<std::string>();
+  }
+  return answer;
 }
 
 }  // namespace zelvan::media::browser

@@ -35,8 +35,20 @@ struct ScreencastFrame {
 };
 std::optional<ScreencastFrame> screencast_frame(std::string_view message);
 
-// The frame of width × height that an event's Base64 image makes, stretched over transparent
-// black; none when the data is not Base64 or not a PNG or JPEG picture.
+// The frame of width × height that an event's Base64 image makes: its premultiplied colours made
+// straight, stretched with nearest sampling; none when the data is not Base64 or not a PNG or
+// JPEG picture.
 std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height);
+
+// Whether the browser would read `url` as a "javascript:" address: script to run in the page it
+// shows, not a page.
+bool script_address(std::string_view url);
+
+// The reply to command `id` (none for any other message): the error of a refused command or of
+// a navigation that failed ("net::ERR_CONNECTION_REFUSED"), none when it succeeded.
+struct NavigationReply {
+  std::optional<std::string> error;
+};
+std::optional<NavigationReply> navigation_reply(std::string_view message, std::uint64_t id);
 
 }  // namespace zelvan::media::browser

@@ -7,20 +7,18 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "process/child_process.hpp"
 #include "zelvan/base/utf8.hpp"
 #include "zelvan/media/browser.hpp"
 
@@ -37,9 +35,14 @@ bool executable_file(const std::string& path) {
 
 // Every browser still running, by child id, with its profile folder. Whoever takes an entry out
 // ends that browser, so a child is killed and reaped exactly once.
+struct Launched {
+  ChildProcess process;
+  std::filesystem::path profile;
+};
+
 struct Running {
   std::mutex mutex;
-  std::map<pid_t, std::filesystem::path> browsers;  // guarded by mutex
+  std::map<pid_t, Launched> browsers;  // guarded by mutex
 };
 
 Running& running() {
@@ -47,13 +50,10 @@ Running& running() {
   return instance;
 }
 
-void end_browser(pid_t pid, const std::filesystem::path& profile) {
-  ::kill(-pid, SIGKILL);
-  ::kill(pid, SIGKILL);
-  while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+void end_browser(Launched& browser) {
+  browser.process.end();
   std::error_code ignored;
-  std::filesystem::remove_all(profile, ignored);  // removes links, never what they point at
+  std::filesystem::remove_all(browser.profile, ignored);  // removes links, never what they point at
 }
 
 std::filesystem::path temporary_folder() {
@@ -65,29 +65,6 @@ Result<std::filesystem::path> make_profile(std::uint16_t port) {
   std::string name = (temporary_folder() / fmt::format("zelvan-browser-{}-XXXXXX", port)).string();
   if (!::mkdtemp(name.data())) return Error(std::strerror(errno)).context("profile folder");
   return std::filesystem::path(name);
-}
-
-// In the child between fork and exec: only async-signal-safe calls. Reports errno on `report`
-// when exec fails.
-[[noreturn]] void exec_child(const char* path, char* const* argv, pid_t parent, int report) {
-  ::setpgid(0, 0);
-  // The browser dies with the thread that started it, even when this process is killed.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (::getppid() != parent) ::_exit(127);
-  sigset_t all;
-  sigemptyset(&all);
-  ::sigprocmask(SIG_SETMASK, &all, nullptr);
-  // Descriptors of the studio (sockets, files) stay out of the browser.
-  ::syscall(SYS_close_range, 3u, ~0u, 4u /* CLOSE_RANGE_CLOEXEC */);
-  const int null = ::open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-  }
-  ::execv(path, argv);
-  const int error = errno;
-  [[maybe_unused]] auto written = ::write(report, &error, sizeof error);
-  ::_exit(127);
 }
 
 }  // namespace
@@ -130,12 +107,12 @@ Result<std::uint16_t> free_port() {
 }
 
 void shutdown_all() {
-  std::map<pid_t, std::filesystem::path> browsers;
+  std::map<pid_t, Launched> browsers;
   {
     std::lock_guard lock(running().mutex);
     browsers.swap(running().browsers);
   }
-  for (const auto& [pid, profile] : browsers) end_browser(pid, profile);
+  for (auto& [pid, browser] : browsers) end_browser(browser);
 }
 
 }  // namespace browser
@@ -156,40 +133,18 @@ Result<BrowserSource> BrowserSource::launch(const std::string& browser, std::uin
                                    fmt::format("--user-data-dir={}", profile->string()),
                                    fmt::format("--window-size={},{}", width, height),
                                    "about:blank"};
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) {
-    Error error = Error(std::strerror(errno)).context(browser);
+  // Registered under the lock it is started under, so shutdown_all never misses a child.
+  std::unique_lock lock(running().mutex);
+  auto child = ChildProcess::start(args, ChildProcess::Output::discarded);
+  if (!child) {
+    lock.unlock();
     std::error_code ignored;
     std::filesystem::remove_all(*profile, ignored);
-    return error;
+    return std::move(child).error().context(browser);
   }
-  const pid_t parent = ::getpid();
-  // Registered before the fork, under the lock, so shutdown_all never misses a child.
-  std::unique_lock lock(running().mutex);
-  const pid_t pid = ::fork();
-  if (pid == 0) exec_child(args[0].c_str(), argv.data(), parent, report[1]);
-  ::close(report[1]);
-  int child_error = 0;
-  ssize_t got = 0;
-  if (pid > 0) {
-    running().browsers.emplace(pid, *profile);
-    lock.unlock();
-    ::setpgid(pid, pid);
-    while ((got = ::read(report[0], &child_error, sizeof child_error)) < 0 && errno == EINTR) {
-    }
-  } else {
-    child_error = errno;
-    got = sizeof child_error;
-    lock.unlock();
-  }
-  ::close(report[0]);
-  BrowserSource source(pid, *profile);
-  if (got == sizeof child_error) return Error(std::strerror(child_error)).context(browser);  // `source` cleans up
-  return source;
+  const pid_t pid = child->pid();
+  running().browsers.emplace(pid, Launched{std::move(child).value(), *profile});
+  return BrowserSource(pid, *profile);
 }
 
 BrowserSource::BrowserSource(BrowserSource&& other) noexcept
@@ -201,12 +156,12 @@ BrowserSource::~BrowserSource() {
     if (!profile_.empty()) std::filesystem::remove_all(profile_, ignored);
     return;
   }
-  bool ours = false;
+  std::optional<Launched> ours;
   {
     std::lock_guard lock(running().mutex);
-    ours = running().browsers.erase(pid_) > 0;
+    if (auto entry = running().browsers.extract(pid_)) ours.emplace(std::move(entry.mapped()));
   }
-  if (ours) end_browser(pid_, profile_);
+  if (ours) end_browser(*ours);
 }
 
 bool BrowserSource::exited() const {

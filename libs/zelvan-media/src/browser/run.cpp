@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 #include "browser/devtools.hpp"
@@ -54,6 +55,8 @@ class Session {
   Status send(std::string_view method, const nlohmann::json& params) {
     return connection_.send(browser::command_text(++counter_, method, params));
   }
+  // The id of the command sent last.
+  std::uint64_t last_id() const { return counter_; }
   std::optional<std::string> read(std::string& message) { return connection_.read(message); }
   void close() { connection_.close(); }
 
@@ -62,14 +65,31 @@ class Session {
   std::uint64_t counter_ = 0;
 };
 
+std::string seconds_text(std::chrono::milliseconds limit) {
+  return fmt::format("{:g} s", std::chrono::duration<double>(limit).count());
+}
+
 Status run_session(Session& session, bool transparent, std::uint32_t width, std::uint32_t height,
                    const std::atomic<bool>& stop, const BrowserSource::FrameCallback& on_frame,
-                   const std::string& url) {
-  for (const auto& command : browser::setup_commands(url, transparent, width, height))
+                   const std::string& url, std::chrono::milliseconds load_limit) {
+  std::optional<std::uint64_t> navigation;  // the id of Page.navigate while its reply is awaited
+  for (const auto& command : browser::setup_commands(url, transparent, width, height)) {
     if (auto sent = session.send(command.method, command.params); !sent) return sent;
+    if (command.method == "Page.navigate") navigation = session.last_id();
+  }
+  // The reply comes once the page's server has answered, or with the reason it could not be reached.
+  const auto load_deadline = Clock::now() + load_limit;
   std::string message;
   while (!stop.load()) {
     if (auto failure = session.read(message)) return Error(fmt::format("browser closed: {}", *failure));
+    if (navigation) {
+      if (auto reply = message.empty() ? std::nullopt : browser::navigation_reply(message, *navigation)) {
+        if (reply->error) return Error(*reply->error).context("the page could not be loaded");
+        navigation.reset();
+      } else if (Clock::now() > load_deadline) {
+        return Error(fmt::format("the page did not load within {}", seconds_text(load_limit)));
+      }
+    }
     if (message.empty()) continue;
     auto event = browser::screencast_frame(message);
     if (!event) continue;
@@ -85,6 +105,7 @@ Status run_session(Session& session, bool transparent, std::uint32_t width, std:
 
 Status BrowserSource::run(const std::string& url, bool transparent, std::uint32_t width, std::uint32_t height,
                           const std::atomic<bool>& stop, const FrameCallback& on_frame, BrowserTimings timings) {
+  if (browser::script_address(url)) return Error("javascript: addresses are not web pages");
   const auto path = browser::find_browser();
   if (!path) return Error("Google Chrome, Chromium or Microsoft Edge is needed for web page inputs");
   auto port = browser::free_port();
@@ -99,7 +120,7 @@ Status BrowserSource::run(const std::string& url, bool transparent, std::uint32_
   Session session(stop, message_limit(width, height));
   if (auto connected = session.connect(target.address, *port); !connected)
     return std::move(connected).error().context("DevTools connection");
-  Status result = run_session(session, transparent, width, height, stop, on_frame, url);
+  Status result = run_session(session, transparent, width, height, stop, on_frame, url, timings.load_limit);
   session.close();
   return result;  // `source` ends the browser on the way out
 }

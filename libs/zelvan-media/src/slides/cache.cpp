@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +45,40 @@ std::uint64_t fnv1a(std::string_view bytes) {
   return hash;
 }
 
+int open_folder(const fs::path& path) { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes the work folders in `root` whose lock can be taken: their studio has ended. The lock
+// is held while removing, so a studio making a folder at the same moment waits and sees it gone.
+void remove_stale_work(const fs::path& root) {
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
+    const fs::path& path = entry.path();
+    if (!path.filename().string().starts_with('.')) continue;
+    const int fd = open_folder(path);
+    if (fd < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    // Still the folder of that name: it may have been renamed into a version folder meanwhile.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
+        same_file(opened, named)) {
+      logger("zelvan_media::input")->info("removing the unfinished slides {}", path.string());
+      fs::remove_all(path, ec);
+    }
+    close(fd);
+  }
+}
+
 }  // namespace
 
 Result<fs::path> cache_root() {
   const fs::path temporary = temporary_folder();
   const fs::path root = temporary / fmt::format("zelvan-slides-{}", getuid());
-  if ((mkdir(root.c_str(), 0700) == 0 || errno == EEXIST) && private_to_user(root)) return root;
+  if ((mkdir(root.c_str(), 0700) == 0 || errno == EEXIST) && private_to_user(root)) {
+    remove_stale_work(root);
+    return root;
+  }
   logger("zelvan_media::input")->warn("the slide cache {} is not private to this user; using a fresh folder", root.string());
   return make_unique_folder(temporary / "zelvan-slides-XXXXXX");
 }
@@ -62,20 +92,46 @@ std::string version_name(const fs::path& absolute_path, std::uint32_t width, std
 }
 
 Result<WorkFolder> WorkFolder::beside(const fs::path& target) {
-  auto made = make_unique_folder(target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
-  if (!made) return std::move(made).error();
-  return WorkFolder(std::move(made).value());
+  // Between its making and its locking, another studio's sweep may take a new folder for stale
+  // and remove it: then another is made.
+  constexpr int attempts = 3;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    auto made = make_unique_folder(target.parent_path() / ("." + target.filename().string() + ".XXXXXX"));
+    if (!made) return std::move(made).error();
+    const int fd = open_folder(*made);
+    if (fd < 0) return os_error(*made);
+    int locked = 0;
+    while ((locked = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (locked != 0) {
+      Error error = os_error(*made);
+      close(fd);
+      return error;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_nlink > 0) return WorkFolder(std::move(made).value(), fd);
+    close(fd);
+  }
+  return Error("removed by another studio while it was made").context(target.string());
+}
+
+void WorkFolder::unlock() {
+  if (lock_ >= 0) close(lock_);
+  lock_ = -1;
 }
 
 WorkFolder::~WorkFolder() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
+  if (!path_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  unlock();
 }
 
 Status WorkFolder::move_to(const fs::path& target) {
   if (rename(path_.c_str(), target.c_str()) != 0) return os_error(target);
   path_.clear();
+  unlock();
   return ok_status();
 }
 

@@ -17,10 +17,10 @@ enum class ProgramEnd {
   Stopped,    // still running when `stop` was set: killed
 };
 
-// Starts `program` with `arguments` as its argv (no shell, so no text is ever parsed as a
-// command) in a process group of its own, with the studio's environment and standard streams,
-// and waits for it. At the limit or when `stop` is set, the whole group is killed and the
-// program reaped, so helpers it started die with it. The error is the reason it could not start.
+// Starts `program` with `arguments` as a ChildProcess (its argv, no shell, so no text is ever
+// parsed as a command) with the studio's environment and standard streams, and waits for it.
+// When it ends, at the limit or when `stop` is set, the whole group is killed and the program
+// reaped, so helpers it started die with it. The error is the reason it could not start.
 Result<ProgramEnd> run_program(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                                std::chrono::milliseconds limit, const std::atomic<bool>* stop);
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fmt/format.h>
 #include <fstream>
 #include <signal.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@ constexpr const char* changing_page = R"(<!doctype html><html><body style="margi
 // A green box over the top-left quarter of a page without a background.
 constexpr const char* box_page = R"(<!doctype html><html><body style="margin:0;background:transparent">
 <div style="position:absolute;left:0;top:0;width:50%;height:50%;background:#00ff00"></div></body></html>)";
+
+// Half-transparent blue over the whole of a page without a background.
+constexpr const char* half_transparent_page = R"html(<!doctype html><html><body style="margin:0;background:transparent">
+<div style="position:absolute;inset:0;background:rgba(0,0,255,0.5)"></div></body></html>)html";
 
 std::array<int, 4> pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
   const auto* p = &frame.data[(std::size_t{y} * frame.width + x) * 4];
@@ -112,6 +117,43 @@ TEST_F(ChromiumTest, TransparentPagesKeepTheirClearPartsAndAKilledBrowserEndsThe
   EXPECT_TRUE(result->error().to_string().starts_with("browser closed: ")) << result->error().to_string();
   EXPECT_TRUE(no_children_left());
   EXPECT_TRUE(profile_folders().empty());
+}
+
+TEST_F(ChromiumTest, HalfTransparentPartsKeepTheirFullColour) {
+  LoopbackServer server(Reply{.body = half_transparent_page, .content_type = "text/html"});
+  PageRun run(server.url(), true, width, height);
+  std::array<int, 4> centre{};
+  ASSERT_TRUE(frame_shows(run, [&](const Frame& frame) {
+    centre = pixel(frame, width / 2, height / 2);
+    return std::abs(centre[3] - 128) <= 1;
+  }));
+  // Frames hold straight alpha: the colour is the page's own, not darkened by its alpha.
+  EXPECT_LE(centre[0] + centre[1], 2);
+  EXPECT_GE(centre[2], 253) << centre[2];
+  EXPECT_EQ(pixel(*run.latest(), 0, 0), centre);
+}
+
+// A port that nothing listens on, and a server that takes the connection and never answers.
+TEST_F(ChromiumTest, AnAddressThatDoesNotLoadEndsTheInputWithItsError) {
+  const auto closed = browser::free_port();
+  ASSERT_TRUE(closed);
+  LoopbackServer silent(Reply{.body = "never", .delay = std::chrono::hours(1), .content_type = "text/html"});
+  const struct {
+    std::string url;
+    std::string error;
+  } cases[] = {
+      {fmt::format("http://127.0.0.1:{}/", *closed), "the page could not be loaded: net::ERR_CONNECTION_REFUSED"},
+      {silent.url(), "the page did not load within 3 s"},
+  };
+  for (const auto& c : cases) {
+    PageRun run(c.url, false, width, height, BrowserTimings{.load_limit = 3s});
+    const auto result = run.result(30s);
+    ASSERT_TRUE(result) << c.url;
+    ASSERT_FALSE(*result) << c.url;
+    EXPECT_EQ(result->error().to_string(), c.error);
+    EXPECT_TRUE(no_children_left());
+    EXPECT_TRUE(profile_folders().empty());
+  }
 }
 
 TEST_F(ChromiumTest, WithoutItsSandboxSwitchAsRootTheBrowserDidNotStart) {

@@ -104,6 +104,19 @@ TEST_F(FakeBrowserTest, TransparentPagesAskForPngAfterAClearBackground) {
   expect_nothing_left();
 }
 
+TEST_F(FakeBrowserTest, JavascriptAddressesAreRefusedBeforeAnyBrowserStarts) {
+  mode("frames");
+  for (const char* url : {"javascript:alert(1)", "JavaScript:void(0)", " \tjavascript:1", "java\tscr\nipt:1"}) {
+    PageRun run(url, true, 4, 2);
+    const auto result = run.result(5s);
+    ASSERT_TRUE(result) << url;
+    ASSERT_FALSE(*result) << url;
+    EXPECT_EQ(result->error().to_string(), "javascript: addresses are not web pages") << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(log_path()));
+  expect_nothing_left();
+}
+
 TEST_F(FakeBrowserTest, AClosedConnectionEndsTheInput) {
   mode("close");
   PageRun run("about:blank", false, 4, 2);

@@ -87,6 +87,8 @@ TEST_F(PresentationInput, StoppingTheInputEndsARunningConversion) {
   input->stop();
   for (int pid : pids_in(pids)) EXPECT_TRUE(wait_until([&] { return process_ended(pid); })) << pid;
   EXPECT_TRUE(wait_until([&] { return fs::is_empty(cache_root()); }));
+  // The builder thread's last act: it must not still be logging while the test program exits.
+  EXPECT_TRUE(wait_until([&] { return input->error().has_value(); }));
 }
 
 // The loop itself, over pictures made here.

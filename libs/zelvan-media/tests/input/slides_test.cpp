@@ -1,7 +1,10 @@
 #include <fmt/format.h>
 #include <fstream>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -34,6 +37,30 @@ std::string read_text(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A studio converting one presentation, as a process of its own that the test kills.
+class ConvertingStudio {
+ public:
+  explicit ConvertingStudio(const fs::path& presentation) {
+    std::string program = ZELVAN_CONVERT_SLIDES;
+    std::string argument = presentation.string();
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, argv[0], nullptr, nullptr, argv, environ), 0);
+  }
+  ~ConvertingStudio() { kill(); }
+  ConvertingStudio(const ConvertingStudio&) = delete;
+  ConvertingStudio& operator=(const ConvertingStudio&) = delete;
+
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 // Each test has a temporary folder of its own, so caches never carry over between tests.
 class Slides : public ::testing::Test {
  protected:
@@ -41,6 +68,14 @@ class Slides : public ::testing::Test {
 
   fs::path cache_root() const { return tmp_ / fmt::format("zelvan-slides-{}", getuid()); }
   // Whether the conversions left nothing in the cache (no version folder, no work folder).
+  // The names of the unfinished conversions' work folders.
+  std::vector<std::string> work_folders() const {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(cache_root(), ec))
+      if (entry.path().filename().string().starts_with('.')) found.push_back(entry.path().filename().string());
+    return found;
+  }
   bool cache_is_empty() const {
     std::error_code ec;
     return !fs::exists(cache_root()) || fs::is_empty(cache_root(), ec);
@@ -261,6 +296,39 @@ TEST_F(Slides, AHangingProgramIsKilledAtTheLimitAndLeavesNothing) {
     for (int pid : started) EXPECT_TRUE(wait_until([&] { return process_ended(pid); })) << pid;
     EXPECT_TRUE(cache_is_empty());
   }
+}
+
+TEST_F(Slides, AKilledStudiosProgramsEndWithItAndTheNextStartRemovesOnlyItsWorkFolder) {
+  const fs::path dir = fresh_dir("talks");
+  write_fodp(dir / "killed.odp", {red});
+  write_fodp(dir / "running.odp", {red});
+  write_pdf(dir / "deck.pdf", {red});
+  const fs::path killed_pids = dir / "killed.odp.pids";
+  const fs::path running_pids = dir / "running.odp.pids";
+  // LibreOffice's launcher converts in a process of its own, as this stand-in's sleep does.
+  // Both write their ids beside the presentation (the last argument).
+  use_programs({{"soffice", R"(/bin/sleep 600 & echo $! > "$7.pids"; echo $$ >> "$7.pids"; wait)"},
+                {"pdftoppm", real_pdftoppm}});
+  ConvertingStudio killed(dir / "killed.odp");
+  ConvertingStudio running(dir / "running.odp");
+  ASSERT_TRUE(wait_until([&] { return pids_in(killed_pids).size() == 2 && pids_in(running_pids).size() == 2; }));
+  ASSERT_EQ(work_folders().size(), 2u);
+
+  killed.kill();
+  for (int pid : pids_in(killed_pids)) EXPECT_TRUE(wait_until([&] { return process_ended(pid); }, 10s)) << pid;
+  for (int pid : pids_in(running_pids)) EXPECT_FALSE(process_ended(pid)) << pid;
+  EXPECT_EQ(work_folders().size(), 2u);
+
+  // The next start, here a PDF in this process, leaves the running studio's folder alone.
+  ASSERT_TRUE(slides::render_slides(dir / "deck.pdf", 160, 90));
+  const auto left = work_folders();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with(".running-")) << left[0];
+
+  running.kill();
+  for (int pid : pids_in(running_pids)) EXPECT_TRUE(wait_until([&] { return process_ended(pid); }, 10s)) << pid;
+  ASSERT_TRUE(slides::render_slides(dir / "deck.pdf", 160, 90));
+  EXPECT_TRUE(work_folders().empty());
 }
 
 TEST_F(Slides, ACacheFolderNotPrivateToTheUserIsNotUsed) {

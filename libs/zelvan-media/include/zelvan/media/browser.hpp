@@ -40,6 +40,8 @@ struct BrowserTimings {
   // How long after the start the browser may take to offer its page target.
   std::chrono::milliseconds discovery_limit{20'000};
   std::chrono::milliseconds poll_interval{200};
+  // How long the page's server may take to answer the navigation.
+  std::chrono::milliseconds load_limit{20'000};
 };
 
 // One launched browser: the child (leader of its own process group) and its profile folder.
@@ -49,7 +51,9 @@ class BrowserSource {
   using FrameCallback = std::function<void(Frame)>;
 
   // Shows `url` (sent to the browser unchanged) as frames of width × height until `stop` reads
-  // true (success) or the browser fails or goes away (the error). Nothing is retried.
+  // true (success) or the browser fails or goes away (the error). A page that cannot be loaded,
+  // or whose server does not answer within the load limit, is an error too; a "javascript:"
+  // address is refused before any browser starts. Nothing is retried.
   static Status run(const std::string& url, bool transparent, std::uint32_t width, std::uint32_t height,
                     const std::atomic<bool>& stop, const FrameCallback& on_frame, BrowserTimings timings = {});
 
