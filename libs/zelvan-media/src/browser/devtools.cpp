@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "template/render_parts.hpp"
 #include "zelvan/base/base64.hpp"
+#include "zelvan/media/picture_file.hpp"
 
 namespace zelvan::media::browser {
 
