@@ -56,8 +56,9 @@ Result<Frame> decode_jpeg(std::string_view bytes, const PictureHeader& header) {
     return size_mismatch("JPEG");
   auto frame = Frame::blank(header.width, header.height);
   if (!frame) return std::move(frame).error();
+  // A progressive file of thousands of tiny scans would take minutes: more than 500 is refused.
   if (tjDecompress2(handle.get(), data, bytes.size(), frame->data.data(), width, 0, height, TJPF_RGBA,
-                    TJFLAG_ACCURATEDCT) != 0)
+                    TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0)
     return error();
   return frame;
 }
@@ -74,7 +75,11 @@ int read_gif(GifFileType* gif, GifByteType* out, int count) {
   source->at += n;
   return static_cast<int>(n);
 }
-Error gif_error(int code) { return Error(fmt::format("GIF decoder: {}", GifErrorString(code))); }
+// giflib has no text for some of its codes (an image description that fails, code 0).
+Error gif_error(int code) {
+  const char* text = GifErrorString(code);
+  return Error(fmt::format("GIF decoder: {}", text != nullptr ? text : "the file is damaged"));
+}
 
 // The first image, drawn where it sits on the logical screen (the header's size); what it does
 // not cover stays transparent. The records are read one by one, so later frames are never
