@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "template/render_parts.hpp"
 #include "zelvan/base/base64.hpp"
 #include "zelvan/base/text.hpp"
+#include "zelvan/media/picture_file.hpp"
 
 namespace zelvan::media::browser {
 

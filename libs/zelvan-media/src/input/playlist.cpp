@@ -1,13 +1,12 @@
 // Playlist inputs: files in order, pictures for a fixed time and media to their end, moved back
 // and forth by steps.
 #include <algorithm>
-#include <array>
 #include <thread>
 
 #include "input/playbin.hpp"
 #include "input/state_change.hpp"
 #include "input/step_channel.hpp"
-#include "zelvan/base/text.hpp"
+#include "zelvan/media/picture_file.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -18,13 +17,6 @@ using Clock = std::chrono::steady_clock;
 // Every wait of the loop is cut into slices this long, so a stop or a step is seen in time.
 constexpr auto wait_slice = 100ms;
 constexpr auto bad_item_pause = 500ms;
-constexpr std::array<std::string_view, 6> picture_extensions{"png", "jpg", "jpeg", "bmp", "gif", "webp"};
-
-bool is_picture(const std::filesystem::path& item) {
-  const std::string extension = item.extension().string();
-  if (extension.size() < 2) return false;
-  return std::ranges::find(picture_extensions, ascii_lower(extension.substr(1))) != picture_extensions.end();
-}
 
 // How an item ended: by a step (its value), or by itself (none).
 using ItemEnd = std::optional<std::int32_t>;
@@ -112,7 +104,7 @@ Status InputRuntime::run_playlist(const std::shared_ptr<InputRuntime>& input, co
     input->item_index = static_cast<std::uint32_t>(index);
     const std::filesystem::path& item = kind.items[index];
     ItemEnd end;
-    if (is_picture(item)) {
+    if (picture_format_of_extension(item)) {
       end = show_picture(*input, item, shown_for, steps);
     } else if (auto played = play_media(input, item, steps)) {
       end = *played;

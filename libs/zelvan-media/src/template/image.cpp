@@ -1,5 +1,5 @@
-// Picture files of image layers: read safely, decoded to straight-alpha RGBA (PNG with libpng,
-// JPEG with libjpeg-turbo) into a bounded cache, and fitted into their box.
+// Picture files of image layers: read and decoded by the shared picture reader into a bounded
+// cache, and fitted into their box.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <png.h>
 #include <sys/stat.h>
-#include <turbojpeg.h>
 
 #include "render_parts.hpp"
 #include "zelvan/media/compose.hpp"
-#include "zelvan/base/file_read.hpp"
+#include "zelvan/media/picture_file.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/base/numbers.hpp"
 
@@ -23,85 +21,16 @@ namespace zelvan::media {
 
 namespace {
 
-// Files larger than this are not read: no picture a title shows comes near it.
-constexpr std::uint64_t max_image_file_bytes = 256ull << 20;
-// Pictures with more pixels than this (8192 × 8192) are not decoded.
-constexpr std::uint64_t max_image_pixels = 8192ull * 8192ull;
-
-bool acceptable_size(std::uint64_t width, std::uint64_t height) {
-  return width > 0 && height > 0 && width * height <= max_image_pixels;
-}
-
-std::optional<Frame> decode_png(std::string_view bytes) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
-  if (!acceptable_size(image.width, image.height)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  image.format = PNG_FORMAT_RGBA;  // 8-bit sRGB, straight alpha
-  auto frame = Frame::blank(image.width, image.height);
-  if (!frame || !png_image_finish_read(&image, nullptr, frame->data.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  return std::move(frame).value();
-}
-
-const unsigned char* jpeg_bytes(std::string_view bytes) { return reinterpret_cast<const unsigned char*>(bytes.data()); }
-
-std::optional<Frame> decode_jpeg(std::string_view bytes) {
-  const std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
-  if (!handle) return std::nullopt;
-  int width = 0;
-  int height = 0;
-  int subsampling = 0;
-  int colorspace = 0;
-  if (tjDecompressHeader3(handle.get(), jpeg_bytes(bytes), bytes.size(), &width, &height, &subsampling, &colorspace) != 0)
-    return std::nullopt;
-  if (width <= 0 || height <= 0 || !acceptable_size(static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height)))
-    return std::nullopt;
-  auto frame = Frame::blank(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height));
-  if (!frame) return std::nullopt;
-  if (tjDecompress2(handle.get(), jpeg_bytes(bytes), bytes.size(), frame->data.data(), width, 0, height, TJPF_RGBA,
-                    TJFLAG_ACCURATEDCT) != 0)
-    return std::nullopt;
-  return std::move(frame).value();
-}
-
-}  // namespace
-
-std::optional<Frame> decode_picture(std::string_view bytes) {
-  constexpr std::string_view png_signature = "\x89PNG\r\n\x1a\n";
-  constexpr std::string_view jpeg_signature = "\xFF\xD8\xFF";
-  if (bytes.starts_with(png_signature)) return decode_png(bytes);
-  if (bytes.starts_with(jpeg_signature)) return decode_jpeg(bytes);
-  return std::nullopt;
-}
-
-namespace {
-
-std::string lower_extension(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return ext;
-}
-
 std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
+// The decoder is the one the extension names: a file whose bytes are another format's is refused.
 SharedFrame decode_file(const std::filesystem::path& path) {
-  const std::string ext = lower_extension(path);
-  const bool png = ext == ".png";
-  const bool jpeg = ext == ".jpg" || ext == ".jpeg";
-  if (!png && !jpeg) return nullptr;
+  const auto format = picture_format_of_extension(path);
+  if (!format) return nullptr;
   // Opened without blocking, so a FIFO or a device named by a template cannot hang the renderer.
-  const auto bytes = read_file_bounded(path, {max_image_file_bytes});
-  if (!bytes) return nullptr;
-  auto frame = png ? decode_png(*bytes) : decode_jpeg(*bytes);
+  auto frame = load_picture_file(path, format);
   if (!frame) return nullptr;
-  return std::make_shared<const Frame>(std::move(*frame));
+  return std::make_shared<const Frame>(std::move(frame).value());
 }
 
 }  // namespace

@@ -151,10 +151,6 @@ SharedFrame load_image(const std::filesystem::path& path,
 ImageCache::Loaded load_identified_image(const std::filesystem::path& path);
 
 // The picture fitted into the box, keeping its aspect ratio, centred.
-// A PNG or JPEG picture recognised by its first bytes, as straight-alpha RGBA; none when it is
-// neither, broken or larger than 8192 × 8192 pixels.
-std::optional<Frame> decode_picture(std::string_view bytes);
-
 std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box);
 
 // The ticker picture of a layer for its shown text at the timeline's travel.

@@ -1,9 +1,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/testing/picture_files.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -107,6 +109,72 @@ TEST(ImageInput, ShowsThePictureOrItsError) {
   EXPECT_FALSE(failed->frame());
   EXPECT_TRUE(failed->error()->starts_with(missing.string() + ": ")) << *failed->error();
   EXPECT_TRUE(log.saw("input failed: " + *failed->error()));
+}
+
+// A small file whose header claims a huge picture: refused from its header, as the input's
+// error, before anything of that size is allocated or handed to a converter.
+TEST(ImageInput, RefusesAPictureWhoseHeaderClaimsTooManyPixels) {
+  init_gstreamer();
+  const struct {
+    PictureFormat format;
+    std::uint32_t side;
+    const char* name;
+  } cases[] = {
+      {PictureFormat::Png, 20000, "claims-20000.png"}, {PictureFormat::Png, 24000, "claims-24000.png"},
+      {PictureFormat::Png, 30000, "claims-30000.png"}, {PictureFormat::Jpeg, 30000, "claims-30000.jpg"},
+      {PictureFormat::Gif, 30000, "claims-30000.gif"}, {PictureFormat::Webp, 16384, "claims-16384.webp"},
+      {PictureFormat::Bmp, 30000, "claims-30000.bmp"},
+  };
+  std::vector<std::filesystem::path> items;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto path = scratch_dir() / c.name;
+    write_file(path, claiming_size(c.format, c.side, c.side));
+    items.push_back(path);
+    auto input = InputRuntime::start(SourceKind::Image{path}, 320, 180);
+    ASSERT_TRUE(wait_until([&] { return input->error().has_value(); }));
+    const std::string side = std::to_string(c.side);
+    EXPECT_EQ(*input->error(), path.string() + ": the picture is " + side + " × " + side +
+                                   " pixels; pictures of more than 8192 × 8192 pixels are not decoded");
+    EXPECT_FALSE(input->frame());
+  }
+
+  // As playlist items: each shows its error in turn.
+  auto playlist = InputRuntime::start(SourceKind::Playlist{{items[2], items[4]}, 1, false}, 320, 180);
+  ASSERT_TRUE(wait_until([&] { return playlist->error() && playlist->error()->starts_with(items[4].string()); }))
+      << playlist->error().value_or("no error");
+  EXPECT_FALSE(playlist->frame());
+}
+
+double cpu_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A GIF shows its first frame, as a picture input and as a playlist item, and leaves no thread
+// behind that keeps a core busy.
+TEST(ImageInput, ShowsTheFirstFrameOfAGif) {
+  init_gstreamer();
+  const auto path = scratch_dir() / "animated.gif";
+  write_file(path, gif_file({*Frame::solid(16, 9, 0xFF0000FF), *Frame::solid(16, 9, 0xFFFF0000)}));
+  {
+    auto input = InputRuntime::start(SourceKind::Image{path}, 320, 180);
+    ASSERT_TRUE(wait_until([&] { return input->frame() || input->error(); }, 10s)) << "neither a frame nor an error";
+    ASSERT_TRUE(input->frame()) << *input->error();
+    EXPECT_EQ(pixel(*input->frame(), 160, 90), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+
+    auto playlist = InputRuntime::start(SourceKind::Playlist{{path}, 1, true}, 320, 180);
+    ASSERT_TRUE(wait_until([&] { return playlist->frame() || playlist->error(); }, 10s));
+    ASSERT_TRUE(playlist->frame()) << *playlist->error();
+    EXPECT_EQ(pixel(*playlist->frame(), 160, 90), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
+    playlist->stop();
+  }
+  // Idle now: a spinning thread would use most of a core over this second.
+  const double before = cpu_seconds();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(cpu_seconds() - before, 0.3);
 }
 
 }  // namespace

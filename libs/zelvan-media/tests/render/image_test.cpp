@@ -12,6 +12,7 @@
 #include "render/support.hpp"
 #include "text/support.hpp"
 #include "zelvan/media/render.hpp"
+#include "zelvan/media/testing/picture_files.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -90,6 +91,39 @@ TEST_F(ImageLayer, DecodesJpeg) {
   EXPECT_EQ(s->frame->width, 16u);
   EXPECT_NEAR(s->frame->data[0], 0x80, 2);
   EXPECT_EQ(s->frame->data[3], 255);
+}
+
+// What the picture chooser offers besides PNG and JPEG, each named by its extension; a GIF shows
+// its first frame. Files whose headers claim more than 8192 × 8192 pixels stay empty.
+TEST_F(ImageLayer, DecodesEveryFormatThePictureChooserOffers) {
+  const Frame red = *Frame::solid(6, 4, 0xFF0000FF);
+  const Frame blue = *Frame::solid(6, 4, 0xFFFF0000);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } shown[] = {
+      {"first.gif", testing::gif_file({red, blue})},
+      {"lossless.WEBP", testing::webp_file(red)},
+      {"plain.bmp", testing::bmp_file(red, testing::BmpKind::Bgr24)},
+      {"alpha.bmp", testing::bmp_file(red, testing::BmpKind::Bgra32)},
+      {"palette.bmp", testing::bmp_file(red, testing::BmpKind::Palette8)},
+  };
+  for (const auto& c : shown) {
+    SCOPED_TRACE(c.name);
+    testing::write_file(dir_ / c.name, c.bytes);
+    const auto s = sprite(image_layer(dir_ / c.name, {0, 0, 6, 4}));
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s->frame, red);
+  }
+  const struct {
+    const char* name;
+    PictureFormat format;
+  } refused[] = {{"huge.gif", PictureFormat::Gif}, {"huge.webp", PictureFormat::Webp}, {"huge.bmp", PictureFormat::Bmp}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    testing::write_file(dir_ / c.name, testing::claiming_size(c.format, 16384, 16384));
+    EXPECT_FALSE(sprite(image_layer(dir_ / c.name, {0, 0, 10, 10})));
+  }
 }
 
 TEST_F(ImageLayer, MissingFileStaysMissing) {

@@ -143,8 +143,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   static Status run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline);
   // Starts the bus-watch thread of `pipeline` (end of stream, errors, reconnection).
   static void watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline);
-  // Decodes a picture and letterboxes it, centred on transparent black, into a frame of the
-  // input's size. Errors start with the path.
+  // Decodes a picture (picture_file.hpp: its size is checked before decoding) and letterboxes
+  // it, centred on transparent black, into a frame of the input's size. Errors start with the path.
   Result<Frame> load_picture(const std::filesystem::path& path) const;
 
   // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
