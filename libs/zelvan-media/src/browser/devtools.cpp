@@ -99,7 +99,7 @@ std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t wid
   auto image = decode_picture(*bytes);
   if (!image || image->width == 0 || image->height == 0) return std::nullopt;
   unpremultiply(*image);
-  if (image->width == width && image->height == height) return image;
+  if (image->width == width && image->height == height) return std::move(*image);
   return stretched(*image, width, height);
 }
 
