@@ -1,9 +1,12 @@
-// The real mixer at 1920 × 1080 for 10 s, paced as its thread paces it, on three scenes of 8
+// The real mixer at 1920 × 1080 for 10 s, paced as its thread paces it, on four scenes of 8
 // synthetic inputs with multiview on and one output:
 // - busy: a Fade transition running throughout and two overlays;
 // - effects: the busy scene with an effect on every input (colour on four, a 33-point LUT on
 //   two, blur 10 on one, a chroma key on one) and overlays on the other four, so that every
-//   input is rendered in every tick;
+//   input is rendered in every tick; each input delivers a new picture on every tick, as a live
+//   camera does, so nothing rendered in one tick serves the next;
+// - stills: the effects scene with every input showing one fixed picture (a still image, a
+//   title), where a tick may reuse what an earlier one rendered;
 // - overlays: eight full-frame overlays of half-transparent pictures, every pixel blended eight
 //   times (the work of an 8-layer compositor program).
 // Each runs on 2 worker threads and on every core. Reports the median and 99th-percentile tick
@@ -14,6 +17,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -40,25 +44,28 @@ constexpr std::size_t input_count = 8;
 constexpr auto warm_up = 1s;
 constexpr auto measured = 10s;
 
-enum class Scene { Busy, Effects, Overlays };
+enum class Scene { Busy, Effects, Stills, Overlays };
 
 const char* name_of(Scene scene) {
   switch (scene) {
     case Scene::Busy: return "busy";
     case Scene::Effects: return "effects";
+    case Scene::Stills: return "stills";
     case Scene::Overlays: return "overlays";
   }
   return "";
 }
 
-// A running source that shows one fixed picture and makes no sound.
+// A running source that makes no sound and shows its pictures in turn, the next one each time
+// it is asked (once a tick); with one picture, a still.
 class SyntheticInput final : public IdleInput {
  public:
-  explicit SyntheticInput(media::SharedFrame frame) : frame_(std::move(frame)) {}
-  media::SharedFrame frame() const override { return frame_; }
+  explicit SyntheticInput(std::vector<media::SharedFrame> frames) : frames_(std::move(frames)) {}
+  media::SharedFrame frame() const override { return frames_[next_++ % frames_.size()]; }
 
  private:
-  media::SharedFrame frame_;
+  std::vector<media::SharedFrame> frames_;
+  mutable std::atomic<std::size_t> next_ = 0;
 };
 
 // A live output that drops what it is given.
@@ -76,19 +83,25 @@ class NullOutput final : public MediaOutput {
 };
 
 // Each input a different diagonal gradient, so no two pictures are alike, all of one alpha.
+// Live inputs alternate between two pictures, the second the first moved by a pixel.
 class SyntheticMedia final : public Media {
  public:
-  explicit SyntheticMedia(std::uint8_t alpha) : alpha_(alpha) {}
+  SyntheticMedia(std::uint8_t alpha, bool live) : alpha_(alpha), live_(live) {}
 
   std::shared_ptr<MediaInput> start_input(const media::SourceKind&, std::uint32_t w, std::uint32_t h) override {
-    media::Frame frame = media::Frame::blank(w, h).value();
     const auto seed = static_cast<std::uint8_t>(started_++ * 29);
-    for (std::uint32_t y = 0; y < h; ++y)
-      for (std::uint32_t x = 0; x < w; ++x) {
-        auto* p = frame.data.data() + (std::size_t(y) * w + x) * 4;
-        p[0] = std::uint8_t(x + seed), p[1] = std::uint8_t(y + seed), p[2] = std::uint8_t(x + y), p[3] = alpha_;
-      }
-    return std::make_shared<SyntheticInput>(std::make_shared<const media::Frame>(std::move(frame)));
+    std::vector<media::SharedFrame> frames;
+    for (std::uint8_t shift = 0; shift < (live_ ? 2 : 1); ++shift) {
+      media::Frame frame = media::Frame::blank(w, h).value();
+      for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+          auto* p = frame.data.data() + (std::size_t(y) * w + x) * 4;
+          p[0] = std::uint8_t(x + seed + shift), p[1] = std::uint8_t(y + seed), p[2] = std::uint8_t(x + y + shift),
+          p[3] = alpha_;
+        }
+      frames.push_back(std::make_shared<const media::Frame>(std::move(frame)));
+    }
+    return std::make_shared<SyntheticInput>(std::move(frames));
   }
   Result<std::unique_ptr<MediaOutput>> start_output(const media::OutputConfig&,
                                                     const media::OutputTarget& target) override {
@@ -98,6 +111,7 @@ class SyntheticMedia final : public Media {
 
  private:
   std::uint8_t alpha_;
+  bool live_;
   int started_ = 0;
 };
 
@@ -132,7 +146,7 @@ void set_up(Engine& engine, Scene scene) {
     config.name = "camera " + std::to_string(i);
     config.kind = media::SourceKind::Camera{"synthetic" + std::to_string(i), {}};
     config.overlay_position = i == 2 ? OverlayPosition::TopRight : OverlayPosition::Full;
-    if (scene == Scene::Effects) {
+    if (scene == Scene::Effects || scene == Scene::Stills) {
       // The keyed input covers the frame; the other overlays sit in the corners.
       constexpr OverlayPosition corners[] = {OverlayPosition::TopLeft, OverlayPosition::TopRight,
                                              OverlayPosition::BottomLeft, OverlayPosition::BottomRight};
@@ -150,6 +164,7 @@ void set_up(Engine& engine, Scene scene) {
       engine.toggle_overlay(1, ids[3]);
       break;
     case Scene::Effects:
+    case Scene::Stills:
       engine.transition(TransitionKind::Fade, 1h);
       for (std::size_t i = 2; i < input_count; ++i) engine.toggle_overlay(i - 2, ids[i]);
       break;
@@ -202,7 +217,9 @@ void studio(benchmark::State& state, Scene scene) {
   if (threads > 0) limit.emplace(threads);
 
   const std::uint8_t alpha = scene == Scene::Overlays ? 128 : 255;
-  Engine engine({width, height, fps}, EngineServices{std::make_shared<SyntheticMedia>(alpha), nullptr, false});
+  const bool live = scene == Scene::Effects;
+  Engine engine({width, height, fps},
+                EngineServices{std::make_shared<SyntheticMedia>(alpha, live), nullptr, false});
   set_up(engine, scene);
   if (!engine.start_output_with({}, media::OutputTarget::Hls{"/tmp/mixer-bench"}, OutputSource::Program{})) {
     state.SkipWithError("no output");
@@ -240,6 +257,7 @@ void studio(benchmark::State& state, Scene scene) {
 #define TIMING ->ArgNames({"fps", "threads"})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 BENCHMARK_CAPTURE(studio, busy, Scene::Busy) RUNS(30) RUNS(60) TIMING;
 BENCHMARK_CAPTURE(studio, effects, Scene::Effects) RUNS(30) TIMING;
+BENCHMARK_CAPTURE(studio, stills, Scene::Stills) RUNS(30) TIMING;
 BENCHMARK_CAPTURE(studio, overlays, Scene::Overlays) RUNS(30) TIMING;
 
 }  // namespace

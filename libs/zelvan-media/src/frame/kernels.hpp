@@ -1,7 +1,7 @@
 #pragma once
 // The per-row pixel loops of the frame and compositing operations. Each is written without
-// branches or table lookups in the loop body so that GCC vectorises it (at -O3, the Release
-// build); the benchmark frame_bench shows whether it did.
+// branches or table lookups in the loop body so that GCC vectorises it (at -O3, which this file
+// gets in every optimised build); the benchmark frame_bench shows whether it did.
 #include <cstddef>
 #include <cstdint>
 
