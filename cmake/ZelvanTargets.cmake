@@ -59,17 +59,30 @@ function(zelvan_tests target)
     DISCOVERY_MODE PRE_TEST)
 endfunction()
 
-# zelvan_benchmarks(LIBS ...): one executable per bench/*.cpp.
+# zelvan_benchmarks(LIBS ... [QT_APPLICATION name...]): one executable per bench/*.cpp. The
+# benchmarks named in QT_APPLICATION drive Qt widgets: their main keeps one QApplication for the
+# run and ends it before the exit handlers (zelvan-ui-qt-benchmark-main). With the tests on, each
+# is also the smoke test Benchmark.<name>: every benchmark of it once, briefly, to its end.
 function(zelvan_benchmarks)
   if(NOT ZELVAN_BENCHMARKS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;QT_APPLICATION" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
   foreach(source ${sources})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    if(name IN_LIST ARG_QT_APPLICATION)
+      set(main zelvan-ui-qt-benchmark-main)
+    else()
+      set(main benchmark::benchmark_main)
+    endif()
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark ${main})
+    if(ZELVAN_TESTS)
+      add_test(NAME Benchmark.${name} COMMAND ${name} --benchmark_min_time=0.01)
+      set_tests_properties(Benchmark.${name} PROPERTIES
+        LABELS benchmark ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}")
+    endif()
   endforeach()
 endfunction()
 

@@ -4,7 +4,6 @@
 // with a recording and two streams. Targets: an unchanged state under 2 ms, one changed meter
 // under 3 ms; every meter changing, the output chips' times ticking, and the edit and settings
 // dialogs held open are reported beside them.
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -22,15 +21,6 @@ namespace {
 using namespace zelvan;
 using namespace zelvan::studio;
 using namespace std::chrono_literals;
-
-QApplication& application() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "studio_view_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 ui::ImageHandle picture(std::uint32_t width, std::uint32_t height) {
   auto pixels = std::make_shared<std::vector<std::uint8_t>>(std::size_t(width) * height * 4, 128);
@@ -88,7 +78,6 @@ struct Window {
 };
 
 void BM_MainWindowUnchanged(benchmark::State& state) {
-  application();
   Window w;
   for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
   state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
@@ -96,7 +85,6 @@ void BM_MainWindowUnchanged(benchmark::State& state) {
 BENCHMARK(BM_MainWindowUnchanged)->Unit(benchmark::kMillisecond);
 
 void BM_MainWindowOneMeterChanged(benchmark::State& state) {
-  application();
   Window w;
   int tick = 0;
   for (auto _ : state) {
@@ -109,7 +97,6 @@ BENCHMARK(BM_MainWindowOneMeterChanged)->Unit(benchmark::kMillisecond);
 
 // Sound everywhere: every input's meters and the master's move on each tick.
 void BM_MainWindowEveryMeterChanged(benchmark::State& state) {
-  application();
   Window w;
   int tick = 0;
   for (auto _ : state) {
@@ -123,7 +110,6 @@ BENCHMARK(BM_MainWindowEveryMeterChanged)->Unit(benchmark::kMillisecond);
 
 // Every output chip's running time changes on each rebuild (a second a tick, the worst case).
 void BM_MainWindowChipTimesTicking(benchmark::State& state) {
-  application();
   Window w;
   for (auto _ : state) {
     for (auto& output : w.studio.outputs) output.elapsed += 1s;
@@ -140,7 +126,6 @@ Studio with_dialog(Dialog dialog) {
 
 // The edit dialog open on the Picture tab of the first input, nothing changing.
 void BM_EditDialogPictureUnchanged(benchmark::State& state) {
-  application();
   Dialog::EditInput edit;
   edit.config = busy_studio().inputs[0].config;
   edit.id = 1;
@@ -153,7 +138,6 @@ BENCHMARK(BM_EditDialogPictureUnchanged)->Unit(benchmark::kMillisecond);
 
 // The settings dialog open on Shortcuts (a row per action over sixteen inputs), nothing changing.
 void BM_SettingsShortcutsUnchanged(benchmark::State& state) {
-  application();
   Dialog::Settings settings;
   settings.edited = busy_studio().settings;
   settings.tab = SettingsTab::Shortcuts;

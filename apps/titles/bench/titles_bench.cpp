@@ -18,7 +18,7 @@
 #include <fstream>
 #include <memory>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "app.hpp"
@@ -138,17 +138,7 @@ BENCHMARK(ParseCsv10MB)->Unit(benchmark::kMillisecond);
 void ParseJson10MB(benchmark::State& state) { ParseDocument(state, json_document()); }
 BENCHMARK(ParseJson10MB)->Unit(benchmark::kMillisecond);
 
-QApplication& application() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "titles_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
-
 void DragStep(benchmark::State& state) {
-  application();
   auto clock = std::make_shared<Clock>();
   titles::Clocks clocks{[clock] { return clock->now; }, [clock] { return clock->wall_ms; }};
   ui::Application<titles::App, titles::Message> window(
@@ -179,7 +169,6 @@ BENCHMARK(DragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // The data tab of a 1,200-row table (500 row buttons), reconciled once; each iteration builds
 // the panel again and reconciles it, with the current row moving (range 1) or not (range 0).
 void DataTabView(benchmark::State& state) {
-  application();
   auto app = titles::App::create({.on_air_port = std::nullopt}).first;
   app.tab = titles::PanelTab::Data;
   app.data.source = titles::data::Url{"https://scores.example/people.csv"};

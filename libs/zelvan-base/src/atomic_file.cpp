@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,26 @@ constexpr std::chrono::seconds stale_temporary_age{60};
 // The letters and digits mkstemp puts in place of "XXXXXX".
 constexpr std::size_t temporary_suffix_length = 6;
 
+// As many links as the kernel follows in one path before it gives up (ELOOP).
+constexpr int max_link_hops = 40;
+
 Error os_error(std::string what) { return Error(what + ": " + std::strerror(errno)); }
+
+// The file a save replaces: a symbolic link is followed, through a chain too, to the file it
+// names (a relative target is read from the link's folder), so the link stays a link and the file
+// it stands for gets the bytes. A link to nothing names the file the save creates.
+Result<std::filesystem::path> link_target(std::filesystem::path path) {
+  for (int hops = 0; hops <= max_link_hops; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+    if (error) return Error("reading the link " + path.string() + ": " + error.message());
+    path = path.parent_path() / target;  // an absolute target replaces the whole path
+  }
+  errno = ELOOP;
+  return os_error("following the links to " + path.string());
+}
 
 // "." + target name + ".saving-" + the suffix: the target is part of the name, so a save
 // recognises the temporaries of its own file, and the marker keeps a user's own hidden file
@@ -130,8 +150,11 @@ Status write_file_atomic(const std::filesystem::path& path, std::string_view byt
       secrecy);
 }
 
-Status write_file_atomic_with(const std::filesystem::path& path,
+Status write_file_atomic_with(const std::filesystem::path& named,
                               const std::function<Status(std::FILE*)>& write, FileSecrecy secrecy) {
+  const auto target = link_target(named);
+  if (!target) return target.error();
+  const std::filesystem::path& path = *target;
   std::filesystem::path dir = path.parent_path();
   if (dir.empty()) dir = ".";
   // First, so that the space they hold is free for this save.

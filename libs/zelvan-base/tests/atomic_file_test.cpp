@@ -138,3 +138,64 @@ TEST_F(AtomicFile, SecretFilesAreOwnerOnly) {
 TEST_F(AtomicFile, MissingFolderIsAnError) {
   EXPECT_FALSE(write_file_atomic(root() / "no" / "such" / "dir.json", "x"));
 }
+
+// A save through a symbolic link replaces the file the link names, in that file's folder, and
+// keeps the link: a link to a file, a relative chain of links across folders, a link to nothing.
+TEST_F(AtomicFile, SavesThroughLinksToTheFileTheyName) {
+  const auto real = write("shows/real/show.json", "old");
+  ::chmod(real.c_str(), 0640);
+  const auto direct = root() / "show.json";
+  fs::create_symlink(real, direct);
+  ASSERT_TRUE(write_file_atomic(direct, "through one link"));
+  EXPECT_TRUE(fs::is_symlink(direct));
+  EXPECT_EQ(fs::read_symlink(direct), real);
+  EXPECT_EQ(read(real), "through one link");
+  EXPECT_EQ(mode_of(real), 0640u) << "the target's permissions are kept";
+
+  // chain -> links/second -> ../shows/real/show.json, each relative to its own folder.
+  fs::create_directories(root() / "links");
+  fs::create_symlink("../shows/real/show.json", root() / "links" / "second");
+  const auto chain = root() / "chain.json";
+  fs::create_symlink("links/second", chain);
+  ASSERT_TRUE(write_file_atomic(chain, "through a chain"));
+  EXPECT_TRUE(fs::is_symlink(chain));
+  EXPECT_TRUE(fs::is_symlink(root() / "links" / "second"));
+  EXPECT_EQ(read(real), "through a chain");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root() / "shows" / "real"), fs::directory_iterator()), 1)
+      << "no temporary left beside the target";
+
+  const auto dangling = root() / "new.json";
+  fs::create_symlink("shows/created.json", dangling);
+  ASSERT_TRUE(write_file_atomic(dangling, "created"));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(read(root() / "shows" / "created.json"), "created");
+}
+
+TEST_F(AtomicFile, FailedSaveThroughALinkKeepsTheTargetAndTheLink) {
+  const auto real = write("real/show.json", "precious");
+  const auto link = root() / "show.json";
+  fs::create_symlink(real, link);
+  const Status s = write_file_atomic_with(link, [](std::FILE* f) -> Status {
+    std::fputs("half a docu", f);
+    return Error("simulated failure");
+  });
+  ASSERT_FALSE(s);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(read(real), "precious");
+  EXPECT_EQ(std::distance(fs::directory_iterator(root() / "real"), fs::directory_iterator()), 1);
+
+  // A link to a folder that does not exist cannot be saved through, and is left alone.
+  const auto nowhere = root() / "nowhere.json";
+  fs::create_symlink("no/such/folder/file.json", nowhere);
+  EXPECT_FALSE(write_file_atomic(nowhere, "x"));
+  EXPECT_TRUE(fs::is_symlink(nowhere));
+
+  // A loop of links ends with the system's own word for it.
+  fs::create_symlink("loop-b", root() / "loop-a");
+  fs::create_symlink("loop-a", root() / "loop-b");
+  const Status looped = write_file_atomic(root() / "loop-a", "x");
+  ASSERT_FALSE(looped);
+  EXPECT_NE(looped.error().message().find("Too many levels of symbolic links"), std::string::npos)
+      << looped.error().message();
+  EXPECT_TRUE(fs::is_symlink(root() / "loop-a"));
+}

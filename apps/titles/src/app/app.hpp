@@ -109,7 +109,8 @@ struct App {
   // Replaces the whole template undoably (a file opened, a preset): the selection goes, the
   // values follow the new template.
   void set_template(media::Template replacement, std::optional<std::filesystem::path> file);
-  // Layer editing (editor/layers.cpp).
+  // Layer editing (editor/layers.cpp). A template already at media::max_template_layers takes
+  // no more: the layer is refused with a notification.
   void add_layer(media::Layer layer);
   void paste_layer(media::Layer layer);
   void reset_hex();

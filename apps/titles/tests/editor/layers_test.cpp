@@ -369,6 +369,43 @@ TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
   EXPECT_FALSE(app.clipboard);
 }
 
+// The editor never makes a template that Template::from_json would refuse: at the layer limit
+// every way of adding one is refused with a message, and what is saved opens again.
+TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensOnceSaved) {
+  App app = with(std::vector<media::Layer>(media::max_template_layers - 1, rect_layer()));
+  app.update(msg::AddRect{});
+  ASSERT_EQ(app.tmpl.layers.size(), media::max_template_layers) << "the last free place is taken";
+  app.update(msg::Select{0});
+  app.update(msg::Copy{});
+  const std::size_t undo_steps = app.undo.size();
+  const std::vector<std::pair<const char*, Message>> additions = {
+      {"text", msg::AddText{}},
+      {"shape", msg::AddRect{}},
+      {"ticker", msg::AddTicker{}},
+      {"clock", msg::AddClock{}},
+      {"picture", msg::ImagePicked{std::filesystem::path("/pictures/logo.png")}},
+      {"duplicate", msg::Duplicate{}},
+      {"paste of a layer's text", msg::PasteText{media::layer_to_text(rect_layer()).value()}},
+      {"paste of the internal copy", msg::PasteText{std::nullopt}},
+  };
+  for (const auto& [name, message] : additions) {
+    SCOPED_TRACE(name);
+    app.notification.reset();
+    app.update(message);
+    EXPECT_EQ(app.tmpl.layers.size(), media::max_template_layers);
+    EXPECT_EQ(app.undo.size(), undo_steps) << "a refused layer is no undo step";
+    ASSERT_TRUE(app.notification);
+    EXPECT_EQ(app.notification->text, "a template holds at most 1000 layers; delete one to add another");
+  }
+
+  const std::filesystem::path file = root() / "full.zvtitle";
+  app.update(msg::SaveTo{file});
+  EXPECT_EQ(app.notification->text, "Saved to " + file.string());
+  app.update(msg::OpenPath{file});
+  EXPECT_EQ(app.tmpl.layers.size(), media::max_template_layers);
+  EXPECT_EQ(app.undo.size(), undo_steps + 1) << "opened, not refused";
+}
+
 TEST_F(LayerEditingTest, DeleteAndVisibilitySnapshotAndClearTheSelection) {
   App app = with({rect_layer(), text("headline", "Anna")}, 1);
   app.update(msg::ToggleVisible{0});

@@ -76,7 +76,9 @@ TEST_F(ExportTest, AFailedFrameEndsTheJobWithItsErrorAndKeepsWhatWasWritten) {
   write("blocked", "a file where the folder should be");
   const auto blocked = export_sequence(root() / "blocked" / "seq", with_layers({}), {}, 0);
   ASSERT_TRUE(std::holds_alternative<std::string>(blocked));
-  EXPECT_FALSE(std::get<std::string>(blocked).empty());
+  EXPECT_EQ(std::get<std::string>(blocked),
+            "creating the folder " + (root() / "blocked" / "seq").string() + ": Not a directory")
+      << "the folder that could not be used is named";
 
   const fs::path folder = root() / "partial";
   fs::create_directories(folder / "frame_00005.png");  // a folder in place of the fifth frame
@@ -106,6 +108,18 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   EXPECT_FALSE(app.exporting);
   EXPECT_EQ(app.notification->text, "worker stopped");
   EXPECT_TRUE(run(app.update(msg::ExportSequenceTo{std::nullopt})).empty());
+}
+
+TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
+  App app = make_app();
+  app.tmpl = with_layers({});
+  app.tmpl.name = "Lower third";
+  const fs::path chosen = write("a file", "not a folder");
+  auto sent = run_waiting(app.update(msg::ExportSequenceTo{chosen}), 1);
+  ASSERT_EQ(sent.size(), 1u);
+  app.update(sent[0]);
+  EXPECT_FALSE(app.exporting);
+  EXPECT_EQ(app.notification->text, "creating the folder " + (chosen / "Lower third").string() + ": Not a directory");
 }
 
 TEST_F(ExportTest, AStillIsWrittenByExtensionOrRefusedWithTheEncodersText) {

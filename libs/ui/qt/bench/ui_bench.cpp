@@ -1,7 +1,6 @@
 // Rebuilding and reconciling a tree the size of the studio's main window (about 2,000
 // elements: 24 input tiles of about 60 elements, side panel, monitors, bars) on the offscreen
 // platform. Targets: an unchanged rebuild under 2 ms, one changed label under 3 ms.
-#include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <string>
@@ -16,15 +15,6 @@ struct Msg {
   int index = 0;
 };
 using El = Element<Msg>;
-
-QApplication& application() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "ui_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 El small_button(std::string label, Msg m) {
   return button<Msg>(text(std::move(label)).size(12))
@@ -129,7 +119,6 @@ struct Window {
 };
 
 void BM_UnchangedRebuild(benchmark::State& state) {
-  application();
   Window w;
   for (auto _ : state) w.reconciler.update(view("1280×720 30p · 30 fps · 2.4 ms"));
   state.counters["elements"] = double(count(view("").node()));
@@ -138,7 +127,6 @@ void BM_UnchangedRebuild(benchmark::State& state) {
 BENCHMARK(BM_UnchangedRebuild)->Unit(benchmark::kMillisecond);
 
 void BM_OneChangedLabel(benchmark::State& state) {
-  application();
   Window w;
   int tick = 0;
   for (auto _ : state) {

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <atomic>
 #include <chrono>
@@ -268,6 +269,28 @@ TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
   }
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(stops, 2);
+}
+
+// A program's objects (windows, timers, workers) end with its loop, so none outlives the
+// QApplication that run makes when there is none.
+TEST(Runtime, RunEndsTheRuntimeWithItsLoop) {
+  std::atomic<int> stops = 0;
+  TestApp t([](State&, const M& m) -> Task<M> { return m.kind == "quit" ? exit() : Task<M>::none(); });
+  t.app.subscription([&](const State&) {
+    return worker<M>("waiter", [&](WorkerSink<M>, std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any never;
+      std::unique_lock lock(mutex);
+      never.wait(lock, stop, [] { return false; });
+      ++stops;
+    });
+  });
+  QTimer::singleShot(0, [&] { t.app.sender().send(M{.kind = "quit"}); });
+  int argc = 1;
+  char name[] = "runtime_test";
+  char* argv[] = {name, nullptr};
+  EXPECT_EQ(t.app.run(argc, argv), 0);
+  EXPECT_EQ(stops, 1) << "the worker was stopped before run returned";
 }
 
 // Counts the copies made of it; messages may hold large payloads.

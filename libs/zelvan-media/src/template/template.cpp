@@ -186,6 +186,7 @@ Result<Template> Template::load(const std::filesystem::path& path) {
 Result<std::string> Template::to_json() const { return json::write_pretty(*this); }
 
 Status Template::save(const std::filesystem::path& path) const {
+  if (auto capped = check_layer_cap(*this); !capped) return capped;
   auto text = to_json();
   if (!text) return std::move(text).error();
   return write_file_atomic(path, *text);

@@ -488,3 +488,14 @@ TEST_F(TemplateFile, FileWithTooManyLayersIsRefusedWithTheCount) {
   ASSERT_TRUE(fits.save(path));
   EXPECT_TRUE(Template::load(path));
 }
+
+// What save would write must open again: one layer over the cap is refused and the file kept.
+TEST_F(TemplateFile, SaveRefusesTooManyLayersAndKeepsTheOldFile) {
+  const auto path = write("crowded.zvtitle", "old content");
+  Template crowded;
+  crowded.layers.assign(1001, plain_layer("box", {0, 0, 10, 10}, kind::Rect{}));
+  const Status saved = crowded.save(path);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().message(), "the template has 1001 layers; at most 1000 are allowed");
+  EXPECT_EQ(read(path), "old content");
+}

@@ -1,11 +1,19 @@
 #include "editor/layers.hpp"
 
+#include <fmt/format.h>
+
 #include "editor/new_layers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
 
+// Every way a layer comes in ends here, so a template never grows past what Template::from_json
+// opens: a save of it would succeed and the file could never be opened again.
 void App::add_layer(media::Layer layer) {
+  if (tmpl.layers.size() >= media::max_template_layers) {
+    notify(fmt::format("a template holds at most {} layers; delete one to add another", media::max_template_layers));
+    return;
+  }
   checkpoint();
   tmpl.layers.push_back(std::move(layer));
   selected = tmpl.layers.size() - 1;

@@ -39,7 +39,7 @@ std::variant<std::uint32_t, std::string> export_sequence(const std::filesystem::
                                                          std::int64_t start_ms) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  if (error) return error.message();
+  if (error) return "creating the folder " + folder.string() + ": " + error.message();
   const SequenceLength length = sequence_length(tmpl);
   const std::uint64_t total = std::uint64_t(length.entry_frames) + length.exit_frames;
   const std::uint64_t frame_bytes = std::uint64_t(export_width) * export_height * 4;

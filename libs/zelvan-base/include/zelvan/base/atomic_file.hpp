@@ -4,7 +4,9 @@
 // folder is flushed too, so a failed save leaves the old file as it was and a finished one
 // survives a power cut. A save that was killed leaves its temporary file; the next save of the
 // same file removes those untouched for a minute, and leaves younger ones to saves that may
-// still be writing them.
+// still be writing them. A symbolic link (or a chain of them) is saved through: the file it
+// names is replaced in that file's own folder and the link stays; a link to nothing creates
+// the file it names.
 #include <cstdio>
 #include <filesystem>
 #include <functional>

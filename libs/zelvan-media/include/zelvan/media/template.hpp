@@ -212,7 +212,8 @@ struct Template {
   // Reads a file as UTF-8 text and calls from_json.
   static Result<Template> load(const std::filesystem::path& path);
   // Writes the template pretty-printed, replacing the file only once the whole text is on disk.
-  // Refuses a template holding a number that is not finite (it could not be read back).
+  // Refuses a template holding a number that is not finite, or more layers than check_layer_cap
+  // allows: neither could be read back.
   Status save(const std::filesystem::path& path) const;
   // The file text that save writes.
   Result<std::string> to_json() const;

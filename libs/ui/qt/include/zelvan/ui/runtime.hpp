@@ -136,7 +136,8 @@ class Application final : private detail::Program {
     runtime_->run(std::move(ops));
     runtime_->refresh();
   }
-  // Makes the QApplication when there is none, starts and runs the loop until exit.
+  // Makes the QApplication when there is none, starts and runs the loop until exit, and ends
+  // the runtime before returning (the state stays).
   int run(int& argc, char** argv);
 
   const State& state() const { return *state_; }
@@ -175,10 +176,15 @@ int run_with_application(int& argc, char** argv, const std::function<void()>& st
                          const std::function<int()>& exec);
 }  // namespace detail
 
+// The runtime (windows, timers, workers) ends with the loop: its Qt objects belong to the
+// QApplication, which may be the one made for this run and gone when run returns.
 template <class State, class Message>
 int Application<State, Message>::run(int& argc, char** argv) {
-  return detail::run_with_application(
-      argc, argv, [this] { start(); }, [this] { return runtime_->exec(); });
+  return detail::run_with_application(argc, argv, [this] { start(); }, [this] {
+    const int code = runtime_->exec();
+    runtime_.reset();
+    return code;
+  });
 }
 
 }  // namespace zelvan::ui
