@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (trim(column) != column && utf8::valid(column)) __builtin_trap();
   }
   const titles::data::Table delimited = titles::data::parse_delimited(text);
-  for (const auto& row : delimited.rows) {
+  for (std::size_t r = 0; r < delimited.rows.size(); ++r) {
+    const titles::data::Row row = delimited.rows[r];
     bool blank = true;
-    for (const std::string& cell : row) blank = blank && trim(cell).empty();
+    for (std::size_t c = 0; c < row.size(); ++c) blank = blank && trim(row[c]).empty();
     if (blank) __builtin_trap();
   }
   return 0;

@@ -19,6 +19,6 @@ int main(int argc, char** argv) {
   app.title([](const titles::App& a, ui::WindowId) { return a.title(); })
       .subscription([](const titles::App& a) { return a.subscription(); })
       .settings({.default_text_size = 16})
-      .window({.size = {1500, 940}});
+      .window({.size = {1500, 940}, .min_size = titles::min_window_size});
   return app.run(argc, argv);
 }

@@ -32,7 +32,7 @@ class WindowRuntimeTest : public TitlesTest {
     window->title([](const App& a, ui::WindowId) { return a.title(); })
         .subscription([](const App& a) { return a.subscription(); })
         .settings({.default_text_size = 16})
-        .window({.size = {1500, 940}});
+        .window({.size = {1500, 940}, .min_size = min_window_size});
     window->start();
     return window;
   }
@@ -48,6 +48,7 @@ class WindowRuntimeTest : public TitlesTest {
 TEST_F(WindowRuntimeTest, OpensAt1500By940UnderTheTemplateName) {
   auto w = open();
   EXPECT_EQ(widget(*w)->size(), QSize(1500, 940));
+  EXPECT_EQ(widget(*w)->minimumSize(), QSize(int(min_window_size.width), int(min_window_size.height)));
   EXPECT_EQ(widget(*w)->windowTitle().toStdString(), "Zelvan (Titles) — Lower third");
   w->sender().send(msg::Rename{"News"});
   w->runtime().drain();

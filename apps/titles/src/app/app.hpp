@@ -71,6 +71,10 @@ struct Checkerboard {
   std::shared_ptr<const media::Frame> frame;
 };
 
+// The least window at which every panel keeps its controls at the width their texts need and
+// the canvas keeps room to work: the side panels have fixed widths, the centre takes the rest.
+inline constexpr ui::Size min_window_size{1200, 700};
+
 struct App {
   // Start-up: language, default template and values, the on-air record and server, the
   // settings and the first preview; the task lists the fonts and scans the library.

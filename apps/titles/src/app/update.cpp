@@ -55,8 +55,8 @@ Task App::update(Message message) {
 Task App::handle(Message message) {
   return std::visit(
       [this](auto& m) -> Task {
-        if constexpr (requires { titles::handle(*this, m); })
-          return titles::handle(*this, m);
+        if constexpr (requires { titles::handle(*this, std::move(m)); })
+          return titles::handle(*this, std::move(m));
         else
           return {};  // a branch that changes nothing
       },

@@ -15,7 +15,7 @@ namespace {
 using data::Table;
 using media::titles_testing::LoopbackServer;
 using media::titles_testing::Reply;
-using Rows = std::vector<std::vector<std::string>>;
+using data::Rows;
 
 constexpr std::string_view people_csv = "Name,Role\nAda,Chair\nGrace,Admiral\n";
 

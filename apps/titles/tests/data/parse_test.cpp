@@ -7,7 +7,6 @@
 namespace zelvan::titles::data {
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
 
 Table table_of(std::string_view text) {
   auto parsed = parse_text(text);

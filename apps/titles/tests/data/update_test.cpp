@@ -10,7 +10,6 @@ namespace zelvan::titles::testing {
 namespace {
 
 using data::Table;
-using Rows = std::vector<std::vector<std::string>>;
 
 media::Layer picture(std::string field) {
   media::Layer l = text("", "");

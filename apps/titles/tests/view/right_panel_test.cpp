@@ -24,7 +24,7 @@ class RightPanelTest : public TitlesTest {
   static std::size_t row_buttons(const ui::Element<Message>& panel, std::size_t count) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      auto m = inspect::press(panel, right_panel::row_text(i, {"r" + std::to_string(i)}));
+      auto m = inspect::press(panel, right_panel::row_text(i, data::Rows{{"r" + std::to_string(i)}}[0]));
       if (m && std::get<msg::DataRow>(*m).row == i) ++found;
     }
     return found;
@@ -108,7 +108,7 @@ TEST_F(RightPanelTest, TextsOfSourcesMappingsAndRows) {
       {{" ", "\t"}, "4. "},
       {{}, "4. "},
   };
-  for (const Case& c : cases) EXPECT_EQ(right_panel::row_text(3, c.row), c.text);
+  for (const Case& c : cases) EXPECT_EQ(right_panel::row_text(3, data::Rows{c.row}[0]), c.text);
 }
 
 TEST_F(RightPanelTest, IntervalRowsSendTheirMessages) {

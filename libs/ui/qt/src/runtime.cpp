@@ -169,6 +169,7 @@ class Runtime::Impl::Root final : public QWidget {
     setPalette(pal);
     setAutoFillBackground(true);
     if (!settings.decorated) setWindowFlag(Qt::FramelessWindowHint);
+    setMinimumSize(int(settings.min_size.width), int(settings.min_size.height));
     resize(int(settings.size.width), int(settings.size.height));
     if (!settings.resizable) setFixedSize(size());
   }

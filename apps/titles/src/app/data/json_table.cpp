@@ -1,7 +1,14 @@
-// JSON documents as tables: the depth-limited reading, the table search and the cells.
+// JSON documents as tables, read as a stream of the reader's events: the depth limit, the
+// table search, the cells. No value of the document is built whole: an array that may be a
+// table collects its rows as cell texts, an object on the way to one keeps only the tables its
+// members gave, and a nested value in a cell is written out as it is read.
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <variant>
 
 #include "data/parse.hpp"
 
@@ -11,36 +18,6 @@ namespace {
 using nlohmann::json;
 
 struct TooDeep {};
-
-// The reader's own value builder, refusing a container that would open level
-// max_json_depth + 1 before it is made. (The reader's filtering callback would see the depth
-// too, but makes reading large arrays quadratic.)
-class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<json> {
- public:
-  explicit DepthLimitedBuilder(json& value) : json_sax_dom_parser(value, true) {}
-  bool start_object(std::size_t elements) {
-    enter();
-    return json_sax_dom_parser::start_object(elements);
-  }
-  bool end_object() {
-    --depth_;
-    return json_sax_dom_parser::end_object();
-  }
-  bool start_array(std::size_t elements) {
-    enter();
-    return json_sax_dom_parser::start_array(elements);
-  }
-  bool end_array() {
-    --depth_;
-    return json_sax_dom_parser::end_array();
-  }
-
- private:
-  void enter() {
-    if (++depth_ > max_json_depth) throw TooDeep{};
-  }
-  int depth_ = 0;
-};
 
 // The reader's message without its own "[json.exception…] parse error at line 1, column 2: "
 // prefix, which the caller replaces by the position relative to the document.
@@ -62,62 +39,252 @@ std::pair<std::size_t, std::size_t> position_of(std::string_view text, std::size
   return {line, column};
 }
 
-Table table_of_objects(const json& array) {
-  Table table;
-  std::unordered_map<std::string, std::size_t> index;
-  for (const json& element : array) {
-    if (!element.is_object()) continue;
-    for (const auto& [key, value] : element.items())
-      if (index.try_emplace(key, table.columns.size()).second) table.columns.push_back(key);
-  }
-  for (const json& element : array) {
-    if (!element.is_object()) continue;
-    std::vector<std::string> row(table.columns.size());
-    for (const auto& [key, value] : element.items()) row[index.at(key)] = cell(value);
-    table.rows.push_back(std::move(row));
-  }
-  return table;
+// An object member's name and its value's text, in the order read.
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// The members as the reader's own objects keep them: in ascending byte order of their keys, a
+// repeated key holding its last value.
+Members sorted(Members members) {
+  std::ranges::stable_sort(members, {}, &Members::value_type::first);
+  Members out;
+  out.reserve(members.size());
+  for (auto& member : members)
+    if (!out.empty() && out.back().first == member.first)
+      out.back().second = std::move(member.second);
+    else
+      out.push_back(std::move(member));
+  return out;
 }
 
-std::vector<std::string> cells_of(const json& array) {
-  std::vector<std::string> cells;
-  cells.reserve(array.size());
-  for (const json& item : array) cells.push_back(cell(item));
-  return cells;
-}
+// Compact JSON text, as the reader's own writer gives it.
+std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// A scalar's compact text, and its text as a cell: null is empty, a string itself, anything
+// else its compact text. Whole numbers and truth values are written directly (as the writer
+// would), since a document may hold millions of them.
+std::string compact_text(std::nullptr_t) { return "null"; }
+std::string compact_text(bool value) { return value ? "true" : "false"; }
+std::string compact_text(std::int64_t value) { return std::to_string(value); }
+std::string compact_text(std::uint64_t value) { return std::to_string(value); }
+std::string compact_text(double value) { return compact(value); }
+std::string compact_text(std::string value) { return compact(std::move(value)); }
+
+std::string cell_text(std::nullptr_t) { return {}; }
+std::string cell_text(std::string value) { return value; }
+std::string cell_text(auto value) { return compact_text(value); }
+
+// An object whose members may lead to a table: the tables its array and object members gave.
+struct Search {
+  struct Member {
+    bool array = false;
+    std::optional<Table> table;
+  };
+  std::map<std::string, Member> members;  // ascending byte order, the last of a repeated key
+  std::string key;
+
+  std::optional<Table> first_table() && {
+    for (const bool arrays : {true, false})
+      for (auto& [name, member] : members)
+        if (member.array == arrays && member.table) return std::move(member.table);
+    return std::nullopt;
+  }
+};
+
+// An array that may be a table: rows of objects (only while one was seen) or rows of arrays
+// (only while nothing else was).
+struct Candidate {
+  std::size_t elements = 0;
+  bool has_object = false;
+  bool has_other = false;  // an element neither object nor array
+  std::vector<std::string> object_columns;
+  std::unordered_map<std::string, std::size_t> column_of;
+  Rows object_rows;
+  std::optional<std::vector<std::string>> first_array;
+  Rows array_rows;
+
+  bool arrays_may_be_table() const { return !has_object && !has_other; }
+
+  void add_object(Members members) {
+    std::vector<std::pair<std::size_t, std::string>> cells;
+    cells.reserve(members.size());
+    for (auto& [key, text] : sorted(std::move(members))) {
+      const auto [at, added] = column_of.try_emplace(key, object_columns.size());
+      if (added) object_columns.push_back(key);
+      cells.emplace_back(at->second, std::move(text));
+    }
+    std::ranges::sort(cells, {}, &decltype(cells)::value_type::first);
+    for (const auto& [column, text] : cells) object_rows.add_cell_at(column, text);
+    object_rows.end_row();
+  }
+
+  void add_array(std::vector<std::string> items) {
+    if (!arrays_may_be_table()) return;
+    if (!first_array) {
+      first_array = std::move(items);
+      return;
+    }
+    array_rows.push_back(items);
+  }
+
+  std::optional<Table> table() && {
+    if (has_object) {
+      object_rows.pad_to(object_columns.size());
+      return Table{std::move(object_columns), std::move(object_rows)};
+    }
+    if (elements == 0 || has_other) return std::nullopt;
+    return Table{std::move(*first_array), std::move(array_rows)};
+  }
+};
+
+// An element of a candidate array: an object's members or an array's items, as cells.
+struct ObjectRow {
+  Members members;
+  std::string key;
+};
+struct ArrayRow {
+  std::vector<std::string> items;
+};
+
+// A value inside a cell, written out as it is read.
+struct Nested {
+  bool object = false;
+  std::string text;  // an array's items so far
+  Members members;
+  std::string key;
+
+  void add(std::string item) {
+    if (object) {
+      members.emplace_back(std::move(key), std::move(item));
+      return;
+    }
+    if (!text.empty()) text += ',';
+    text += item;
+  }
+  std::string close() && {
+    if (!object) return '[' + text + ']';
+    std::string out = "{";
+    for (const auto& [name, value] : sorted(std::move(members))) {
+      if (out.size() > 1) out += ',';
+      out += compact(name) + ':' + value;
+    }
+    return out + '}';
+  }
+};
+
+// The reader's event handler; `result` is the document's first table.
+class TableReader {
+ public:
+  std::optional<Table> result;
+
+  bool null() { return scalar(nullptr); }
+  bool boolean(bool value) { return scalar(value); }
+  bool number_integer(std::int64_t value) { return scalar(value); }
+  bool number_unsigned(std::uint64_t value) { return scalar(value); }
+  bool number_float(double value, const std::string&) { return scalar(value); }
+  bool string(std::string& value) { return scalar(std::move(value)); }
+  bool binary(json::binary_t&) { return true; }  // not produced by the text reader
+
+  bool key(std::string& name) {
+    std::visit([&](auto& frame) {
+      if constexpr (requires { frame.key; }) frame.key = std::move(name);
+    }, frames_.back());
+    return true;
+  }
+
+  bool start_object(std::size_t) { return open(true); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_object() { return close(); }
+  bool end_array() { return close(); }
+
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  using Frame = std::variant<Search, Candidate, ObjectRow, ArrayRow, Nested>;
+
+  bool open(bool object) {
+    if (frames_.size() >= std::size_t(max_json_depth)) throw TooDeep{};
+    if (frames_.empty() || std::holds_alternative<Search>(frames_.back())) {
+      frames_.push_back(object ? Frame(Search{}) : Frame(Candidate{}));
+    } else if (auto* candidate = std::get_if<Candidate>(&frames_.back())) {
+      ++candidate->elements;
+      candidate->has_object = candidate->has_object || object;
+      frames_.push_back(object ? Frame(ObjectRow{}) : Frame(ArrayRow{}));
+    } else {
+      frames_.push_back(Nested{object, {}, {}, {}});
+    }
+    return true;
+  }
+
+  bool close() {
+    Frame frame = std::move(frames_.back());
+    frames_.pop_back();
+    if (auto* search = std::get_if<Search>(&frame)) {
+      found(false, std::move(*search).first_table());
+    } else if (auto* candidate = std::get_if<Candidate>(&frame)) {
+      found(true, std::move(*candidate).table());
+    } else if (auto* row = std::get_if<ObjectRow>(&frame)) {
+      std::get<Candidate>(frames_.back()).add_object(std::move(row->members));
+    } else if (auto* items = std::get_if<ArrayRow>(&frame)) {
+      std::get<Candidate>(frames_.back()).add_array(std::move(items->items));
+    } else {
+      add_to_cell(std::move(std::get<Nested>(frame)).close());
+    }
+    return true;
+  }
+
+  // A table search's outcome, for the object around it or as the document's.
+  void found(bool array, std::optional<Table> table) {
+    if (frames_.empty()) {
+      result = std::move(table);
+      return;
+    }
+    auto& search = std::get<Search>(frames_.back());
+    search.members[search.key] = {array, std::move(table)};
+  }
+
+  template <class T>
+  bool scalar(T value) {
+    if (frames_.empty()) return true;  // a document of one scalar has no table
+    std::visit([&](auto& frame) {
+      using F = std::decay_t<decltype(frame)>;
+      if constexpr (std::is_same_v<F, Search>) {
+        frame.members[frame.key] = {};
+      } else if constexpr (std::is_same_v<F, Candidate>) {
+        ++frame.elements;
+        frame.has_other = true;
+      } else if constexpr (std::is_same_v<F, Nested>) {
+        frame.add(compact_text(std::move(value)));
+      } else {
+        add_to_cell(cell_text(std::move(value)));
+      }
+    }, frames_.back());
+    return true;
+  }
+
+  void add_to_cell(std::string text) {
+    std::visit([&](auto& frame) {
+      using F = std::decay_t<decltype(frame)>;
+      if constexpr (std::is_same_v<F, ObjectRow>)
+        frame.members.emplace_back(std::move(frame.key), std::move(text));
+      else if constexpr (std::is_same_v<F, ArrayRow>)
+        frame.items.push_back(std::move(text));
+      else if constexpr (std::is_same_v<F, Nested>)
+        frame.add(std::move(text));
+    }, frames_.back());
+  }
+
+  std::vector<Frame> frames_;
+};
 
 }  // namespace
 
-std::string cell(const json& value) {
-  if (value.is_null()) return {};
-  if (value.is_string()) return value.get<std::string>();
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::optional<Table> parse_json(const json& value) {
-  if (value.is_array()) {
-    if (std::ranges::any_of(value, [](const json& e) { return e.is_object(); })) return table_of_objects(value);
-    if (value.empty() || !std::ranges::all_of(value, [](const json& e) { return e.is_array(); }))
-      return std::nullopt;
-    Table table{cells_of(value.front()), {}};
-    table.rows.reserve(value.size() - 1);
-    for (std::size_t i = 1; i < value.size(); ++i) table.rows.push_back(cells_of(value[i]));
-    return table;
-  }
-  if (!value.is_object()) return std::nullopt;
-  // Members come in ascending byte order of their keys.
-  for (const bool arrays : {true, false})
-    for (const auto& [key, member] : value.items())
-      if (arrays ? member.is_array() : member.is_object())
-        if (auto table = parse_json(member)) return table;
-  return std::nullopt;
-}
-
 std::variant<Table, std::string> parse_json_document(std::string_view text) {
-  json value;
+  TableReader reader;
   try {
-    DepthLimitedBuilder builder(value);
-    json::sax_parse(text.begin(), text.end(), &builder);
+    json::sax_parse(text.begin(), text.end(), &reader);
   } catch (const json::parse_error& e) {
     const auto [line, column] = position_of(text, e.byte);
     return fmt::format("{} at line {} column {}", bare_message(e), line, column);
@@ -126,7 +293,7 @@ std::variant<Table, std::string> parse_json_document(std::string_view text) {
   } catch (const TooDeep&) {
     return fmt::format("the JSON is nested deeper than {} levels", max_json_depth);
   }
-  if (auto table = parse_json(value)) return std::move(*table);
+  if (reader.result) return std::move(*reader.result);
   return std::string(no_table_found);
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-bool blank(const std::vector<std::string>& row) {
-  return std::ranges::all_of(row, [](const std::string& c) { return trim(c).empty(); });
-}
-
 }  // namespace
 
 char delimiter_of(std::string_view line) {
@@ -32,14 +28,40 @@ Table parse_delimited(std::string_view text) {
   if (first_line.ends_with('\r')) first_line.remove_suffix(1);
   const char delimiter = delimiter_of(first_line);
 
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
+  // Cells go straight into the table's rows; the first row that is not blank becomes the
+  // header instead, and a blank row is dropped when it ends.
+  Table table;
+  // A cell ends at a delimiter or a line feed, and its text is no longer than the document.
+  const auto ends = [&](char c) { return std::size_t(std::ranges::count(text, c)); };
+  table.rows.reserve(ends(delimiter) + ends('\n') + 1, text.size());
+  std::vector<std::string> header;
+  bool has_header = false;
+  bool row_open = false;
+  bool row_blank = true;
   std::string cell;
   bool quoted = false;
-  const auto end_cell = [&] { row.push_back(std::exchange(cell, {})); };
+  const auto end_cell = [&] {
+    row_blank = row_blank && trim(cell).empty();
+    if (has_header)
+      table.rows.add_cell(cell);
+    else
+      header.push_back(cell);
+    cell.clear();
+    row_open = true;
+  };
   const auto end_row = [&] {
-    if (!blank(row)) rows.push_back(std::move(row));
-    row.clear();
+    if (row_blank) {
+      if (has_header) table.rows.drop_row();
+      header.clear();
+    } else if (has_header) {
+      table.rows.end_row();
+    } else {
+      table.columns.reserve(header.size());
+      for (const std::string& name : header) table.columns.emplace_back(trim(name));
+      has_header = true;
+    }
+    row_open = false;
+    row_blank = true;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char ch = text[i];
@@ -63,17 +85,10 @@ Table parse_delimited(std::string_view text) {
       cell.push_back(ch);
     }
   }
-  if (!cell.empty() || !row.empty()) {
+  if (!cell.empty() || row_open) {
     end_cell();
     end_row();
   }
-
-  Table table;
-  if (rows.empty()) return table;
-  table.columns.reserve(rows.front().size());
-  for (const std::string& name : rows.front()) table.columns.emplace_back(trim(name));
-  rows.erase(rows.begin());
-  table.rows = std::move(rows);
   return table;
 }
 

@@ -8,14 +8,12 @@
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
 #include "data/table.hpp"
 
 namespace zelvan::titles::data {
 
-// JSON nested deeper than this is refused while it is read, so no later walk over the value
-// (the table search, `cell`, its destruction) can run out of stack on the job's thread.
+// JSON nested deeper than this is refused while it is read, so that the reader's stack of open
+// containers stays small.
 inline constexpr int max_json_depth = 128;
 
 inline constexpr std::string_view no_table_found = "no table found in the JSON";
@@ -24,7 +22,11 @@ inline constexpr std::string_view no_table_found = "no table found in the JSON";
 // "no table found in the JSON", or none for delimited text (which always gives a table).
 std::variant<Table, std::string> parse_text(std::string_view text);
 
-// One JSON document (only white space may follow it) and the first table in it.
+// One JSON document (only white space may follow it) and the first table in it: an array of
+// objects, an array of arrays, or the first of those found among an object's members (arrays
+// first, then objects, each in key order). Cells are a value's text: null is empty, a string
+// itself, anything else its compact JSON text. The document is read as a stream, never held
+// whole as JSON values.
 std::variant<Table, std::string> parse_json_document(std::string_view text);
 
 // Delimited text: comma, semicolon or tab, with double-quoted cells; blank rows are dropped,
@@ -33,12 +35,5 @@ Table parse_delimited(std::string_view text);
 
 // The delimiter of a document whose first line is `line`.
 char delimiter_of(std::string_view line);
-
-// The first table in a JSON value: an array of objects, an array of arrays, or the first of
-// those found among an object's members (arrays first, then objects, each in key order).
-std::optional<Table> parse_json(const nlohmann::json& value);
-
-// A JSON value as a cell: null is empty, a string itself, anything else its compact text.
-std::string cell(const nlohmann::json& value);
 
 }  // namespace zelvan::titles::data

@@ -70,7 +70,7 @@ Task handle(App& app, const msg::DataConnect&) {
   return app.data_load(false);
 }
 
-Task handle(App& app, const msg::DataLoaded& m) {
+Task handle(App& app, msg::DataLoaded&& m) {
   Data& d = app.data;
   d.loading = false;
   if (const auto* error = std::get_if<std::string>(&m.table_or_error)) {
@@ -78,7 +78,7 @@ Task handle(App& app, const msg::DataLoaded& m) {
     return {};
   }
   d.error.reset();
-  d.table = std::get<data::Table>(m.table_or_error);
+  d.table = std::get<data::Table>(std::move(m.table_or_error));
   const std::size_t count = d.table.rows.size();
   if (count == 0)
     d.row.reset();

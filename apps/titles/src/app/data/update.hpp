@@ -8,7 +8,8 @@ Task handle(App& app, const msg::OpenDataFile& m);
 Task handle(App& app, const msg::DataFilePicked& m);
 Task handle(App& app, const msg::DataUrl& m);
 Task handle(App& app, const msg::DataConnect& m);
-Task handle(App& app, const msg::DataLoaded& m);
+// Takes the message's table rather than copying it.
+Task handle(App& app, msg::DataLoaded&& m);
 Task handle(App& app, const msg::DataRow& m);
 Task handle(App& app, const msg::DataStep& m);
 Task handle(App& app, const msg::DataPoll& m);

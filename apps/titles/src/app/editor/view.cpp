@@ -31,21 +31,28 @@ El toolbar(const App& app) {
                        .style(ui::button_style::secondary)
                        .padding(ui::Padding(3, 8))
                        .on_press_maybe(chosen ? std::optional<Message>(msg::Duplicate{}) : std::nullopt);
-  // The preview buttons stay at the far end; the rest wraps when the panel is narrow.
+  // The preview buttons stay at the far end; the rest wraps when the panel is narrow, a group
+  // at a time, so that the zoom controls, the view toggles and the align buttons each stay on
+  // one line.
+  auto group = [](auto&&... children) {
+    return El(ui::dir_row<Message>(std::forward<decltype(children)>(children)...).spacing(4).align_y(ui::Align::Center));
+  };
   auto tools = ui::dir_wrap<Message>(
-                   view::small_button("−", msg::Zoom{0.8f}),
-                   ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
-                   view::small_button("+", msg::Zoom{1.25f}),
-                   view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{}), ui::space(8, ui::Shrink),
-                   view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
-                   view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
-                   view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{}),
-                   ui::space(8, ui::Shrink), align_button(chosen, 0, "⇤", "titles.align_left"),
-                   align_button(chosen, 1, "↔", "titles.align_hcenter"),
-                   align_button(chosen, 2, "⇥", "titles.align_right"),
-                   align_button(chosen, 3, "⤒", "titles.align_top"),
-                   align_button(chosen, 4, "↕", "titles.align_vcenter"),
-                   align_button(chosen, 5, "⤓", "titles.align_bottom"),
+                   group(view::small_button("−", msg::Zoom{0.8f}),
+                         ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
+                         view::small_button("+", msg::Zoom{1.25f}),
+                         view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{})),
+                   ui::space(8, ui::Shrink),
+                   group(view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
+                         view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
+                         view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{})),
+                   ui::space(8, ui::Shrink),
+                   group(align_button(chosen, 0, "⇤", "titles.align_left"),
+                         align_button(chosen, 1, "↔", "titles.align_hcenter"),
+                         align_button(chosen, 2, "⇥", "titles.align_right"),
+                         align_button(chosen, 3, "⤒", "titles.align_top"),
+                         align_button(chosen, 4, "↕", "titles.align_vcenter"),
+                         align_button(chosen, 5, "⤓", "titles.align_bottom")),
                    view::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
                    .spacing(4)
                    .line_spacing(4)
@@ -64,7 +71,7 @@ El canvas_area(const App& app) {
   view::Backdrop backdrop{app.preview, app.pan, app.zoom};
   auto stack = ui::stack<Message>(ui::canvas::element<Message>(std::move(backdrop)),
                                   ui::canvas::element<Message>(view::Editor{editor::scene_of(app)}));
-  return ui::container<Message>(std::move(stack)).width(ui::Fill).height(ui::Fill).clip();
+  return ui::container<Message>(std::move(stack)).width(ui::Fill).height(ui::Fill).clip().id("canvas-area");
 }
 
 El preset_row() {

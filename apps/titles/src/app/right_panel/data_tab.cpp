@@ -73,11 +73,11 @@ std::string mapping_text(const data::Table& table, const std::vector<std::string
   return text;
 }
 
-std::string row_text(std::size_t index, const std::vector<std::string>& row) {
+std::string row_text(std::size_t index, const data::Row& row) {
   std::string text = std::to_string(index + 1) + ". ";
   std::size_t taken = 0;
-  for (const std::string& cell : row) {
-    if (taken == cells_shown) break;
+  for (std::size_t c = 0; c < row.size() && taken < cells_shown; ++c) {
+    const std::string_view cell = row[c];
     if (trim(cell).empty()) continue;
     if (taken++ > 0) text += " · ";
     text += cell;

@@ -16,7 +16,7 @@ std::string source_name(const data::Source& source);
 // "Field ← column" for each mapped field, joined by ", "; empty when nothing maps.
 std::string mapping_text(const data::Table& table, const std::vector<std::string>& fields);
 // "N. " and the row's first three cells that are not blank, as stored, joined by " · ".
-std::string row_text(std::size_t index, const std::vector<std::string>& row);
+std::string row_text(std::size_t index, const data::Row& row);
 
 view::El data_tab(const App& app);
 

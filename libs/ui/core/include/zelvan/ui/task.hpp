@@ -35,6 +35,7 @@ struct Request;
 
 struct WindowSettings {
   Size size{1024, 768};
+  Size min_size{0, 0};  // the least the user may make it; 0 × 0: no limit beyond the toolkit's
   bool resizable = true;
   bool decorated = true;
   bool visible = true;
