@@ -221,6 +221,8 @@ struct Studio {
   std::vector<std::vector<std::uint64_t>> finishing;
   // Every recording file named in this run, so that none is named twice (outputs/).
   std::set<std::filesystem::path> record_paths;
+  // Why the last recording could not start, shown in the alerts until one starts (outputs/).
+  std::optional<std::string> record_failure;
   // Set when the program is ending: its outputs are finishing, and it ends when they have or
   // at this time (dialogs/quit/).
   std::optional<TimePoint> quit_by;

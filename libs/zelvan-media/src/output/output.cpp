@@ -76,7 +76,7 @@ constexpr auto stop_check_interval = std::chrono::milliseconds(100);
 
 // Said when a recording had to be cut off before its muxer could finish the file.
 constexpr std::string_view record_cut_off =
-    "the recording did not finish within 5 s and was cut off; the file may not play";
+    "the recording did not finish within 5 s and was cut off; its last seconds may be missing";
 
 std::shared_ptr<spdlog::logger> output_log() { return logger("zelvan_media::output"); }
 
@@ -136,7 +136,7 @@ void watch_stop(gst::Element pipeline, std::shared_ptr<StatusCell> status, bool 
   }
   set_null(pipeline);
   if (recording) {
-    // Without its end of stream the muxer wrote no index: the file is not a finished recording.
+    // Without its end of stream the muxer could not write the last of its index.
     log->warn("output forced down: {}", record_cut_off);
     status->forced(OutputStatus::failed(output::friendly_error(record_cut_off)));
   } else {

@@ -46,6 +46,7 @@ std::vector<Raised> conditions(Studio& s, TimePoint now) {
   s.late_reported = s.stats.late_frames;
   if (std::ranges::any_of(s.outputs, [](const OutputInfo& o) { return o.status.kind == media::OutputStatus::Failed; }))
     raised.push_back({"output", i18n::t("studio.alert.output_failed")});
+  if (s.record_failure) raised.push_back({"record", *s.record_failure});
   if (const InputInfo* input = first_failing_input(s))
     raised.push_back({"input", i18n::tf("studio.alert.input_error", {{"name", input->config.name}})});
   return raised;

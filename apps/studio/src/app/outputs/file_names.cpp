@@ -2,9 +2,13 @@
 
 #include <unicode/uchar.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 #include "zelvan/base/utf8.hpp"
 
@@ -80,6 +84,25 @@ std::filesystem::path unused_path(const std::filesystem::path& wanted, std::set<
   }
   used.insert(path);
   return path;
+}
+
+Status make_folder(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  if (folder.empty()) return ok_status();  // the working folder
+  std::error_code ec;
+  std::vector<fs::path> missing;  // deepest first
+  for (fs::path p = folder; !p.empty() && fs::symlink_status(p, ec).type() == fs::file_type::not_found;
+       p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST)
+      return Error(std::error_code(errno, std::generic_category()).message())
+          .context("making the recordings folder " + it->string());
+  }
+  if (!fs::is_directory(folder, ec)) return Error("the recordings folder " + folder.string() + " is not a folder");
+  return ok_status();
 }
 
 }  // namespace zelvan::studio::outputs

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/settings.hpp"
+#include "zelvan/base/result.hpp"
 #include "zelvan/media/output_records.hpp"
 
 namespace zelvan::studio::outputs {
@@ -27,5 +28,9 @@ std::string file_time_stamp();
 // `wanted`, or, when a file of that name exists or the run has used it already, the first free
 // of "name-2.ext", "name-3.ext", …. The chosen path is added to `used`.
 std::filesystem::path unused_path(const std::filesystem::path& wanted, std::set<std::filesystem::path>& used);
+
+// Makes a recordings folder and its missing parents, each for the user only, like the settings
+// folder; folders already there are left as they are. Fails with the system's reason.
+Status make_folder(const std::filesystem::path& folder);
 
 }  // namespace zelvan::studio::outputs

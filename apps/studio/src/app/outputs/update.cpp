@@ -27,14 +27,29 @@ Error without_key(const Error& error, const std::string& key) {
   return Error(std::move(text));
 }
 
+std::string failure_sentence(const Error& error) {
+  const auto friendly = media::output::friendly_error(error.to_string());
+  const auto reason =
+      friendly.error.empty() ? i18n::t(friendly.key) : i18n::tf(friendly.key, {{"error", friendly.error}});
+  return i18n::tf("studio.output.failed", {{"error", reason}});
+}
+
+// A recording that cannot start is easy to miss in a toast alone: it stays in the alerts.
+void recording_failed(Studio& s, const Error& error) {
+  s.record_failure = failure_sentence(error);
+  s.notify(*s.record_failure);
+}
+
 void start_recording(Studio& s) {
   const auto& settings = s.settings;
+  s.record_failure.reset();
+  if (auto made = outputs::make_folder(settings.record_folder); !made) return recording_failed(s, made.error());
   const bool mkv = settings.container == media::Container::Mkv;
   const auto wanted = settings.record_folder / ("zelvan-" + outputs::file_time_stamp() + (mkv ? ".mkv" : ".mp4"));
   const auto path = outputs::unused_path(wanted, s.record_paths);
   auto started = s.engine->start_output_with(outputs::output_config(settings, outputs::Use::Recording),
                                              Target::Record{path, settings.container}, OutputSource::Program{});
-  if (!started) return s.fail(std::move(started).error());
+  if (!started) return recording_failed(s, started.error());
   s.recording = *started;
   s.notify(i18n::tf("studio.record.started", {{"path", path.string()}}));
 }
@@ -44,6 +59,8 @@ void start_dazeraredid(Studio& s) {
   for (const auto& input : s.inputs)
     if (input.config.dazeraredid) flagged.emplace_back(input.id, input.config.name);
   if (flagged.empty()) return s.notify(i18n::t("studio.dazeraredid.none"));
+  s.record_failure.reset();
+  if (auto made = outputs::make_folder(s.settings.dazeraredid_folder); !made) return recording_failed(s, made.error());
   const auto stamp = outputs::file_time_stamp();
   const auto config = outputs::output_config(s.settings, outputs::Use::Recording);
   for (const auto& [id, name] : flagged) {
@@ -53,7 +70,7 @@ void start_dazeraredid(Studio& s) {
     auto started =
         s.engine->start_output_with(config, Target::Record{path, media::Container::Mp4}, OutputSource::Input{id});
     if (started) s.dazeraredid.push_back(*started);
-    else s.fail(std::move(started).error());
+    else recording_failed(s, started.error());
   }
 }
 
@@ -100,12 +117,7 @@ Result<Target> extra_target(const Studio& s, Extra extra) {
 
 }  // namespace
 
-void Studio::fail(Error error) {
-  const auto friendly = media::output::friendly_error(error.to_string());
-  const auto reason =
-      friendly.error.empty() ? i18n::t(friendly.key) : i18n::tf(friendly.key, {{"error", friendly.error}});
-  notify(i18n::tf("studio.output.failed", {{"error", reason}}));
-}
+void Studio::fail(Error error) { notify(failure_sentence(error)); }
 
 namespace outputs {
 void report_finished(Studio& s) {

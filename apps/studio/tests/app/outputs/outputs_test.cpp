@@ -2,8 +2,11 @@
 // test moves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
+#include "app/alerts/update.hpp"
 #include "app/outputs/file_names.hpp"
 #include "app/settings_file.hpp"
 #include "app/studio_fixture.hpp"
@@ -161,6 +164,59 @@ TEST_F(OutputMessages, DazerAredidRecordsEachFlaggedInputUnderASafeName) {
   send(Message::ToggleDazerAredid{});
   EXPECT_EQ(s.dazeraredid.size(), 1u);
   EXPECT_TRUE(s.toast->starts_with("Output stopped: "));
+}
+
+TEST_F(OutputMessages, RecordingsMakeTheirMissingFoldersForTheUserOnly) {
+  const auto mode = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  Studio& s = start();
+  s.settings.record_folder = root() / "home" / "Videos";
+  s.settings.dazeraredid_folder = root() / "iso" / "a" / "b";
+  auto cam = s.inputs[1].config;
+  cam.dazeraredid = true;
+  s.engine->update_input(s.inputs[1].id, cam);
+  s.refresh();
+  const auto before = mode(root());
+
+  send(Message::ToggleRecord{});
+  ASSERT_TRUE(s.recording) << s.toast.value_or("");
+  EXPECT_EQ(path_of(*last_output()).parent_path(), s.settings.record_folder);
+  send(Message::ToggleDazerAredid{});
+  ASSERT_EQ(s.dazeraredid.size(), 1u) << s.toast.value_or("");
+  for (const auto& made : {root() / "home", root() / "home" / "Videos", root() / "iso", root() / "iso" / "a",
+                           root() / "iso" / "a" / "b"})
+    EXPECT_EQ(mode(made), 0700u) << made;
+  EXPECT_EQ(mode(root()), before) << "a folder already there is left as it is";
+}
+
+TEST_F(OutputMessages, ARecordingFolderThatCannotBeMadeStaysInTheAlerts) {
+  Studio& s = start();
+  write("blocker", "a file where a folder should be");
+  s.settings.record_folder = root() / "blocker" / "Videos";
+  send(Message::ToggleRecord{});
+  EXPECT_FALSE(s.recording);
+  EXPECT_TRUE(media->outputs().empty());
+  ASSERT_TRUE(s.toast);
+  const std::string failure = *s.toast;
+  EXPECT_TRUE(failure.starts_with("Output stopped: ")) << failure;
+  EXPECT_NE(failure.find("blocker"), std::string::npos) << failure;
+
+  // Long after the toast has gone, the alert is still there.
+  clock.advance(std::chrono::seconds(30));
+  send(Message::Tick{});
+  alerts::evaluate(s);
+  EXPECT_NE(s.toast, failure);
+  ASSERT_EQ(s.alerts.size(), 1u);
+  EXPECT_EQ(s.alerts[0].text, failure);
+
+  // A recording that starts clears it.
+  s.settings.record_folder = root() / "rec";
+  send(Message::ToggleRecord{});
+  ASSERT_TRUE(s.recording);
+  alerts::evaluate(s);
+  EXPECT_FALSE(std::ranges::any_of(s.alerts, [&](const Alert& a) { return a.text == failure; }));
 }
 
 TEST_F(OutputMessages, StreamingNeedsADestinationTurnedOn) {
