@@ -11,11 +11,19 @@
 #include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/gst.hpp"
+#include "zelvan/base/exit_deadline.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/version.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 namespace {
+
+using namespace std::chrono_literals;
+
+// Outputs are finished before the interface loop ends; what is left (the engine's inputs, the
+// device monitor, browsers) may wait on outside code, so it gets this long and no longer. It
+// covers the engine's own forced stop of an output that did not finish (5 s).
+constexpr auto teardown_limit = 10s;
 
 // Start-up goes on without GStreamer: the interface can still say what is missing.
 void init_gstreamer() {
@@ -60,5 +68,7 @@ int main(int argc, char** argv) {
   zelvan::ui::Application<Studio, Message> app([&services] { return Studio::create(std::move(services)); }, update,
                                                view);
   app.title(title).subscription(subscription).settings({.default_text_size = 16, .antialiasing = true});
-  return app.run(argc, argv);
+  const int status = app.run(argc, argv);
+  zelvan::exit_after(teardown_limit, status);
+  return status;
 }
