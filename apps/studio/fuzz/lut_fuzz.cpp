@@ -1,6 +1,5 @@
 // Arbitrary bytes as a `.cube` file. A table that reads has at least 2 points per axis and
-// exactly size³ entries, each value a number (finite, or ±infinity when written beyond float's
-// range; never NaN), and reading the same text again gives the same table.
+// exactly size³ entries, each value finite, and reading the same text again gives the same table.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (n < 2 || lut->table.size() != n * n * n) property_failed();
   for (const auto& entry : lut->table) {
     for (const float value : entry) {
-      if (std::isnan(value)) property_failed();
+      if (!std::isfinite(value)) property_failed();
     }
   }
   auto again = zelvan::studio::Lut::parse(text);

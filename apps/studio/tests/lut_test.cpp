@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 namespace zelvan::studio {
@@ -118,7 +117,7 @@ TEST(LutParse, DataLinesKeepOnlyThreeNumberLines) {
       {"0.5 0.5\n9 9 9 9\n0 0 0\n", {0, 0, 0}},  // two and four numbers: skipped
       {"+1.5 -2e1 .25\n", {1.5f, -20.0f, 0.25f}},
       {"1.\u20030.5\u00a0\t2\n", {1.0f, 0.5f, 2.0f}},
-      {"1e999 -1e999 1e-999\n", {INFINITY, -INFINITY, 0.0f}},
+      {"1e-999 -1e-999 0\n", {0.0f, -0.0f, 0.0f}},  // below float's range: zero
       {"0x10 0 0 0\n", {0, 0, 0}},  // hexadecimal is not a number here
       {"+-1 0 0 0\n", {0, 0, 0}},
   };
@@ -127,6 +126,25 @@ TEST(LutParse, DataLinesKeepOnlyThreeNumberLines) {
     ASSERT_TRUE(lut) << c.first_line << lut.error().message();
     EXPECT_EQ(lut->table.front(), c.entry) << c.first_line;
   }
+}
+
+TEST(LutParse, NonFiniteValuesFailWithTheirLineNumber) {
+  // Whatever spelling reads as a number: a NaN or an infinity in the table would spread to every
+  // pixel blended with it. The bad line is the fourth, after two keyword lines and a comment.
+  const std::string head = "TITLE \"t\"\nLUT_3D_SIZE 2\n# c\n";
+  const std::string rest = "1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
+  for (const std::string bad_line :
+       {"0 nan 0", "0 NaN 0", "0 0 -nan", "0 +NAN 0", "0 nan(17) 0", "0 nan() 0", "0 inf 0", "0 -INF 0",
+        "0 0 +infinity", "0 Infinity 0", "0 1e999 0", "0 0 -3.5e38", "0\u2003nan\u00a00", "-nan 0 0",
+        "0 nan 0 0",  // four numbers, so not an entry, but still not a number a table can hold
+        "0 0 nan\r"}) {
+    auto lut = Lut::parse(head + bad_line + "\n" + rest);
+    ASSERT_FALSE(lut) << bad_line;
+    EXPECT_EQ(lut.error().message(), "line 4: not a finite number") << bad_line;
+  }
+  // Lines that start with a letter are keywords, whatever follows.
+  EXPECT_TRUE(Lut::parse(head + "nan 0 0\n0 0 0\n" + rest));
+  EXPECT_TRUE(Lut::parse(head + "0 0 0\n" + rest + "# nan inf\n"));
 }
 
 TEST(LutParse, HugeClaimedSizeAndGarbageStayBounded) {

@@ -73,22 +73,23 @@ LoadedSettings load_settings(std::optional<std::filesystem::path> path) {
   if (!std::filesystem::exists(std::filesystem::symlink_status(*path, missing))) return finish();
 
   auto text = read_file_bounded(*path, {max_settings_bytes, "the file is too large"});
-  std::string why;
-  if (!text) {
-    why = text.error().to_string();
-  } else if (!utf8::valid(*text)) {
-    why = "not valid UTF-8";
-  } else if (auto settings = json::read<AppSettings>(*text); !settings) {
-    why = settings.error().to_string();
-  } else {
-    loaded.settings = std::move(*settings);
-    loaded.read = true;
-    const auto remote = json::read<RemoteKey>(*text);
-    loaded.held_remote = remote && remote->remote.has_value();
+  auto parsed = text ? parse_settings(*text) : Result<ParsedSettings>(std::move(text).error());
+  if (!parsed) {
+    loaded.file.saving = move_aside(*path, parsed.error().to_string());
     return finish();
   }
-  loaded.file.saving = move_aside(*path, why);
+  loaded.settings = std::move(parsed->settings);
+  loaded.read = true;
+  loaded.held_remote = parsed->held_remote;
   return finish();
+}
+
+Result<ParsedSettings> parse_settings(std::string_view text) {
+  if (!utf8::valid(text)) return Error("not valid UTF-8");
+  auto settings = json::read<AppSettings>(text);
+  if (!settings) return std::move(settings).error();
+  const auto remote = json::read<RemoteKey>(text);
+  return ParsedSettings{std::move(*settings), remote && remote->remote.has_value()};
 }
 
 Result<std::string> settings_text(const AppSettings& settings) { return json::write_pretty(settings); }

@@ -36,6 +36,13 @@ struct LoadedSettings {
 // unusable file aside with a warning that gives the error.
 LoadedSettings load_settings(std::optional<std::filesystem::path> path);
 
+// The settings a file's text holds, not yet normalised, and whether it held the key "remote".
+struct ParsedSettings {
+  AppSettings settings;
+  bool held_remote = false;
+};
+Result<ParsedSettings> parse_settings(std::string_view text);
+
 // The settings as the file holds them: two-space pretty JSON, keys in field order.
 Result<std::string> settings_text(const AppSettings& settings);
 

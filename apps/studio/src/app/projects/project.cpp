@@ -15,8 +15,12 @@ constexpr std::uint64_t max_project_bytes = 64 * 1024 * 1024;
 Result<Project> Project::load(const std::filesystem::path& path) {
   auto text = read_file_bounded(path, {max_project_bytes, "the file is too large"});
   if (!text) return std::move(text).error();
-  if (!utf8::valid(*text)) return Error("not valid UTF-8");
-  auto project = json::read<Project>(*text);
+  return parse(*text);
+}
+
+Result<Project> Project::parse(std::string_view text) {
+  if (!utf8::valid(text)) return Error("not valid UTF-8");
+  auto project = json::read<Project>(text);
   if (!project) return project;
   // Compared only after a successful read, so a malformed file of another format reports the
   // reader's error.

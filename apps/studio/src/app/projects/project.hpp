@@ -26,6 +26,8 @@ struct Project {
   // file", "the file is too large", "not valid UTF-8", the reader's text ending with its line
   // and column, or "not a Zelvan 1 project" for a well-formed record of another format.
   static Result<Project> load(const std::filesystem::path& path);
+  // The show a file's text holds; the errors of load after the file was read.
+  static Result<Project> parse(std::string_view text);
   // Writes the show as two-space JSON. Errors: the writer's text (nothing written) or the
   // system's text (the old file kept).
   Status save(const std::filesystem::path& path) const;

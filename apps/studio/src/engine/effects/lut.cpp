@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -67,8 +68,9 @@ bool magnitude_at_least_one(std::string_view numeral) {
   return order + exponent >= 0;
 }
 
-// A piece that reads completely as a 32-bit float, with an optional leading sign; values
-// beyond the float range read as infinity or zero.
+// A piece that reads completely as a 32-bit float, with an optional leading sign (nan and
+// infinity included, for the caller to refuse); values beyond the float range read as infinity
+// or zero.
 std::optional<float> parse_float(std::string_view piece) {
   bool negative = false;
   if (!piece.empty() && (piece.front() == '+' || piece.front() == '-')) {
@@ -107,7 +109,7 @@ Result<Lut> Lut::parse(std::string_view text) {
   if (!utf8::valid(text)) return Error("stream did not contain valid UTF-8");
   Lut lut;
   std::size_t size = 0;
-  while (!text.empty()) {
+  for (std::size_t line_number = 1; !text.empty(); ++line_number) {
     const std::size_t newline = text.find('\n');
     std::string_view line = text.substr(0, newline);
     text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
@@ -126,12 +128,16 @@ Result<Lut> Lut::parse(std::string_view text) {
     // Entries grow only with the lines of the text, so a claimed size never drives allocation.
     std::array<float, 3> entry{};
     std::size_t count = 0;
+    bool finite = true;
     for_each_piece(line, [&](std::string_view piece) {
       if (const auto value = parse_float(piece)) {
         if (count < entry.size()) entry[count] = *value;
+        finite = finite && std::isfinite(*value);
         ++count;
       }
     });
+    // NaN or infinity in the table would turn every pixel blended with it into NaN.
+    if (!finite) return Error("line " + std::to_string(line_number) + ": not a finite number");
     if (count == entry.size()) lut.table.push_back(entry);
   }
   const auto entries = cube(size);

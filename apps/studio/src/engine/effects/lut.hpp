@@ -19,7 +19,9 @@ struct Lut {
 
   // Reads the text of a `.cube` file. Keywords other than LUT_3D_SIZE are ignored (the input
   // domain is always 0..1), data lines that do not hold exactly three numbers are skipped,
-  // and entry values are kept as written (clamping happens when a pixel is written).
+  // and entry values are kept as written (clamping happens when a pixel is written). A data
+  // line holding nan, infinity or a number beyond float's range fails the file with its line
+  // number.
   // Memory stays proportional to the text, whatever size the file claims.
   static Result<Lut> parse(std::string_view text);
 

@@ -77,10 +77,14 @@ fs::path Settings::library_dir() const { return library ? *library : default_lib
 Settings Settings::read(const fs::path& file) {
   auto text = read_file_bounded(file, {max_settings_bytes});
   if (!text) return {};
+  return parse(*text);
+}
+
+Settings Settings::parse(std::string_view text) {
   // The record reader also takes a record written as an array of its values; the file is an object.
-  const auto first = text->find_first_not_of(" \t\r\n");
-  if (first == std::string::npos || (*text)[first] != '{') return {};
-  auto settings = json::read<Settings>(*text);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '{') return {};
+  auto settings = json::read<Settings>(text);
   if (!settings) return {};
   return std::move(settings).value();
 }
@@ -90,10 +94,12 @@ Status Settings::save() const {
   if (!file) return Error("no configuration folder is known");
   std::error_code ec;
   fs::create_directories(file->parent_path(), ec);  // a failure shows in the write below
-  auto text = json::write(*this, json::Style::Pretty);
-  if (!text) return std::move(text).error();
-  return write_file_atomic(*file, *text);
+  auto written = text();
+  if (!written) return std::move(written).error();
+  return write_file_atomic(*file, *written);
 }
+
+Result<std::string> Settings::text() const { return json::write(*this, json::Style::Pretty); }
 
 std::optional<fs::path> library::settings_path() {
   auto config = config_dir();

@@ -4,6 +4,8 @@
 // defaults.
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "zelvan/base/result.hpp"
 
@@ -18,10 +20,14 @@ struct Settings {
   // The settings in the file at `file`; the defaults when it cannot be read or is not exactly
   // {"library": <string or null>} (unknown members are ignored).
   static Settings read(const std::filesystem::path& file);
+  // The settings a file's text holds, by the same rule.
+  static Settings parse(std::string_view text);
   // Writes the settings file (creating its folders), replacing the old one only once the new
   // text is whole. Fails when no configuration folder is known, the folder path is not UTF-8 or
   // the file cannot be written.
   Status save() const;
+  // What save writes: two-space JSON. Fails when the library path is not UTF-8.
+  Result<std::string> text() const;
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 

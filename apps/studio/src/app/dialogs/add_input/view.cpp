@@ -1,6 +1,7 @@
 #include "app/dialogs/add_input/view.hpp"
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::vector<KindTile> kind_tiles() {
       {"🎨", "studio.input.color", M::AddKindChosen{AddKind::Color}},
       {"📶", "studio.input.test_pattern", M::AddTestPattern{}},
       {"💬", "studio.input.data_title", M::AddKindChosen{AddKind::DataTitle}},
-      {"🅣", "studio.input.template_file", M::PickTemplate{}},
+      {"📝", "studio.input.template_file", M::PickTemplate{}},
       {"📡", "studio.input.template_live", M::AddKindChosen{AddKind::TemplateLive}},
   };
 }
@@ -51,14 +52,24 @@ constexpr std::array<Rgba, 8> swatch_colors{{{0, 0, 0, 255},
                                              {200, 30, 40, 255},
                                              {240, 160, 32, 255},
                                              {60, 60, 60, 255}}};
-constexpr float tile_width = 112, tile_height = 80;
+// Tall enough for the glyph over four lines of label, the most any translation takes.
+constexpr float tile_width = 112, tile_height = 104;
 constexpr float swatch_size = 36;
 
-El kind_button(KindTile tile) {
-  return ui::button<M>(ui::container<M>(ui::column<M>(ui::text(tile.glyph).size(24), ui::text(i18n::t(tile.key)).size(11))
-                                            .spacing(4)
-                                            .align_x(ui::Align::Center))
-                           .center_x(ui::Fill))
+// `id` names the tile and, with "-label", its label, for layout checks.
+El kind_button(KindTile tile, const std::string& id) {
+  // A word wider than the tile breaks rather than running past its edge.
+  auto label = ui::text(i18n::t(tile.key))
+                   .size(11)
+                   .wrapping(ui::Wrapping::WordOrGlyph)
+                   .align_x(ui::Align::Center)
+                   .id(id + "-label");
+  return ui::button<M>(
+             ui::container<M>(
+                 ui::column<M>(ui::text(tile.glyph).size(24), std::move(label)).spacing(4).align_x(ui::Align::Center))
+                 .center_x(ui::Fill)
+                 .center_y(ui::Fill))
+      .id(id)
       .width(tile_width)
       .height(tile_height)
       .padding(ui::Padding(5, 10))
@@ -68,7 +79,8 @@ El kind_button(KindTile tile) {
 
 El kind_row() {
   std::vector<El> tiles;
-  for (auto& tile : kind_tiles()) tiles.push_back(kind_button(std::move(tile)));
+  for (auto& tile : kind_tiles())
+    tiles.push_back(kind_button(std::move(tile), "add-kind-" + std::to_string(tiles.size())));
   return ui::dir_wrap<M>(std::move(tiles)).spacing(6).line_spacing(6);
 }
 
