@@ -1,6 +1,5 @@
 #pragma once
-// Every area's message handlers, for the dispatcher. A message without a handler here changes
-// nothing.
+// Every area's message handlers, for the dispatcher; update.cpp checks that each message has one.
 #include "app.hpp"
 #include "data/update.hpp"
 #include "editor/layers.hpp"
