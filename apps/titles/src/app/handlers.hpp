@@ -2,7 +2,6 @@
 // Every area's message handlers, for the dispatcher; update.cpp checks that each message has one.
 #include "app.hpp"
 #include "data/update.hpp"
-#include "editor/layers.hpp"
 #include "editor/update.hpp"
 #include "export/update.hpp"
 #include "files/update.hpp"
@@ -10,6 +9,7 @@
 #include "layers/update.hpp"
 #include "library/update.hpp"
 #include "playout/update.hpp"
+#include "properties/update.hpp"
 
 namespace zelvan::titles {
 
