@@ -13,7 +13,7 @@
 
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
-#include "view/canvas.hpp"
+#include "editor/canvas.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/runtime.hpp"
 

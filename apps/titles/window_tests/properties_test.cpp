@@ -24,7 +24,7 @@ constexpr int panel_width = 360;
 
 // The right panel's frame around the tab's content: 10 around, 12 more on the right for the
 // scroll bar.
-view::El in_panel(view::El content) {
+pieces::El in_panel(pieces::El content) {
   return ui::container<Message>(
              ui::container<Message>(std::move(content)).padding(ui::Padding(0, 12, 0, 0)).width(ui::Fill))
       .width(panel_width)
@@ -36,21 +36,22 @@ std::string hex_of(const media::Rgba& c) { return fmt::format("#{:02x}{:02x}{:02
 
 // What the handler writes into the hex fields for a newly selected layer.
 std::map<ColorTarget, std::string> hex_texts_of(const media::Layer& layer) {
-  return std::visit(Overloaded{
-                        [](const media::kind::Rect& r) {
-                          std::map<ColorTarget, std::string> out{{ColorTarget::Main, hex_of(r.color)},
-                                                                 {ColorTarget::Border, hex_of(r.border_color)}};
-                          if (r.gradient) out[ColorTarget::Gradient] = hex_of(r.gradient->color);
-                          return out;
-                        },
-                        [](const media::kind::Image&) { return std::map<ColorTarget, std::string>{}; },
-                        [](const auto& k) {
-                          return std::map<ColorTarget, std::string>{{ColorTarget::Main, hex_of(k.color)},
-                                                                    {ColorTarget::Outline, hex_of(k.style.outline_color)},
-                                                                    {ColorTarget::Shadow, hex_of(k.style.shadow_color)}};
-                        },
-                    },
-                    layer.kind);
+  return std::visit(
+      Overloaded{
+          [](const media::kind::Rect& r) {
+            std::map<ColorTarget, std::string> out{{ColorTarget::Main, hex_of(r.color)},
+                                                   {ColorTarget::Border, hex_of(r.border_color)}};
+            if (r.gradient) out[ColorTarget::Gradient] = hex_of(r.gradient->color);
+            return out;
+          },
+          [](const media::kind::Image&) { return std::map<ColorTarget, std::string>{}; },
+          [](const auto& k) {
+            return std::map<ColorTarget, std::string>{{ColorTarget::Main, hex_of(k.color)},
+                                                      {ColorTarget::Outline, hex_of(k.style.outline_color)},
+                                                      {ColorTarget::Shadow, hex_of(k.style.shadow_color)}};
+          },
+      },
+      layer.kind);
 }
 
 class PanelWidgetsTest : public PropertiesTest {
@@ -130,9 +131,8 @@ class PanelWidgetsTest : public PropertiesTest {
 
   QWidget root;
   std::vector<Message> sent;
-  ui::Reconciler reconciler{&root, [this](ui::AnyMessage m) {
-                              sent.push_back(*static_cast<const Message*>(m.get()));
-                            }};
+  ui::Reconciler reconciler{
+      &root, [this](ui::AnyMessage m) { sent.push_back(*static_cast<const Message*>(m.get())); }};
   std::unique_ptr<App> app;
 };
 
@@ -141,8 +141,8 @@ TEST_F(PanelWidgetsTest, TypedCoordinatesStayInTheFieldWhileTheStateFollows) {
   layer.bounds = {12, 40, 600, 100};
   open(layer);
   type_over("x", "12.5");
-  EXPECT_EQ(described(), (std::vector<std::string>{"BoundsText 0 x 1", "BoundsText 0 x 12", "BoundsText 0 x 12.",
-                                                   "BoundsText 0 x 12.5"}));
+  EXPECT_EQ(described(), (std::vector<std::string>{"BoundsText 0 x 1", "BoundsText 0 x 12",
+                                                   "BoundsText 0 x 12.", "BoundsText 0 x 12.5"}));
   EXPECT_EQ(app->tmpl.layers[0].bounds.x, 12.5f);
   EXPECT_EQ(field("x")->text(), "12.5") << "the rounded 13 does not overwrite the typing";
   type_over("w", "0");
@@ -176,7 +176,9 @@ TEST_F(PanelWidgetsTest, SlidersPickListsAndSwatchesSendTheirEdits) {
   open(rect_layer());
   QWidget* slider = reconciler.widget_by_id("opacity");
   ASSERT_TRUE(slider);
-  auto at = [&](float t) { return QPoint(int(std::lround(7 + t * (slider->width() - 14))), slider->height() / 2); };
+  auto at = [&](float t) {
+    return QPoint(int(std::lround(7 + t * (slider->width() - 14))), slider->height() / 2);
+  };
   QTest::mousePress(slider, Qt::LeftButton, {}, at(0));
   QTest::mouseMove(slider, at(0.5f));
   QTest::mouseMove(slider, at(1.2f));

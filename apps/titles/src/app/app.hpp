@@ -17,8 +17,8 @@
 #include "library/entry.hpp"
 #include "library/settings.hpp"
 #include "message.hpp"
+#include "properties/choice.hpp"
 #include "server/live.hpp"
-#include "view/choice.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/template.hpp"
@@ -92,8 +92,8 @@ struct App {
   // The right-hand column: the take button, the on-air badge and the three tabs.
   ui::Element<Message> right_panel() const;
   // An interval row of the data tab: the check box, a spacer, the seconds field and "s".
-  ui::Element<Message> data_view(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
-                                 Message (*on_seconds)(const std::string&)) const;
+  ui::Element<Message> data_view(bool on, std::string caption, Message (*on_toggle)(bool),
+                                 std::string seconds, Message (*on_seconds)(const std::string&)) const;
   std::string title() const;
 
   void notify(std::string text);
@@ -113,7 +113,7 @@ struct App {
   // Replaces the whole template undoably (a file opened, a preset): the selection goes, the
   // values follow the new template.
   void set_template(media::Template replacement, std::optional<std::filesystem::path> file);
-  // Layer editing (editor/layers.cpp). A template already at media::max_template_layers takes
+  // Layer editing (layers/update.cpp). A template already at media::max_template_layers takes
   // no more: the layer is refused with a notification.
   void add_layer(media::Layer layer);
   void paste_layer(media::Layer layer);
@@ -131,7 +131,8 @@ struct App {
   // The Layer tab of the right panel and the blocks it is built from (properties/).
   ui::Element<Message> properties() const;
   ui::Element<Message> text_style_controls(const media::Layer& layer) const;
-  ui::Element<Message> color_controls(const media::Layer& layer, ColorTarget target, std::string caption) const;
+  ui::Element<Message> color_controls(const media::Layer& layer, ColorTarget target,
+                                      std::string caption) const;
   static ui::Element<Message> animation_controls(const std::vector<Choice<media::AnimKind>>& kinds, bool out,
                                                  const media::Anim& anim);
 

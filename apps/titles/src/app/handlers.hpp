@@ -1,9 +1,7 @@
 #pragma once
-// Every area's message handlers, for the dispatcher. A message without a handler here changes
-// nothing.
+// Every area's message handlers, for the dispatcher; update.cpp checks that each message has one.
 #include "app.hpp"
 #include "data/update.hpp"
-#include "editor/layers.hpp"
 #include "editor/update.hpp"
 #include "export/update.hpp"
 #include "files/update.hpp"
@@ -11,6 +9,7 @@
 #include "layers/update.hpp"
 #include "library/update.hpp"
 #include "playout/update.hpp"
+#include "properties/update.hpp"
 
 namespace zelvan::titles {
 

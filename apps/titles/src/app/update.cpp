@@ -1,6 +1,7 @@
 // The one step every message takes: the timer tick ends finished take-outs and previews and
 // redraws; every other message goes to its handler, then the preview is redrawn and the title
 // on air published.
+#include <type_traits>
 #include <variant>
 
 #include "app.hpp"
@@ -37,6 +38,30 @@ void expire_notification(App& app) {
     app.notification.reset();
 }
 
+// The messages `App::update` takes itself, before any handler.
+template <class M>
+constexpr bool taken_by_step = std::is_same_v<M, msg::Tick>;
+
+template <class M>
+concept Handled = requires(App& app, M&& m) {
+  titles::handle(app, std::move(m));
+};
+
+// Every message has a handler or is taken by the step, so an area's include missing from
+// handlers.hpp is a compile error here (naming the message) rather than messages that silently
+// change nothing.
+template <class M>
+constexpr bool has_handler() {
+  static_assert(Handled<M> || taken_by_step<M>,
+                "a message has no handler: include its area's update.hpp in handlers.hpp");
+  return true;
+}
+template <class... Ms>
+constexpr bool every_message_handled(std::variant<Ms...>*) {
+  return (has_handler<Ms>() && ...);
+}
+static_assert(every_message_handled(static_cast<Message*>(nullptr)));
+
 }  // namespace
 
 Task App::update(Message message) {
@@ -55,10 +80,11 @@ Task App::update(Message message) {
 Task App::handle(Message message) {
   return std::visit(
       [this](auto& m) -> Task {
-        if constexpr (requires { titles::handle(*this, std::move(m)); })
-          return titles::handle(*this, std::move(m));
+        using M = std::decay_t<decltype(m)>;
+        if constexpr (taken_by_step<M>)
+          return {};
         else
-          return {};  // a branch that changes nothing
+          return titles::handle(*this, std::move(m));
       },
       message);
 }

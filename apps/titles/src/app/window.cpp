@@ -5,14 +5,14 @@
 #include "editor/view.hpp"
 #include "layers/view.hpp"
 #include "library/view.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::titles {
 namespace {
 
-using view::El;
+using pieces::El;
 
 constexpr float left_panel_width = 270;
 
@@ -35,8 +35,8 @@ El file_row(const App& app) {
 
 El left_panel(const App& app) {
   auto tabs =
-      ui::dir_row<Message>(view::tab(i18n::t("titles.layers"), !app.library_shown, msg::ShowLibrary{false}),
-                           view::tab(i18n::t("titles.library"), app.library_shown, msg::ShowLibrary{true}))
+      ui::dir_row<Message>(pieces::tab(i18n::t("titles.layers"), !app.library_shown, msg::ShowLibrary{false}),
+                           pieces::tab(i18n::t("titles.library"), app.library_shown, msg::ShowLibrary{true}))
           .spacing(4);
   El body = app.library_shown ? library::body(app) : layers::body(app);
   return ui::container<Message>(ui::column<Message>(std::move(tabs), std::move(body)).spacing(8))

@@ -2,9 +2,9 @@
 // cursor it shows and what it draws.
 #include <gtest/gtest.h>
 
-#include "view/canvas.hpp"
+#include "editor/canvas.hpp"
 
-namespace zelvan::titles::view {
+namespace zelvan::titles::editor {
 namespace {
 
 using namespace ui::canvas;
@@ -192,4 +192,4 @@ TEST(EditorCanvasTest, DrawsGridSafeAreasOutlineGuidesAndHandlesInOrder) {
 }
 
 }  // namespace
-}  // namespace zelvan::titles::view
+}  // namespace zelvan::titles::editor

@@ -9,12 +9,13 @@ namespace {
 using ui::inspect::find_text;
 
 const std::vector<std::string> kind_names = {
-    "Cut (no animation)", "Fade",          "Slide (left)", "Slide (right)", "Slide (top)", "Slide (bottom)",
-    "Wipe (left)",        "Wipe (right)",  "Wipe (top)",   "Wipe (bottom)", "Scale"};
+    "Cut (no animation)", "Fade",         "Slide (left)", "Slide (right)", "Slide (top)", "Slide (bottom)",
+    "Wipe (left)",        "Wipe (right)", "Wipe (top)",   "Wipe (bottom)", "Scale"};
 
 TEST_F(PropertiesTest, TheLayerShowsBothAnimationsWhoseEditsCarryTheirSide) {
-  App app = selecting(text("Name", "Hello", anim(media::AnimKind::Fade, 0.4f), anim(media::AnimKind::None, 0, 1.25f)));
-  const view::El panel = app.properties();
+  App app = selecting(
+      text("Name", "Hello", anim(media::AnimKind::Fade, 0.4f), anim(media::AnimKind::None, 0, 1.25f)));
+  const pieces::El panel = app.properties();
   const auto* heading = find_text(panel.node(), "Animation");
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->size, 13);
@@ -41,7 +42,8 @@ TEST_F(PropertiesTest, TheLayerShowsBothAnimationsWhoseEditsCarryTheirSide) {
   ASSERT_EQ(delays.size(), 3u) << "the entry's duration and delay, the exit's delay";
   EXPECT_EQ(sent(delays[0]->on_change(0.5f)), "AnimDuration in 0.5");
   EXPECT_EQ(sent(delays[1]->on_change(0.5f)), "AnimDelay in 0.5");
-  EXPECT_EQ(sent(delays[2]->on_change(0.5f)), "AnimDelay out 0.5") << "the same position, the other animation";
+  EXPECT_EQ(sent(delays[2]->on_change(0.5f)), "AnimDelay out 0.5")
+      << "the same position, the other animation";
 }
 
 TEST_F(PropertiesTest, AnimationBlocksShowTheDurationForEveryKindButACut) {
@@ -54,11 +56,15 @@ TEST_F(PropertiesTest, AnimationBlocksShowTheDurationForEveryKindButACut) {
   };
   const std::vector<Case> cases = {
       {anim(media::AnimKind::None, 0.5f, 0), false, {"In (when shown)", "Delay (s): 0.00"}},
-      {anim(media::AnimKind::Scale, 0, 5), true, {"Out (when taken off)", "Duration (s): 0.00", "Delay (s): 5.00"}},
-      {anim(media::AnimKind::WipeTop, 0.4f, 0.1f), false, {"In (when shown)", "Duration (s): 0.40", "Delay (s): 0.10"}},
+      {anim(media::AnimKind::Scale, 0, 5),
+       true,
+       {"Out (when taken off)", "Duration (s): 0.00", "Delay (s): 5.00"}},
+      {anim(media::AnimKind::WipeTop, 0.4f, 0.1f),
+       false,
+       {"In (when shown)", "Duration (s): 0.40", "Delay (s): 0.10"}},
   };
   for (const Case& c : cases) {
-    const view::El block = App::animation_controls(kinds, c.out, c.anim);
+    const pieces::El block = App::animation_controls(kinds, c.out, c.anim);
     EXPECT_EQ(ui::inspect::texts(block.node()), c.texts);
     const auto* list = first_of<ui::detail::PickListNode>(block.node(), Kind::PickList);
     ASSERT_TRUE(list);

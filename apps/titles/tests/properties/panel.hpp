@@ -11,7 +11,7 @@
 #include "../support.hpp"
 #include "../view/tree.hpp"
 #include "messages.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 #include "zelvan/ui/inspect.hpp"
 
 namespace zelvan::titles::testing {
@@ -32,7 +32,7 @@ std::vector<const T*> all_of(const Node& root, Kind kind) {
   return out;
 }
 
-// The slider of the `view::edit_slider` whose caption line starts with "caption: ".
+// The slider of the `pieces::edit_slider` whose caption line starts with "caption: ".
 inline const ui::detail::SliderNode* slider_of(const Node& root, std::string_view caption) {
   const Node* column = find_node(root, [&](const Node& n) {
     if (n.kind != Kind::Column || n.children.size() != 2 || n.children[0]->kind != Kind::Text) return false;

@@ -15,9 +15,10 @@ using ui::inspect::find_text;
 TEST_F(PropertiesTest, WithoutASelectionOnlyTheHintAndPastTheLayersNothing) {
   App app = selecting(text("Name", "Hello"));
   app.selected.reset();
-  EXPECT_EQ(ui::inspect::texts(app.properties().node()), std::vector<std::string>{"Select a layer to change it."});
+  EXPECT_EQ(ui::inspect::texts(app.properties().node()),
+            std::vector<std::string>{"Select a layer to change it."});
   app.selected = 1;
-  const view::El past = app.properties();
+  const pieces::El past = app.properties();
   EXPECT_EQ(past.node().kind, Kind::Space);
   EXPECT_EQ(past.node().width, ui::Length(0));
   EXPECT_EQ(past.node().height, ui::Length(0));
@@ -29,7 +30,7 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
   layer.name = "Headline";
   layer.bounds = {659.6f, -0.4f, 600.5f, 99.49f};
   App app = selecting(layer);
-  const view::El panel = app.properties();
+  const pieces::El panel = app.properties();
   const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
   ASSERT_GE(fields.size(), 5u);
   EXPECT_EQ(fields[0]->value, "Headline");
@@ -42,7 +43,8 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
     const char* capital;
   };
   const Case cases[] = {{"x", "660", "X"}, {"y", "0", "Y"}, {"w", "601", "W"}, {"h", "99", "H"}};
-  const Node* row = find_node(panel.node(), [](const Node& n) { return n.kind == Kind::Row && n.children.size() == 4; });
+  const Node* row =
+      find_node(panel.node(), [](const Node& n) { return n.kind == Kind::Row && n.children.size() == 4; });
   ASSERT_TRUE(row);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -52,7 +54,8 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
     EXPECT_EQ(field->placeholder, "");
     EXPECT_EQ(field->size, 12);
     EXPECT_EQ(sent(field->on_input("12.5")), std::string("BoundsText 0 ") + c.id + " 12.5");
-    EXPECT_EQ(sent(field->on_input("abc")), std::string("BoundsText 0 ") + c.id + " abc") << "the handler judges";
+    EXPECT_EQ(sent(field->on_input("abc")), std::string("BoundsText 0 ") + c.id + " abc")
+        << "the handler judges";
     EXPECT_TRUE(find_text(panel.node(), c.capital));
   }
   for (const auto& column : row->children) EXPECT_EQ(column->width, ui::Fill) << "four equal columns";
@@ -60,7 +63,7 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
 
 TEST_F(PropertiesTest, BoundsFieldsKeepTypingThatStandsForTheKeptValue) {
   App app = selecting(text("Name", "Hello"));
-  const view::El panel = app.properties();
+  const pieces::El panel = app.properties();
   struct Case {
     const char* id;
     const char* typed;
@@ -68,9 +71,9 @@ TEST_F(PropertiesTest, BoundsFieldsKeepTypingThatStandsForTheKeptValue) {
     bool keeps;
   };
   const Case cases[] = {
-      {"x", "12.5", "13", true},   {"x", "12.", "12", true},   {"x", " +7e1 ", "70", true},
-      {"x", "12.5", "12", false},  {"x", "-", "12", false},    {"w", "0", "1", true},
-      {"w", "-5", "1", true},      {"h", "0.4", "1", true},    {"y", "-0.4", "0", true},
+      {"x", "12.5", "13", true},  {"x", "12.", "12", true}, {"x", " +7e1 ", "70", true},
+      {"x", "12.5", "12", false}, {"x", "-", "12", false},  {"w", "0", "1", true},
+      {"w", "-5", "1", true},     {"h", "0.4", "1", true},  {"y", "-0.4", "0", true},
   };
   for (const Case& c : cases) {
     const auto* field = input_by_id(panel.node(), c.id);
@@ -93,7 +96,7 @@ TEST_F(PropertiesTest, EachKindNamesWhatAnEmptyFieldNameMeans) {
   };
   for (const Case& c : cases) {
     App app = selecting(c.layer);
-    const view::El panel = app.properties();
+    const pieces::El panel = app.properties();
     ASSERT_TRUE(find_text(panel.node(), "Field name (filled in at play out)")) << c.kind;
     const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
     const auto field = std::find_if(fields.begin(), fields.end(),
@@ -133,10 +136,19 @@ TEST_F(PropertiesTest, RectBlocksFollowTheEllipseGradientAndBorder) {
     std::vector<const char*> hidden;
   };
   const std::vector<Case> cases = {
-      {"plain", false, false, 0, {"Corner radius: 8", "Colour", "Border: 0"},
+      {"plain",
+       false,
+       false,
+       0,
+       {"Corner radius: 8", "Colour", "Border: 0"},
        {"Gradient colour", "Border colour"}},
       {"ellipse", true, false, 0, {"Colour"}, {"Corner radius: 8"}},
-      {"gradient and border", false, true, 2, {"Gradient colour", "Gradient angle: 90", "Border colour", "Border: 2"}, {}},
+      {"gradient and border",
+       false,
+       true,
+       2,
+       {"Gradient colour", "Gradient angle: 90", "Border colour", "Border: 2"},
+       {}},
       {"thin border", false, false, 0.25f, {"Border colour", "Border: 0"}, {}},
   };
   for (const Case& c : cases) {
@@ -146,7 +158,7 @@ TEST_F(PropertiesTest, RectBlocksFollowTheEllipseGradientAndBorder) {
       if (c.gradient) r.gradient = media::Gradient{{5, 6, 10, 220}, 90};
       r.border = c.border;
     }));
-    const view::El panel = app.properties();
+    const pieces::El panel = app.properties();
     for (const char* t : c.shown) EXPECT_TRUE(find_text(panel.node(), t)) << t;
     for (const char* t : c.hidden) EXPECT_FALSE(find_text(panel.node(), t)) << t;
     EXPECT_FALSE(find_text(panel.node(), "Font")) << "no text style";
@@ -162,7 +174,7 @@ TEST_F(PropertiesTest, RectBlocksFollowTheEllipseGradientAndBorder) {
 
 TEST_F(PropertiesTest, ImagesShowTheirPathAndAskForAnother) {
   App app = selecting(image_layer("/pictures/logo.png"));
-  const view::El panel = app.properties();
+  const pieces::El panel = app.properties();
   EXPECT_TRUE(find_text(panel.node(), "/pictures/logo.png"));
   EXPECT_EQ(sent(ui::inspect::press_erased(panel.node(), "Change image…")), "ChangeImage");
   EXPECT_EQ(slider_caption(panel.node(), "Opacity"), "Opacity: 1.00");
@@ -170,7 +182,7 @@ TEST_F(PropertiesTest, ImagesShowTheirPathAndAskForAnother) {
 
 TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
   App text_app = selecting(text("Name", "Hello"));
-  const view::El text_panel = text_app.properties();
+  const pieces::El text_panel = text_app.properties();
   const Node* align = find_node(text_panel.node(), [](const Node& n) {
     return n.kind == Kind::Wrap && shows_text(n, "Centre") && shows_text(n, "Start");
   });
@@ -182,10 +194,10 @@ TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
       << "the layer's own alignment is on";
 
   App ticker_app = selecting(ticker());
-  const view::El ticker_panel = ticker_app.properties();
+  const pieces::El ticker_panel = ticker_app.properties();
   const Node* direction = find_node(ticker_panel.node(), [](const Node& n) {
-    return (n.kind == Kind::Row || n.kind == Kind::Wrap) && shows_text(n, "Moves left") && shows_text(n, "Moves right") &&
-           n.children.size() == 2;
+    return (n.kind == Kind::Row || n.kind == Kind::Wrap) && shows_text(n, "Moves left") &&
+           shows_text(n, "Moves right") && n.children.size() == 2;
   });
   ASSERT_TRUE(direction);
   EXPECT_EQ(direction->kind, Kind::Row);
@@ -199,8 +211,9 @@ TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
 }
 
 TEST_F(PropertiesTest, ClockTypesAndFormatsAreOfferedInOrderWithTheCurrentOneSelected) {
-  App app = selecting(changed<media::kind::Clock>(clock_face("Clock"), [](auto& c) { c.format = "HH:MM:SS.t"; }));
-  const view::El panel = app.properties();
+  App app =
+      selecting(changed<media::kind::Clock>(clock_face("Clock"), [](auto& c) { c.format = "HH:MM:SS.t"; }));
+  const pieces::El panel = app.properties();
   const auto* modes = pick_list_by_id(panel.node(), "clock-mode");
   ASSERT_TRUE(modes);
   EXPECT_EQ(modes->labels,
@@ -210,10 +223,11 @@ TEST_F(PropertiesTest, ClockTypesAndFormatsAreOfferedInOrderWithTheCurrentOneSel
   EXPECT_EQ(sent(modes->on_select(1)), "ClockMode 1");
 
   const auto lists = all_of<ui::detail::PickListNode>(panel.node(), Kind::PickList);
-  const auto formats = std::find_if(lists.begin(), lists.end(), [](const auto* l) { return l->labels.size() == 8; });
+  const auto formats =
+      std::find_if(lists.begin(), lists.end(), [](const auto* l) { return l->labels.size() == 8; });
   ASSERT_NE(formats, lists.end());
-  EXPECT_EQ((*formats)->labels, (std::vector<std::string>{"HH:MM:SS", "HH:MM", "h:MM AP", "H:MM:SS", "MM:SS", "M:SS",
-                                                           "M:SS.t", "SS"}));
+  EXPECT_EQ((*formats)->labels, (std::vector<std::string>{"HH:MM:SS", "HH:MM", "h:MM AP", "H:MM:SS", "MM:SS",
+                                                          "M:SS", "M:SS.t", "SS"}));
   EXPECT_EQ((*formats)->selected, "HH:MM:SS.t") << "a format that is no preset still shows";
   EXPECT_EQ(sent((*formats)->on_select(6)), "ClockFormat M:SS.t");
   const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
@@ -222,7 +236,8 @@ TEST_F(PropertiesTest, ClockTypesAndFormatsAreOfferedInOrderWithTheCurrentOneSel
   ASSERT_NE(format_field, fields.end());
   EXPECT_EQ((*format_field)->width, ui::Length(110));
   EXPECT_EQ(sent((*format_field)->on_input("SS")), "ClockFormat SS");
-  EXPECT_TRUE(find_text(panel.node(), "HH hours · MM minutes · SS seconds · t tenths · hh 12-hour · AP AM/PM"));
+  EXPECT_TRUE(
+      find_text(panel.node(), "HH hours · MM minutes · SS seconds · t tenths · hh 12-hour · AP AM/PM"));
 }
 
 TEST_F(PropertiesTest, TheLengthRowIsForCountDownsAndTheTargetForCountdownsToATime) {
@@ -240,13 +255,14 @@ TEST_F(PropertiesTest, TheLengthRowIsForCountDownsAndTheTargetForCountdownsToATi
       k.mode = c.mode;
       k.target = "21:30";
     }));
-    const view::El panel = app.properties();
+    const pieces::El panel = app.properties();
     EXPECT_EQ(find_text(panel.node(), "Length (min:s)") != nullptr, c.length) << int(c.mode);
     EXPECT_EQ(input_by_id(panel.node(), "minutes") != nullptr, c.length) << int(c.mode);
     EXPECT_EQ(find_text(panel.node(), "Target time (HH:MM)") != nullptr, c.target) << int(c.mode);
     if (!c.target) continue;
     const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
-    const auto target = std::find_if(fields.begin(), fields.end(), [](const auto* f) { return f->placeholder == "20:00"; });
+    const auto target =
+        std::find_if(fields.begin(), fields.end(), [](const auto* f) { return f->placeholder == "20:00"; });
     ASSERT_NE(target, fields.end());
     EXPECT_EQ((*target)->value, "21:30");
     EXPECT_EQ(sent((*target)->on_input("22:00")), "ClockTarget 22:00");
@@ -270,7 +286,7 @@ TEST_F(PropertiesTest, TheLengthShowsWholeMinutesAndTwoDigitSeconds) {
   };
   for (const Case& c : cases) {
     App app = selecting(countdown(c.duration));
-    const view::El panel = app.properties();
+    const pieces::El panel = app.properties();
     const auto* minutes = input_by_id(panel.node(), "minutes");
     const auto* seconds = input_by_id(panel.node(), "seconds");
     ASSERT_TRUE(minutes && seconds);
@@ -303,7 +319,7 @@ TEST_F(PropertiesTest, TypedMinutesAndSecondsSendTheWholeLength) {
       {"minutes", "9223372036854775807", "ClockDuration 5.5340232e+20"},
   };
   App app = selecting(countdown(605.7f));
-  const view::El panel = app.properties();
+  const pieces::El panel = app.properties();
   for (const Case& c : cases) {
     const auto* field = input_by_id(panel.node(), c.field);
     ASSERT_TRUE(field);
@@ -313,7 +329,7 @@ TEST_F(PropertiesTest, TypedMinutesAndSecondsSendTheWholeLength) {
 
 TEST_F(PropertiesTest, LengthFieldsKeepTypingThatStandsForTheKeptLength) {
   App app = selecting(countdown(605.7f));
-  const view::El panel = app.properties();
+  const pieces::El panel = app.properties();
   struct Case {
     const char* field;
     const char* typed;
@@ -321,16 +337,16 @@ TEST_F(PropertiesTest, LengthFieldsKeepTypingThatStandsForTheKeptLength) {
     bool keeps;
   };
   const Case cases[] = {
-      {"minutes", "-", "0", true},     // reads as 0 minutes: 5 s
-      {"minutes", "-3", "0", true},    // a negative length is kept as 0
-      {"minutes", "012", "12", true},
-      {"minutes", "12", "11", false},  {"seconds", "75", "59", true},
-      {"seconds", "7", "07", true},    {"seconds", "7", "08", false},
+      {"minutes", "-", "0", true},   // reads as 0 minutes: 5 s
+      {"minutes", "-3", "0", true},  // a negative length is kept as 0
+      {"minutes", "012", "12", true}, {"minutes", "12", "11", false}, {"seconds", "75", "59", true},
+      {"seconds", "7", "07", true},   {"seconds", "7", "08", false},
   };
   for (const Case& c : cases) {
     const auto* field = input_by_id(panel.node(), c.field);
     ASSERT_TRUE(field && field->reads_as);
-    EXPECT_EQ(field->reads_as(c.typed, c.shown), c.keeps) << c.field << " '" << c.typed << "' for " << c.shown;
+    EXPECT_EQ(field->reads_as(c.typed, c.shown), c.keeps)
+        << c.field << " '" << c.typed << "' for " << c.shown;
   }
 }
 

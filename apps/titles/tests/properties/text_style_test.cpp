@@ -28,13 +28,17 @@ TEST_F(PropertiesTest, TheFontListCarriesFamiliesWithTheDefaultAsAnEmptyName) {
   const std::vector<Case> cases = {
       {{}, "", {"Default (sans-serif)"}, "Default (sans-serif)"},
       {{}, "Noto Serif", {"Default (sans-serif)"}, "Noto Serif"},  // before the worker has answered
-      {{"DejaVu Sans", "Noto Serif"}, "Gone Font", {"Default (sans-serif)", "DejaVu Sans", "Noto Serif"}, "Gone Font"},
+      {{"DejaVu Sans", "Noto Serif"},
+       "Gone Font",
+       {"Default (sans-serif)", "DejaVu Sans", "Noto Serif"},
+       "Gone Font"},
       {{"DejaVu Sans"}, "DejaVu Sans", {"Default (sans-serif)", "DejaVu Sans"}, "DejaVu Sans"},
   };
   for (const Case& c : cases) {
-    App app = selecting(changed<media::kind::Text>(text("Name", "Hello"), [&](auto& t) { t.style.font = c.font; }));
+    App app =
+        selecting(changed<media::kind::Text>(text("Name", "Hello"), [&](auto& t) { t.style.font = c.font; }));
     app.fonts = c.fonts;
-    const view::El block = app.text_style_controls(app.tmpl.layers[0]);
+    const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
     const auto* list = pick_list_by_id(block.node(), "font");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->labels, c.labels);
@@ -48,7 +52,7 @@ TEST_F(PropertiesTest, TheFontListCarriesFamiliesWithTheDefaultAsAnEmptyName) {
   // A family named like the default entry is still that family.
   App app = selecting(text("Name", "Hello"));
   app.fonts = {"Default (sans-serif)"};
-  const view::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
   EXPECT_EQ(sent(pick_list_by_id(block.node(), "font")->on_select(1)), "Font Default (sans-serif)");
 }
 
@@ -63,7 +67,7 @@ TEST_F(PropertiesTest, TextStyleSlidersCoverTheirRangesInTheirSteps) {
       {"Shadow softness", 0, 40, 1, 12, "ShadowBlur 12"},
   };
   App app = selecting(styled_text(true, 2.5f, true));
-  const view::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
   for (const SliderCase& c : cases) expect_slider(block.node(), c);
   EXPECT_EQ(slider_caption(block.node(), "Thickness"), "Thickness: 2.50");
   EXPECT_EQ(slider_caption(block.node(), "Vertical offset"), "Vertical offset: -3");
@@ -84,12 +88,15 @@ TEST_F(PropertiesTest, TextStyleBlocksShowWhatTheLayerUses) {
     std::vector<const char*> hidden;
   };
   const std::vector<Case> cases = {
-      {"text, all on", styled_text(true, 2, true),
-       {"Wrap onto several lines", "Line height: 1.25", "Outline colour", "Horizontal offset: 2", "Shadow colour"},
+      {"text, all on",
+       styled_text(true, 2, true),
+       {"Wrap onto several lines", "Line height: 1.25", "Outline colour", "Horizontal offset: 2",
+        "Shadow colour"},
        {}},
       {"text without wrap", styled_text(false, 2, true), {"Wrap onto several lines"}, {"Line height: 1.25"}},
       {"outline 0", styled_text(true, 0, true), {"Thickness: 0.00"}, {"Outline colour"}},
-      {"shadow off", styled_text(true, 0, false),
+      {"shadow off",
+       styled_text(true, 0, false),
        {"Shadow"},
        {"Horizontal offset: 2", "Vertical offset: -3", "Shadow softness: 6", "Shadow colour"}},
       {"ticker", ticker(), {"Font", "Colour"}, {"Wrap onto several lines", "Line height: 1.25"}},
@@ -98,15 +105,17 @@ TEST_F(PropertiesTest, TextStyleBlocksShowWhatTheLayerUses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = selecting(c.layer);
-    const view::El block = app.text_style_controls(app.tmpl.layers[0]);
-    for (const char* t : c.shown) EXPECT_TRUE(find_text(block.node(), t) || checkbox_of(block.node(), t)) << t;
-    for (const char* t : c.hidden) EXPECT_FALSE(find_text(block.node(), t) || checkbox_of(block.node(), t)) << t;
+    const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+    for (const char* t : c.shown)
+      EXPECT_TRUE(find_text(block.node(), t) || checkbox_of(block.node(), t)) << t;
+    for (const char* t : c.hidden)
+      EXPECT_FALSE(find_text(block.node(), t) || checkbox_of(block.node(), t)) << t;
   }
 }
 
 TEST_F(PropertiesTest, TextStyleChecksAndTogglesSendTheirEdits) {
   App app = selecting(styled_text(true, 0, true));
-  const view::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
   struct Case {
     const char* caption;
     float text_size;
@@ -136,7 +145,7 @@ TEST_F(PropertiesTest, TextStyleChecksAndTogglesSendTheirEdits) {
 TEST_F(PropertiesTest, ShapesAndImagesHaveNoTextStyle) {
   for (const media::Layer& layer : {rect_layer(), image_layer("/logo.png")}) {
     App app = selecting(layer);
-    const view::El block = app.text_style_controls(layer);
+    const pieces::El block = app.text_style_controls(layer);
     EXPECT_EQ(block.node().kind, Kind::Space);
     EXPECT_EQ(block.node().width, ui::Length(0));
     EXPECT_EQ(block.node().height, ui::Length(0));

@@ -1,8 +1,8 @@
 // The right panel and its data tab, read from the element tree.
 #include <gtest/gtest.h>
 
+#include "data/view.hpp"
 #include "layers.hpp"
-#include "right_panel/data_tab.hpp"
 #include "support.hpp"
 #include "tree.hpp"
 #include "zelvan/ui/inspect.hpp"
@@ -24,7 +24,7 @@ class RightPanelTest : public TitlesTest {
   static std::size_t row_buttons(const ui::Element<Message>& panel, std::size_t count) {
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      auto m = inspect::press(panel, right_panel::row_text(i, data::Rows{{"r" + std::to_string(i)}}[0]));
+      auto m = inspect::press(panel, data::row_text(i, data::Rows{{"r" + std::to_string(i)}}[0]));
       if (m && std::get<msg::DataRow>(*m).row == i) ++found;
     }
     return found;
@@ -47,7 +47,8 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
     const auto texts = inspect::texts(panel.node());
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1], "● On air") << "the badge is the panel's second line";
-    for (auto [name, own] : {std::pair{"Layer", PanelTab::Layer}, {"Play out", PanelTab::Playout}, {"Data", PanelTab::Data}}) {
+    for (auto [name, own] :
+         {std::pair{"Layer", PanelTab::Layer}, {"Play out", PanelTab::Playout}, {"Data", PanelTab::Data}}) {
       auto select = inspect::press(panel, name);
       ASSERT_TRUE(select) << name;
       EXPECT_EQ(std::get<msg::SelectTab>(*select).tab, own);
@@ -95,10 +96,10 @@ TEST_F(RightPanelTest, DataTabShowsSourceMappingNavigatorAndRows) {
 }
 
 TEST_F(RightPanelTest, TextsOfSourcesMappingsAndRows) {
-  EXPECT_EQ(right_panel::source_name(data::Url{"https://x.test/a.json"}), "https://x.test/a.json");
-  EXPECT_EQ(right_panel::source_name(data::File{"/a/b\xff.csv"}), "b\uFFFD.csv");
-  EXPECT_EQ(right_panel::source_name(data::File{"/data/.."}), "/data/..");
-  EXPECT_EQ(right_panel::mapping_text(Table{{"A", "B", "C"}, {}}, {"x", "y"}), "x ← A, y ← B");
+  EXPECT_EQ(data::source_name(data::Url{"https://x.test/a.json"}), "https://x.test/a.json");
+  EXPECT_EQ(data::source_name(data::File{"/a/b\xff.csv"}), "b\uFFFD.csv");
+  EXPECT_EQ(data::source_name(data::File{"/data/.."}), "/data/..");
+  EXPECT_EQ(data::mapping_text(Table{{"A", "B", "C"}, {}}, {"x", "y"}), "x ← A, y ← B");
   struct Case {
     std::vector<std::string> row;
     std::string text;
@@ -108,7 +109,7 @@ TEST_F(RightPanelTest, TextsOfSourcesMappingsAndRows) {
       {{" ", "\t"}, "4. "},
       {{}, "4. "},
   };
-  for (const Case& c : cases) EXPECT_EQ(right_panel::row_text(3, data::Rows{c.row}[0]), c.text);
+  for (const Case& c : cases) EXPECT_EQ(data::row_text(3, data::Rows{c.row}[0]), c.text);
 }
 
 TEST_F(RightPanelTest, IntervalRowsSendTheirMessages) {

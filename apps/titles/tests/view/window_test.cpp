@@ -80,7 +80,7 @@ TEST_F(WindowTest, LayersAreListedTopmostFirstAndInnerButtonsSendTheirOwnMessage
 
 TEST_F(WindowTest, NotificationLineKeepsItsHeightAndExportWaitsForTheRunningOne) {
   App app = make_app();
-  auto line = [&](const view::El& v) {
+  auto line = [&](const pieces::El& v) {
     return static_cast<const ui::detail::TextNode*>(find_node(
         v.node(), [](const Node& n) { return n.kind == Kind::Text && n.height == ui::Length(16); }));
   };

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "view/canvas.hpp"
+#include "editor/canvas.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
@@ -13,7 +13,7 @@
 namespace zelvan::titles::editor {
 namespace {
 
-using view::El;
+using pieces::El;
 
 constexpr ui::Color notification_green = ui::Color::hex(0x22B45A);
 
@@ -22,7 +22,7 @@ El align_button(bool enabled, std::uint8_t to, const char* glyph, std::string_vi
                     .style(ui::button_style::secondary)
                     .padding(ui::Padding(3, 8))
                     .on_press_maybe(enabled ? std::optional<Message>(msg::Align{to}) : std::nullopt);
-  return view::with_tip(std::move(button), i18n::t(tip));
+  return pieces::with_tip(std::move(button), i18n::t(tip));
 }
 
 El toolbar(const App& app) {
@@ -35,51 +35,54 @@ El toolbar(const App& app) {
   // at a time, so that the zoom controls, the view toggles and the align buttons each stay on
   // one line.
   auto group = [](auto&&... children) {
-    return El(ui::dir_row<Message>(std::forward<decltype(children)>(children)...).spacing(4).align_y(ui::Align::Center));
+    return El(ui::dir_row<Message>(std::forward<decltype(children)>(children)...)
+                  .spacing(4)
+                  .align_y(ui::Align::Center));
   };
-  auto tools = ui::dir_wrap<Message>(
-                   group(view::small_button("−", msg::Zoom{0.8f}),
-                         ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
-                         view::small_button("+", msg::Zoom{1.25f}),
-                         view::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{})),
-                   ui::space(8, ui::Shrink),
-                   group(view::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
-                         view::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
-                         view::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{})),
-                   ui::space(8, ui::Shrink),
-                   group(align_button(chosen, 0, "⇤", "titles.align_left"),
-                         align_button(chosen, 1, "↔", "titles.align_hcenter"),
-                         align_button(chosen, 2, "⇥", "titles.align_right"),
-                         align_button(chosen, 3, "⤒", "titles.align_top"),
-                         align_button(chosen, 4, "↕", "titles.align_vcenter"),
-                         align_button(chosen, 5, "⤓", "titles.align_bottom")),
-                   view::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
-                   .spacing(4)
-                   .line_spacing(4)
-                   .align_y(ui::Align::Center)
-                   .width(ui::Fill);
+  auto tools =
+      ui::dir_wrap<Message>(
+          group(pieces::small_button("−", msg::Zoom{0.8f}),
+                ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
+                pieces::small_button("+", msg::Zoom{1.25f}),
+                pieces::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{})),
+          ui::space(8, ui::Shrink),
+          group(pieces::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
+                pieces::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
+                pieces::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{})),
+          ui::space(8, ui::Shrink),
+          group(align_button(chosen, 0, "⇤", "titles.align_left"),
+                align_button(chosen, 1, "↔", "titles.align_hcenter"),
+                align_button(chosen, 2, "⇥", "titles.align_right"),
+                align_button(chosen, 3, "⤒", "titles.align_top"),
+                align_button(chosen, 4, "↕", "titles.align_vcenter"),
+                align_button(chosen, 5, "⤓", "titles.align_bottom")),
+          pieces::with_tip(std::move(duplicate), i18n::t("titles.duplicate_hint")))
+          .spacing(4)
+          .line_spacing(4)
+          .align_y(ui::Align::Center)
+          .width(ui::Fill);
   return ui::dir_row<Message>(
              std::move(tools),
-             view::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
-             view::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
+             pieces::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
+             pieces::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
 
 // The rendered preview with the editing aids over it, in the free room.
 El canvas_area(const App& app) {
-  view::Backdrop backdrop{app.preview, app.pan, app.zoom};
+  editor::Backdrop backdrop{app.preview, app.pan, app.zoom};
   auto stack = ui::stack<Message>(ui::canvas::element<Message>(std::move(backdrop)),
-                                  ui::canvas::element<Message>(view::Editor{editor::scene_of(app)}));
+                                  ui::canvas::element<Message>(editor::Editor{editor::scene_of(app)}));
   return ui::container<Message>(std::move(stack)).width(ui::Fill).height(ui::Fill).clip().id("canvas-area");
 }
 
 El preset_row() {
   std::vector<El> items;
-  items.push_back(ui::text(i18n::t("titles.start_from")).size(12).color(view::caption_grey));
+  items.push_back(ui::text(i18n::t("titles.start_from")).size(12).color(pieces::caption_grey));
   const auto presets = media::presets();
   for (std::size_t i = 0; i < presets.size(); ++i)
-    items.push_back(view::small_button(i18n::t(presets[i].first), msg::PickPreset{i}));
+    items.push_back(pieces::small_button(i18n::t(presets[i].first), msg::PickPreset{i}));
   return ui::dir_wrap<Message>(std::move(items)).spacing(6).line_spacing(6).align_y(ui::Align::Center);
 }
 
@@ -101,7 +104,7 @@ El centre_panel(const App& app) {
                   .width(320);
   auto column =
       ui::column<Message>(std::move(name), toolbar(app), canvas_area(app), preset_row(),
-                          ui::text(i18n::t("titles.editor_hint2")).size(11).color(view::caption_grey),
+                          ui::text(i18n::t("titles.editor_hint2")).size(11).color(pieces::caption_grey),
                           notification_line(app))
           .spacing(8);
   return ui::container<Message>(std::move(column))

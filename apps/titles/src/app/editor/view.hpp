@@ -3,13 +3,13 @@
 #include <string>
 
 #include "app.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 
 namespace zelvan::titles::editor {
 
 // "80%": the zoom as a whole percentage.
 std::string zoom_text(float zoom);
 
-view::El centre_panel(const App& app);
+pieces::El centre_panel(const App& app);
 
 }  // namespace zelvan::titles::editor

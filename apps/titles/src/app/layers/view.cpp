@@ -6,7 +6,7 @@
 namespace zelvan::titles::layers {
 namespace {
 
-using view::El;
+using pieces::El;
 
 const char* glyph(const media::LayerKind& kind) {
   constexpr const char* glyphs[] = {"T", "▭", "🖼", "⇠", "◷"};
@@ -14,7 +14,7 @@ const char* glyph(const media::LayerKind& kind) {
 }
 
 El add_button(std::string_view key, Message message) {
-  return view::small_button("+ " + i18n::t(key), std::move(message));
+  return pieces::small_button("+ " + i18n::t(key), std::move(message));
 }
 
 El flat_button(std::string text, ui::Padding padding, Message message) {

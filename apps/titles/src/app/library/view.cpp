@@ -7,11 +7,11 @@
 namespace zelvan::titles::library {
 namespace {
 
-using view::El;
+using pieces::El;
 
 El entry_button(const Item& item, bool open) {
   El picture = item.thumbnail ? El(ui::image(*item.thumbnail).content_fit(ui::ContentFit::FillWidth))
-                              : El(ui::container<Message>(view::label(i18n::t("titles.library_broken")))
+                              : El(ui::container<Message>(pieces::label(i18n::t("titles.library_broken")))
                                        .width(ui::Fill)
                                        .center_y(60));
   return ui::button<Message>(ui::column<Message>(std::move(picture), ui::text(item.name).size(11)).spacing(4))
@@ -23,7 +23,7 @@ El entry_button(const Item& item, bool open) {
 
 El entries(const App& app) {
   if (app.library_items.empty())
-    return view::label(i18n::t(app.library_loading ? "titles.loading" : "titles.library_empty"));
+    return pieces::label(i18n::t(app.library_loading ? "titles.loading" : "titles.library_empty"));
   auto list = ui::column<Message>().spacing(6);
   for (const Item& item : app.library_items)
     list.push(entry_button(item, app.path && *app.path == item.path));
@@ -33,13 +33,13 @@ El entries(const App& app) {
 }  // namespace
 
 El body(const App& app) {
-  auto buttons =
-      ui::dir_wrap<Message>(view::small_button(i18n::t("titles.library_save"), msg::SaveToLibrary{}),
-                            view::small_button(i18n::t("titles.library_folder"), msg::ChooseLibraryFolder{}),
-                            view::small_button("⟳", msg::RefreshLibrary{}))
-          .spacing(4)
-          .line_spacing(4);
-  return ui::column<Message>(view::label(media::path_display_text(app.settings.library_dir())),
+  auto buttons = ui::dir_wrap<Message>(
+                     pieces::small_button(i18n::t("titles.library_save"), msg::SaveToLibrary{}),
+                     pieces::small_button(i18n::t("titles.library_folder"), msg::ChooseLibraryFolder{}),
+                     pieces::small_button("⟳", msg::RefreshLibrary{}))
+                     .spacing(4)
+                     .line_spacing(4);
+  return ui::column<Message>(pieces::label(media::path_display_text(app.settings.library_dir())),
                              std::move(buttons), entries(app))
       .spacing(8);
 }

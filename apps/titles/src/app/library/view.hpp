@@ -1,10 +1,10 @@
 #pragma once
 // The library body of the left panel: the folder, its buttons and the templates found there.
 #include "app.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 
 namespace zelvan::titles::library {
 
-view::El body(const App& app);
+pieces::El body(const App& app);
 
 }  // namespace zelvan::titles::library

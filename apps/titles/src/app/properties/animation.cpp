@@ -11,21 +11,30 @@ ui::Element<Message> App::animation_controls(const std::vector<Choice<media::Ani
   std::optional<Choice<media::AnimKind>> current;
   for (const auto& c : kinds)
     if (c.value == anim.kind) current = c;
-  auto block = ui::column<Message>(
-                   view::label(i18n::t(out ? "titles.anim.out" : "titles.anim.in")),
-                   ui::pick_list<Message>(
-                       kinds, current, [](const Choice<media::AnimKind>& c) { return c.label; },
-                       [out](const Choice<media::AnimKind>& c) { return edit_layer(edit::AnimKind{c.value, out}); })
-                       .text_size(12)
-                       .width(ui::Fill)
-                       .id(out ? "anim-out" : "anim-in"))
-                   .spacing(4);
+  auto block =
+      ui::column<Message>(pieces::label(i18n::t(out ? "titles.anim.out" : "titles.anim.in")),
+                          ui::pick_list<Message>(
+                              kinds, current, [](const Choice<media::AnimKind>& c) { return c.label; },
+                              [out](const Choice<media::AnimKind>& c) {
+                                return edit_layer(edit::AnimKind{c.value, out});
+                              })
+                              .text_size(12)
+                              .width(ui::Fill)
+                              .id(out ? "anim-out" : "anim-in"))
+          .spacing(4);
   if (anim.kind != media::AnimKind::None)
-    block.push(view::edit_slider(
-        i18n::t("titles.anim.duration"), 0.05f, 3, [out](float v) { return Edit{edit::AnimDuration{out, v}}; },
+    block.push(pieces::edit_slider(
+        i18n::t("titles.anim.duration"), 0.05f, 3,
+        [out](float v) {
+          return Edit{edit::AnimDuration{out, v}};
+        },
         anim.duration, 0.05f));
-  block.push(view::edit_slider(
-      i18n::t("titles.anim.delay"), 0, 5, [out](float v) { return Edit{edit::AnimDelay{out, v}}; }, anim.delay, 0.05f));
+  block.push(pieces::edit_slider(
+      i18n::t("titles.anim.delay"), 0, 5,
+      [out](float v) {
+        return Edit{edit::AnimDelay{out, v}};
+      },
+      anim.delay, 0.05f));
   return block;
 }
 

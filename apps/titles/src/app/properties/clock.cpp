@@ -17,8 +17,9 @@ constexpr std::array<std::string_view, 8> format_presets = {"HH:MM:SS", "HH:MM",
                                                             "MM:SS",    "M:SS",  "M:SS.t",  "SS"};
 
 Choice<ClockMode> mode_choice(ClockMode mode) {
-  static constexpr std::array<std::string_view, 4> keys = {
-      "titles.clock.time_of_day", "titles.clock.count_down", "titles.clock.count_up", "titles.clock.countdown_to"};
+  static constexpr std::array<std::string_view, 4> keys = {"titles.clock.time_of_day",
+                                                           "titles.clock.count_down", "titles.clock.count_up",
+                                                           "titles.clock.countdown_to"};
   return {mode, i18n::t(keys[static_cast<std::size_t>(mode)])};
 }
 
@@ -52,8 +53,9 @@ MinutesSeconds kept_length(float seconds) { return split_length(nan_max(seconds,
 // and keeps typing that stands for the length the model keeps.
 El length_field(std::string shown, std::function<float(const std::string&)> length_of,
                 std::string (*show)(const MinutesSeconds&), float width, std::string id) {
-  return text_field("", std::move(shown),
-                    [length_of](const std::string& t) { return edit_layer(edit::ClockDuration{length_of(t)}); })
+  return text_field(
+             "", std::move(shown),
+             [length_of](const std::string& t) { return edit_layer(edit::ClockDuration{length_of(t)}); })
       .reads_as([length_of, show](const std::string& typed, const std::string& value) {
         return show(kept_length(length_of(typed))) == value;
       })
@@ -70,7 +72,7 @@ El length_row(float duration) {
   auto seconds_length = [minutes = shown.minutes](const std::string& text) {
     return length_seconds(minutes, std::clamp<std::int64_t>(read_whole(text), 0, 59));
   };
-  return ui::dir_row<Message>(view::label(i18n::t("titles.clock.length")),
+  return ui::dir_row<Message>(pieces::label(i18n::t("titles.clock.length")),
                               length_field(minutes_text(shown), minutes_length, minutes_text, 56, "minutes"),
                               ui::text(":").size(12),
                               length_field(seconds_text(shown), seconds_length, seconds_text, 44, "seconds"))
@@ -84,7 +86,7 @@ El clock_block(const App& app, const media::Layer& layer, const media::kind::Clo
   auto block = ui::column<Message>(field_block(clock.field, "titles.clock.field_hint"),
                                    captioned(i18n::t("titles.clock.mode"), mode_list(clock.mode)),
                                    captioned(i18n::t("titles.clock.format"), format_row(clock.format)),
-                                   view::label(i18n::t("titles.clock.format_hint")))
+                                   pieces::label(i18n::t("titles.clock.format_hint")))
                    .spacing(8);
   if (clock.mode == ClockMode::CountDown) block.push(length_row(clock.duration));
   if (clock.mode == ClockMode::CountdownTo)

@@ -1,8 +1,8 @@
 // One colour of a layer: palette swatches, the hex field with the opacity in percent, and the
 // opacity slider.
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 
 #include "properties/parts.hpp"
 #include "zelvan/base/numbers.hpp"
@@ -12,8 +12,8 @@
 namespace zelvan::titles {
 namespace {
 
+using pieces::El;
 using properties::edit_layer;
-using view::El;
 
 constexpr std::array<std::uint32_t, 10> palette = {0xFFFFFF, 0x141419, 0x101420, 0x2F7CF6, 0xD21E28,
                                                    0x22B45A, 0xF0A020, 0x9646E6, 0x00AAC8, 0x787882};
@@ -22,10 +22,14 @@ constexpr std::array<std::uint32_t, 10> palette = {0xFFFFFF, 0x141419, 0x101420,
 std::optional<media::Rgba> target_color(const media::LayerKind& kind, ColorTarget target) {
   auto text_colors = [target](const auto& k) -> std::optional<media::Rgba> {
     switch (target) {
-      case ColorTarget::Main: return k.color;
-      case ColorTarget::Outline: return k.style.outline_color;
-      case ColorTarget::Shadow: return k.style.shadow_color;
-      default: return std::nullopt;
+      case ColorTarget::Main:
+        return k.color;
+      case ColorTarget::Outline:
+        return k.style.outline_color;
+      case ColorTarget::Shadow:
+        return k.style.shadow_color;
+      default:
+        return std::nullopt;
     }
   };
   return std::visit(Overloaded{
@@ -34,12 +38,15 @@ std::optional<media::Rgba> target_color(const media::LayerKind& kind, ColorTarge
                         [&](const media::kind::Clock& k) { return text_colors(k); },
                         [&](const media::kind::Rect& k) -> std::optional<media::Rgba> {
                           switch (target) {
-                            case ColorTarget::Main: return k.color;
+                            case ColorTarget::Main:
+                              return k.color;
                             case ColorTarget::Gradient:
                               if (k.gradient) return k.gradient->color;
                               return std::nullopt;
-                            case ColorTarget::Border: return k.border_color;
-                            default: return std::nullopt;
+                            case ColorTarget::Border:
+                              return k.border_color;
+                            default:
+                              return std::nullopt;
                           }
                         },
                         [](const media::kind::Image&) -> std::optional<media::Rgba> { return std::nullopt; },
@@ -54,7 +61,7 @@ El swatch(std::uint32_t rgb, const media::Rgba& current, ColorTarget target) {
   const bool chosen = std::equal(colour.begin(), colour.begin() + 3, current.begin());
   const ui::ButtonStyle look{
       .background = ui::Color::hex(rgb),
-      .border = chosen ? ui::Border{ui::white, 3, 9} : ui::Border{view::caption_grey, 1, 9},
+      .border = chosen ? ui::Border{ui::white, 3, 9} : ui::Border{pieces::caption_grey, 1, 9},
   };
   return ui::button<Message>(ui::space(18, 18))
       .padding(ui::Padding(5, 10))
@@ -77,7 +84,8 @@ El opacity_slider(const media::Rgba& current, ColorTarget target) {
 
 }  // namespace
 
-ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget target, std::string caption) const {
+ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget target,
+                                         std::string caption) const {
   const std::optional<media::Rgba> current = target_color(layer.kind, target);
   if (!current) return ui::space(0, 0);
   std::vector<El> swatches;
@@ -86,16 +94,19 @@ ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget 
   auto hex_field = ui::text_input<Message>("#ffffff", hex == hex_texts.end() ? "" : hex->second)
                        .size(12)
                        .width(90)
-                       .on_input([target](const std::string& text) { return Message{msg::ColorHex{text, target}}; })
+                       .on_input([target](const std::string& text) {
+                         return Message{msg::ColorHex{text, target}};
+                       })
                        .id("hex");
   const std::string percent = fmt::format("{:.0f}", (*current)[3] / 2.55);
-  return ui::column<Message>(view::label(std::move(caption)),
-                             ui::dir_wrap<Message>(std::move(swatches)).spacing(4).line_spacing(4),
-                             ui::dir_row<Message>(std::move(hex_field),
-                                                  view::label(i18n::tf("titles.opacity", {{"pct", percent}})))
-                                 .spacing(8)
-                                 .align_y(ui::Align::Center),
-                             opacity_slider(*current, target))
+  return ui::column<Message>(
+             pieces::label(std::move(caption)),
+             ui::dir_wrap<Message>(std::move(swatches)).spacing(4).line_spacing(4),
+             ui::dir_row<Message>(std::move(hex_field),
+                                  pieces::label(i18n::tf("titles.opacity", {{"pct", percent}})))
+                 .spacing(8)
+                 .align_y(ui::Align::Center),
+             opacity_slider(*current, target))
       .spacing(5);
 }
 

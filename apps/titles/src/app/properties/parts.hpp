@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::titles::properties {
 
-using view::El;
+using pieces::El;
 
 inline Message edit_layer(Edit edit) { return msg::EditLayer{std::move(edit)}; }
 
@@ -37,7 +37,8 @@ El field_block(const std::string& field, std::string_view placeholder_key);
 
 // Three toggles for the start, centre and end values of an alignment, the current one on,
 // wrapping when the panel is narrow; `make` builds the edit of each.
-El align_toggles(const std::array<std::string_view, 3>& keys, media::Align current, Edit (*make)(media::Align));
+El align_toggles(const std::array<std::string_view, 3>& keys, media::Align current,
+                 Edit (*make)(media::Align));
 
 // The horizontal alignment of a Text or Clock layer.
 El align_row(media::Align current);

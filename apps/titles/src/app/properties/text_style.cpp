@@ -7,8 +7,8 @@
 namespace zelvan::titles {
 namespace {
 
+using pieces::El;
 using properties::edit_layer;
-using view::El;
 
 // What the three text kinds share, read from whichever the layer is.
 struct Styled {
@@ -59,11 +59,12 @@ El check(std::string_view key, bool on, float text_size, Edit (*make)(bool)) {
 
 El shadow_offsets(const std::array<float, 2>& offset) {
   auto box = [](El slider) { return ui::container<Message>(std::move(slider)).width(ui::Fill); };
-  return ui::dir_row<Message>(
-             box(view::edit_slider(
-                 i18n::t("titles.shadow_x"), -30, 30, [](float v) { return Edit{edit::ShadowX{v}}; }, offset[0], 1)),
-             box(view::edit_slider(
-                 i18n::t("titles.shadow_y"), -30, 30, [](float v) { return Edit{edit::ShadowY{v}}; }, offset[1], 1)))
+  return ui::dir_row<Message>(box(pieces::edit_slider(
+                                  i18n::t("titles.shadow_x"), -30, 30,
+                                  [](float v) { return Edit{edit::ShadowX{v}}; }, offset[0], 1)),
+                              box(pieces::edit_slider(
+                                  i18n::t("titles.shadow_y"), -30, 30,
+                                  [](float v) { return Edit{edit::ShadowY{v}}; }, offset[1], 1)))
       .spacing(8);
 }
 
@@ -74,41 +75,43 @@ ui::Element<Message> App::text_style_controls(const media::Layer& layer) const {
   if (!s) return ui::space(0, 0);
   const media::TextStyle& style = *s->style;
   auto block = ui::column<Message>().spacing(6);
-  block.push(view::label(i18n::t("titles.font")));
+  block.push(pieces::label(i18n::t("titles.font")));
   block.push(font_list(fonts, style.font));
-  block.push(view::edit_slider(
+  block.push(pieces::edit_slider(
       i18n::t("titles.size"), 12, 220, [](float v) { return Edit{edit::Size{v}}; }, s->size, 1));
-  block.push(ui::dir_wrap<Message>(check("titles.bold", s->bold, 12, [](bool on) { return Edit{edit::Bold{on}}; }),
-                                   check("titles.italic", style.italic, 12,
-                                         [](bool on) { return Edit{edit::Italic{on}}; }),
-                                   check("titles.uppercase", style.uppercase, 12,
-                                         [](bool on) { return Edit{edit::Uppercase{on}}; }))
-                 .spacing(10)
-                 .line_spacing(4));
+  block.push(
+      ui::dir_wrap<Message>(
+          check("titles.bold", s->bold, 12, [](bool on) { return Edit{edit::Bold{on}}; }),
+          check("titles.italic", style.italic, 12, [](bool on) { return Edit{edit::Italic{on}}; }),
+          check("titles.uppercase", style.uppercase, 12, [](bool on) { return Edit{edit::Uppercase{on}}; }))
+          .spacing(10)
+          .line_spacing(4));
   if (s->text_kind) {
     block.push(check("titles.wrap", style.wrap, 12, [](bool on) { return Edit{edit::Wrap{on}}; }));
     if (style.wrap)
-      block.push(view::edit_slider(
+      block.push(pieces::edit_slider(
           i18n::t("titles.line_height"), 0.7f, 2.5f, [](float v) { return Edit{edit::LineHeight{v}}; },
           style.line_height, 0.05f));
   }
-  block.push(view::label(i18n::t("titles.valign")));
+  block.push(pieces::label(i18n::t("titles.valign")));
   block.push(properties::align_toggles({"titles.valign.top", "titles.valign.middle", "titles.valign.bottom"},
                                        style.valign, [](media::Align a) { return Edit{edit::Valign{a}}; }));
-  block.push(view::edit_slider(
+  block.push(pieces::edit_slider(
       i18n::t("titles.letter_spacing"), -10, 60, [](float v) { return Edit{edit::LetterSpacing{v}}; },
       style.letter_spacing, 1));
   block.push(color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::text(i18n::t("titles.outline")).size(13));
-  block.push(view::edit_slider(
-      i18n::t("titles.outline_width"), 0, 20, [](float v) { return Edit{edit::Outline{v}}; }, style.outline, 0.5f));
-  if (style.outline > 0) block.push(color_controls(layer, ColorTarget::Outline, i18n::t("titles.outline_color")));
+  block.push(pieces::edit_slider(
+      i18n::t("titles.outline_width"), 0, 20, [](float v) { return Edit{edit::Outline{v}}; }, style.outline,
+      0.5f));
+  if (style.outline > 0)
+    block.push(color_controls(layer, ColorTarget::Outline, i18n::t("titles.outline_color")));
   block.push(check("titles.shadow", s->shadow, 13, [](bool on) { return Edit{edit::Shadow{on}}; }));
   if (s->shadow) {
     block.push(shadow_offsets(style.shadow_offset));
-    block.push(view::edit_slider(
-        i18n::t("titles.shadow_blur"), 0, 40, [](float v) { return Edit{edit::ShadowBlur{v}}; }, style.shadow_blur,
-        1));
+    block.push(pieces::edit_slider(
+        i18n::t("titles.shadow_blur"), 0, 40, [](float v) { return Edit{edit::ShadowBlur{v}}; },
+        style.shadow_blur, 1));
     block.push(color_controls(layer, ColorTarget::Shadow, i18n::t("titles.shadow_color")));
   }
   return block;

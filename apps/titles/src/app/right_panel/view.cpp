@@ -1,34 +1,35 @@
 // The right panel: the take button, the on-air badge, the tab headers and the chosen tab in a
 // scroll area.
-#include "right_panel/data_tab.hpp"
-#include "view/helpers.hpp"
+#include "data/view.hpp"
+#include "pieces.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::titles {
 namespace {
 
-using view::El;
+using pieces::El;
 
 constexpr float panel_width = 360;
 constexpr float scrollbar_room = 12;
 
 El take_section(bool on_air) {
-  auto take = ui::button<Message>(ui::container<Message>(
-                                      ui::text(i18n::t(on_air ? "titles.take_off" : "titles.take_on")).size(15))
-                                      .center_x(ui::Fill))
-                  .width(ui::Fill)
-                  .padding(10)
-                  .style(on_air ? ui::button_style::danger : ui::button_style::primary)
-                  .on_press(msg::TakeToggle{});
+  auto take =
+      ui::button<Message>(
+          ui::container<Message>(ui::text(i18n::t(on_air ? "titles.take_off" : "titles.take_on")).size(15))
+              .center_x(ui::Fill))
+          .width(ui::Fill)
+          .padding(10)
+          .style(on_air ? ui::button_style::danger : ui::button_style::primary)
+          .on_press(msg::TakeToggle{});
   auto section = ui::column<Message>(std::move(take)).spacing(6);
-  if (on_air) section.push(ui::text("● " + i18n::t("titles.on_air")).size(12).color(right_panel::on_air_red));
+  if (on_air) section.push(ui::text("● " + i18n::t("titles.on_air")).size(12).color(pieces::on_air_red));
   return section;
 }
 
 El tab_headers(PanelTab tab) {
   const auto header = [tab](std::string_view key, PanelTab own) {
-    return view::tab(i18n::t(key), tab == own, msg::SelectTab{own});
+    return pieces::tab(i18n::t(key), tab == own, msg::SelectTab{own});
   };
   return ui::dir_row<Message>(header("titles.tab.layer", PanelTab::Layer),
                               header("titles.playout", PanelTab::Playout),
@@ -41,14 +42,18 @@ El tab_headers(PanelTab tab) {
 ui::Element<Message> App::right_panel() const {
   El content = [&]() -> El {
     switch (tab) {
-      case PanelTab::Layer: return properties();
-      case PanelTab::Playout: return playout();
-      case PanelTab::Data: return right_panel::data_tab(*this);
+      case PanelTab::Layer:
+        return properties();
+      case PanelTab::Playout:
+        return playout();
+      case PanelTab::Data:
+        return data::view(*this);
     }
     return ui::space(ui::Fill, ui::Shrink);
   }();
-  auto scrolled = ui::scrollable<Message>(
-                      ui::container<Message>(std::move(content)).width(ui::Fill).padding(ui::Padding(0, scrollbar_room, 0, 0)))
+  auto scrolled = ui::scrollable<Message>(ui::container<Message>(std::move(content))
+                                              .width(ui::Fill)
+                                              .padding(ui::Padding(0, scrollbar_room, 0, 0)))
                       .height(ui::Fill);
   return ui::container<Message>(
              ui::column<Message>(take_section(on_air), tab_headers(tab), std::move(scrolled)).spacing(8))

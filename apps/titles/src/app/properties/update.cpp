@@ -3,8 +3,8 @@
 
 #include <fmt/format.h>
 
-#include "editor/edit.hpp"
-#include "editor/layers.hpp"
+#include "properties/edit.hpp"
+#include "properties/update.hpp"
 
 namespace zelvan::titles {
 namespace {
@@ -24,7 +24,7 @@ void follow_text(App& app, const media::Layer& layer, const std::string& new_tex
 
 }  // namespace
 
-std::optional<std::uint32_t> editor::read_hex(std::string_view text) {
+std::optional<std::uint32_t> properties::read_hex(std::string_view text) {
   constexpr std::string_view space = " \t\n\r\f\v";
   const auto first = text.find_first_not_of(space);
   if (first == std::string_view::npos) return std::nullopt;
@@ -72,7 +72,7 @@ Task handle(App& app, const msg::EditLayer& m) {
 
 // The field keeps the typing in every case; the colour changes only for a whole colour.
 Task handle(App& app, const msg::ColorHex& m) {
-  const auto value = editor::read_hex(m.text);
+  const auto value = properties::read_hex(m.text);
   const auto i = app.selected_index();
   if (value && i) {
     if (auto current = edit::color(app.tmpl.layers[*i], m.target)) {

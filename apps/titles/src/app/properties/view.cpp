@@ -11,7 +11,7 @@ namespace zelvan::titles {
 namespace properties {
 
 El captioned(std::string caption, El field) {
-  return ui::column<Message>(view::label(std::move(caption)), std::move(field)).spacing(2);
+  return ui::column<Message>(pieces::label(std::move(caption)), std::move(field)).spacing(2);
 }
 
 El field_block(const std::string& field, std::string_view placeholder_key) {
@@ -19,10 +19,11 @@ El field_block(const std::string& field, std::string_view placeholder_key) {
                    text_field(i18n::t(placeholder_key), field, text_edit<edit::Field>));
 }
 
-El align_toggles(const std::array<std::string_view, 3>& keys, media::Align current, Edit (*make)(media::Align)) {
+El align_toggles(const std::array<std::string_view, 3>& keys, media::Align current,
+                 Edit (*make)(media::Align)) {
   auto toggle = [&](std::size_t i) {
     const auto align = static_cast<media::Align>(i);
-    return view::toggle_button(i18n::t(keys[i]), current == align, edit_layer(make(align)));
+    return pieces::toggle_button(i18n::t(keys[i]), current == align, edit_layer(make(align)));
   };
   return ui::dir_wrap<Message>(toggle(0), toggle(1), toggle(2)).spacing(4).line_spacing(4);
 }
@@ -38,17 +39,18 @@ namespace {
 // stands for the value the handler keeps (widths and heights at least 1).
 El bounds_field(std::size_t layer, char letter, float value) {
   const char capital[] = {char(letter - 'a' + 'A'), '\0'};
-  auto field =
-      text_field("", whole_text(value),
-                 [layer, letter](const std::string& text) { return Message{msg::BoundsText{layer, text, letter}}; })
-          .reads_as([letter](const std::string& typed, const std::string& shown) {
-            const std::optional<float> read = read_decimal(typed);
-            if (!read) return false;
-            const float kept = letter == 'w' || letter == 'h' ? nan_max(*read, 1.0f) : *read;
-            return whole_text(kept) == shown;
-          })
-          .id(std::string(1, letter));
-  return ui::column<Message>(view::label(capital), std::move(field)).spacing(2).width(ui::Fill);
+  auto field = text_field("", whole_text(value),
+                          [layer, letter](const std::string& text) {
+                            return Message{msg::BoundsText{layer, text, letter}};
+                          })
+                   .reads_as([letter](const std::string& typed, const std::string& shown) {
+                     const std::optional<float> read = read_decimal(typed);
+                     if (!read) return false;
+                     const float kept = letter == 'w' || letter == 'h' ? nan_max(*read, 1.0f) : *read;
+                     return whole_text(kept) == shown;
+                   })
+                   .id(std::string(1, letter));
+  return ui::column<Message>(pieces::label(capital), std::move(field)).spacing(2).width(ui::Fill);
 }
 
 El bounds_row(std::size_t layer, const media::Box2& b) {
@@ -67,48 +69,50 @@ El text_block(const App& app, const media::Layer& layer, const media::kind::Text
 
 El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect& rect) {
   auto block = ui::column<Message>().spacing(8);
-  block.push(ui::checkbox<Message>(i18n::t("titles.ellipse"), rect.ellipse).text_size(12).on_toggle([](bool on) {
-    return edit_layer(edit::Ellipse{on});
-  }));
+  block.push(
+      ui::checkbox<Message>(i18n::t("titles.ellipse"), rect.ellipse).text_size(12).on_toggle([](bool on) {
+        return edit_layer(edit::Ellipse{on});
+      }));
   if (!rect.ellipse)
-    block.push(view::edit_slider(
-        i18n::t("titles.corner_radius"), 0, 200, [](float v) { return Edit{edit::Radius{v}}; }, rect.radius, 1));
+    block.push(pieces::edit_slider(
+        i18n::t("titles.corner_radius"), 0, 200, [](float v) { return Edit{edit::Radius{v}}; }, rect.radius,
+        1));
   block.push(app.color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::checkbox<Message>(i18n::t("titles.gradient"), rect.gradient.has_value())
                  .text_size(12)
                  .on_toggle([](bool on) { return edit_layer(edit::Gradient{on}); }));
   if (rect.gradient) {
     block.push(app.color_controls(layer, ColorTarget::Gradient, i18n::t("titles.gradient_color")));
-    block.push(view::edit_slider(
+    block.push(pieces::edit_slider(
         i18n::t("titles.gradient_angle"), 0, 360, [](float v) { return Edit{edit::GradientAngle{v}}; },
         rect.gradient->angle, 5));
   }
-  block.push(view::edit_slider(
+  block.push(pieces::edit_slider(
       i18n::t("titles.border"), 0, 40, [](float v) { return Edit{edit::Border{v}}; }, rect.border, 1));
-  if (rect.border > 0) block.push(app.color_controls(layer, ColorTarget::Border, i18n::t("titles.border_color")));
+  if (rect.border > 0)
+    block.push(app.color_controls(layer, ColorTarget::Border, i18n::t("titles.border_color")));
   return block;
 }
 
 El image_block(const media::kind::Image& image) {
-  return ui::column<Message>(
-             view::label(media::path_display_text(image.path)),
-             view::small_button(i18n::t("titles.change_image"), msg::ChangeImage{}),
-             view::edit_slider(
-                 i18n::t("titles.image_opacity"), 0, 1, [](float v) { return Edit{edit::Opacity{v}}; },
-                 image.opacity, 0.01f),
-             field_block(image.field, "titles.image_field_hint"))
+  return ui::column<Message>(pieces::label(media::path_display_text(image.path)),
+                             pieces::small_button(i18n::t("titles.change_image"), msg::ChangeImage{}),
+                             pieces::edit_slider(
+                                 i18n::t("titles.image_opacity"), 0, 1,
+                                 [](float v) { return Edit{edit::Opacity{v}}; }, image.opacity, 0.01f),
+                             field_block(image.field, "titles.image_field_hint"))
       .spacing(8);
 }
 
 El ticker_block(const App& app, const media::Layer& layer, const media::kind::Ticker& ticker) {
   auto direction = [&ticker](std::string_view key, media::TickerDirection d) {
-    return view::toggle_button(i18n::t(key), ticker.direction == d, edit_layer(edit::Direction{d}));
+    return pieces::toggle_button(i18n::t(key), ticker.direction == d, edit_layer(edit::Direction{d}));
   };
   return ui::column<Message>(
              field_block(ticker.field, "titles.field_none"),
              captioned(i18n::t("titles.ticker_items"),
                        text_field(i18n::t("titles.ticker_items_hint"), ticker.text, text_edit<edit::Text>)),
-             view::edit_slider(
+             pieces::edit_slider(
                  i18n::t("titles.ticker_speed"), 20, 800, [](float v) { return Edit{edit::Speed{v}}; },
                  ticker.speed, 5),
              captioned(i18n::t("titles.ticker_separator"),
@@ -165,7 +169,7 @@ El animation_section(const media::Layer& layer) {
 
 ui::Element<Message> App::properties() const {
   using namespace properties;
-  if (!selected) return ui::column<Message>(view::label(i18n::t("titles.select_hint"))).spacing(8);
+  if (!selected) return ui::column<Message>(pieces::label(i18n::t("titles.select_hint"))).spacing(8);
   if (*selected >= tmpl.layers.size()) return ui::space(0, 0);
   const media::Layer& layer = tmpl.layers[*selected];
   return ui::column<Message>(text_field(i18n::t("titles.layer_name"), layer.name, text_edit<edit::Name>),

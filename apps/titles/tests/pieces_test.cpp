@@ -3,8 +3,8 @@
 
 #include <clocale>
 
-#include "tree.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
+#include "view/tree.hpp"
 #include "zelvan/ui/inspect.hpp"
 
 namespace zelvan::titles::testing {
@@ -24,12 +24,12 @@ TEST(ViewHelpers, SliderValueTextIsWholeFromStepOneElseTwoDecimalsInAnyLocale) {
   const std::string saved = before ? before : "C";
   std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // a comma locale where installed
   for (const Case& c : cases)
-    EXPECT_EQ(view::slider_value_text(c.value, c.step), c.text) << c.value << " / " << c.step;
+    EXPECT_EQ(pieces::slider_value_text(c.value, c.step), c.text) << c.value << " / " << c.step;
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
 TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
-  const view::El slider = view::edit_slider(
+  const pieces::El slider = pieces::edit_slider(
       "Size", 12, 220, [](float v) { return Edit{edit::Size{v}}; }, 300, 1);
   EXPECT_TRUE(ui::inspect::find_text(slider.node(), "Size: 300"));
   const auto* s = first_of<ui::detail::SliderNode>(slider.node(), Kind::Slider);
@@ -42,22 +42,22 @@ TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   EXPECT_EQ(std::get<edit::Size>(std::get<msg::EditLayer>(sent).edit).value, 42);
   const auto* caption = ui::inspect::find_text(slider.node(), "Size: 300");
   EXPECT_EQ(caption->size, 11);
-  EXPECT_EQ(caption->color, view::caption_grey);
+  EXPECT_EQ(caption->color, pieces::caption_grey);
 }
 
 TEST(ViewHelpers, ButtonsTabsAndTips) {
-  const view::El small = view::small_button("Fit", msg::ZoomFit{});
+  const pieces::El small = pieces::small_button("Fit", msg::ZoomFit{});
   EXPECT_EQ(static_cast<const ui::detail::ButtonNode&>(small.node()).padding, ui::Padding(3, 8));
   EXPECT_TRUE(ui::inspect::press(small, "Fit"));
 
-  const view::El off = view::toggle_button("Grid", false, msg::ToggleGrid{});
+  const pieces::El off = pieces::toggle_button("Grid", false, msg::ToggleGrid{});
   EXPECT_TRUE(ui::inspect::press(off, "Grid")) << "off still sends";
 
-  const view::El tab = view::tab("Layers", false, msg::ShowLibrary{false});
+  const pieces::El tab = pieces::tab("Layers", false, msg::ShowLibrary{false});
   EXPECT_EQ(tab.node().width, ui::Fill);
   EXPECT_EQ(static_cast<const ui::detail::ButtonNode&>(tab.node()).padding, ui::Padding(5, 4));
 
-  const view::El tipped = view::with_tip(view::small_button("⇤", msg::Align{0}), "Align to left edge");
+  const pieces::El tipped = pieces::with_tip(pieces::small_button("⇤", msg::Align{0}), "Align to left edge");
   const auto& tip = static_cast<const ui::detail::TooltipNode&>(tipped.node());
   EXPECT_EQ(tip.tip, "Align to left edge");
   EXPECT_EQ(tip.text_size, 11);

@@ -30,10 +30,6 @@ struct State {
 // The scene the state shows.
 Scene scene_of(const App& app);
 
-}  // namespace editor
-
-namespace view {
-
 struct Backdrop {
   std::optional<ui::ImageHandle> image;
   std::pair<float, float> pan{0, 0};
@@ -62,5 +58,5 @@ struct Editor {
                                             ui::canvas::Cursor cursor) const;
 };
 
-}  // namespace view
+}  // namespace editor
 }  // namespace zelvan::titles

@@ -8,8 +8,9 @@
 
 #include "../layers.hpp"
 #include "../support.hpp"
-#include "editor/edit.hpp"
-#include "editor/layers.hpp"
+#include "layers/update.hpp"
+#include "properties/edit.hpp"
+#include "properties/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles::testing {

@@ -2,7 +2,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "editor/layers.hpp"
+#include "layers/update.hpp"
 #include "zelvan/base/numbers.hpp"
 
 namespace zelvan::titles {
@@ -24,7 +24,7 @@ std::string_view trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<float> editor::read_bound(std::string_view text) {
+std::optional<float> layers::read_bound(std::string_view text) {
   text = trimmed(text);
   if (text.starts_with('+')) {
     text.remove_prefix(1);
@@ -56,7 +56,7 @@ Task handle(App& app, const msg::Dragged& m) {
 }
 
 Task handle(App& app, const msg::BoundsText& m) {
-  const auto value = editor::read_bound(m.text);
+  const auto value = layers::read_bound(m.text);
   if (!value) return {};
   app.bounds_checkpoint(m.layer);
   if (m.layer >= app.tmpl.layers.size()) return {};

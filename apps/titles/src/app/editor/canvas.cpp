@@ -1,4 +1,4 @@
-#include "view/canvas.hpp"
+#include "editor/canvas.hpp"
 
 #include <algorithm>
 
@@ -65,13 +65,13 @@ editor::Scene editor::scene_of(const App& app) {
   return scene;
 }
 
-std::vector<Shape> view::Backdrop::draw(const std::monostate&, Rect bounds, Cursor) const {
+std::vector<Shape> editor::Backdrop::draw(const std::monostate&, Rect bounds, Cursor) const {
   if (!image || image->picture().empty()) return {};
   const editor::View v = editor::View::of({.pan = pan, .zoom = zoom}, bounds.width, bounds.height);
   return {ui::canvas::Image{image->picture(), v.area}};
 }
 
-Result view::Editor::update(State& state, const Event& event, Rect bounds, Cursor cursor) const {
+Result editor::Editor::update(State& state, const Event& event, Rect bounds, Cursor cursor) const {
   const editor::View v = editor::View::of(scene, bounds.width, bounds.height);
   const std::optional<Point> over = cursor.position_in(bounds);
   if (const auto* press = std::get_if<ButtonPressed>(&event.kind)) {
@@ -133,7 +133,7 @@ Result view::Editor::update(State& state, const Event& event, Rect bounds, Curso
   return {std::nullopt, false};
 }
 
-std::vector<Shape> view::Editor::draw(const State& state, Rect bounds, Cursor) const {
+std::vector<Shape> editor::Editor::draw(const State& state, Rect bounds, Cursor) const {
   std::vector<Shape> shapes;
   if (bounds.width < 1 || bounds.height < 1) return shapes;
   const editor::View v = editor::View::of(scene, bounds.width, bounds.height);
@@ -177,7 +177,7 @@ std::vector<Shape> view::Editor::draw(const State& state, Rect bounds, Cursor) c
   return shapes;
 }
 
-Interaction view::Editor::mouse_interaction(const State& state, Rect bounds, Cursor cursor) const {
+Interaction editor::Editor::mouse_interaction(const State& state, Rect bounds, Cursor cursor) const {
   if (state.panning) return Interaction::Grabbing;
   if (state.drag)
     return state.drag->grip == Grip::Body ? Interaction::Grabbing : resize_cursor(state.drag->grip);

@@ -1,6 +1,6 @@
 // Copy and paste of one layer, through the internal copy and the system clipboard, which carries
 // the layer's compact JSON between windows and instances.
-#include "editor/layers.hpp"
+#include "layers/update.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/i18n/i18n.hpp"
 

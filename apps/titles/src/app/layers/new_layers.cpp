@@ -1,4 +1,4 @@
-#include "editor/new_layers.hpp"
+#include "layers/new_layers.hpp"
 
 #include <fmt/format.h>
 

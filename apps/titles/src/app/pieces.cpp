@@ -1,4 +1,4 @@
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 
 #include <cmath>
 
@@ -8,7 +8,7 @@
 
 #include "zelvan/ui/theme.hpp"
 
-namespace zelvan::titles::view {
+namespace zelvan::titles::pieces {
 
 std::string slider_value_text(float value, float step) {
   // fmt writes numbers the same in every locale.
@@ -58,4 +58,4 @@ El with_tip(El button, std::string tip) {
       .style(ui::container_style::rounded_box);
 }
 
-}  // namespace zelvan::titles::view
+}  // namespace zelvan::titles::pieces

@@ -1,4 +1,4 @@
-#include "editor/edit.hpp"
+#include "properties/edit.hpp"
 
 #include <type_traits>
 

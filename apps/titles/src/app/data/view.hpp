@@ -2,11 +2,10 @@
 // The data tab of the right panel: the source, its state, the mapping, the row navigator,
 // the timers and the first rows.
 #include "app.hpp"
-#include "view/helpers.hpp"
+#include "pieces.hpp"
 
-namespace zelvan::titles::right_panel {
+namespace zelvan::titles::data {
 
-inline constexpr ui::Color on_air_red = ui::Color::rgb8(0xE0, 0x30, 0x3A);
 // Rows past this many get no button; the navigator still reaches them.
 inline constexpr std::size_t max_row_buttons = 500;
 
@@ -18,6 +17,6 @@ std::string mapping_text(const data::Table& table, const std::vector<std::string
 // "N. " and the row's first three cells that are not blank, as stored, joined by " · ".
 std::string row_text(std::size_t index, const data::Row& row);
 
-view::El data_tab(const App& app);
+pieces::El view(const App& app);
 
-}  // namespace zelvan::titles::right_panel
+}  // namespace zelvan::titles::data

@@ -4,7 +4,7 @@
 #include "layers.hpp"
 #include "server/document.hpp"
 #include "support.hpp"
-#include "tree.hpp"
+#include "view/tree.hpp"
 #include "zelvan/ui/inspect.hpp"
 
 namespace zelvan::titles::testing {
@@ -49,8 +49,9 @@ TEST_F(PlayoutViewTest, StepButtonsOnlyForAWhole64BitNumber) {
     const char* value;
     bool steps;
   };
-  for (const Case c : {Case{" 42 ", true}, Case{"+7", true}, Case{"-9223372036854775808", true}, Case{"4.2", false},
-                       Case{"-", false}, Case{"", false}, Case{"9223372036854775808", false}}) {
+  for (const Case c :
+       {Case{" 42 ", true}, Case{"+7", true}, Case{"-9223372036854775808", true}, Case{"4.2", false},
+        Case{"-", false}, Case{"", false}, Case{"9223372036854775808", false}}) {
     app.values["n"] = c.value;
     const auto panel = app.playout();
     EXPECT_EQ(ui::inspect::press(panel, "\u22121").has_value(), c.steps) << c.value;
@@ -118,9 +119,10 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
   App app = make_app();
   app.tmpl = with_layers({});
   auto panel = app.playout();
-  EXPECT_TRUE(ui::inspect::find_text(panel.node(),
-                                     "This template has no editable fields. Give a text layer a field name to "
-                                     "fill it in here."));
+  EXPECT_TRUE(
+      ui::inspect::find_text(panel.node(),
+                             "This template has no editable fields. Give a text layer a field name to "
+                             "fill it in here."));
   const auto copy = ui::inspect::press(panel, "Copy");
   ASSERT_TRUE(copy);
   EXPECT_EQ(std::get<msg::CopyText>(*copy).text, "http://127.0.0.1:8089/api/title/current");
@@ -128,7 +130,8 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
 
   app.server_error = "Address already in use";
   panel = app.playout();
-  const auto* error = ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use");
+  const auto* error =
+      ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use");
   ASSERT_TRUE(error);
   EXPECT_EQ(error->color, ui::Color::hex(0xE0303A));
 }

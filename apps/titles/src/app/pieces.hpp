@@ -5,15 +5,15 @@
 #include <string>
 
 #include "message.hpp"
-#include "view/choice.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/element.hpp"
 
-namespace zelvan::titles::view {
+namespace zelvan::titles::pieces {
 
 using El = ui::Element<Message>;
 
 inline constexpr ui::Color caption_grey = ui::Color::rgb8(138, 144, 160);
+inline constexpr ui::Color on_air_red = ui::Color::rgb8(0xE0, 0x30, 0x3A);
 
 // A slider's value as its caption shows it: whole with a step of 1 or more, else two decimals.
 std::string slider_value_text(float value, float step);
@@ -27,4 +27,4 @@ El tab(std::string text, bool active, Message message);
 El label(std::string text);
 El with_tip(El button, std::string tip);
 
-}  // namespace zelvan::titles::view
+}  // namespace zelvan::titles::pieces

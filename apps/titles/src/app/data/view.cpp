@@ -1,14 +1,14 @@
-#include "right_panel/data_tab.hpp"
+#include "data/view.hpp"
 
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
-namespace zelvan::titles::right_panel {
+namespace zelvan::titles::data {
 namespace {
 
-using view::El;
+using pieces::El;
 
 constexpr std::size_t cells_shown = 3;
 
@@ -24,12 +24,12 @@ El source_row(const data::Source& source) {
 El navigator(const Data& d) {
   const std::size_t n = d.row ? *d.row + 1 : 0;
   return ui::dir_row<Message>(
-             view::small_button("◀ " + i18n::t("titles.data.prev"), msg::DataStep{-1}),
+             pieces::small_button("◀ " + i18n::t("titles.data.prev"), msg::DataStep{-1}),
              ui::text(i18n::tf("titles.data.row_of", {{"n", n}, {"total", d.table.rows.size()}}))
                  .size(12)
                  .width(ui::Fill)
                  .align_x(ui::Align::Center),
-             view::small_button(i18n::t("titles.data.next") + " ▶", msg::DataStep{1}))
+             pieces::small_button(i18n::t("titles.data.next") + " ▶", msg::DataStep{1}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
@@ -85,28 +85,30 @@ std::string row_text(std::size_t index, const data::Row& row) {
   return text;
 }
 
-El data_tab(const App& app) {
+El view(const App& app) {
   const Data& d = app.data;
-  auto tab = ui::column<Message>(
-                 view::label(i18n::t("titles.data.hint")),
-                 view::small_button(i18n::t("titles.data.open_file"), msg::OpenDataFile{}),
-                 ui::dir_row<Message>(ui::text_input<Message>("https://…/data.json", d.url)
-                                          .size(12)
-                                          .width(ui::Fill)
-                                          .on_input(url)
-                                          .on_submit(msg::DataConnect{}),
-                                      view::small_button(i18n::t("titles.data.connect"), msg::DataConnect{}))
-                     .spacing(4)
-                     .align_y(ui::Align::Center))
+  auto tab = ui::column<Message>(pieces::label(i18n::t("titles.data.hint")),
+                                 pieces::small_button(i18n::t("titles.data.open_file"), msg::OpenDataFile{}),
+                                 ui::dir_row<Message>(
+                                     ui::text_input<Message>("https://…/data.json", d.url)
+                                         .size(12)
+                                         .width(ui::Fill)
+                                         .on_input(url)
+                                         .on_submit(msg::DataConnect{}),
+                                     pieces::small_button(i18n::t("titles.data.connect"), msg::DataConnect{}))
+                                     .spacing(4)
+                                     .align_y(ui::Align::Center))
                  .spacing(8);
   if (d.source) tab.push(source_row(*d.source));
-  if (d.loading) tab.push(view::label(i18n::t("titles.loading")));
-  if (d.error) tab.push(ui::text(i18n::tf("titles.data.error", {{"error", *d.error}})).size(11).color(on_air_red));
+  if (d.loading) tab.push(pieces::label(i18n::t("titles.loading")));
+  if (d.error)
+    tab.push(
+        ui::text(i18n::tf("titles.data.error", {{"error", *d.error}})).size(11).color(pieces::on_air_red));
   if (!d.source) return tab;
 
   std::string list = mapping_text(d.table, app.tmpl.fields());
   if (list.empty()) list = i18n::t("titles.data.no_match");
-  tab.push(view::label(i18n::tf("titles.data.columns", {{"list", list}})));
+  tab.push(pieces::label(i18n::tf("titles.data.columns", {{"list", list}})));
   tab.push(navigator(d));
   tab.push(app.data_view(d.poll, i18n::t("titles.data.refresh"), poll, d.poll_secs, poll_secs));
   tab.push(app.data_view(d.auto_next, i18n::t("titles.data.auto_next"), auto_next, d.auto_secs, auto_secs));
@@ -114,20 +116,21 @@ El data_tab(const App& app) {
   return tab;
 }
 
-}  // namespace zelvan::titles::right_panel
+}  // namespace zelvan::titles::data
 
 namespace zelvan::titles {
 
-ui::Element<Message> App::data_view(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
-                                    Message (*on_seconds)(const std::string&)) const {
-  return ui::dir_row<Message>(ui::checkbox<Message>(std::move(caption), on)
-                                  .size(14)
-                                  .text_size(12)
-                                  .spacing(8)
-                                  .on_toggle(on_toggle),
-                              ui::horizontal_space(),
-                              ui::text_input<Message>("", std::move(seconds)).size(12).width(48).on_input(on_seconds),
-                              view::label(i18n::t("titles.data.seconds")))
+ui::Element<Message> App::data_view(bool on, std::string caption, Message (*on_toggle)(bool),
+                                    std::string seconds, Message (*on_seconds)(const std::string&)) const {
+  return ui::dir_row<Message>(
+             ui::checkbox<Message>(std::move(caption), on)
+                 .size(14)
+                 .text_size(12)
+                 .spacing(8)
+                 .on_toggle(on_toggle),
+             ui::horizontal_space(),
+             ui::text_input<Message>("", std::move(seconds)).size(12).width(48).on_input(on_seconds),
+             pieces::label(i18n::t("titles.data.seconds")))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
