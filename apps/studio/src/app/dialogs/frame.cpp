@@ -8,6 +8,7 @@
 #include "app/dialogs/stream/view.hpp"
 
 #include "app/dialogs/settings/view.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -22,11 +23,6 @@ using D = Dialog;
 constexpr float card_max_height = 820;
 constexpr float card_padding = 18;
 constexpr ui::Color scrim_color = ui::black.with_alpha(0.55f);
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 
