@@ -7,12 +7,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
+#include <vector>
 
 #include "server/live.hpp"
 #include "server/raw_http.hpp"
 #include "zelvan/base/json.hpp"
 #include "zelvan/media/http.hpp"
+#include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::titles {
 namespace {
@@ -228,17 +232,38 @@ TEST_F(OnAirServerTest, KeepAliveAnswersPipelinedRequestsInOrderOnOneConnection)
   EXPECT_TRUE(first.ends_with("\"hidden_at_ms\":null}"));
 }
 
-TEST_F(OnAirServerTest, ClientThatStopsHalfwayDoesNotHoldUpOthers) {
+// A loopback connection to the server that has sent the start of a request and stops there.
+int stalled_client(std::uint16_t port) {
   const int stalled = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port());
-  ASSERT_EQ(::connect(stalled, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  address.sin_port = htons(port);
+  EXPECT_EQ(::connect(stalled, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   const std::string half = "GET /api/title/current HTTP/1.1\r\nHo";
-  ASSERT_EQ(::send(stalled, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+  EXPECT_EQ(::send(stalled, half.data(), half.size(), MSG_NOSIGNAL), static_cast<ssize_t>(half.size()));
+  return stalled;
+}
+
+TEST_F(OnAirServerTest, ClientThatStopsHalfwayDoesNotHoldUpOthers) {
+  const int stalled = stalled_client(port());
   EXPECT_TRUE(exchange(port(), get_request(port())).starts_with("HTTP/1.1 200 OK\r\n"));
   ::close(stalled);
+}
+
+TEST_F(OnAirServerTest, AThousandStalledClientsHoldNoMoreSocketsThanTheCap) {
+  constexpr std::size_t clients = 1000;
+  constexpr std::size_t server_cap = 512;
+  constexpr std::size_t spare = 16;  // evictions still closing
+  ASSERT_TRUE(zelvan::testing::allow_descriptors(4 * clients)) << "too few file descriptors allowed";
+  const std::size_t before = zelvan::testing::open_descriptors();
+  std::vector<int> stalled;
+  for (std::size_t i = 0; i < clients; ++i) stalled.push_back(stalled_client(port()));
+  EXPECT_TRUE(exchange(port(), get_request(port())).starts_with("HTTP/1.1 200 OK\r\n"));
+  const std::size_t bound = before + clients + server_cap + spare;
+  for (int i = 0; i < 40 && zelvan::testing::open_descriptors() > bound; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(zelvan::testing::open_descriptors(), bound);
+  for (const int fd : stalled) ::close(fd);
 }
 
 TEST_F(OnAirServerTest, SecondServerOnTheTakenPortFailsAtStartWithTheErrorText) {

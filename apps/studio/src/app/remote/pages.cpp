@@ -92,10 +92,10 @@ Page page(std::string_view title, std::string_view body, std::string_view consta
       fmt::arg("product", html_text(i18n::t("studio.product"))), fmt::arg("body", body),
       fmt::arg("prelude", scripts::prelude), fmt::arg("constants", constants), fmt::arg("script", script));
   out.policy = fmt::format(
-      "default-src 'none'; script-src 'nonce-{0}' https://cdnjs.cloudflare.com; style-src 'nonce-{0}'; "
+      "default-src 'none'; script-src 'nonce-{0}' {1}; style-src 'nonce-{0}'; "
       "img-src 'self' blob:; media-src 'self' blob:; connect-src 'self'; worker-src blob:; "
       "base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
-      nonce);
+      nonce, hls_player_url);
   return out;
 }
 

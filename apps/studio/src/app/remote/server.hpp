@@ -5,6 +5,7 @@
 // Threads: `start` and the destructor run on the interface thread; the route handlers run on
 // the workers and reach the studio only through the queue and the two text slots of the
 // returned context.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,11 +34,19 @@ class Server {
   std::unique_ptr<Impl> impl_;
 };
 
+// How long a client may take.
+struct Timeouts {
+  // To send a request header (or, on a kept-alive connection, the next one), and to take an answer.
+  std::chrono::steady_clock::duration request = std::chrono::seconds(10);
+  // To send a drawing's whole body, up to 2 MiB, after its header.
+  std::chrono::steady_clock::duration body = std::chrono::seconds(30);
+};
+
 // Starts the server on `port` (0: any free port; the context holds the one taken) with a fresh
 // action queue, the state slot "{}" and the password slot holding `password`. The listener is
 // bound and listening when this returns. Fails, after logging it, with "remote control port
 // {port}: {reason}" when the port cannot be bound.
 Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Shared> engine,
-                        std::filesystem::path livelan_dir);
+                        std::filesystem::path livelan_dir, Timeouts timeouts = {});
 
 }  // namespace zelvan::studio::remote

@@ -2,6 +2,10 @@
 // body, HEAD, the Host rule, and decoding failures answered before the password check.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
+
+#include "app/remote/pages.hpp"
 #include "remote_server.hpp"
 
 namespace zelvan::studio::remote::testing {
@@ -93,14 +97,27 @@ TEST_P(RouteTableTest, AnswersWithStatusTypeCacheAndBody) {
   if (c.body) EXPECT_EQ(reply.body, c.body);
 }
 
-TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonce) {
-  const Reply reply = get("/");
-  const std::string policy = reply.header("content-security-policy");
-  const auto start = policy.find("'nonce-");
-  ASSERT_NE(start, std::string::npos) << policy;
-  const std::string nonce = policy.substr(start + 7, policy.find('\'', start + 7) - start - 7);
-  EXPECT_NE(reply.body.find("<script nonce=\"" + nonce + "\">"), std::string::npos);
-  EXPECT_NE(get("/").header("content-security-policy"), policy) << "a fresh nonce per page";
+// The sources of a policy's script-src directive, in order.
+std::vector<std::string> script_sources(const std::string& policy) {
+  const auto start = policy.find("script-src ");
+  if (start == std::string::npos) return {};
+  std::istringstream directive(policy.substr(start, policy.find(';', start) - start));
+  std::vector<std::string> sources{std::istream_iterator<std::string>(directive), {}};
+  sources.erase(sources.begin());
+  return sources;
+}
+
+TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonceAndOnlyThePinnedPlayer) {
+  for (const char* target : {"/", "/telestrator", "/livelan"}) {
+    const Reply reply = get(target);
+    const std::string policy = reply.header("content-security-policy");
+    const auto start = policy.find("'nonce-");
+    ASSERT_NE(start, std::string::npos) << policy;
+    const std::string nonce = policy.substr(start + 7, policy.find('\'', start + 7) - start - 7);
+    EXPECT_NE(reply.body.find("<script nonce=\"" + nonce + "\">"), std::string::npos) << target;
+    EXPECT_EQ(script_sources(policy), (std::vector<std::string>{"'nonce-" + nonce + "'", hls_player_url})) << target;
+    EXPECT_NE(get(target).header("content-security-policy"), policy) << "a fresh nonce per page";
+  }
 }
 
 TEST_F(RemoteServerTest, HeadAnswersAsGetWithoutBodyAndQueuesNothing) {

@@ -3,16 +3,12 @@
 #include <type_traits>
 
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/base/overloaded.hpp"
 
 namespace zelvan::titles::edit {
 namespace {
 
 namespace mk = media::kind;
-
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
 
 // Kind is media::LayerKind or const media::LayerKind; the answer is as writable as the kind.
 template <class Kind>
@@ -80,7 +76,7 @@ media::Anim& anim(media::Layer& layer, bool out) { return out ? layer.anim_out :
 void apply(media::Layer& layer, const Edit& edit) {
   media::LayerKind& k = layer.kind;
   std::visit(
-      overloaded{
+      Overloaded{
           [&](const Name& e) { layer.name = e.text; },
           [&](const Field& e) {
             on<mk::Text, mk::Image, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.field = e.text; });

@@ -1,6 +1,5 @@
 // The on-air server on one worker thread: every connection served at once by asynchronous reads
 // and writes, each with a time limit so an idle or slow client only costs its own socket.
-#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
 #include <fmt/format.h>
@@ -22,6 +21,8 @@ using boost::system::error_code;
 // answer may take this long to pass.
 constexpr auto idle_timeout = std::chrono::seconds(10);
 constexpr std::uint32_t max_header_bytes = 8 * 1024;
+// Open connections at most, whatever each is doing (the service says which makes room).
+constexpr std::size_t max_connections = 512;
 
 class Session : public zelvan::http::Connection<Session> {
  public:
@@ -31,8 +32,7 @@ class Session : public zelvan::http::Connection<Session> {
   void read_request() {
     parser_.emplace();
     parser_->header_limit(max_header_bytes);
-    stream_.expires_after(idle_timeout);
-    http::async_read_header(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::on_header, shared_from_this()));
+    read_header(*parser_, idle_timeout, beast::bind_front_handler(&Session::on_header, shared_from_this()));
   }
 
  private:
@@ -56,7 +56,6 @@ class Session : public zelvan::http::Connection<Session> {
     send(response_, false, idle_timeout);
   }
 
-  beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::empty_body>> parser_;
   Response response_;
   std::shared_ptr<Live> live_;
@@ -66,7 +65,7 @@ class Session : public zelvan::http::Connection<Session> {
 }  // namespace
 
 struct OnAirServer::Impl {
-  zelvan::http::Service service{{"on-air server", "on-air"}, logger("zelvan_titles"), 1};
+  zelvan::http::Service service{{"on-air server", "on-air"}, logger("zelvan_titles"), 1, max_connections};
   std::uint16_t port = 0;
 };
 
@@ -81,7 +80,9 @@ Result<std::unique_ptr<OnAirServer>> start_on_air_server(std::shared_ptr<Live> l
   if (!bound) return std::move(bound).error();
   impl->port = *bound;
   impl->service.start([live = std::move(live), port = *bound](tcp::socket socket) {
-    std::make_shared<Session>(std::move(socket), live, port)->read_request();
+    auto session = std::make_shared<Session>(std::move(socket), live, port);
+    session->read_request();
+    return session;
   });
   return std::unique_ptr<OnAirServer>(new OnAirServer(std::move(impl)));
 }

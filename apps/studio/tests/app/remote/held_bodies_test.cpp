@@ -1,0 +1,97 @@
+// Clients that announce a drawing's body and then hold it, over real sockets. A thousand at once
+// leave the server answering, holding no more sockets than its cap and no memory for the lengths
+// they announced; a body that trickles in is cut off at its deadline however often bytes come.
+#include <poll.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/remote/routes.hpp"
+#include "app/remote/server.hpp"
+#include "remote_server.hpp"
+#include "zelvan/testing/process_use.hpp"
+
+namespace zelvan::studio::remote::testing {
+namespace {
+
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+using tcp = asio::ip::tcp;
+
+constexpr std::size_t held_clients = 1000;
+constexpr std::size_t server_cap = 512;  // the server's connection cap
+// Sockets besides the clients' and the server's capped ones: evictions still closing, libcurl's.
+constexpr std::size_t spare_descriptors = 16;
+
+std::string draw_header(std::size_t length) {
+  return "POST /api/draw?key=pw HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(length) + "\r\n\r\n";
+}
+
+tcp::socket connected(asio::io_context& io, std::uint16_t port) {
+  tcp::socket socket(io);
+  socket.connect({asio::ip::address_v4::loopback(), port});
+  return socket;
+}
+
+// Whether the server has closed `socket` (it reads the end, or the connection was reset).
+bool closed_by_server(tcp::socket& socket, std::chrono::milliseconds wait) {
+  pollfd ready{socket.native_handle(), POLLIN, 0};
+  if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char byte = 0;
+  boost::system::error_code ec;
+  socket.read_some(asio::buffer(&byte, 1), ec);
+  return static_cast<bool>(ec);
+}
+
+TEST_F(RemoteServerTest, AThousandHeldBodiesLeaveTheServerAnsweringWithinItsCap) {
+  ASSERT_TRUE(zelvan::testing::allow_descriptors(4 * held_clients)) << "too few file descriptors allowed";
+  live.ctx.password->set("pw");
+  ASSERT_EQ(get("/api/state?key=pw").status, 200);  // the server's threads have run once
+  const std::size_t descriptors_before = zelvan::testing::open_descriptors();
+  const std::size_t address_space_before = zelvan::testing::address_space_bytes();
+
+  asio::io_context io;
+  std::vector<tcp::socket> held;
+  for (std::size_t i = 0; i < held_clients; ++i) {
+    held.push_back(connected(io, port()));
+    asio::write(held.back(), asio::buffer(draw_header(max_body_bytes) + "{\"points\":["));
+  }
+  // Accepted after every held one, so each of those was taken in (or made room) before it.
+  EXPECT_EQ(get("/api/state?key=pw").status, 200);
+
+  // The evicted connections' sockets close on their own strands, just after.
+  const std::size_t bound = descriptors_before + held_clients + server_cap + spare_descriptors;
+  for (int i = 0; i < 40 && zelvan::testing::open_descriptors() > bound; ++i) std::this_thread::sleep_for(50ms);
+  EXPECT_LE(zelvan::testing::open_descriptors(), bound) << "the server holds more sockets than its cap";
+
+  const std::size_t announced = held_clients * max_body_bytes;
+  EXPECT_LT(zelvan::testing::address_space_bytes() - address_space_before, announced / 4)
+      << "the server reserved memory for bodies that never came";
+}
+
+TEST(RemoteBodyDeadlineTest, ABodyThatTricklesInIsCutOffAtItsDeadline) {
+  const auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
+  auto started = start(0, "", engine, {}, Timeouts{.request = 10s, .body = 1s});
+  ASSERT_TRUE(started) << started.error().to_string();
+  asio::io_context io;
+  tcp::socket socket = connected(io, started->port);
+  constexpr std::size_t length = 100;  // one byte every 100 ms: ten seconds to send it all
+  asio::write(socket, asio::buffer(draw_header(length)));
+  std::size_t sent = 0;
+  for (; sent < length; ++sent) {
+    if (closed_by_server(socket, 100ms)) break;
+    boost::system::error_code ec;
+    asio::write(socket, asio::buffer(" ", 1), ec);
+    if (ec) break;
+  }
+  EXPECT_LT(sent, length / 2) << "the body's deadline passed long before";
+  EXPECT_GE(sent, 5u) << "a body may take its deadline";
+}
+
+}  // namespace
+}  // namespace zelvan::studio::remote::testing
