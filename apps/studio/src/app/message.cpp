@@ -4,9 +4,11 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "zelvan/base/json.hpp"
@@ -257,6 +259,33 @@ static_assert(field_count<ActionKinds::OverlayToggle>() == 2);
 static_assert(field_count<MonitorSourceKinds::Master>() == 0);
 
 }  // namespace
+
+namespace {
+
+template <std::size_t I>
+void place(Message::Variant& value, void* alternative, bool move) {
+  using T = std::variant_alternative_t<I, Message::Variant>;
+  if (move)
+    value.emplace<I>(std::move(*static_cast<T*>(alternative)));
+  else
+    value.emplace<I>(*static_cast<const T*>(alternative));
+}
+
+constexpr auto placers = []<std::size_t... I>(std::index_sequence<I...>) {
+  return std::array{&place<I>...};
+}(std::make_index_sequence<std::variant_size_v<Message::Variant>>());
+
+}  // namespace
+
+Message::Message(Placing placing) { placers[placing.index](value, placing.alternative, placing.move); }
+Message::Message() = default;
+Message::Message(const Message&) = default;
+Message::Message(Message&&) noexcept = default;
+Message& Message::operator=(const Message&) = default;
+Message& Message::operator=(Message&&) noexcept = default;
+Message::~Message() = default;
+
+ui::AnyMessage erase_message(Message&& message) { return std::make_shared<Message>(std::move(message)); }
 
 std::string debug_text(const Message& message) {
   Printer p;
