@@ -3,11 +3,13 @@
 #include <concepts>
 #include <type_traits>
 
+#include "app/audio/update.hpp"
 #include "app/dialogs/add_input/files.hpp"
 #include "app/dialogs/add_input/update.hpp"
 #include "app/dialogs/edit_input/update.hpp"
 #include "app/dialogs/settings/update.hpp"
 #include "app/general/update.hpp"
+#include "app/inputs/update.hpp"
 #include "app/outputs/update.hpp"
 #include "app/switcher/keys.hpp"
 #include "app/switcher/update.hpp"
