@@ -90,7 +90,9 @@ TEST_P(RouteTableTest, AnswersWithStatusTypeCacheAndBody) {
   EXPECT_EQ(reply.header("content-type"), c.type);
   EXPECT_EQ(reply.header("cache-control"), c.cache);
   EXPECT_EQ(reply.header("x-content-type-options"), "nosniff");
-  if (c.body) EXPECT_EQ(reply.body, c.body);
+  if (c.body) {
+    EXPECT_EQ(reply.body, c.body);
+  }
 }
 
 TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonce) {
