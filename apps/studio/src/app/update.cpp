@@ -33,8 +33,9 @@ concept Handled = requires(Studio& s, const M& m) {
   { handle(s, m) } -> std::same_as<ui::Task<Message>>;
 };
 
-// Messages that change nothing on their own. Every other message has a handler, declared in
-// its area's update.hpp: a missing include is a compile error here, not a dropped message.
+// Messages that change nothing on their own, as `listed<M, Message::A, Message::B>`; none
+// today. Every other message has a handler, declared in its area's update.hpp: a missing
+// include is a compile error here, not a dropped message.
 template <class M, class... List>
 constexpr bool listed = (std::is_same_v<M, List> || ...);
 template <class M>
