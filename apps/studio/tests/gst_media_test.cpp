@@ -107,7 +107,9 @@ TEST_F(GstMedia, InputsOnAFifoHoldUpNeitherTheCallerNorTheMixer) {
       if (writer >= 0) ::close(writer);
       return writer >= 0;
     };
-    if (c.reader_waits) ASSERT_TRUE(within_30s(end_a_waiting_open));
+    if (c.reader_waits) {
+      ASSERT_TRUE(within_30s(end_a_waiting_open));
+    }
     // GStreamer's file source opens the file more than once while it starts.
     ASSERT_TRUE(within_30s([&] {
       end_a_waiting_open();

@@ -17,9 +17,9 @@ using media::OutputStatus;
 
 // How the output behaves, by the number of the wait (from 1) at which each thing happens.
 struct Behaviour {
-  std::optional<int> live_at;    // goes from Starting to Live
-  std::optional<int> ends_at;    // comes to rest as Stopped by itself (an end of stream)
-  std::optional<int> failed_at;  // fails with "server went away"
+  std::optional<int> live_at{};    // goes from Starting to Live
+  std::optional<int> ends_at{};    // comes to rest as Stopped by itself (an end of stream)
+  std::optional<int> failed_at{};  // fails with "server went away"
   bool finishes_when_stopped = true;  // after a stop, Stopped at the next wait (else Stopping for good)
 };
 

@@ -59,7 +59,9 @@ TEST(MagnitudeKey, OrdersMagnitudesAndTakesNaNAsNothing) {
   const float ascending[] = {0.0f, -1e-45f, 1e-38f, -0.25f, 0.5f, -1.0f, 3e38f, -inf};
   for (std::size_t i = 0; i < std::size(ascending); ++i) {
     EXPECT_EQ(magnitude_from_key(magnitude_key(ascending[i])), std::fabs(ascending[i])) << i;
-    if (i > 0) EXPECT_LT(magnitude_key(ascending[i - 1]), magnitude_key(ascending[i])) << i;
+    if (i > 0) {
+      EXPECT_LT(magnitude_key(ascending[i - 1]), magnitude_key(ascending[i])) << i;
+    }
   }
   EXPECT_EQ(magnitude_key(-0.0f), 0);
   EXPECT_EQ(magnitude_key(qnan), 0);

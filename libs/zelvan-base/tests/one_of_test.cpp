@@ -32,6 +32,10 @@ struct Holder : OneOf<Owned, int> {
 
 }  // namespace
 
+static_assert(Shape::has<Shape::Label> && !Shape::has<int>);
+static_assert(Shape::index_of<Shape::Dot> == 0 && Shape::index_of<Shape::Label> == 1);
+static_assert(Holder::index_of<int> == 1);
+
 TEST(OneOf, ConstructsComparesAndVisitsThroughTheNestedNames) {
   const Shape dot;  // the first alternative by default
   const Shape label = Shape::Label{"Live"};

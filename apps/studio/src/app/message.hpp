@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "app/settings.hpp"
@@ -268,7 +269,22 @@ struct Message
             MessageKinds::SaveProject, MessageKinds::OpenProject, MessageKinds::ProjectPicked,
             MessageKinds::CloseDialog, MessageKinds::QuitConfirmed, MessageKinds::DismissError,
             MessageKinds::SidePanel, MessageKinds::ClearDrawing> {
-  using OneOf::OneOf;
+  // Copying, moving and destroying a 97-way variant instantiates a table per operation, and so
+  // does every constructor that holds the variant itself: all of them are compiled once, in
+  // message.cpp, rather than in every file that makes a message. An alternative is handed over
+  // by its position and copied or moved into place there.
+  template <typename T>
+    requires has<std::remove_cvref_t<T>>
+  Message(T&& alternative)
+      : Message(Placing{index_of<std::remove_cvref_t<T>>,
+                        const_cast<std::remove_cvref_t<T>*>(&alternative),
+                        std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>}) {}
+  Message();
+  Message(const Message&);
+  Message(Message&&) noexcept;
+  Message& operator=(const Message&);
+  Message& operator=(Message&&) noexcept;
+  ~Message();
 
   // The one-argument builders handed to sliders, text fields, check boxes, the title form and
   // the language menu.
@@ -279,7 +295,19 @@ struct Message
   static Message add_transparent(bool on) { return AddTransparent{on}; }
   static Message add_title_changed(TitleField field) { return AddTitleChanged{std::move(field)}; }
   static Message language(ui::LanguageMessage message) { return Language{std::move(message)}; }
+
+ private:
+  struct Placing {
+    std::size_t index;
+    void* alternative;
+    bool move;  // else copied
+  };
+  explicit Message(Placing placing);
 };
+
+// A message made into the interface's shared form (ui::detail::erase finds it by its argument),
+// so that the shared pointer's making is compiled once too.
+ui::AnyMessage erase_message(Message&& message);
 
 // The alternative's name and its payload in parentheses, ", " between values: "Cut",
 // "Overlay(2, 7)", "AddDevice(\"Cam\")", "TemplatePicked(None)". Stream keys, passwords,

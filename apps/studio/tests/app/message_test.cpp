@@ -53,6 +53,34 @@ TEST(Message, DebugText) {
   EXPECT_EQ(Message(Message::Tick{}).index(), 0u);
 }
 
+// The alternative is placed by position in message.cpp: each lands in its own slot, a copy
+// leaves its source alone and a move takes it.
+TEST(Message, TakesEachAlternativeByCopyOrMove) {
+  EXPECT_EQ(Message(Message::Tick{}).index(), 0u);
+  EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 96u);
+  EXPECT_EQ(Message(Message::Remove{4}).index(), 43u);
+
+  const Message::AddDevice named{"Cam 1"};
+  const Message from_const = named;
+  EXPECT_EQ(named.name, "Cam 1");
+  EXPECT_EQ(debug_text(from_const), "AddDevice(\"Cam 1\")");
+  Message::AddDevice device{std::string(40, 'd')};
+  const Message from_lvalue = device;
+  EXPECT_EQ(device.name, std::string(40, 'd'));
+  const Message from_rvalue = std::move(device);
+  EXPECT_EQ(device.name, "");  // the long name's buffer went with it
+  EXPECT_EQ(debug_text(from_lvalue), debug_text(from_rvalue));
+  ASSERT_NE(from_rvalue.get_if<Message::AddDevice>(), nullptr);
+  EXPECT_EQ(from_rvalue.get_if<Message::AddDevice>()->name, std::string(40, 'd'));
+
+  Message assigned;
+  assigned = Message::Overlay{2, 7};
+  Message copied = assigned;
+  EXPECT_EQ(debug_text(copied), "Overlay(2, 7)");
+  const Message moved = std::move(copied);
+  EXPECT_EQ(debug_text(moved), "Overlay(2, 7)");
+}
+
 TEST(Message, SlowStepTextKeepsSixtyCharacters) {
   std::string accents;
   for (int i = 0; i < 70; ++i) accents += "é";

@@ -123,7 +123,8 @@ TEST_F(ProjectsTest, RefusedShowsChangeNothing) {
 
   // Opening while an output runs.
   ASSERT_TRUE(s.engine->start_output_with({64, 36, 30, 1000, 0, media::Encoder::Cpu},
-                                          media::OutputTarget::Stream{"rtmp://127.0.0.1/live/x"}, OutputSource::Program{}));
+                                          media::OutputTarget::Stream{"rtmp://127.0.0.1/live/x", ""},
+                                          OutputSource::Program{}));
   EXPECT_EQ(refused(show_with_stingers("")), "Stop recording and streaming before changing the format.");
 }
 

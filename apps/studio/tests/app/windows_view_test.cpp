@@ -13,8 +13,8 @@ using ui::detail::Kind;
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest() {
-    studio.windows[program] = OutWin{.kind = OutWindow::Program};
-    studio.windows[multiview] = OutWin{.kind = OutWindow::MultiView};
+    studio.windows[program] = OutWin{.tiles = {}, .kind = OutWindow::Program};
+    studio.windows[multiview] = OutWin{.tiles = {}, .kind = OutWindow::MultiView};
   }
 
   Studio studio;

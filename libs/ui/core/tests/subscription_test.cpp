@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "zelvan/ui/subscription.hpp"
 
@@ -43,8 +44,9 @@ TEST(SubscriptionMap, WrapsTheMessagesOfEverySource) {
   EXPECT_EQ(read<Outer>(s.timers[0].message).from, "component");
 
   ASSERT_EQ(s.keyboard.size(), 1u);
-  EXPECT_EQ(read<Outer>(s.keyboard[0](KeyEvent{.key = Key::of(NamedKey::Escape)})).n, 2);
-  EXPECT_EQ(s.keyboard[0](KeyEvent{.key = Key::character("a")}), nullptr);  // still nothing
+  const auto press = [](Key key) { return KeyEvent{.key = std::move(key), .modifiers = {}, .text = {}}; };
+  EXPECT_EQ(read<Outer>(s.keyboard[0](press(Key::of(NamedKey::Escape)))).n, 2);
+  EXPECT_EQ(s.keyboard[0](press(Key::character("a"))), nullptr);  // still nothing
 
   ASSERT_EQ(s.close_requested.size(), 1u);
   EXPECT_EQ(read<Outer>(s.close_requested[0](WindowId{3})).n, 3);

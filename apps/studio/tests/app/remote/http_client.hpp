@@ -11,7 +11,7 @@ namespace zelvan::studio::remote::testing {
 struct Reply {
   long status = 0;
   std::map<std::string, std::string> headers;  // names in lower case
-  std::string body;
+  std::string body{};
   std::string header(const std::string& name) const {
     const auto found = headers.find(name);
     return found == headers.end() ? std::string("(none)") : found->second;
@@ -21,8 +21,8 @@ struct Reply {
 struct Call {
   std::string method = "GET";
   std::string target = "/";
-  std::vector<std::string> headers;  // "Name: value"
-  std::string body;
+  std::vector<std::string> headers{};  // "Name: value"
+  std::string body{};
 };
 
 // One request to 127.0.0.1:port; a transfer failure gives status 0.

@@ -152,7 +152,9 @@ TEST_F(PagesInChromium, KeylessPageUnderAPasswordGets401sAndRaisesNoError) {
   EXPECT_EQ(page->evaluate("document.getElementById('inputs').childElementCount"), Json(0));
   EXPECT_TRUE(page->page_errors().empty()) << page->page_errors().front().dump();
   for (const Json& event : page->channel().events())
-    if (method_of(event) == "Log.entryAdded") EXPECT_EQ(event["params"]["entry"].value("source", ""), "network") << event;
+    if (method_of(event) == "Log.entryAdded") {
+      EXPECT_EQ(event["params"]["entry"].value("source", ""), "network") << event;
+    }
 
   page->open(url("/?key=secret"));
   EXPECT_TRUE(tiles_shown());

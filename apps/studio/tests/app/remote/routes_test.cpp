@@ -94,7 +94,9 @@ TEST_P(RouteTableTest, AnswersWithStatusTypeCacheAndBody) {
   EXPECT_EQ(reply.header("content-type"), c.type);
   EXPECT_EQ(reply.header("cache-control"), c.cache);
   EXPECT_EQ(reply.header("x-content-type-options"), "nosniff");
-  if (c.body) EXPECT_EQ(reply.body, c.body);
+  if (c.body) {
+    EXPECT_EQ(reply.body, c.body);
+  }
 }
 
 // The sources of a policy's script-src directive, in order.

@@ -31,6 +31,18 @@ struct OneOf {
     requires std::is_constructible_v<Variant, T&&> && (!std::is_base_of_v<OneOf, std::remove_cvref_t<T>>)
   OneOf(T&& alternative) : value(std::forward<T>(alternative)) {}
 
+  // Whether `T` is one of the alternatives, and its position in the list (without the variant's
+  // own look-up, for records that place their alternatives themselves).
+  template <typename T>
+  static constexpr bool has = (std::is_same_v<T, Alternatives> || ...);
+  template <typename T>
+    requires has<T>
+  static constexpr std::size_t index_of = [] {
+    std::size_t i = 0;
+    (void)((std::is_same_v<T, Alternatives> ? false : (++i, true)) && ...);
+    return i;
+  }();
+
   // The alternative's position in the list.
   std::size_t index() const noexcept { return value.index(); }
   template <typename T>

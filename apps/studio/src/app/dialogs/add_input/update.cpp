@@ -151,14 +151,4 @@ ui::Task<Message> handle(Studio& s, const Message::AddTitle&) {
   return {};
 }
 
-ui::Task<Message> handle(Studio& s, const Message::Remove& m) {
-  s.engine->remove_input(m.id);
-  return {};
-}
-
-ui::Task<Message> handle(Studio& s, const Message::MoveInput& m) {
-  s.engine->move_input(m.id, m.step);
-  return {};
-}
-
 }  // namespace zelvan::studio

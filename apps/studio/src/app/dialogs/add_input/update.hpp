@@ -1,7 +1,7 @@
 #pragma once
-// Adding inputs through the add-input dialog, and removing and moving them. Messages that work
-// on the dialog's state do nothing unless the add-input dialog is open; every add goes through
-// `Studio::add`, which closes the dialog.
+// Adding inputs through the add-input dialog. Messages that work on the dialog's state do nothing
+// unless the add-input dialog is open; every add goes through `Studio::add`, which closes the
+// dialog.
 #include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/task.hpp"
@@ -31,7 +31,5 @@ ui::Task<Message> handle(Studio& s, const Message::AddSystemAudio& m);
 ui::Task<Message> handle(Studio& s, const Message::AddMix& m);
 ui::Task<Message> handle(Studio& s, const Message::AddTitleChanged& m);
 ui::Task<Message> handle(Studio& s, const Message::AddTitle& m);
-ui::Task<Message> handle(Studio& s, const Message::Remove& m);
-ui::Task<Message> handle(Studio& s, const Message::MoveInput& m);
 
 }  // namespace zelvan::studio

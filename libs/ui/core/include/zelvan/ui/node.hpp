@@ -124,10 +124,15 @@ struct MapNode final : Node {
 };
 
 // Wraps a message of the program's type. The object is not const, so that its last owner may
-// move it out (`take`).
+// move it out (`take`). A program whose message type is costly to instantiate gives it an
+// `AnyMessage erase_message(M&&)` beside the type (found by its argument), compiled once, so
+// that no file that sends a message instantiates the shared pointer's making for it.
 template <class M>
 AnyMessage erase(M message) {
-  return std::make_shared<M>(std::move(message));
+  if constexpr (requires { erase_message(std::move(message)); })
+    return erase_message(std::move(message));
+  else
+    return std::make_shared<M>(std::move(message));
 }
 
 // The message itself: moved out when `message` is its only owner, else copied (an element's

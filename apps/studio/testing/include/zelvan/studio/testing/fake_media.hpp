@@ -40,10 +40,10 @@ class ManualClock {
 class FakeInput final : public MediaInput {
  public:
   struct Options {
-    std::optional<media::PackedColor> color;  // pictures of this colour
-    bool tone = false;                        // sound; `feed_tone` queues it
-    bool pipeline = false;                    // playback controls work (file-like)
-    std::optional<std::chrono::nanoseconds> duration;  // with a pipeline: known duration
+    std::optional<media::PackedColor> color{};  // pictures of this colour
+    bool tone = false;                          // sound; `feed_tone` queues it
+    bool pipeline = false;                      // playback controls work (file-like)
+    std::optional<std::chrono::nanoseconds> duration{};  // with a pipeline: known duration
   };
 
   FakeInput(media::SourceKind kind, std::uint32_t width, std::uint32_t height, Options options, Clock clock);
