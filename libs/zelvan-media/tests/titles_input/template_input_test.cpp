@@ -9,6 +9,7 @@
 
 #include "render/support.hpp"
 #include "titles_input/loopback_server.hpp"
+#include "zelvan/base/atomic_file.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/testing/temp_env.hpp"
@@ -272,7 +273,9 @@ TEST_F(LiveInput, DocumentWithTooManyLayersSetsTheErrorAndKeepsThePicture) {
 TEST_F(TemplateInput, FileWithTooManyLayersFailsWithItsPathAndTheCount) {
   Template crowded = fading_box(0);
   crowded.layers.assign(1001, rect_layer({0, 0, 10, 10}));
-  const auto path = save(crowded);
+  // Saving refuses such a template, so the file is written as another program might.
+  const auto path = root() / "title.json";
+  ASSERT_TRUE(write_file_atomic(path, crowded.to_json().value()));
   start(path);
   ASSERT_TRUE(input->error());
   EXPECT_EQ(*input->error(), path.string() + ": the template has 1001 layers; at most 1000 are allowed");

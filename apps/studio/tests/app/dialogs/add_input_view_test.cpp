@@ -47,7 +47,7 @@ TEST(AddInputView, SeventeenKindTilesInOrderNeverLit) {
     EXPECT_NE(ui::inspect::find_text(*all[i], expected[i].first), nullptr) << i;
     EXPECT_EQ(sent(*all[i]), expected[i].second);
     EXPECT_EQ(all[i]->width, ui::Length(112.0f));
-    EXPECT_EQ(all[i]->height, ui::Length(104.0f));
+    EXPECT_EQ(all[i]->height, ui::Length(116.0f));
     EXPECT_EQ(look(*all[i]), secondary);
   }
   // The wrapping row: 6 between tiles and between lines.

@@ -53,7 +53,7 @@ constexpr std::array<Rgba, 8> swatch_colors{{{0, 0, 0, 255},
                                              {240, 160, 32, 255},
                                              {60, 60, 60, 255}}};
 // Tall enough for the glyph over four lines of label, the most any translation takes.
-constexpr float tile_width = 112, tile_height = 104;
+constexpr float tile_width = 112, tile_height = 116;
 constexpr float swatch_size = 36;
 
 // `id` names the tile and, with "-label", its label, for layout checks.
@@ -63,12 +63,13 @@ El kind_button(KindTile tile, const std::string& id) {
                    .size(11)
                    .wrapping(ui::Wrapping::WordOrGlyph)
                    .align_x(ui::Align::Center)
+                   .height(ui::Fill)
                    .id(id + "-label");
   return ui::button<M>(
              ui::container<M>(
                  ui::column<M>(ui::text(tile.glyph).size(24), std::move(label)).spacing(4).align_x(ui::Align::Center))
                  .center_x(ui::Fill)
-                 .center_y(ui::Fill))
+                 .height(ui::Fill))
       .id(id)
       .width(tile_width)
       .height(tile_height)
