@@ -43,13 +43,20 @@ bool shows(const InputRuntime& input, Rgb colour) {
 }
 
 // The item indices the input shows, each change once, until `done` holds.
-std::vector<std::uint32_t> indices_until(const InputRuntime& input, const std::function<bool()>& done) {
-  std::vector<std::uint32_t> seen{input.item_index};
+// The items shown from `first` on (the index before a step: a picture item starts at once, so
+// the step's item may already show at the first sample).
+std::vector<std::uint32_t> indices_until(const InputRuntime& input, const std::function<bool()>& done,
+                                         std::uint32_t first) {
+  std::vector<std::uint32_t> seen{first};
   wait_until([&] {
     if (input.item_index != seen.back()) seen.push_back(input.item_index);
     return done();
   });
   return seen;
+}
+
+std::vector<std::uint32_t> indices_until(const InputRuntime& input, const std::function<bool()>& done) {
+  return indices_until(input, done, input.item_index);
 }
 
 class Playlist : public ::testing::Test {
@@ -92,8 +99,9 @@ TEST_F(Playlist, PlaysItsItemsInOrderThenWaitsAtTheEndForAStep) {
 
   // +1 at the end starts the first item; the counter is then past the end, so the list ends
   // again after it.
+  const std::uint32_t last = input_->item_index;
   input_->step(1);
-  EXPECT_EQ(indices_until(*input_, [&] { return input_->ended.load(); }), (std::vector<std::uint32_t>{2, 0}));
+  EXPECT_EQ(indices_until(*input_, [&] { return input_->ended.load(); }, last), (std::vector<std::uint32_t>{2, 0}));
   ASSERT_TRUE(take_ended());
 
   // −1 at the end starts the second item.
@@ -104,10 +112,12 @@ TEST_F(Playlist, PlaysItsItemsInOrderThenWaitsAtTheEndForAStep) {
 TEST_F(Playlist, ABackStepFromTheFirstItemShowsTheLastThenTheFirstFollows) {
   start({media().red, media().green, media().blue}, 1);
   ASSERT_TRUE(wait_until([&] { return shows(*input_, red); }));
+  const std::uint32_t first = input_->item_index;
   input_->step(-1);
   // The counter went to −1: item 2 is shown, and its natural end brings the counter to 0, not
   // to the end of the list.
-  EXPECT_EQ(indices_until(*input_, [&] { return input_->ended.load(); }), (std::vector<std::uint32_t>{0, 2, 0, 1, 2}));
+  EXPECT_EQ(indices_until(*input_, [&] { return input_->ended.load(); }, first),
+            (std::vector<std::uint32_t>{0, 2, 0, 1, 2}));
 }
 
 TEST_F(Playlist, ARelativeItemShowsItsErrorAndTheNextStartsHalfASecondLater) {
