@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/settings.hpp"
+#include "zelvan/base/large_one_of.hpp"
 #include "zelvan/base/one_of.hpp"
 #include "zelvan/media/output_encoder.hpp"
 #include "zelvan/media/title_card.hpp"
@@ -25,7 +26,7 @@
 #include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/studio/routing.hpp"
 #include "zelvan/ui/keyboard.hpp"
-#include "zelvan/ui/language_menu.hpp"
+#include "zelvan/ui/language_message.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
@@ -240,7 +241,7 @@ struct MessageKinds {
 
 struct Message
     : MessageKinds,
-      OneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::WindowClosed,
+      LargeOneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::WindowClosed,
             MessageKinds::CloseRequested, MessageKinds::WindowOpened, MessageKinds::Preview,
             MessageKinds::QuickPlay, MessageKinds::Cut, MessageKinds::Auto, MessageKinds::SetTransition,
             MessageKinds::SetTransitionMs, MessageKinds::TBar, MessageKinds::TBarReleased, MessageKinds::Overlay,
@@ -269,16 +270,11 @@ struct Message
             MessageKinds::SaveProject, MessageKinds::OpenProject, MessageKinds::ProjectPicked,
             MessageKinds::CloseDialog, MessageKinds::QuitConfirmed, MessageKinds::DismissError,
             MessageKinds::SidePanel, MessageKinds::ClearDrawing> {
-  // Copying, moving and destroying a 97-way variant instantiates a table per operation, and so
-  // does every constructor that holds the variant itself: all of them are compiled once, in
-  // message.cpp, rather than in every file that makes a message. An alternative is handed over
-  // by its position and copied or moved into place there.
+  // Copying, moving and destroying are compiled once, in message.cpp; making one from an
+  // alternative touches that alternative only.
   template <typename T>
     requires has<std::remove_cvref_t<T>>
-  Message(T&& alternative)
-      : Message(Placing{index_of<std::remove_cvref_t<T>>,
-                        const_cast<std::remove_cvref_t<T>*>(&alternative),
-                        std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>}) {}
+  Message(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
   Message();
   Message(const Message&);
   Message(Message&&) noexcept;
@@ -296,13 +292,6 @@ struct Message
   static Message add_title_changed(TitleField field) { return AddTitleChanged{std::move(field)}; }
   static Message language(ui::LanguageMessage message) { return Language{std::move(message)}; }
 
- private:
-  struct Placing {
-    std::size_t index;
-    void* alternative;
-    bool move;  // else copied
-  };
-  explicit Message(Placing placing);
 };
 
 // A message made into the interface's shared form (ui::detail::erase finds it by its argument),

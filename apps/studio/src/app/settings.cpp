@@ -1,4 +1,4 @@
-#include "app/settings.hpp"
+#include "app/settings_json.hpp"
 
 #include <array>
 #include <cstdlib>

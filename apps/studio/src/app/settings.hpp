@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelvan/base/json.hpp"
 #include "zelvan/media/output_encoder.hpp"
-#include "zelvan/media/output_encoder_json.hpp"
 #include "zelvan/studio/actions.hpp"
 #include "zelvan/studio/config.hpp"
 #include "zelvan/studio/routing.hpp"
@@ -80,28 +78,5 @@ std::filesystem::path videos_folder();
 // Tops the destinations up to five (Kick, CustomRtmp, Srt, YouTube, Twitch in turn) and makes
 // the stinger list exactly eight slots long.
 void normalise(AppSettings& settings);
-
-inline auto json_description(json::Of<Platform>) {
-  using P = Platform;
-  return json::enumeration<P>({{"YouTube", P::YouTube},
-                               {"Twitch", P::Twitch},
-                               {"Facebook", P::Facebook},
-                               {"Kick", P::Kick},
-                               {"CustomRtmp", P::CustomRtmp},
-                               {"Srt", P::Srt}});
-}
-inline auto json_description(json::Of<Destination>) {
-  return json::record<Destination>("Destination", json::field("enabled", &Destination::enabled),
-                                   json::field("platform", &Destination::platform),
-                                   json::field("url", &Destination::url), json::field("key", &Destination::key));
-}
-inline auto json_description(json::Of<RemoteSettings>) {
-  return json::record<RemoteSettings>("RemoteSettings", json::field("enabled", &RemoteSettings::enabled),
-                                      json::field("port", &RemoteSettings::port),
-                                      json::field("password", &RemoteSettings::password));
-}
-// Every key may be missing and then takes its default; the nested records are strict.
-void json_read(json::Reader& r, AppSettings& out);
-void json_write(json::Writer& w, const AppSettings& value);
 
 }  // namespace zelvan::studio

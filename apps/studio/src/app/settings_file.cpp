@@ -4,6 +4,7 @@
 #include <ctime>
 #include <system_error>
 
+#include "app/settings_json.hpp"
 #include "zelvan/base/atomic_file.hpp"
 #include "zelvan/base/file_read.hpp"
 #include "zelvan/base/log.hpp"

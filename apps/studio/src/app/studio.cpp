@@ -8,6 +8,7 @@
 #include "app/midi/watcher.hpp"
 #include "app/remote/hookup.hpp"
 #include "app/script.hpp"
+#include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"
 
@@ -30,6 +31,13 @@ InputConfig first_input(std::string name, media::SourceKind kind, bool muted) {
 }
 
 }  // namespace
+
+Dialog::Dialog() = default;
+Dialog::Dialog(const Dialog&) = default;
+Dialog::Dialog(Dialog&&) noexcept = default;
+Dialog& Dialog::operator=(const Dialog&) = default;
+Dialog& Dialog::operator=(Dialog&&) noexcept = default;
+Dialog::~Dialog() = default;
 
 std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
   i18n::init("zelvan-studio");

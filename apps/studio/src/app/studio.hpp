@@ -21,6 +21,7 @@
 #include "app/message.hpp"
 #include "app/settings.hpp"
 #include "app/settings_file.hpp"
+#include "zelvan/base/large_one_of.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/title_card.hpp"
 #include "zelvan/studio/actions.hpp"
@@ -106,9 +107,18 @@ struct DialogKinds {
   struct QuitConfirm {};
 };
 struct Dialog : DialogKinds,
-                OneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
-                      DialogKinds::QuitConfirm> {
-  using OneOf::OneOf;
+                LargeOneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
+                           DialogKinds::QuitConfirm> {
+  // Copying, moving and destroying are compiled once, in studio.cpp.
+  template <typename T>
+    requires has<std::remove_cvref_t<T>>
+  Dialog(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
+  Dialog();
+  Dialog(const Dialog&);
+  Dialog(Dialog&&) noexcept;
+  Dialog& operator=(const Dialog&);
+  Dialog& operator=(Dialog&&) noexcept;
+  ~Dialog();
 };
 
 // One piece of an output window's picture: x, y, width, height as fractions of the picture.

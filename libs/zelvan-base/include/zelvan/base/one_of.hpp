@@ -19,11 +19,14 @@
 #include <utility>
 #include <variant>
 
+#include "zelvan/base/alternatives.hpp"
+
 namespace zelvan {
 
 template <typename... Alternatives>
 struct OneOf {
   using Variant = std::variant<Alternatives...>;
+  static constexpr std::size_t count = sizeof...(Alternatives);
 
   // The first alternative, default-constructed.
   OneOf() = default;
@@ -31,17 +34,12 @@ struct OneOf {
     requires std::is_constructible_v<Variant, T&&> && (!std::is_base_of_v<OneOf, std::remove_cvref_t<T>>)
   OneOf(T&& alternative) : value(std::forward<T>(alternative)) {}
 
-  // Whether `T` is one of the alternatives, and its position in the list (without the variant's
-  // own look-up, for records that place their alternatives themselves).
+  // Whether `T` is one of the alternatives, and its position in the list.
   template <typename T>
-  static constexpr bool has = (std::is_same_v<T, Alternatives> || ...);
+  static constexpr bool has = is_alternative<T, Alternatives...>;
   template <typename T>
     requires has<T>
-  static constexpr std::size_t index_of = [] {
-    std::size_t i = 0;
-    (void)((std::is_same_v<T, Alternatives> ? false : (++i, true)) && ...);
-    return i;
-  }();
+  static constexpr std::size_t index_of = alternative_index<T, Alternatives...>;
 
   // The alternative's position in the list.
   std::size_t index() const noexcept { return value.index(); }

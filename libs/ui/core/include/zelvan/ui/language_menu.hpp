@@ -18,43 +18,11 @@
 #include <variant>
 
 #include "zelvan/ui/element.hpp"
+#include "zelvan/ui/language_message.hpp"
 #include "zelvan/ui/modal.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::ui {
-
-struct LanguageMessage {
-  // Opens or closes the menu.
-  struct Toggle {
-    friend bool operator==(Toggle, Toggle) = default;
-  };
-  // Closes the menu (a press outside the card).
-  struct Close {
-    friend bool operator==(Close, Close) = default;
-  };
-  // The search box's new text.
-  struct Query {
-    std::string text;
-    friend bool operator==(const Query&, const Query&) = default;
-  };
-  // Switches to the language with this code, one of `i18n::languages()`.
-  struct Pick {
-    std::string_view code;
-    friend bool operator==(Pick, Pick) = default;
-  };
-
-  using Variant = std::variant<Toggle, Close, Query, Pick>;
-
-  template <typename Kind>
-    requires std::is_constructible_v<Variant, Kind&&>
-  LanguageMessage(Kind&& kind) : value(std::forward<Kind>(kind)) {}
-
-  friend bool operator==(const LanguageMessage&, const LanguageMessage&) = default;
-  // Toggle, Close, Query("text"), Pick("code").
-  friend std::ostream& operator<<(std::ostream& out, const LanguageMessage& message);
-
-  Variant value;
-};
 
 // The identifier of the menu's search box, which gets the focus when the menu opens.
 inline constexpr std::string_view language_search_id = "zelvan-language-search";
