@@ -5,7 +5,8 @@
 // Threads: `route` runs on the server's worker threads, several at once; it reaches the
 // studio's slots and the engine's pictures and strokes only through their own mutexes, one at a
 // time, each held for a copy or a small change.
-#include <boost/beast/http.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <filesystem>
 #include <memory>
 #include <optional>

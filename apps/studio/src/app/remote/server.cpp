@@ -5,8 +5,6 @@
 #include <array>
 #include <boost/asio/post.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <boost/beast/core/bind_handler.hpp>
-#include <boost/beast/http.hpp>
 #include <fmt/format.h>
 #include <optional>
 
@@ -15,14 +13,12 @@
 #include "app/studio.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/http/connection.hpp"
-#include "zelvan/http/growing_string_body.hpp"
 #include "zelvan/http/service.hpp"
 
 namespace zelvan::studio::remote {
 namespace {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
 using tcp = zelvan::http::tcp;
 using boost::system::error_code;
 
@@ -45,19 +41,19 @@ struct ServerState {
   asio::thread_pool files{1};  // LAN-live reads, so that a slow disk never holds a worker
 };
 
-class Session : public zelvan::http::Connection<Session> {
+class Session : public zelvan::http::Connection {
  public:
   Session(tcp::socket socket, std::shared_ptr<ServerState> shared) : Connection(std::move(socket)), shared_(std::move(shared)) {}
 
-  void read_request() {
+  void read_request() override {
     parser_.emplace();
     parser_->header_limit(max_header_bytes);
     parser_->body_limit(max_body_bytes);
-    read_header(*parser_, shared_->timeouts.request, beast::bind_front_handler(&Session::on_header, shared_from_this()));
+    read_header(*parser_, shared_->timeouts.request, [this](error_code ec) { on_header(ec); });
   }
 
  private:
-  void on_header(error_code ec, std::size_t) {
+  void on_header(error_code ec) {
     if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
     if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
@@ -65,10 +61,10 @@ class Session : public zelvan::http::Connection<Session> {
     if (parser_->is_done()) return respond();
     // Only the drawing route takes a body; any other is refused unread.
     if (!takes_body(parser_->get())) return refuse(http::status::payload_too_large);
-    read_body(*parser_, shared_->timeouts.body, beast::bind_front_handler(&Session::on_body, shared_from_this()));
+    read_body(*parser_, shared_->timeouts.body, [this](error_code ec) { on_body(ec); });
   }
 
-  void on_body(error_code ec, std::size_t) {
+  void on_body(error_code ec) {
     if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
     if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
     if (ec) return close();
@@ -92,10 +88,10 @@ class Session : public zelvan::http::Connection<Session> {
   }
 
   void read_file(FileRead file) {
-    asio::post(shared_->files, [self = shared_from_this(), file = std::move(file)]() mutable {
-      auto bytes = read_livelan_file(self->shared_->remote.livelan_dir, file.name);
-      asio::post(self->stream_.get_executor(), [self, file = std::move(file), bytes = std::move(bytes)]() mutable {
-        self->send(file_answer(self->request_, file, std::move(bytes)));
+    asio::post(shared_->files, [this, self = shared_from_this(), file = std::move(file)]() mutable {
+      auto bytes = read_livelan_file(shared_->remote.livelan_dir, file.name);
+      post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
+        send(file_answer(request_, file, std::move(bytes)));
       });
     });
   }
@@ -116,7 +112,7 @@ class Session : public zelvan::http::Connection<Session> {
     Connection::send(response_, false, shared_->timeouts.request);
   }
 
-  std::optional<http::request_parser<zelvan::http::GrowingStringBody>> parser_;
+  std::optional<zelvan::http::BodyRequestParser> parser_;
   Request request_;
   Response response_;
   std::shared_ptr<ServerState> shared_;

@@ -3,7 +3,8 @@
 // around it, and the Host rule. Only a Host naming the loopback address or "localhost" (with our
 // port or none) is served, so a web page whose name was rebound to 127.0.0.1 cannot read the
 // title through the visitor's browser.
-#include <boost/beast/http.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <cstdint>
 #include <string_view>
 

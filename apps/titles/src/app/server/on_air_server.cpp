@@ -1,6 +1,5 @@
 // The on-air server on one worker thread: every connection served at once by asynchronous reads
 // and writes, each with a time limit so an idle or slow client only costs its own socket.
-#include <boost/beast/http.hpp>
 #include <chrono>
 #include <fmt/format.h>
 #include <optional>
@@ -13,7 +12,6 @@
 namespace zelvan::titles {
 namespace {
 
-namespace beast = boost::beast;
 using tcp = zelvan::http::tcp;
 using boost::system::error_code;
 
@@ -24,19 +22,19 @@ constexpr std::uint32_t max_header_bytes = 8 * 1024;
 // Open connections at most, whatever each is doing (the service says which makes room).
 constexpr std::size_t max_connections = 512;
 
-class Session : public zelvan::http::Connection<Session> {
+class Session : public zelvan::http::Connection {
  public:
   Session(tcp::socket socket, std::shared_ptr<Live> live, std::uint16_t port)
       : Connection(std::move(socket)), live_(std::move(live)), port_(port) {}
 
-  void read_request() {
+  void read_request() override {
     parser_.emplace();
     parser_->header_limit(max_header_bytes);
-    read_header(*parser_, idle_timeout, beast::bind_front_handler(&Session::on_header, shared_from_this()));
+    read_header(*parser_, idle_timeout, [this](error_code ec) { on_header(ec); });
   }
 
  private:
-  void on_header(error_code ec, std::size_t) {
+  void on_header(error_code ec) {
     if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
     if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
     if (ec) return close();
@@ -56,7 +54,7 @@ class Session : public zelvan::http::Connection<Session> {
     send(response_, false, idle_timeout);
   }
 
-  std::optional<http::request_parser<http::empty_body>> parser_;
+  std::optional<zelvan::http::HeaderRequestParser> parser_;
   Response response_;
   std::shared_ptr<Live> live_;
   std::uint16_t port_;

@@ -1,104 +1,75 @@
 #pragma once
 // What every connection of an HTTP service shares: its stream, reading a request with time
-// limits, sending an answer, and the way the connection ends. `Derived` is the connection's own
-// class, owned through shared pointers by its pending handlers; it provides `read_request()`,
-// called after a kept-alive answer.
-#include <array>
-#include <boost/asio/buffer.hpp>
-#include <boost/asio/post.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
-#include <boost/beast/http/message.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
+// limits, sending an answer, and the way the connection ends. A connection is owned through
+// shared pointers by its pending handlers.
+//
+// Beast's read and write operations are compiled once, in the library, for the few parsers and
+// answers the services use; a service sees none of them and only gets called back.
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/system/error_code.hpp>
 #include <chrono>
+#include <functional>
 #include <memory>
-#include <utility>
 
+#include "zelvan/http/growing_string_body.hpp"
 #include "zelvan/http/service.hpp"
 
 namespace zelvan::http {
 
 using Duration = std::chrono::steady_clock::duration;
+using StringResponse = boost::beast::http::response<boost::beast::http::string_body>;
+// Reads a request with a body, which must not be held before its bytes arrive.
+using BodyRequestParser = boost::beast::http::request_parser<GrowingStringBody>;
+// Reads a request that is refused when it carries a body.
+using HeaderRequestParser = boost::beast::http::request_parser<boost::beast::http::empty_body>;
 
-template <class Derived>
-class Connection : public CountedConnection, public std::enable_shared_from_this<Derived> {
+class Connection : public CountedConnection, public std::enable_shared_from_this<Connection> {
  public:
-  void evict() override {
-    boost::asio::post(stream_.get_executor(), [self = this->shared_from_this()] { self->close(); });
-  }
+  ~Connection() override;
+  // Reads the next request: called first by whoever accepted the connection, then after each
+  // kept-alive answer.
+  virtual void read_request() = 0;
+  void evict() override;
 
  protected:
-  explicit Connection(boost::asio::ip::tcp::socket socket) : stream_(std::move(socket)) {}
+  // Called when a read ends; the connection stays alive until it returns.
+  using Done = std::function<void(boost::system::error_code)>;
 
-  // Reads a request's header into `parser` within `limit`, then calls `done(ec, bytes)`.
-  template <class Parser, class Handler>
-  void read_header(Parser& parser, Duration limit, Handler done) {
-    waits_on_client_ = true;
-    stream_.expires_after(limit);
-    boost::beast::http::async_read_header(stream_, buffer_, parser, finished_waiting(std::move(done)));
-  }
+  explicit Connection(tcp::socket socket);
+
+  // Reads a request's header into `parser` within `limit`, then calls `done`.
+  void read_header(BodyRequestParser& parser, Duration limit, Done done);
+  void read_header(HeaderRequestParser& parser, Duration limit, Done done);
 
   // Reads the rest of the request, its body, into `parser`: all of it within `limit` from now,
-  // however the bytes trickle in, then calls `done(ec, bytes)`.
-  template <class Parser, class Handler>
-  void read_body(Parser& parser, Duration limit, Handler done) {
-    waits_on_client_ = true;
-    stream_.expires_after(limit);
-    boost::beast::http::async_read(stream_, buffer_, parser, finished_waiting(std::move(done)));
-  }
+  // however the bytes trickle in, then calls `done`.
+  void read_body(BodyRequestParser& parser, Duration limit, Done done);
 
   // Writes `response`, which the connection keeps until it has gone, within `limit`; then reads
-  // the next request or ends the connection.
-  template <class Body>
-  void send(const boost::beast::http::response<Body>& response, bool keep_alive, Duration limit) {
-    stream_.expires_after(limit);
-    boost::beast::http::async_write(
-        stream_, response, [self = this->shared_from_this(), keep_alive, limit](boost::system::error_code ec, std::size_t) {
-          if (ec) return self->close();
-          if (keep_alive) return self->read_request();
-          self->end(limit);
-        });
-  }
+  // the next request or ends the connection. Its body goes out as it is, never chunked.
+  void send(const StringResponse& response, bool keep_alive, Duration limit);
+
+  // Runs `work` among the connection's handlers (never at once with one), keeping it alive until then.
+  void post_to_connection(std::function<void()> work);
+
+  void close();
+
+ private:
+  struct Io;
 
   // Ends the sending side, then reads what the client still sends until it closes (or `limit`
   // passes), so unread bytes do not make the kernel reset the connection before the client has
   // read the answer.
-  void end(Duration limit) {
-    boost::system::error_code ignored;
-    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(limit);
-    waits_on_client_ = true;
-    drain();
-  }
+  void end(Duration limit);
+  void drain();
+  // Reads happen in connection_read.cpp.
+  template <class Parser>
+  void read_header_into(Parser& parser, Duration limit, Done done);
+  auto finished_waiting(Done done);
 
-  void close() {
-    boost::system::error_code ignored;
-    stream_.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ignored);
-    stream_.close();
-  }
-
-  boost::beast::tcp_stream stream_;
-  boost::beast::flat_buffer buffer_;
-
- private:
-  template <class Handler>
-  auto finished_waiting(Handler done) {
-    return [self = this->shared_from_this(), done = std::move(done)](boost::system::error_code ec, std::size_t bytes) mutable {
-      self->waits_on_client_ = false;
-      done(ec, bytes);
-    };
-  }
-
-  void drain() {
-    stream_.async_read_some(boost::asio::buffer(discard_), [self = this->shared_from_this()](boost::system::error_code ec,
-                                                                                            std::size_t) {
-      if (ec) return self->close();
-      self->drain();
-    });
-  }
-
-  std::array<char, 1024> discard_{};
+  std::unique_ptr<Io> io_;
 };
 
 }  // namespace zelvan::http

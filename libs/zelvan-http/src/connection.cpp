@@ -1,0 +1,70 @@
+#include "zelvan/http/connection.hpp"
+
+#include <array>
+#include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/write.hpp>
+#include <sstream>
+#include <utility>
+
+#include "connection_io.hpp"
+
+namespace zelvan::http {
+
+using boost::system::error_code;
+
+Connection::Connection(tcp::socket socket) : io_(std::make_unique<Io>(std::move(socket))) {}
+
+Connection::~Connection() = default;
+
+void Connection::evict() {
+  boost::asio::post(io_->stream.get_executor(), [self = shared_from_this()] { self->close(); });
+}
+
+void Connection::post_to_connection(std::function<void()> work) {
+  boost::asio::post(io_->stream.get_executor(),
+                    [self = shared_from_this(), work = std::move(work)] { work(); });
+}
+
+void Connection::send(const StringResponse& response, bool keep_alive, Duration limit) {
+  // The header as Beast's serializer writes it, then the body as it is: answers carry their
+  // length and are never chunked, and a plain write of two buffers costs a fraction of Beast's
+  // serializing write to compile.
+  std::ostringstream header;
+  header << response.base();
+  io_->header = std::move(header).str();
+  const std::array<boost::asio::const_buffer, 2> buffers{boost::asio::buffer(io_->header),
+                                                         boost::asio::buffer(response.body())};
+  io_->stream.expires_after(limit);
+  boost::asio::async_write(io_->stream, buffers,
+                           [self = shared_from_this(), keep_alive, limit](error_code ec, std::size_t) {
+                             if (ec) return self->close();
+                             if (keep_alive) return self->read_request();
+                             self->end(limit);
+                           });
+}
+
+void Connection::end(Duration limit) {
+  error_code ignored;
+  io_->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  io_->stream.expires_after(limit);
+  waits_on_client_ = true;
+  drain();
+}
+
+void Connection::drain() {
+  io_->stream.async_read_some(boost::asio::buffer(io_->discard),
+                              [self = shared_from_this()](error_code ec, std::size_t) {
+                                if (ec) return self->close();
+                                self->drain();
+                              });
+}
+
+void Connection::close() {
+  error_code ignored;
+  io_->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  io_->stream.close();
+}
+
+}  // namespace zelvan::http
