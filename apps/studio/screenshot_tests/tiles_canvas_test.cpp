@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "app/windows/multiview/tiles.hpp"
+#include "zelvan/ui/paint_shapes.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -27,7 +28,7 @@ TEST(TilesCanvas, DrawsEachTileInPlaceOverItsNeighbours) {
   image.fill(Qt::black);
   {
     QPainter painter(&image);
-    tiles.draw({}, painter, {0, 0, 400, 400}, {});
+    ui::paint_shapes(painter, tiles.draw({}, {0, 0, 400, 400}, {}));
   }
   const auto at = [&](int x, int y) { return QColor(image.pixel(x, y)); };
   EXPECT_EQ(at(200, 99), QColor(Qt::black));  // the bar above
@@ -47,7 +48,7 @@ TEST(TilesCanvas, DrawsEachTileInPlaceOverItsNeighbours) {
   image.fill(Qt::black);
   {
     QPainter painter(&image);
-    none.draw({}, painter, {0, 0, 400, 400}, {});
+    ui::paint_shapes(painter, none.draw({}, {0, 0, 400, 400}, {}));
   }
   EXPECT_EQ(at(200, 200), QColor(Qt::black));
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "zelvan/ui/canvas.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/testing/temp_env.hpp"
-#include "zelvan/ui/picture_image.hpp"
 #include "zelvan/ui/image.hpp"
 #include "zelvan/media/frame.hpp"
 
@@ -285,8 +283,9 @@ struct Dragger {
       return {Msg{wheel->pixels ? "wheel px" : "wheel lines", int(wheel->y)}, true};
     return {std::nullopt, false};
   }
-  void draw(const State& state, QPainter& p, canvas::Rect bounds, canvas::Cursor) const {
-    p.fillRect(QRectF(0, 0, bounds.width, bounds.height), state.grabbed ? Qt::red : Qt::black);
+  std::vector<canvas::Shape> draw(const State& state, canvas::Rect bounds, canvas::Cursor) const {
+    return {canvas::Fill{{0, 0, bounds.width, bounds.height},
+                         state.grabbed ? Color::rgb8(255, 0, 0) : Color::rgb8(0, 0, 0)}};
   }
   canvas::Interaction mouse_interaction(const State& state, canvas::Rect, canvas::Cursor) const {
     return state.grabbed ? canvas::Interaction::Grabbing : canvas::Interaction::Grab;
@@ -334,8 +333,8 @@ struct PictureCanvas {
                                              canvas::Cursor) const {
     return {std::nullopt, false};
   }
-  void draw(const std::monostate&, QPainter& p, canvas::Rect b, canvas::Cursor) const {
-    p.drawImage(QRectF(b.x, b.y, b.width, b.height), picture_image(picture_of(frame)));
+  std::vector<canvas::Shape> draw(const std::monostate&, canvas::Rect b, canvas::Cursor) const {
+    return {canvas::Image{picture_of(frame), b}};
   }
 };
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "zelvan/ui/picture_image.hpp"
+#include "zelvan/ui/paint_shapes.hpp"
 
 namespace zelvan::ui {
 namespace {
@@ -40,28 +40,6 @@ canvas::Modifiers canvas_modifiers(Qt::KeyboardModifiers m) {
 
 canvas::Point canvas_point(QPointF p) { return {float(p.x()), float(p.y())}; }
 
-QColor q_color(const Color& c) { return QColor::fromRgbF(c.r, c.g, c.b, c.a); }
-QRectF q_rect(const canvas::Rect& r) { return QRectF(r.x, r.y, r.width, r.height); }
-QPen q_pen(const Color& c, float width) {
-  return QPen(QBrush(q_color(c)), width, Qt::SolidLine, Qt::FlatCap);
-}
-
-void paint(QPainter& p, const canvas::Shape& shape) {
-  if (const auto* line = std::get_if<canvas::Line>(&shape)) {
-    p.setPen(q_pen(line->color, line->width));
-    p.drawLine(QPointF(line->from.x, line->from.y), QPointF(line->to.x, line->to.y));
-  } else if (const auto* outline = std::get_if<canvas::Outline>(&shape)) {
-    p.setPen(q_pen(outline->color, outline->width));
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(q_rect(outline->rect));
-  } else if (const auto* fill = std::get_if<canvas::Fill>(&shape)) {
-    p.fillRect(q_rect(fill->rect), q_color(fill->color));
-  } else if (const auto* image = std::get_if<canvas::Image>(&shape)) {
-    const QImage picture = picture_image(image->picture);
-    if (!picture.isNull()) p.drawImage(q_rect(image->rect), picture);
-  }
-}
-
 }  // namespace
 
 CanvasWidget::CanvasWidget(QWidget* parent, Mounted& mounted, WidgetContext& context)
@@ -86,10 +64,7 @@ canvas::Rect CanvasWidget::bounds() const { return {0, 0, float(width()), float(
 
 void CanvasWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  program().draw(state(), p, bounds(), canvas::Cursor{cursor_});
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (const canvas::Shape& shape : program().shapes(state(), bounds(), canvas::Cursor{cursor_}))
-    paint(p, shape);
+  paint_shapes(p, program().draw(state(), bounds(), canvas::Cursor{cursor_}));
 }
 
 void CanvasWidget::handle(QEvent* e, canvas::Event event) {

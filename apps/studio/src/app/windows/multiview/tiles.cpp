@@ -1,7 +1,5 @@
 #include "app/windows/multiview/tiles.hpp"
 
-#include "zelvan/ui/frame_image.hpp"
-
 namespace zelvan::studio {
 
 ui::canvas::Rect Tiles::picture_rect(ui::canvas::Rect bounds, float aspect) {
@@ -18,9 +16,14 @@ ui::canvas::Rect Tiles::tile_rect(ui::canvas::Rect picture, const std::array<flo
           height * picture.height + 1};
 }
 
-void Tiles::draw(const std::monostate&, QPainter& painter, ui::canvas::Rect bounds, ui::canvas::Cursor) const {
+std::vector<ui::canvas::Shape> Tiles::draw(const std::monostate&, ui::canvas::Rect bounds,
+                                           ui::canvas::Cursor) const {
   const auto picture = picture_rect(bounds, aspect);
-  for (const Tile& tile : tiles) ui::frame_image(painter, tile.image, tile_rect(picture, tile.rect));
+  std::vector<ui::canvas::Shape> shapes;
+  shapes.reserve(tiles.size());
+  for (const Tile& tile : tiles)
+    shapes.emplace_back(ui::canvas::Image{tile.image.picture(), tile_rect(picture, tile.rect)});
+  return shapes;
 }
 
 }  // namespace zelvan::studio

@@ -1,12 +1,10 @@
 #pragma once
 // The canvas of an output window: the picture the refresh cut into tiles, put back together
-// and letterboxed into the window. It keeps no state and takes no event, so a double click
-// reaches the mouse area around it.
-#include <optional>
-#include <utility>
+// and letterboxed into the window. It keeps no state and takes no event (it has no `update`),
+// so a double click reaches the mouse area around it.
+#include <array>
 #include <vector>
 
-#include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/canvas.hpp"
 
@@ -22,12 +20,10 @@ struct Tiles {
   // that neighbours overlap and no hairline shows between them.
   static ui::canvas::Rect tile_rect(ui::canvas::Rect picture, const std::array<float, 4>& share);
 
-  std::pair<std::optional<Message>, bool> update(std::monostate&, const ui::canvas::Event&, ui::canvas::Rect,
-                                                 ui::canvas::Cursor) const {
-    return {std::nullopt, false};
-  }
-  // One image per tile, straight from its pixels; the bars are the window's own black.
-  void draw(const std::monostate&, QPainter& painter, ui::canvas::Rect bounds, ui::canvas::Cursor) const;
+  // One image per tile, straight from its pixels, in list order; the bars are the window's
+  // own black.
+  std::vector<ui::canvas::Shape> draw(const std::monostate&, ui::canvas::Rect bounds,
+                                      ui::canvas::Cursor) const;
 };
 
 }  // namespace zelvan::studio

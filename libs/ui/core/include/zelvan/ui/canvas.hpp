@@ -5,8 +5,7 @@
 //     struct State { std::optional<canvas::Point> grabbed; };  // kept by the widget
 //     std::pair<std::optional<Message>, bool> update(State&, const canvas::Event&,
 //                                                    canvas::Rect bounds, canvas::Cursor) const;
-//     void draw(const State&, QPainter&, canvas::Rect bounds, canvas::Cursor) const;
-//     // or, free of Qt, the shapes to paint in order:
+//     // the shapes to paint, in order (free of Qt: the interface's Qt half paints them):
 //     std::vector<canvas::Shape> draw(const State&, canvas::Rect bounds, canvas::Cursor) const;
 //     canvas::Interaction mouse_interaction(const State&, canvas::Rect, canvas::Cursor) const;
 //   };
@@ -32,8 +31,6 @@
 #include "zelvan/ui/element.hpp"
 #include "zelvan/ui/image.hpp"
 #include "zelvan/ui/style.hpp"
-
-class QPainter;
 
 namespace zelvan::ui {
 namespace canvas {
@@ -136,11 +133,9 @@ struct CanvasNode final : Node {
     // The message (may be empty) and whether the event was taken.
     virtual std::pair<AnyMessage, bool> update(void* state, const canvas::Event& event,
                                                canvas::Rect bounds, canvas::Cursor cursor) const = 0;
-    virtual void draw(const void* state, QPainter& painter, canvas::Rect bounds,
-                      canvas::Cursor cursor) const = 0;
-    // The Qt-free shapes, painted after `draw`.
-    virtual std::vector<canvas::Shape> shapes(const void* state, canvas::Rect bounds,
-                                              canvas::Cursor cursor) const = 0;
+    // The shapes to paint, in order.
+    virtual std::vector<canvas::Shape> draw(const void* state, canvas::Rect bounds,
+                                            canvas::Cursor cursor) const = 0;
     virtual canvas::Interaction mouse_interaction(const void* state, canvas::Rect bounds,
                                                   canvas::Cursor cursor) const = 0;
   };
@@ -174,20 +169,18 @@ class CanvasProgram final : public CanvasNode::Program {
       return {AnyMessage{}, false};
     }
   }
-  void draw(const void* state, QPainter& painter, canvas::Rect bounds,
-            canvas::Cursor cursor) const override {
-    if constexpr (requires { program_.draw(*static_cast<const State*>(state), painter, bounds, cursor); })
-      program_.draw(*static_cast<const State*>(state), painter, bounds, cursor);
-  }
-  std::vector<canvas::Shape> shapes(const void* state, canvas::Rect bounds,
-                                    canvas::Cursor cursor) const override {
+  std::vector<canvas::Shape> draw(const void* state, canvas::Rect bounds,
+                                  canvas::Cursor cursor) const override {
     if constexpr (requires {
                     { program_.draw(*static_cast<const State*>(state), bounds, cursor) }
                         -> std::convertible_to<std::vector<canvas::Shape>>;
                   })
       return program_.draw(*static_cast<const State*>(state), bounds, cursor);
-    else
+    else {
+      // A `draw` of another form (one taking a painter, say) would otherwise paint nothing.
+      static_assert(!requires { &P::draw; }, "a canvas program's draw returns the shapes to paint");
       return {};
+    }
   }
   canvas::Interaction mouse_interaction(const void* state, canvas::Rect bounds,
                                         canvas::Cursor cursor) const override {

@@ -1,5 +1,5 @@
 #pragma once
-// A QImage over a picture's own bytes, for canvas programs that draw pictures: no pixel is
+// A QImage over a picture's own bytes, for the widgets that paint pictures: no pixel is
 // copied, and the image keeps the picture's owner alive for as long as it or a copy exists.
 #include <QImage>
 
