@@ -28,7 +28,7 @@ class DataLoadTest : public TitlesTest {
   static void finish_load(App& app, Task task) {
     auto sent = run_waiting(std::move(task), 1);
     ASSERT_EQ(sent.size(), 1u);
-    ASSERT_TRUE(std::holds_alternative<msg::DataLoaded>(sent[0]));
+    ASSERT_TRUE(sent[0].is<Message::DataLoaded>());
     app.update(std::move(sent[0]));
   }
 
@@ -92,11 +92,11 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
   App app = make_app();
   app.tmpl = with_layers({text("Name", "own"), text("Role", "own")});
   app.sync_values();
-  app.update(msg::DataUrl{server->url()});
-  finish_load(app, app.update(msg::DataConnect{}));
+  app.update(Message::DataUrl{server->url()});
+  finish_load(app, app.update(Message::DataConnect{}));
   EXPECT_FALSE(app.data.loading);
   EXPECT_FALSE(app.data.error) << *app.data.error;
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   {
     std::lock_guard lock(app.live->mutex);
     EXPECT_TRUE(app.live->visible);
@@ -104,14 +104,14 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
     EXPECT_EQ(app.live->values.at("Role"), "Chair");
   }
 
-  app.update(msg::DataRow{1});
-  app.update(msg::DataPollSecs{"3"});
-  app.update(msg::DataPoll{true});
+  app.update(Message::DataRow{1});
+  app.update(Message::DataPollSecs{"3"});
+  app.update(Message::DataPoll{true});
   server->set_reply({200, "Name,Role\nAda,Chair\nGrace,Rear admiral\n", {}, "text/csv"});
   clock->advance(2s);
-  EXPECT_TRUE(app.update(msg::DataTick{}).empty());
+  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
   clock->advance(1s);
-  finish_load(app, app.update(msg::DataTick{}));
+  finish_load(app, app.update(Message::DataTick{}));
   EXPECT_EQ(app.data.row, 1u) << "the row is kept";
   std::lock_guard lock(app.live->mutex);
   EXPECT_EQ(app.live->values.at("Role"), "Rear admiral");

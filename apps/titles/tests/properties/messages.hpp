@@ -50,22 +50,16 @@ std::string payload(const E& e) {
 }
 
 inline std::string describe(const Message& message) {
-  return std::visit(Overloaded{
-                        [](const msg::EditLayer& m) {
-                          return std::visit(
-                              [&](const auto& e) {
-                                return fmt::format("{} {}", edit_names[m.edit.index()], payload(e));
-                              },
-                              m.edit);
-                        },
-                        [](const msg::BoundsText& m) {
-                          return fmt::format("BoundsText {} {} {}", m.layer, m.coordinate, m.text);
-                        },
-                        [](const msg::ColorHex& m) { return fmt::format("ColorHex {} {}", m.text, target_name(m.target)); },
-                        [](const msg::ChangeImage&) { return std::string("ChangeImage"); },
-                        [](const auto&) { return std::string("another message"); },
-                    },
-                    message);
+  return message.visit(Overloaded{
+      [](const Message::EditLayer& m) {
+        return std::visit([&](const auto& e) { return fmt::format("{} {}", edit_names[m.edit.index()], payload(e)); },
+                          m.edit);
+      },
+      [](const Message::BoundsText& m) { return fmt::format("BoundsText {} {} {}", m.layer, m.coordinate, m.text); },
+      [](const Message::ColorHex& m) { return fmt::format("ColorHex {} {}", m.text, target_name(m.target)); },
+      [](const Message::ChangeImage&) { return std::string("ChangeImage"); },
+      [](const auto&) { return std::string("another message"); },
+  });
 }
 
 }  // namespace zelvan::titles::testing

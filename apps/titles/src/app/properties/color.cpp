@@ -95,7 +95,7 @@ ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget 
                        .size(12)
                        .width(90)
                        .on_input([target](const std::string& text) {
-                         return Message{msg::ColorHex{text, target}};
+                         return Message{Message::ColorHex{text, target}};
                        })
                        .id("hex");
   const std::string percent = fmt::format("{:.0f}", (*current)[3] / 2.55);

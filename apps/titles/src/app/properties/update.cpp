@@ -52,7 +52,7 @@ void App::reset_hex() {
       hex_texts[target] = fmt::format("#{:02x}{:02x}{:02x}", (*c)[0], (*c)[1], (*c)[2]);
 }
 
-Task handle(App& app, const msg::EditLayer& m) {
+Task handle(App& app, const Message::EditLayer& m) {
   if (!app.selected) return {};
   if (edit::continuous(m.edit))
     app.continuous_checkpoint(*app.selected, m.edit.index());
@@ -71,7 +71,7 @@ Task handle(App& app, const msg::EditLayer& m) {
 }
 
 // The field keeps the typing in every case; the colour changes only for a whole colour.
-Task handle(App& app, const msg::ColorHex& m) {
+Task handle(App& app, const Message::ColorHex& m) {
   const auto value = properties::read_hex(m.text);
   const auto i = app.selected_index();
   if (value && i) {

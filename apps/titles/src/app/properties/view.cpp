@@ -41,7 +41,7 @@ El bounds_field(std::size_t layer, char letter, float value) {
   const char capital[] = {char(letter - 'a' + 'A'), '\0'};
   auto field = text_field("", whole_text(value),
                           [layer, letter](const std::string& text) {
-                            return Message{msg::BoundsText{layer, text, letter}};
+                            return Message{Message::BoundsText{layer, text, letter}};
                           })
                    .reads_as([letter](const std::string& typed, const std::string& shown) {
                      const std::optional<float> read = read_decimal(typed);
@@ -96,7 +96,7 @@ El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect
 
 El image_block(const media::kind::Image& image) {
   return ui::column<Message>(pieces::label(media::path_display_text(image.path)),
-                             pieces::small_button(i18n::t("titles.change_image"), msg::ChangeImage{}),
+                             pieces::small_button(i18n::t("titles.change_image"), Message::ChangeImage{}),
                              pieces::edit_slider(
                                  i18n::t("titles.image_opacity"), 0, 1,
                                  [](float v) { return Edit{edit::Opacity{v}}; }, image.opacity, 0.01f),
