@@ -30,7 +30,7 @@ TEST(ViewHelpers, SliderValueTextIsWholeFromStepOneElseTwoDecimalsInAnyLocale) {
 
 TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   const pieces::El slider = pieces::edit_slider(
-      "Size", 12, 220, [](float v) { return Edit{edit::Size{v}}; }, 300, 1);
+      "Size", 12, 220, [](float v) { return Edit{Edit::Size{v}}; }, 300, 1);
   EXPECT_TRUE(ui::inspect::find_text(slider.node(), "Size: 300"));
   const auto* s = first_of<ui::detail::SliderNode>(slider.node(), Kind::Slider);
   ASSERT_TRUE(s);
@@ -39,7 +39,7 @@ TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   EXPECT_EQ(s->step, 1);
   EXPECT_FALSE(s->on_release);
   const Message sent = ui::detail::take<Message>(s->on_change(42));
-  EXPECT_EQ(std::get<edit::Size>(std::get<Message::EditLayer>(sent.value).edit).value, 42);
+  EXPECT_EQ(std::get<Edit::Size>(std::get<Message::EditLayer>(sent.value).edit.value).value, 42);
   const auto* caption = ui::inspect::find_text(slider.node(), "Size: 300");
   EXPECT_EQ(caption->size, 11);
   EXPECT_EQ(caption->color, pieces::caption_grey);

@@ -81,7 +81,7 @@ class PanelWidgetsTest : public PropertiesTest {
         if (b->coordinate == 'h') layer.bounds.h = nan_max(*v, 1.0f);
       }
     } else if (const auto* e = m.get_if<Message::EditLayer>()) {
-      if (const auto* d = std::get_if<edit::ClockDuration>(&e->edit))
+      if (const auto* d = e->edit.get_if<Edit::ClockDuration>())
         std::get<media::kind::Clock>(layer.kind).duration = nan_max(d->seconds, 0.0f);
     }
     show();

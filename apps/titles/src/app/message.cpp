@@ -1,4 +1,5 @@
-// The message's copying, moving and destruction, compiled once for every file that makes one.
+// The copying, moving and destruction of messages and layer edits, compiled once for every file
+// that makes one.
 #include "message.hpp"
 
 #include <array>
@@ -22,60 +23,78 @@ struct Source {
   }
 };
 
-// Replaces the message's alternative, which holds nothing that needs destroying (the default
-// Tick, or one just destroyed), by a copy of the source.
-template <std::size_t I>
-void place(Message::Variant& value, Source source) {
+template <class Variant, std::size_t I>
+void place(Variant& value, Source source) {
   std::construct_at(&value, std::in_place_index<I>, source);
 }
 
-template <std::size_t I>
-void* address(const Message::Variant& value) {
+template <class Variant, std::size_t I>
+void* address(const Variant& value) {
   return const_cast<void*>(static_cast<const void*>(std::get_if<I>(&value)));
 }
 
-template <std::size_t... I>
+template <class Variant, std::size_t... I>
 constexpr auto placers(std::index_sequence<I...>) {
-  return std::array{&place<I>...};
+  return std::array{&place<Variant, I>...};
 }
-template <std::size_t... I>
+template <class Variant, std::size_t... I>
 constexpr auto addresses(std::index_sequence<I...>) {
-  return std::array{&address<I>...};
+  return std::array{&address<Variant, I>...};
 }
-constexpr auto every_alternative = std::make_index_sequence<std::variant_size_v<Message::Variant>>();
+template <class Variant>
+constexpr auto every_alternative = std::make_index_sequence<std::variant_size_v<Variant>>();
 
-void place(Message::Variant& value, std::size_t index, Source source) {
+// Replaces the alternative held by `value` with a copy of the source.
+template <class Variant>
+void replace(Variant& value, std::size_t index, Source source) {
+  std::destroy_at(&value);
   try {
-    placers(every_alternative)[index](value, source);
+    placers<Variant>(every_alternative<Variant>)[index](value, source);
   } catch (...) {
-    std::construct_at(&value);  // a copy that failed leaves a Tick, which the destructor can end
+    std::construct_at(
+        &value);  // a copy that failed leaves the first alternative, which the destructor can end
     throw;
   }
 }
-void place(Message::Variant& value, Message::Variant& from, bool move) {
+template <class Variant>
+void replace(Variant& value, Variant& from, bool move) {
   const auto index = from.index();
-  place(value, index, Source{addresses(every_alternative)[index](from), move});
+  replace(value, index, Source{addresses<Variant>(every_alternative<Variant>)[index](from), move});
 }
 
 }  // namespace
 
 Message::Message(Placing placing) : OneOf() {
-  place(value, placing.index, Source{placing.alternative, placing.move});
+  replace(value, placing.index, Source{placing.alternative, placing.move});
 }
 Message::Message() = default;
-Message::Message(const Message& other) : OneOf() { place(value, const_cast<Variant&>(other.value), false); }
-Message::Message(Message&& other) noexcept : OneOf() { place(value, other.value, true); }
+Message::Message(const Message& other) : OneOf() { replace(value, const_cast<Variant&>(other.value), false); }
+Message::Message(Message&& other) noexcept : OneOf() { replace(value, other.value, true); }
 Message& Message::operator=(const Message& other) {
   if (this != &other) *this = Message(other);
   return *this;
 }
 Message& Message::operator=(Message&& other) noexcept {
-  if (this == &other) return *this;
-  std::destroy_at(&value);
-  place(value, other.value, true);
+  if (this != &other) replace(value, other.value, true);
   return *this;
 }
 Message::~Message() = default;
+
+Edit::Edit(Placing placing) : OneOf() {
+  replace(value, placing.index, Source{placing.alternative, placing.move});
+}
+Edit::Edit() = default;
+Edit::Edit(const Edit& other) : OneOf() { replace(value, const_cast<Variant&>(other.value), false); }
+Edit::Edit(Edit&& other) noexcept : OneOf() { replace(value, other.value, true); }
+Edit& Edit::operator=(const Edit& other) {
+  if (this != &other) *this = Edit(other);
+  return *this;
+}
+Edit& Edit::operator=(Edit&& other) noexcept {
+  if (this != &other) replace(value, other.value, true);
+  return *this;
+}
+Edit::~Edit() = default;
 
 ui::AnyMessage erase_message(Message&& message) { return std::make_shared<Message>(std::move(message)); }
 

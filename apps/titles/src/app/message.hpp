@@ -51,55 +51,80 @@ struct ClockCommand {
 // One property change of the selected layer. The alternative's index is the edit kind that
 // coalesces continuous edits into one undo step, so the order is fixed.
 // clang-format off
-namespace edit {
-struct Name { std::string text; };
-struct Field { std::string text; };
-struct Text { std::string text; };
-struct Size { float value = 0; };
-struct Bold { bool on = false; };
-struct Shadow { bool on = false; };
-struct Align { media::Align value = media::Align::Start; };
-struct Font { std::string family; };
-struct Italic { bool on = false; };
-struct Uppercase { bool on = false; };
-struct Wrap { bool on = false; };
-struct Valign { media::Align value = media::Align::Center; };
-struct LetterSpacing { float value = 0; };
-struct LineHeight { float value = 0; };
-struct Outline { float value = 0; };
-struct ShadowX { float value = 0; };
-struct ShadowY { float value = 0; };
-struct ShadowBlur { float value = 0; };
-struct Color {
-  media::Rgba rgba{};
-  ColorTarget target = ColorTarget::Main;
+struct EditKinds {
+  struct Name { std::string text; };
+  struct Field { std::string text; };
+  struct Text { std::string text; };
+  struct Size { float value = 0; };
+  struct Bold { bool on = false; };
+  struct Shadow { bool on = false; };
+  struct Align { media::Align value = media::Align::Start; };
+  struct Font { std::string family; };
+  struct Italic { bool on = false; };
+  struct Uppercase { bool on = false; };
+  struct Wrap { bool on = false; };
+  struct Valign { media::Align value = media::Align::Center; };
+  struct LetterSpacing { float value = 0; };
+  struct LineHeight { float value = 0; };
+  struct Outline { float value = 0; };
+  struct ShadowX { float value = 0; };
+  struct ShadowY { float value = 0; };
+  struct ShadowBlur { float value = 0; };
+  struct Color {
+    media::Rgba rgba{};
+    ColorTarget target = ColorTarget::Main;
+  };
+  struct Radius { float value = 0; };
+  struct Ellipse { bool on = false; };
+  struct Gradient { bool on = false; };
+  struct GradientAngle { float value = 0; };
+  struct Border { float value = 0; };
+  struct Opacity { float value = 0; };
+  struct Speed { float value = 0; };
+  struct Separator { std::string text; };
+  struct Direction { media::TickerDirection value = media::TickerDirection::Left; };
+  struct ClockMode { media::ClockMode value = media::ClockMode::CountDown; };
+  struct ClockFormat { std::string text; };
+  struct ClockDuration { float seconds = 0; };
+  struct ClockTarget { std::string text; };
+  struct AnimKind { media::AnimKind value = media::AnimKind::None; bool out = false; };
+  struct AnimDuration { bool out = false; float value = 0; };
+  struct AnimDelay { bool out = false; float value = 0; };
 };
-struct Radius { float value = 0; };
-struct Ellipse { bool on = false; };
-struct Gradient { bool on = false; };
-struct GradientAngle { float value = 0; };
-struct Border { float value = 0; };
-struct Opacity { float value = 0; };
-struct Speed { float value = 0; };
-struct Separator { std::string text; };
-struct Direction { media::TickerDirection value = media::TickerDirection::Left; };
-struct ClockMode { media::ClockMode value = media::ClockMode::CountDown; };
-struct ClockFormat { std::string text; };
-struct ClockDuration { float seconds = 0; };
-struct ClockTarget { std::string text; };
-struct AnimKind { media::AnimKind value = media::AnimKind::None; bool out = false; };
-struct AnimDuration { bool out = false; float value = 0; };
-struct AnimDelay { bool out = false; float value = 0; };
-}  // namespace edit
 // clang-format on
 
-using Edit = std::variant<edit::Name, edit::Field, edit::Text, edit::Size, edit::Bold, edit::Shadow,
-                          edit::Align, edit::Font, edit::Italic, edit::Uppercase, edit::Wrap, edit::Valign,
-                          edit::LetterSpacing, edit::LineHeight, edit::Outline, edit::ShadowX, edit::ShadowY,
-                          edit::ShadowBlur, edit::Color, edit::Radius, edit::Ellipse, edit::Gradient,
-                          edit::GradientAngle, edit::Border, edit::Opacity, edit::Speed, edit::Separator,
-                          edit::Direction, edit::ClockMode, edit::ClockFormat, edit::ClockDuration,
-                          edit::ClockTarget, edit::AnimKind, edit::AnimDuration, edit::AnimDelay>;
+struct Edit
+    : EditKinds,
+      OneOf<EditKinds::Name, EditKinds::Field, EditKinds::Text, EditKinds::Size, EditKinds::Bold,
+            EditKinds::Shadow, EditKinds::Align, EditKinds::Font, EditKinds::Italic, EditKinds::Uppercase,
+            EditKinds::Wrap, EditKinds::Valign, EditKinds::LetterSpacing, EditKinds::LineHeight,
+            EditKinds::Outline, EditKinds::ShadowX, EditKinds::ShadowY, EditKinds::ShadowBlur, EditKinds::Color,
+            EditKinds::Radius, EditKinds::Ellipse, EditKinds::Gradient, EditKinds::GradientAngle,
+            EditKinds::Border, EditKinds::Opacity, EditKinds::Speed, EditKinds::Separator, EditKinds::Direction,
+            EditKinds::ClockMode, EditKinds::ClockFormat, EditKinds::ClockDuration, EditKinds::ClockTarget,
+            EditKinds::AnimKind, EditKinds::AnimDuration, EditKinds::AnimDelay> {
+  // As for Message below: a 35-way variant's copying, moving and destroying are compiled once,
+  // in message.cpp.
+  template <typename T>
+    requires has<std::remove_cvref_t<T>>
+  Edit(T&& alternative)
+      : Edit(Placing{index_of<std::remove_cvref_t<T>>, const_cast<std::remove_cvref_t<T>*>(&alternative),
+                     std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>}) {}
+  Edit();
+  Edit(const Edit&);
+  Edit(Edit&&) noexcept;
+  Edit& operator=(const Edit&);
+  Edit& operator=(Edit&&) noexcept;
+  ~Edit();
+
+ private:
+  struct Placing {
+    std::size_t index;
+    void* alternative;
+    bool move;  // else copied
+  };
+  explicit Edit(Placing placing);
+};
 
 // clang-format off
 struct MessageKinds {
@@ -240,7 +265,7 @@ struct Message
 ui::AnyMessage erase_message(Message&& message);
 
 static_assert(std::variant_size_v<Message::Variant> == 73);
-static_assert(std::variant_size_v<Edit> == 35);
+static_assert(std::variant_size_v<Edit::Variant> == 35);
 
 // The plain functions from a payload to a message that text fields, check boxes and the
 // language menu are given.

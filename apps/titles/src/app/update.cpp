@@ -91,7 +91,9 @@ Task App::handle(Message message) {
 
 namespace zelvan::titles {
 
-Task handle(App& app, const Message::Language& m) { return app.language_menu.update(m.message).map(language); }
+Task handle(App& app, const Message::Language& m) {
+  return app.language_menu.update(m.message).map(language);
+}
 
 Task handle(App& app, const Message::FontsLoaded& m) {
   app.fonts = m.families;

@@ -67,7 +67,7 @@ TEST_F(UndoTest, UndoKeepsOnlyAValidSelectionAndForgetsTheRun) {
   App app = with_one_text();
   app.update(Message::AddRect{});
   EXPECT_EQ(app.selected, 1u);
-  app.update(Message::EditLayer{edit::Radius{4}});
+  app.update(Message::EditLayer{Edit::Radius{4}});
   app.undo_last();
   EXPECT_EQ(app.selected, 1u);
   EXPECT_FALSE(app.checkpoint_key);
@@ -83,10 +83,10 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
     std::size_t undo_steps;
   };
   std::vector<Message> slider, two_sliders, bounds, hex, other_layer_bounds, bad_bounds;
-  for (int v = 10; v <= 50; ++v) slider.push_back(Message::EditLayer{edit::Size{float(v)}});
+  for (int v = 10; v <= 50; ++v) slider.push_back(Message::EditLayer{Edit::Size{float(v)}});
   two_sliders = slider;
-  two_sliders.push_back(Message::EditLayer{edit::LetterSpacing{2}});
-  two_sliders.push_back(Message::EditLayer{edit::Size{70}});
+  two_sliders.push_back(Message::EditLayer{Edit::LetterSpacing{2}});
+  two_sliders.push_back(Message::EditLayer{Edit::Size{70}});
   bounds = {Message::BoundsText{0, "12.5", 'x'}, Message::BoundsText{0, "12.57", 'x'}, Message::BoundsText{0, "40", 'y'},
             Message::BoundsText{0, "300", 'w'}};
   other_layer_bounds = {Message::BoundsText{0, "12.5", 'x'}, Message::BoundsText{1, "3", 'x'},
@@ -94,7 +94,7 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
   bad_bounds = {Message::BoundsText{0, "abc", 'x'}, Message::BoundsText{0, "inf", 'x'}};
   hex = {Message::ColorHex{"#f", ColorTarget::Main}, Message::ColorHex{"#ff0000", ColorTarget::Main},
          Message::ColorHex{"#ff00", ColorTarget::Main}, Message::ColorHex{"#ff00ff", ColorTarget::Main},
-         Message::EditLayer{edit::Color{{1, 2, 3, 255}, ColorTarget::Main}}};
+         Message::EditLayer{Edit::Color{{1, 2, 3, 255}, ColorTarget::Main}}};
   const std::vector<Case> cases = {
       {"one slider run", slider, 1},
       {"another slider in between starts a new step", two_sliders, 3},
@@ -102,7 +102,7 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
       {"another layer's bounds start a new step", other_layer_bounds, 3},
       {"text that is no number takes no step", bad_bounds, 0},
       {"a hex run, then the picker on the same colour", hex, 1},
-      {"discrete edits each", {Message::EditLayer{edit::Bold{false}}, Message::EditLayer{edit::Bold{true}}}, 2},
+      {"discrete edits each", {Message::EditLayer{Edit::Bold{false}}, Message::EditLayer{Edit::Bold{true}}}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,9 +117,9 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
 
 TEST_F(UndoTest, SelectingEndsARun) {
   App app = with_one_text();
-  app.update(Message::EditLayer{edit::Size{20}});
+  app.update(Message::EditLayer{Edit::Size{20}});
   app.update(Message::Select{0});
-  app.update(Message::EditLayer{edit::Size{30}});
+  app.update(Message::EditLayer{Edit::Size{30}});
   EXPECT_EQ(app.undo.size(), 2u);
 }
 

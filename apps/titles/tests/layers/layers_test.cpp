@@ -196,7 +196,7 @@ TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = with({rect_layer()});
-    if (c.gradient) app.update(Message::EditLayer{edit::Gradient{true}});
+    if (c.gradient) app.update(Message::EditLayer{Edit::Gradient{true}});
     const auto before = edit::color(app.tmpl.layers[0], c.target);
     const std::size_t snapshots = app.undo.size();
     app.update(Message::ColorHex{c.typed, c.target});
@@ -212,7 +212,7 @@ TEST_F(LayerEditingTest, ResetHexWritesLowerCaseForTheTargetsTheLayerHas) {
   app.update(Message::Select{0});
   EXPECT_EQ(app.hex_texts, (std::map<ColorTarget, std::string>{{ColorTarget::Main, "#ff8000"},
                                                                {ColorTarget::Border, "#000000"}}));
-  app.update(Message::EditLayer{edit::Gradient{true}});
+  app.update(Message::EditLayer{Edit::Gradient{true}});
   EXPECT_EQ(app.hex_texts.at(ColorTarget::Gradient), "#552a00");
   app.update(Message::Select{1});
   EXPECT_EQ(app.hex_texts.size(), 3u);  // main, outline, shadow
@@ -222,70 +222,70 @@ TEST_F(LayerEditingTest, ResetHexWritesLowerCaseForTheTargetsTheLayerHas) {
 
 TEST_F(LayerEditingTest, EditsFollowTheTable) {
   App app = with({rect_layer()});
-  app.update(Message::EditLayer{edit::Gradient{true}});
-  app.update(Message::EditLayer{edit::GradientAngle{33}});
-  app.update(Message::EditLayer{edit::Gradient{true}});  // a fresh gradient again
+  app.update(Message::EditLayer{Edit::Gradient{true}});
+  app.update(Message::EditLayer{Edit::GradientAngle{33}});
+  app.update(Message::EditLayer{Edit::Gradient{true}});  // a fresh gradient again
   auto& r = std::get<Rect>(app.tmpl.layers[0].kind);
   EXPECT_EQ(r.gradient, (media::Gradient{{66, 33, 16, 128}, 90}));
-  app.update(Message::EditLayer{edit::Size{99}});  // not a rectangle's: no change
-  app.update(Message::EditLayer{edit::Gradient{false}});
+  app.update(Message::EditLayer{Edit::Size{99}});  // not a rectangle's: no change
+  app.update(Message::EditLayer{Edit::Gradient{false}});
   EXPECT_FALSE(std::get<Rect>(app.tmpl.layers[0].kind).gradient);
 
   App clock = with({clock_face("c")});
-  clock.update(Message::EditLayer{edit::ClockFormat{"HH"}});
-  clock.update(Message::EditLayer{edit::ClockMode{media::ClockMode::CountUp}});
+  clock.update(Message::EditLayer{Edit::ClockFormat{"HH"}});
+  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::CountUp}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "MM:SS");
-  clock.update(Message::EditLayer{edit::ClockMode{media::ClockMode::TimeOfDay}});
+  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::TimeOfDay}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "HH:MM:SS");
-  clock.update(Message::EditLayer{edit::ClockDuration{std::nanf("")}});
+  clock.update(Message::EditLayer{Edit::ClockDuration{std::nanf("")}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).duration, 0);
-  clock.update(Message::EditLayer{edit::AnimDelay{true, -2}});
-  clock.update(Message::EditLayer{edit::AnimDuration{false, std::nanf("")}});
+  clock.update(Message::EditLayer{Edit::AnimDelay{true, -2}});
+  clock.update(Message::EditLayer{Edit::AnimDuration{false, std::nanf("")}});
   EXPECT_EQ(clock.tmpl.layers[0].anim_out.delay, 0);
   EXPECT_EQ(clock.tmpl.layers[0].anim_in.duration, 0);
 
   App none = with({rect_layer()}, std::nullopt);
-  none.update(Message::EditLayer{edit::Name{"x"}});
+  none.update(Message::EditLayer{Edit::Name{"x"}});
   EXPECT_TRUE(none.undo.empty());
 }
 
 TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
   using media::Align;
-  const Edit all[] = {edit::Name{"n"},
-                      edit::Field{"f"},
-                      edit::Text{"t"},
-                      edit::Size{9},
-                      edit::Bold{false},
-                      edit::Shadow{true},
-                      edit::Align{Align::End},
-                      edit::Font{"Serif"},
-                      edit::Italic{true},
-                      edit::Uppercase{true},
-                      edit::Wrap{true},
-                      edit::Valign{Align::End},
-                      edit::LetterSpacing{2},
-                      edit::LineHeight{2},
-                      edit::Outline{2},
-                      edit::ShadowX{2},
-                      edit::ShadowY{2},
-                      edit::ShadowBlur{2},
-                      edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
-                      edit::Radius{2},
-                      edit::Ellipse{true},
-                      edit::Gradient{true},
-                      edit::GradientAngle{2},
-                      edit::Border{2},
-                      edit::Opacity{0.5f},
-                      edit::Speed{2},
-                      edit::Separator{"|"},
-                      edit::Direction{media::TickerDirection::Right},
-                      edit::ClockMode{media::ClockMode::CountdownTo},
-                      edit::ClockFormat{"SS"},
-                      edit::ClockDuration{2},
-                      edit::ClockTarget{"21:00"},
-                      edit::AnimKind{media::AnimKind::Scale, true},
-                      edit::AnimDuration{true, 2},
-                      edit::AnimDelay{false, 2}};
+  const Edit all[] = {Edit::Name{"n"},
+                      Edit::Field{"f"},
+                      Edit::Text{"t"},
+                      Edit::Size{9},
+                      Edit::Bold{false},
+                      Edit::Shadow{true},
+                      Edit::Align{Align::End},
+                      Edit::Font{"Serif"},
+                      Edit::Italic{true},
+                      Edit::Uppercase{true},
+                      Edit::Wrap{true},
+                      Edit::Valign{Align::End},
+                      Edit::LetterSpacing{2},
+                      Edit::LineHeight{2},
+                      Edit::Outline{2},
+                      Edit::ShadowX{2},
+                      Edit::ShadowY{2},
+                      Edit::ShadowBlur{2},
+                      Edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
+                      Edit::Radius{2},
+                      Edit::Ellipse{true},
+                      Edit::Gradient{true},
+                      Edit::GradientAngle{2},
+                      Edit::Border{2},
+                      Edit::Opacity{0.5f},
+                      Edit::Speed{2},
+                      Edit::Separator{"|"},
+                      Edit::Direction{media::TickerDirection::Right},
+                      Edit::ClockMode{media::ClockMode::CountdownTo},
+                      Edit::ClockFormat{"SS"},
+                      Edit::ClockDuration{2},
+                      Edit::ClockTarget{"21:00"},
+                      Edit::AnimKind{media::AnimKind::Scale, true},
+                      Edit::AnimDuration{true, 2},
+                      Edit::AnimDelay{false, 2}};
   const std::set<std::size_t> continuous = {0,  1,  2,  3,  12, 13, 14, 15, 16, 17, 18,
                                             19, 22, 23, 24, 25, 26, 29, 30, 31, 33, 34};
   media::Layer image = rect_layer();
@@ -297,7 +297,7 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
     bool changed_any = false;
     for (const media::Layer& layer : {text("a", "A"), rect_layer(), image, ticker_layer, clock_face("c")}) {
       App app = with({layer});
-      if (kind == 22) app.update(Message::EditLayer{edit::Gradient{true}});
+      if (kind == 22) app.update(Message::EditLayer{Edit::Gradient{true}});
       const std::size_t before = app.undo.size();
       const media::Layer start = app.tmpl.layers[0];
       app.update(Message::EditLayer{all[kind]});
@@ -311,13 +311,13 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
 
 TEST_F(LayerEditingTest, EditingTextCarriesAnUntouchedFieldValueAlong) {
   App app = with({text("headline", "Anna")});
-  app.update(Message::EditLayer{edit::Text{"Anna B"}});
+  app.update(Message::EditLayer{Edit::Text{"Anna B"}});
   EXPECT_EQ(app.values.at("headline"), "Anna B");
   app.values["headline"] = "On air text";  // changed in the playout panel
-  app.update(Message::EditLayer{edit::Text{"Anna C"}});
+  app.update(Message::EditLayer{Edit::Text{"Anna C"}});
   EXPECT_EQ(app.values.at("headline"), "On air text");
   EXPECT_EQ(std::get<Text>(app.tmpl.layers[0].kind).text, "Anna C");
-  app.update(Message::EditLayer{edit::Field{"renamed"}});
+  app.update(Message::EditLayer{Edit::Field{"renamed"}});
   EXPECT_TRUE(app.values.contains("renamed"));
   EXPECT_FALSE(app.values.contains("headline"));
 }

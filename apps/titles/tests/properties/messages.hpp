@@ -19,7 +19,7 @@ inline constexpr std::array<std::string_view, 35> edit_names = {
     "Outline",    "ShadowX",     "ShadowY",      "ShadowBlur",    "Color",     "Radius",        "Ellipse",
     "Gradient",   "GradientAngle", "Border",     "Opacity",       "Speed",     "Separator",     "Direction",
     "ClockMode",  "ClockFormat", "ClockDuration", "ClockTarget",  "AnimKind",  "AnimDuration",  "AnimDelay"};
-static_assert(edit_names.size() == std::variant_size_v<Edit>);
+static_assert(edit_names.size() == std::variant_size_v<Edit::Variant>);
 
 inline std::string target_name(ColorTarget target) {
   constexpr std::array<const char*, 5> names = {"Main", "Outline", "Shadow", "Gradient", "Border"};
@@ -52,8 +52,7 @@ std::string payload(const E& e) {
 inline std::string describe(const Message& message) {
   return message.visit(Overloaded{
       [](const Message::EditLayer& m) {
-        return std::visit([&](const auto& e) { return fmt::format("{} {}", edit_names[m.edit.index()], payload(e)); },
-                          m.edit);
+        return m.edit.visit([&](const auto& e) { return fmt::format("{} {}", edit_names[m.edit.index()], payload(e)); });
       },
       [](const Message::BoundsText& m) { return fmt::format("BoundsText {} {} {}", m.layer, m.coordinate, m.text); },
       [](const Message::ColorHex& m) { return fmt::format("ColorHex {} {}", m.text, target_name(m.target)); },
