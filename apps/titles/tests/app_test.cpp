@@ -27,8 +27,8 @@ TEST_F(AppTest, StartsOnTheDefaultTemplateWithAPreviewAndAsksForFontsAndTheLibra
     EXPECT_FALSE(app.live->visible);
     EXPECT_FALSE(app.live->shown_at_ms);
   }
-  // The font list comes from its own thread, so the two arrive in either order.
-  const auto sent = run_waiting(std::move(task), 2);
+  // The font list comes from the pool of threads, so the two may arrive in either order.
+  const auto sent = run(std::move(task));
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return m.is<Message::FontsLoaded>(); }), 1);
   EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return m.is<Message::RefreshLibrary>(); }), 1);

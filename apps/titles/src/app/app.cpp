@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "startup.hpp"
 #include "timeline/timeline.hpp"
 #include "zelvan/base/log.hpp"
@@ -53,11 +53,11 @@ std::pair<App, Task> App::create(StartOptions options) {
   app.data.advanced_at = start;
   app.sync_values();
   app.render();
-  Task fonts = as_task(background([] { return media::font_families(); }),
-                       [](Result<std::vector<std::string>> families) {
-                         return Message::FontsLoaded{families ? std::move(families).value()
-                                                          : std::vector<std::string>{}};
-                       });
+  Task fonts = ui::perform<Message>(guarded([] { return media::font_families(); }),
+                                    [](Result<std::vector<std::string>> families) {
+                                      return Message::FontsLoaded{families ? std::move(families).value()
+                                                                           : std::vector<std::string>{}};
+                                    });
   return {std::move(app), Task::batch({std::move(fonts), Task::done(Message::RefreshLibrary{})})};
 }
 

@@ -93,7 +93,7 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower: third";
   write("Lower_ third/frame_00099.png", "an earlier, longer export");
-  auto sent = run_waiting(app.update(Message::ExportSequenceTo{root()}), 1);
+  auto sent = run(app.update(Message::ExportSequenceTo{root()}));
   EXPECT_TRUE(app.exporting);
   EXPECT_EQ(app.notification->text, "Exporting the animation…");
   ASSERT_EQ(sent.size(), 1u);
@@ -115,7 +115,7 @@ TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower third";
   const fs::path chosen = write("a file", "not a folder");
-  auto sent = run_waiting(app.update(Message::ExportSequenceTo{chosen}), 1);
+  auto sent = run(app.update(Message::ExportSequenceTo{chosen}));
   ASSERT_EQ(sent.size(), 1u);
   app.update(sent[0]);
   EXPECT_FALSE(app.exporting);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "data/load.hpp"
 #include "dialogs.hpp"
 #include "zelvan/base/text.hpp"
@@ -34,11 +34,11 @@ Task App::data_load(bool keep_row) {
   if (!data.source) return {};
   data.loading = true;
   data.polled_at = clocks.monotonic();
-  return as_task(background([source = *data.source] { return data::load(source); }),
-                 [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
-                   if (!outcome) return Message::DataLoaded{std::string(worker_stopped), keep_row};
-                   return Message::DataLoaded{std::move(outcome).value(), keep_row};
-                 });
+  return ui::perform<Message>(guarded([source = *data.source] { return data::load(source); }),
+                              [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
+                                if (!outcome) return Message::DataLoaded{std::string(worker_stopped), keep_row};
+                                return Message::DataLoaded{std::move(outcome).value(), keep_row};
+                              });
 }
 
 void App::apply_row() {

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "dialogs.hpp"
 #include "export/sequence.hpp"
 #include "library/free_path.hpp"
@@ -48,7 +48,7 @@ Task handle(App& app, const Message::ExportSequenceTo& m) {
       return std::string(e.what());
     }
   };
-  return as_task(background(std::move(job)), [](Result<ExportResult> outcome) {
+  return ui::perform<Message>(guarded(std::move(job)), [](Result<ExportResult> outcome) {
     return Message::SequenceExported{outcome ? std::move(*outcome) : ExportResult(outcome.error().to_string())};
   });
 }

@@ -1,6 +1,6 @@
 #include "library/update.hpp"
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "dialogs.hpp"
 #include "library/scan.hpp"
 
@@ -16,12 +16,13 @@ Task handle(App& app, const Message::ShowLibrary& m) {
 // Each refresh scans anew; whichever scan ends last gives the list.
 Task handle(App& app, const Message::RefreshLibrary&) {
   app.library_loading = true;
-  return as_task(background([folder = app.settings.library_dir(), now_ms = app.clocks.wall_ms()] {
-                   return library::scan(folder, now_ms);
-                 }),
-                 [](Result<std::vector<library::Entry>> entries) {
-                   return Message::LibraryScanned{entries ? std::move(entries).value() : std::vector<library::Entry>{}};
-                 });
+  return ui::perform<Message>(
+      guarded([folder = app.settings.library_dir(), now_ms = app.clocks.wall_ms()] {
+        return library::scan(folder, now_ms);
+      }),
+      [](Result<std::vector<library::Entry>> entries) {
+        return Message::LibraryScanned{entries ? std::move(entries).value() : std::vector<library::Entry>{}};
+      });
 }
 
 Task handle(App& app, const Message::LibraryScanned& m) {
