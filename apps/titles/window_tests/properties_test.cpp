@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <fmt/format.h>
 
 #include "../tests/properties/messages.hpp"
 #include "../tests/properties/panel.hpp"
 #include "properties/typed_numbers.hpp"
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/reconciler.hpp"
