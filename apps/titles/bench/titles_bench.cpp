@@ -90,7 +90,7 @@ void PreviewRender(benchmark::State& state) {
   auto app = titles::App::create({.clocks = clocks, .on_air_port = std::nullopt}).first;
   app.tmpl = busy_template();
   app.sync_values();
-  app.update(titles::msg::TakeToggle{});
+  app.update(titles::Message::TakeToggle{});
   app.zoom = float(state.range(0)) / 100.0f;
   clock->now += 10s;  // the entry has played
   app.render();       // warm: sprites, strips and the picture cached
@@ -146,8 +146,8 @@ void DragStep(benchmark::State& state) {
         auto app = titles::App::create({.clocks = clocks, .on_air_port = std::nullopt}).first;
         app.tmpl = busy_template();
         app.sync_values();
-        app.update(titles::msg::TakeToggle{});
-        app.update(titles::msg::Select{0});
+        app.update(titles::Message::TakeToggle{});
+        app.update(titles::Message::Select{0});
         return std::pair{std::move(app), titles::Task::none()};
       },
       [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
@@ -158,7 +158,7 @@ void DragStep(benchmark::State& state) {
   float x = 80;
   for (auto _ : state) {
     x = x == 80 ? 81 : 80;
-    window.sender().send(titles::Message{titles::msg::Dragged{0, {x, 60, 1760, 960}, false}});
+    window.sender().send(titles::Message{titles::Message::Dragged{0, {x, 60, 1760, 960}, false}});
     window.runtime().drain();
     if (state.range(0)) QCoreApplication::processEvents();
   }

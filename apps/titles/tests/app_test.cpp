@@ -27,11 +27,11 @@ TEST_F(AppTest, StartsOnTheDefaultTemplateWithAPreviewAndAsksForFontsAndTheLibra
     EXPECT_FALSE(app.live->visible);
     EXPECT_FALSE(app.live->shown_at_ms);
   }
-  // The font list comes from its own thread, so the two arrive in either order.
-  const auto sent = run_waiting(std::move(task), 2);
+  // The font list comes from the pool of threads, so the two may arrive in either order.
+  const auto sent = run(std::move(task));
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return std::holds_alternative<msg::FontsLoaded>(m); }), 1);
-  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return std::holds_alternative<msg::RefreshLibrary>(m); }), 1);
+  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return m.is<Message::FontsLoaded>(); }), 1);
+  EXPECT_EQ(std::ranges::count_if(sent, [](const Message& m) { return m.is<Message::RefreshLibrary>(); }), 1);
 }
 
 TEST_F(AppTest, ASecondProgramOnATakenPortStartsWithTheServerError) {
@@ -42,7 +42,7 @@ TEST_F(AppTest, ASecondProgramOnATakenPortStartsWithTheServerError) {
   EXPECT_FALSE(second.server);
   ASSERT_TRUE(second.server_error);
   EXPECT_FALSE(second.server_error->empty());
-  second.update(msg::TakeToggle{});
+  second.update(Message::TakeToggle{});
   EXPECT_TRUE(second.on_air) << "taking on air still works inside the program";
 }
 
@@ -100,45 +100,45 @@ TEST_F(AppTest, TimersRunOnlyWhileSomethingMoves) {
       {"idle", {fading}, [](App&) {}, {}},
       {"a clock with a field", {clock_face("c")}, [](App&) {}, {clocks_tick}},
       {"a clock without a field", {clock_face("")}, [](App&) {}, {}},
-      {"entry preview", {fading}, [](App& a) { a.update(msg::PreviewIn{}); }, {animation}},
-      {"on air entering", {fading}, [](App& a) { a.update(msg::TakeToggle{}); }, {animation}},
+      {"entry preview", {fading}, [](App& a) { a.update(Message::PreviewIn{}); }, {animation}},
+      {"on air entering", {fading}, [](App& a) { a.update(Message::TakeToggle{}); }, {animation}},
       {"on air at rest",
        {fading},
        [this](App& a) {
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(2s);
        },
        {}},
       {"on air at rest with a clock",
        {fading, clock_face("c")},
        [this](App& a) {
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(2s);
        },
        {animation}},
       {"on air with a ticker",
        {ticker()},
        [this](App& a) {
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(60s);
        },
        {animation}},
       {"leaving",
        {fading},
        [this](App& a) {
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(2s);
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(10s);
        },
        {animation}},
       {"left",
        {fading},
        [this](App& a) {
-         a.update(msg::TakeToggle{});
-         a.update(msg::TakeToggle{});
+         a.update(Message::TakeToggle{});
+         a.update(Message::TakeToggle{});
          clock->advance(10s);
-         a.update(msg::Tick{});
+         a.update(Message::Tick{});
        },
        {}},
       {"data polled",

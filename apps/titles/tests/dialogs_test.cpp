@@ -27,43 +27,43 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
     Message answer;
   };
   const std::vector<Case> cases = {
-      {"open", msg::Open{}, {.filters = {templates}, .mode = fd::Mode::OpenFile}, msg::Opened{chosen}},
+      {"open", Message::Open{}, {.filters = {templates}, .mode = fd::Mode::OpenFile}, Message::Opened{chosen}},
       {"save as",
-       msg::SaveAs{},
+       Message::SaveAs{},
        {.name = "Lower third.zvtitle", .filters = {templates}, .mode = fd::Mode::SaveFile},
-       msg::SaveTo{chosen}},
+       Message::SaveTo{chosen}},
       {"save without a file",
-       msg::Save{},
+       Message::Save{},
        {.name = "Lower third.zvtitle", .filters = {templates}, .mode = fd::Mode::SaveFile},
-       msg::SaveTo{chosen}},
+       Message::SaveTo{chosen}},
       {"export png",
-       msg::ExportPng{},
+       Message::ExportPng{},
        {.name = "Lower third.png", .filters = {{"PNG", {"*.png"}}}, .mode = fd::Mode::SaveFile},
-       msg::ExportPngTo{chosen}},
+       Message::ExportPngTo{chosen}},
       {"export sequence",
-       msg::ExportSequence{},
+       Message::ExportSequence{},
        {.title = "Export animation (PNG frames)", .mode = fd::Mode::PickFolder},
-       msg::ExportSequenceTo{chosen}},
+       Message::ExportSequenceTo{chosen}},
       {"add image",
-       msg::AddImage{},
+       Message::AddImage{},
        {.filters = {images}, .mode = fd::Mode::OpenFile},
-       msg::ImagePicked{chosen}},
+       Message::ImagePicked{chosen}},
       {"change image",
-       msg::ChangeImage{},
+       Message::ChangeImage{},
        {.filters = {images}, .mode = fd::Mode::OpenFile},
-       msg::ImagePicked{chosen}},
+       Message::ImagePicked{chosen}},
       {"image value",
-       msg::PickImageValue{"Logo"},
+       Message::PickImageValue{"Logo"},
        {.filters = {images}, .mode = fd::Mode::OpenFile},
-       msg::ImageValuePicked{"Logo", chosen}},
+       Message::ImageValuePicked{"Logo", chosen}},
       {"library folder",
-       msg::ChooseLibraryFolder{},
+       Message::ChooseLibraryFolder{},
        {.folder = root() / "Documents" / "zelvan Titles", .mode = fd::Mode::PickFolder},
-       msg::LibraryFolderChosen{chosen}},
+       Message::LibraryFolderChosen{chosen}},
       {"data file",
-       msg::OpenDataFile{},
+       Message::OpenDataFile{},
        {.filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}}, .mode = fd::Mode::OpenFile},
-       msg::DataFilePicked{chosen}},
+       Message::DataFilePicked{chosen}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -85,10 +85,10 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
 TEST_F(DialogsTest, CancelledSaveChangesNothingAndAFiledTemplateSavesInPlace) {
   fd::set_chooser([](const fd::Request&) { return fd::Paths{}; });
   App app = make_app();
-  app.update(msg::Rename{"News"});
-  auto sent = run(app.update(msg::Save{}));
+  app.update(Message::Rename{"News"});
+  auto sent = run(app.update(Message::Save{}));
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(std::get<msg::SaveTo>(sent[0]).file, std::nullopt);
+  EXPECT_EQ(std::get<Message::SaveTo>(sent[0].value).file, std::nullopt);
   app.update(sent[0]);
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(app.path, std::nullopt);
@@ -99,7 +99,7 @@ TEST_F(DialogsTest, CancelledSaveChangesNothingAndAFiledTemplateSavesInPlace) {
     return fd::Paths{};
   });
   app.path = "/shows/news.zvtitle";
-  run(app.update(msg::Save{}));
+  run(app.update(Message::Save{}));
   EXPECT_TRUE(asked.empty()) << "a template with a file needs no dialog";
 }
 

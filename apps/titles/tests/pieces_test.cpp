@@ -30,7 +30,7 @@ TEST(ViewHelpers, SliderValueTextIsWholeFromStepOneElseTwoDecimalsInAnyLocale) {
 
 TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   const pieces::El slider = pieces::edit_slider(
-      "Size", 12, 220, [](float v) { return Edit{edit::Size{v}}; }, 300, 1);
+      "Size", 12, 220, [](float v) { return Edit{Edit::Size{v}}; }, 300, 1);
   EXPECT_TRUE(ui::inspect::find_text(slider.node(), "Size: 300"));
   const auto* s = first_of<ui::detail::SliderNode>(slider.node(), Kind::Slider);
   ASSERT_TRUE(s);
@@ -39,25 +39,25 @@ TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   EXPECT_EQ(s->step, 1);
   EXPECT_FALSE(s->on_release);
   const Message sent = ui::detail::take<Message>(s->on_change(42));
-  EXPECT_EQ(std::get<edit::Size>(std::get<msg::EditLayer>(sent).edit).value, 42);
+  EXPECT_EQ(std::get<Edit::Size>(std::get<Message::EditLayer>(sent.value).edit.value).value, 42);
   const auto* caption = ui::inspect::find_text(slider.node(), "Size: 300");
   EXPECT_EQ(caption->size, 11);
   EXPECT_EQ(caption->color, pieces::caption_grey);
 }
 
 TEST(ViewHelpers, ButtonsTabsAndTips) {
-  const pieces::El small = pieces::small_button("Fit", msg::ZoomFit{});
+  const pieces::El small = pieces::small_button("Fit", Message::ZoomFit{});
   EXPECT_EQ(static_cast<const ui::detail::ButtonNode&>(small.node()).padding, ui::Padding(3, 8));
   EXPECT_TRUE(ui::inspect::press(small, "Fit"));
 
-  const pieces::El off = pieces::toggle_button("Grid", false, msg::ToggleGrid{});
+  const pieces::El off = pieces::toggle_button("Grid", false, Message::ToggleGrid{});
   EXPECT_TRUE(ui::inspect::press(off, "Grid")) << "off still sends";
 
-  const pieces::El tab = pieces::tab("Layers", false, msg::ShowLibrary{false});
+  const pieces::El tab = pieces::tab("Layers", false, Message::ShowLibrary{false});
   EXPECT_EQ(tab.node().width, ui::Fill);
   EXPECT_EQ(static_cast<const ui::detail::ButtonNode&>(tab.node()).padding, ui::Padding(5, 4));
 
-  const pieces::El tipped = pieces::with_tip(pieces::small_button("⇤", msg::Align{0}), "Align to left edge");
+  const pieces::El tipped = pieces::with_tip(pieces::small_button("⇤", Message::Align{0}), "Align to left edge");
   const auto& tip = static_cast<const ui::detail::TooltipNode&>(tipped.node());
   EXPECT_EQ(tip.tip, "Align to left edge");
   EXPECT_EQ(tip.text_size, 11);

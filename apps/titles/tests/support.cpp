@@ -1,8 +1,5 @@
 #include "support.hpp"
 
-#include <condition_variable>
-#include <mutex>
-
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 
@@ -28,42 +25,16 @@ class ImmediateServices final : public ui::detail::Services {
   void exit() override {}
 };
 
-// Messages from the task's own thread and from its background jobs' threads; shared with
-// every sink, so a job that ends after the test has stopped waiting posts harmlessly.
-struct Collected {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::vector<Message> messages;  // guarded by mutex
-};
-
-std::shared_ptr<Collected> start(Task task) {
-  auto collected = std::make_shared<Collected>();
-  ImmediateServices services;
-  const ui::detail::Sink sink = [collected](ui::AnyMessage m) {
-    if (!m) return;
-    std::lock_guard lock(collected->mutex);
-    collected->messages.push_back(ui::detail::take<Message>(std::move(m)));
-    collected->arrived.notify_all();
-  };
-  for (auto& op : task.ops) op(services, sink);
-  return collected;
-}
-
 }  // namespace
 
 std::vector<Message> run(Task task) {
-  auto collected = start(std::move(task));
-  std::lock_guard lock(collected->mutex);
-  return collected->messages;
-}
-
-std::vector<Message> run_waiting(Task task, std::size_t count) {
-  auto collected = start(std::move(task));
-  std::unique_lock lock(collected->mutex);
-  // Only a guard against a hang: the jobs of a passing test end long before.
-  collected->arrived.wait_for(lock, std::chrono::seconds(60),
-                              [&] { return collected->messages.size() >= count; });
-  return collected->messages;
+  std::vector<Message> messages;
+  ImmediateServices services;
+  const ui::detail::Sink sink = [&messages](ui::AnyMessage m) {
+    if (m) messages.push_back(ui::detail::take<Message>(std::move(m)));
+  };
+  for (auto& op : task.ops) op(services, sink);
+  return messages;
 }
 
 void TitlesTest::SetUp() {

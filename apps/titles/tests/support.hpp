@@ -22,11 +22,8 @@ struct ManualClock {
   }
 };
 
-// The messages a task sends, in order; pool jobs run on the calling thread, background jobs on
-// their own (run gives what has arrived when the task's work returns).
+// The messages a task sends, in order; its background work runs on the calling thread.
 std::vector<Message> run(Task task);
-// The same, waiting until `count` messages have arrived from background jobs too.
-std::vector<Message> run_waiting(Task task, std::size_t count);
 
 class TitlesTest : public zelvan::testing::TempEnv {
  protected:

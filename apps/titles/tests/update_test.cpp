@@ -35,10 +35,10 @@ TEST_F(UpdateTest, TakeOutEndsAtTheFirstTickAtOrPastTheLongestExitIgnoringNaN) {
     SCOPED_TRACE(c.name);
     App app = make_app();
     app.tmpl = with_layers(c.layers);
-    app.update(msg::TakeToggle{});
-    app.update(msg::TakeToggle{});
+    app.update(Message::TakeToggle{});
+    app.update(Message::TakeToggle{});
     clock->advance(c.at);
-    app.update(msg::Tick{});
+    app.update(Message::Tick{});
     EXPECT_EQ(app.taken_in.has_value(), c.still_leaving);
     EXPECT_EQ(app.taken_out.has_value(), c.still_leaving);
     EXPECT_FALSE(app.on_air);
@@ -57,14 +57,14 @@ TEST_F(UpdateTest, PreviewEndsStrictlyAfterItsTail) {
   const auto exit_layer = text("", "x", anim(AnimKind::Fade, 3), anim(AnimKind::Fade, 0.4f));
   const auto entry_layer = text("", "x", anim(AnimKind::Fade, 0.2f), anim(AnimKind::Fade, 3));
   const std::vector<Case> cases = {
-      {"exit at its end", msg::PreviewOut{}, {exit_layer}, 1s, true},
-      {"exit just after", msg::PreviewOut{}, {exit_layer}, 1s + 1ms, false},
-      {"entry at its end", msg::PreviewIn{}, {entry_layer}, 500ms, true},
-      {"entry just after", msg::PreviewIn{}, {entry_layer}, 501ms, false},
-      {"no layers, entry", msg::PreviewIn{}, {}, 300ms, true},
-      {"no layers, entry after 0.3 s", msg::PreviewIn{}, {}, 301ms, false},
-      {"no layers, exit", msg::PreviewOut{}, {}, 600ms, true},
-      {"no layers, exit after 0.6 s", msg::PreviewOut{}, {}, 601ms, false},
+      {"exit at its end", Message::PreviewOut{}, {exit_layer}, 1s, true},
+      {"exit just after", Message::PreviewOut{}, {exit_layer}, 1s + 1ms, false},
+      {"entry at its end", Message::PreviewIn{}, {entry_layer}, 500ms, true},
+      {"entry just after", Message::PreviewIn{}, {entry_layer}, 501ms, false},
+      {"no layers, entry", Message::PreviewIn{}, {}, 300ms, true},
+      {"no layers, entry after 0.3 s", Message::PreviewIn{}, {}, 301ms, false},
+      {"no layers, exit", Message::PreviewOut{}, {}, 600ms, true},
+      {"no layers, exit after 0.6 s", Message::PreviewOut{}, {}, 601ms, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,18 +73,18 @@ TEST_F(UpdateTest, PreviewEndsStrictlyAfterItsTail) {
     app.update(c.start);
     ASSERT_TRUE(app.preview_start);
     clock->advance(c.at);
-    app.update(msg::Tick{});
+    app.update(Message::Tick{});
     EXPECT_EQ(app.preview_start.has_value(), c.running);
   }
 }
 
 TEST_F(UpdateTest, TickNeitherReachesTheHandlerNorTouchesLive) {
   App app = make_app();
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   app.notify("Saved");
   app.tmpl.name = "Changed behind the handler";
   clock->advance(10s);
-  app.update(msg::Tick{});
+  app.update(Message::Tick{});
   EXPECT_TRUE(app.notification) << "only a message other than Tick removes it";
   std::lock_guard lock(app.live->mutex);
   EXPECT_EQ(app.live->tmpl.name, "Lower third");
@@ -107,7 +107,7 @@ TEST_F(UpdateTest, NotificationGoesWithTheFirstOtherMessageMoreThanFourSecondsLa
     App app = make_app();
     app.notify("Copied");
     clock->advance(c.after);
-    app.update(msg::ToggleGrid{});
+    app.update(Message::ToggleGrid{});
     EXPECT_EQ(app.notification.has_value(), c.kept);
     clock->advance(-c.after);
   }
@@ -120,44 +120,44 @@ TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
     return std::tuple{app.live->tmpl.name, app.live->values, app.live->visible, app.live->shown_at_ms,
                       app.live->hidden_at_ms};
   };
-  app.update(msg::Rename{"Off air edit"});
+  app.update(Message::Rename{"Off air edit"});
   EXPECT_EQ(std::get<0>(live()), "Lower third");
   EXPECT_FALSE(std::get<2>(live()));
 
   const std::int64_t shown = clock->wall_ms;
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   EXPECT_EQ(live(), std::tuple(std::string("Off air edit"), app.values, true, std::optional(shown),
                                std::optional<std::int64_t>()));
-  app.update(msg::Rename{"On air edit"});
+  app.update(Message::Rename{"On air edit"});
   app.values.begin()->second = "Typed while on air";
-  app.update(msg::ToggleGrid{});
+  app.update(Message::ToggleGrid{});
   EXPECT_EQ(std::get<0>(live()), "On air edit");
   EXPECT_EQ(std::get<1>(live()), app.values);
 
   clock->advance(2s);
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   const auto shown_values = app.values;
-  app.update(msg::Rename{"After"});
+  app.update(Message::Rename{"After"});
   app.values.begin()->second = "Changed after";
-  app.update(msg::ToggleGrid{});
+  app.update(Message::ToggleGrid{});
   EXPECT_EQ(live(), std::tuple(std::string("On air edit"), shown_values, false, std::optional(shown),
                                std::optional(shown + 2000)));
 
   clock->advance(1s);
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   EXPECT_EQ(std::get<3>(live()), std::optional(shown + 3000));
   EXPECT_EQ(std::get<4>(live()), std::nullopt);
 }
 
 TEST_F(UpdateTest, TakingOnAgainWhileLeavingRestartsTheEntry) {
   App app = make_app();
-  app.update(msg::PreviewIn{});
-  app.update(msg::TakeToggle{});
+  app.update(Message::PreviewIn{});
+  app.update(Message::TakeToggle{});
   EXPECT_FALSE(app.preview_start) << "a take ends the preview";
   clock->advance(100ms);
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   clock->advance(100ms);
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   EXPECT_EQ(app.taken_in, clock->now);
   EXPECT_FALSE(app.taken_out);
   EXPECT_TRUE(app.on_air);

@@ -94,7 +94,7 @@ class CanvasRuntimeTest : public TitlesTest {
   }
   // The clipboard's answer comes back as a message of its own.
   void paste() {
-    window->sender().send(msg::Paste{});
+    window->sender().send(Message::Paste{});
     window->runtime().drain();
     window->runtime().drain();
   }
@@ -112,7 +112,7 @@ class CanvasRuntimeTest : public TitlesTest {
 };
 
 TEST_F(CanvasRuntimeTest, TwentyMovesAndAReleaseAreOneUndoStepAndShowOnAir) {
-  open([](App& a) { a.update(msg::TakeToggle{}); });
+  open([](App& a) { a.update(Message::TakeToggle{}); });
   const QPointF start = at(600, 750);
   press(start);
   EXPECT_EQ(app().selected, 0u);
@@ -129,7 +129,7 @@ TEST_F(CanvasRuntimeTest, TwentyMovesAndAReleaseAreOneUndoStepAndShowOnAir) {
     std::lock_guard lock(app().live->mutex);
     EXPECT_EQ(app().live->tmpl.layers[0].bounds, moved);
   }
-  window->sender().send(msg::Dragged{0, {}, true});  // a stray end changes nothing
+  window->sender().send(Message::Dragged{0, {}, true});  // a stray end changes nothing
   window->runtime().drain();
   EXPECT_EQ(app().undo.size(), 1u);
 }
@@ -156,7 +156,7 @@ TEST_F(CanvasRuntimeTest, ModifiersComeWithEachEvent) {
   EXPECT_EQ(app().tmpl.layers[1].bounds, (media::Box2{1200, 200, 600, 150}));
 
   // With snapping on, Alt keeps the layer where the cursor puts it.
-  window->sender().send(msg::ToggleSnap{});
+  window->sender().send(Message::ToggleSnap{});
   window->runtime().drain();
   // The left edge comes 3 units from the text layer's left edge at 100.
   press(at(600, 750));
@@ -203,7 +203,7 @@ TEST_F(CanvasRuntimeTest, RightButtonPansWhileHeld) {
 
 TEST_F(CanvasRuntimeTest, CopyAndPasteGoThroughTheSystemClipboard) {
   open([](App& a) { a.selected = 1; });
-  window->sender().send(msg::Copy{});
+  window->sender().send(Message::Copy{});
   window->runtime().drain();
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
             media::layer_to_text(app().tmpl.layers[1]).value());

@@ -49,7 +49,7 @@ TEST_F(PlayoutPanelTest, ScreenshotsInEnglishAndHebrew) {
     window.settings({.default_text_size = 16}).window({.size = {380, 900}});
     window.start();
     clock->advance(std::chrono::seconds(75));
-    window.sender().send(msg::Tick{});
+    window.sender().send(Message::Tick{});
     window.runtime().drain();
     QWidget* widget = window.runtime().window_widget(window.runtime().windows().front());
     const QImage shot = widget->grab().toImage();

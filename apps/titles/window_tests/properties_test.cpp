@@ -7,11 +7,13 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidget>
+#include <fmt/format.h>
 
 #include "../tests/properties/messages.hpp"
 #include "../tests/properties/panel.hpp"
 #include "properties/typed_numbers.hpp"
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/reconciler.hpp"
@@ -73,15 +75,15 @@ class PanelWidgetsTest : public PropertiesTest {
   // and heights at least 1, clock lengths at least 0), and the view is rebuilt.
   void follow(const Message& m) {
     media::Layer& layer = app->tmpl.layers[0];
-    if (const auto* b = std::get_if<msg::BoundsText>(&m)) {
+    if (const auto* b = m.get_if<Message::BoundsText>()) {
       if (const auto v = properties::read_decimal(b->text)) {
         if (b->coordinate == 'x') layer.bounds.x = *v;
         if (b->coordinate == 'y') layer.bounds.y = *v;
         if (b->coordinate == 'w') layer.bounds.w = nan_max(*v, 1.0f);
         if (b->coordinate == 'h') layer.bounds.h = nan_max(*v, 1.0f);
       }
-    } else if (const auto* e = std::get_if<msg::EditLayer>(&m)) {
-      if (const auto* d = std::get_if<edit::ClockDuration>(&e->edit))
+    } else if (const auto* e = m.get_if<Message::EditLayer>()) {
+      if (const auto* d = e->edit.get_if<Edit::ClockDuration>())
         std::get<media::kind::Clock>(layer.kind).duration = nan_max(d->seconds, 0.0f);
     }
     show();

@@ -50,7 +50,7 @@ TEST_F(WindowRuntimeTest, OpensAt1500By940UnderTheTemplateName) {
   EXPECT_EQ(widget(*w)->size(), QSize(1500, 940));
   EXPECT_EQ(widget(*w)->minimumSize(), QSize(int(min_window_size.width), int(min_window_size.height)));
   EXPECT_EQ(widget(*w)->windowTitle().toStdString(), "Zelvan (Titles) — Lower third");
-  w->sender().send(msg::Rename{"News"});
+  w->sender().send(Message::Rename{"News"});
   w->runtime().drain();
   EXPECT_EQ(widget(*w)->windowTitle().toStdString(), "Zelvan (Titles) — News •");
 }
@@ -74,7 +74,7 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
       {"library",
        [&](App& a) {
          a.library_shown = true;
-         a.update(msg::LibraryScanned{
+         a.update(Message::LibraryScanned{
              {{root() / "Documents/zelvan Titles/Evening news.zvtitle", "Evening news", thumbnail},
               {root() / "Documents/zelvan Titles/Broken.zvtitle", "Broken", std::nullopt},
               {root() / "Documents/zelvan Titles/Sport.zvtitle", "Sport", thumbnail}}});
@@ -122,17 +122,17 @@ TEST_F(WindowRuntimeTest, LibraryAndRightPanelScreenshotsInEnglishAndHebrew) {
       {"library-scanned",
        [&](App& a) {
          a.library_shown = true;
-         a.update(msg::LibraryScanned{entries});
+         a.update(Message::LibraryScanned{entries});
        }},
-      {"on-air", [](App& a) { a.update(msg::TakeToggle{}); }},
+      {"on-air", [](App& a) { a.update(Message::TakeToggle{}); }},
       {"data",
        [&](App& a) {
          a.tab = PanelTab::Data;
          a.data.source = data::Url{"https://scores.example/people.csv"};
          a.data.url = "https://scores.example/people.csv";
          a.data.poll = true;
-         a.update(msg::DataLoaded{table, false});
-         a.update(msg::DataRow{1});
+         a.update(Message::DataLoaded{table, false});
+         a.update(Message::DataRow{1});
        }},
       {"data-error",
        [](App& a) {

@@ -3,7 +3,7 @@
 
 #include <fmt/format.h>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "startup.hpp"
 #include "timeline/timeline.hpp"
 #include "zelvan/base/log.hpp"
@@ -53,12 +53,12 @@ std::pair<App, Task> App::create(StartOptions options) {
   app.data.advanced_at = start;
   app.sync_values();
   app.render();
-  Task fonts = as_task(background([] { return media::font_families(); }),
-                       [](Result<std::vector<std::string>> families) {
-                         return msg::FontsLoaded{families ? std::move(families).value()
-                                                          : std::vector<std::string>{}};
-                       });
-  return {std::move(app), Task::batch({std::move(fonts), Task::done(msg::RefreshLibrary{})})};
+  Task fonts = ui::perform<Message>(guarded([] { return media::font_families(); }),
+                                    [](Result<std::vector<std::string>> families) {
+                                      return Message::FontsLoaded{families ? std::move(families).value()
+                                                                           : std::vector<std::string>{}};
+                                    });
+  return {std::move(app), Task::batch({std::move(fonts), Task::done(Message::RefreshLibrary{})})};
 }
 
 std::string App::title() const {
@@ -72,7 +72,7 @@ void App::notify(std::string text) { notification = Notification{std::move(text)
 
 ui::Subscription<Message> App::subscription() const {
   std::vector<ui::Subscription<Message>> parts;
-  parts.push_back(ui::on_key<Message>([](const ui::KeyEvent& e) { return Message{msg::Key{e}}; }));
+  parts.push_back(ui::on_key<Message>([](const ui::KeyEvent& e) { return Message{Message::Key{e}}; }));
   const media::Timeline t = timeline();
   const auto moves = [&] {
     for (const media::Layer& layer : tmpl.layers)
@@ -82,11 +82,11 @@ ui::Subscription<Message> App::subscription() const {
     return preview_start || taken_out || tmpl.needs_redraw(in, t.out_elapsed);
   };
   if (t.in_elapsed && moves())
-    parts.push_back(ui::every<Message>("titles-animation", animation_period, msg::Tick{}));
+    parts.push_back(ui::every<Message>("titles-animation", animation_period, Message::Tick{}));
   else if (!tmpl.clock_fields().empty())
-    parts.push_back(ui::every<Message>("titles-clock", clock_period, msg::Tick{}));
+    parts.push_back(ui::every<Message>("titles-clock", clock_period, Message::Tick{}));
   if (data.source && (data.poll || data.auto_next))
-    parts.push_back(ui::every<Message>("titles-data", data_period, msg::DataTick{}));
+    parts.push_back(ui::every<Message>("titles-data", data_period, Message::DataTick{}));
   return ui::Subscription<Message>::batch(std::move(parts));
 }
 

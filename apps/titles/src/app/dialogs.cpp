@@ -21,44 +21,44 @@ fd::Filter images() {
 
 Task open_template() {
   return fd::open_file<Message>({.filters = {templates()}},
-                                [](Answer p) { return msg::Opened{std::move(p)}; });
+                                [](Answer p) { return Message::Opened{std::move(p)}; });
 }
 
 Task save_template(const std::string& name) {
   return fd::save_file<Message>(
       {.name = name + "." + std::string(template_extension), .filters = {templates()}},
-      [](Answer p) { return msg::SaveTo{std::move(p)}; });
+      [](Answer p) { return Message::SaveTo{std::move(p)}; });
 }
 
 Task export_png(const std::string& name) {
   return fd::save_file<Message>({.name = name + ".png", .filters = {{"PNG", {"*.png"}}}},
-                                [](Answer p) { return msg::ExportPngTo{std::move(p)}; });
+                                [](Answer p) { return Message::ExportPngTo{std::move(p)}; });
 }
 
 Task export_sequence() {
   return fd::pick_folder<Message>({.title = i18n::t("titles.export_sequence")},
-                                  [](Answer p) { return msg::ExportSequenceTo{std::move(p)}; });
+                                  [](Answer p) { return Message::ExportSequenceTo{std::move(p)}; });
 }
 
 Task pick_image() {
   return fd::open_file<Message>({.filters = {images()}},
-                                [](Answer p) { return msg::ImagePicked{std::move(p)}; });
+                                [](Answer p) { return Message::ImagePicked{std::move(p)}; });
 }
 
 Task pick_image_value(std::string field) {
   return fd::open_file<Message>({.filters = {images()}}, [field = std::move(field)](Answer p) {
-    return msg::ImageValuePicked{field, std::move(p)};
+    return Message::ImageValuePicked{field, std::move(p)};
   });
 }
 
 Task choose_library_folder(std::filesystem::path start) {
   return fd::pick_folder<Message>({.folder = std::move(start)},
-                                  [](Answer p) { return msg::LibraryFolderChosen{std::move(p)}; });
+                                  [](Answer p) { return Message::LibraryFolderChosen{std::move(p)}; });
 }
 
 Task open_data_file() {
   return fd::open_file<Message>({.filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}}},
-                                [](Answer p) { return msg::DataFilePicked{std::move(p)}; });
+                                [](Answer p) { return Message::DataFilePicked{std::move(p)}; });
 }
 
 }  // namespace zelvan::titles::dialogs

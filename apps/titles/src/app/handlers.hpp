@@ -13,8 +13,8 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Language& m);
-Task handle(App& app, const msg::FontsLoaded& m);
-Task handle(App& app, const msg::SelectTab& m);
+Task handle(App& app, const Message::Language& m);
+Task handle(App& app, const Message::FontsLoaded& m);
+Task handle(App& app, const Message::SelectTab& m);
 
 }  // namespace zelvan::titles

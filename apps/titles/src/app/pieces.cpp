@@ -20,7 +20,7 @@ El edit_slider(const std::string& caption, float low, float high, const std::fun
                float value, float step) {
   return ui::column<Message>(label(caption + ": " + slider_value_text(value, step)),
                              ui::slider<Message>(low, high, clamp_or_low(value, low, high),
-                                                 [make](float v) { return Message{msg::EditLayer{make(v)}}; })
+                                                 [make](float v) { return Message{Message::EditLayer{make(v)}}; })
                                  .step(step)
                                  .height(16))
       .spacing(2);

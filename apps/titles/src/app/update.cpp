@@ -40,7 +40,7 @@ void expire_notification(App& app) {
 
 // The messages `App::update` takes itself, before any handler.
 template <class M>
-constexpr bool taken_by_step = std::is_same_v<M, msg::Tick>;
+constexpr bool taken_by_step = std::is_same_v<M, Message::Tick>;
 
 template <class M>
 concept Handled = requires(App& app, M&& m) {
@@ -60,12 +60,12 @@ template <class... Ms>
 constexpr bool every_message_handled(std::variant<Ms...>*) {
   return (has_handler<Ms>() && ...);
 }
-static_assert(every_message_handled(static_cast<Message*>(nullptr)));
+static_assert(every_message_handled(static_cast<Message::Variant*>(nullptr)));
 
 }  // namespace
 
 Task App::update(Message message) {
-  if (std::holds_alternative<msg::Tick>(message)) {
+  if (message.is<Message::Tick>()) {
     end_finished_motion(*this);
     render();
     return {};
@@ -78,29 +78,29 @@ Task App::update(Message message) {
 }
 
 Task App::handle(Message message) {
-  return std::visit(
-      [this](auto& m) -> Task {
-        using M = std::decay_t<decltype(m)>;
-        if constexpr (taken_by_step<M>)
-          return {};
-        else
-          return titles::handle(*this, std::move(m));
-      },
-      message);
+  return message.visit([this](auto& m) -> Task {
+    using M = std::decay_t<decltype(m)>;
+    if constexpr (taken_by_step<M>)
+      return {};
+    else
+      return titles::handle(*this, std::move(m));
+  });
 }
 
 }  // namespace zelvan::titles
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Language& m) { return app.language_menu.update(m.message).map(language); }
+Task handle(App& app, const Message::Language& m) {
+  return app.language_menu.update(m.message).map(language);
+}
 
-Task handle(App& app, const msg::FontsLoaded& m) {
+Task handle(App& app, const Message::FontsLoaded& m) {
   app.fonts = m.families;
   return {};
 }
 
-Task handle(App& app, const msg::SelectTab& m) {
+Task handle(App& app, const Message::SelectTab& m) {
   app.tab = m.tab;
   return {};
 }

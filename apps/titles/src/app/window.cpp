@@ -25,18 +25,18 @@ El file_button(std::string_view key, std::optional<Message> message) {
 
 El file_row(const App& app) {
   return ui::dir_row<Message>(
-             file_button("titles.open", msg::Open{}), file_button("titles.save", msg::Save{}),
-             file_button("titles.save_as", msg::SaveAs{}), file_button("titles.export_png", msg::ExportPng{}),
+             file_button("titles.open", Message::Open{}), file_button("titles.save", Message::Save{}),
+             file_button("titles.save_as", Message::SaveAs{}), file_button("titles.export_png", Message::ExportPng{}),
              file_button("titles.export_sequence",
-                         app.exporting ? std::nullopt : std::optional<Message>(msg::ExportSequence{})))
+                         app.exporting ? std::nullopt : std::optional<Message>(Message::ExportSequence{})))
       .spacing(2)
       .align_y(ui::Align::Center);
 }
 
 El left_panel(const App& app) {
   auto tabs =
-      ui::dir_row<Message>(pieces::tab(i18n::t("titles.layers"), !app.library_shown, msg::ShowLibrary{false}),
-                           pieces::tab(i18n::t("titles.library"), app.library_shown, msg::ShowLibrary{true}))
+      ui::dir_row<Message>(pieces::tab(i18n::t("titles.layers"), !app.library_shown, Message::ShowLibrary{false}),
+                           pieces::tab(i18n::t("titles.library"), app.library_shown, Message::ShowLibrary{true}))
           .spacing(4);
   El body = app.library_shown ? library::body(app) : layers::body(app);
   return ui::container<Message>(ui::column<Message>(std::move(tabs), std::move(body)).spacing(8))

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "background/background.hpp"
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "background.hpp"
 #include "data/load.hpp"
 #include "layers.hpp"
 #include "support.hpp"
@@ -26,9 +30,9 @@ class DataLoadTest : public TitlesTest {
 
   // Runs a task's data job and hands its message back to update.
   static void finish_load(App& app, Task task) {
-    auto sent = run_waiting(std::move(task), 1);
+    auto sent = run(std::move(task));
     ASSERT_EQ(sent.size(), 1u);
-    ASSERT_TRUE(std::holds_alternative<msg::DataLoaded>(sent[0]));
+    ASSERT_TRUE(sent[0].is<Message::DataLoaded>());
     app.update(std::move(sent[0]));
   }
 
@@ -80,11 +84,18 @@ TEST_F(DataLoadTest, FilesAreReadAsRegularFilesOnly) {
 }
 
 TEST_F(DataLoadTest, AJobThatThrowsReportsWorkerStopped) {
-  auto failing = background([]() -> Table { throw std::bad_alloc(); });
-  auto outcome = std::move(failing).wait();
-  ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error().to_string(), "worker stopped");
-  EXPECT_EQ(*background([] { return 7; }).wait(), 7);
+  // The outcome as the text of a message that carries one.
+  const auto as_text = [](Result<int> outcome) {
+    return Message::CopyText{outcome ? std::to_string(*outcome) : outcome.error().to_string()};
+  };
+  const auto text_of = [&](auto work) {
+    auto sent = run(ui::perform<Message>(guarded(work), as_text));
+    return sent.size() == 1 ? std::get<Message::CopyText>(sent[0].value).text
+                            : std::to_string(sent.size()) + " messages";
+  };
+  EXPECT_EQ(text_of([]() -> int { throw std::bad_alloc(); }), "worker stopped");
+  EXPECT_EQ(text_of([]() -> int { throw std::runtime_error("no"); }), "worker stopped");
+  EXPECT_EQ(text_of([] { return 7; }), "7");
 }
 
 TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
@@ -92,11 +103,11 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
   App app = make_app();
   app.tmpl = with_layers({text("Name", "own"), text("Role", "own")});
   app.sync_values();
-  app.update(msg::DataUrl{server->url()});
-  finish_load(app, app.update(msg::DataConnect{}));
+  app.update(Message::DataUrl{server->url()});
+  finish_load(app, app.update(Message::DataConnect{}));
   EXPECT_FALSE(app.data.loading);
   EXPECT_FALSE(app.data.error) << *app.data.error;
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   {
     std::lock_guard lock(app.live->mutex);
     EXPECT_TRUE(app.live->visible);
@@ -104,14 +115,14 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
     EXPECT_EQ(app.live->values.at("Role"), "Chair");
   }
 
-  app.update(msg::DataRow{1});
-  app.update(msg::DataPollSecs{"3"});
-  app.update(msg::DataPoll{true});
+  app.update(Message::DataRow{1});
+  app.update(Message::DataPollSecs{"3"});
+  app.update(Message::DataPoll{true});
   server->set_reply({200, "Name,Role\nAda,Chair\nGrace,Rear admiral\n", {}, "text/csv"});
   clock->advance(2s);
-  EXPECT_TRUE(app.update(msg::DataTick{}).empty());
+  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
   clock->advance(1s);
-  finish_load(app, app.update(msg::DataTick{}));
+  finish_load(app, app.update(Message::DataTick{}));
   EXPECT_EQ(app.data.row, 1u) << "the row is kept";
   std::lock_guard lock(app.live->mutex);
   EXPECT_EQ(app.live->values.at("Role"), "Rear admiral");

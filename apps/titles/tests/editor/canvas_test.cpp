@@ -39,7 +39,7 @@ TEST(EditorCanvasTest, EventsSendTheirMessagesAndCaptureAsTheTableSays) {
   const std::vector<Case> cases = {
       {"click on empty space deselects",
        {b},
-       {{at(ButtonPressed{Button::Left}, off), off, msg::Select{std::nullopt}, true},
+       {{at(ButtonPressed{Button::Left}, off), off, Message::Select{std::nullopt}, true},
         {at(ButtonReleased{Button::Left}, off), off, std::nullopt, false}}},
       {"press outside the widget",
        {b},
@@ -47,22 +47,22 @@ TEST(EditorCanvasTest, EventsSendTheirMessagesAndCaptureAsTheTableSays) {
         {at(ButtonPressed{Button::Left}, edge), edge, std::nullopt, false}}},
       {"click on a layer selects and ends unchanged",
        {b},
-       {{at(ButtonPressed{Button::Left}, on), on, msg::Select{0}, true},
-        {at(ButtonReleased{Button::Left}, on), on, msg::Dragged{0, b, true}, false}}},
+       {{at(ButtonPressed{Button::Left}, on), on, Message::Select{0}, true},
+        {at(ButtonReleased{Button::Left}, on), on, Message::Dragged{0, b, true}, false}}},
       {"a drag moves and ignores moves outside",
        {b},
-       {{at(ButtonPressed{Button::Left}, on), on, msg::Select{0}, true},
-        {at(CursorMoved{}, {160, 130}), Point{160, 130}, msg::Dragged{0, {110, 80, 200, 100}, false}, true},
+       {{at(ButtonPressed{Button::Left}, on), on, Message::Select{0}, true},
+        {at(CursorMoved{}, {160, 130}), Point{160, 130}, Message::Dragged{0, {110, 80, 200, 100}, false}, true},
         {at(CursorMoved{}, outside), outside, std::nullopt, false},
-        {at(ButtonReleased{Button::Left}, outside), outside, msg::Dragged{0, b, true}, false}}},
+        {at(ButtonReleased{Button::Left}, outside), outside, Message::Dragged{0, b, true}, false}}},
       {"the release ends a drag whose layer was hidden",
        {std::nullopt},
-       {{at(ButtonPressed{Button::Left}, on), on, msg::Select{0}, true},
-        {at(ButtonReleased{Button::Left}, on), on, msg::Dragged{0, b, true}, false}}},
+       {{at(ButtonPressed{Button::Left}, on), on, Message::Select{0}, true},
+        {at(ButtonReleased{Button::Left}, on), on, Message::Dragged{0, b, true}, false}}},
       {"a pan follows the cursor",
        {b},
        {{at(ButtonPressed{Button::Right}, on), on, std::nullopt, true},
-        {at(CursorMoved{}, {170, 140}), Point{170, 140}, msg::ViewChanged{20, -10, 1}, true},
+        {at(CursorMoved{}, {170, 140}), Point{170, 140}, Message::ViewChanged{20, -10, 1}, true},
         {at(ButtonReleased{Button::Middle}, on), on, std::nullopt, true},
         {at(ButtonReleased{Button::Right}, on), on, std::nullopt, false},
         {at(CursorMoved{}, {170, 140}), Point{170, 140}, std::nullopt, false}}},
@@ -73,9 +73,9 @@ TEST(EditorCanvasTest, EventsSendTheirMessagesAndCaptureAsTheTableSays) {
         {at(CursorLeft{}, on), on, std::nullopt, false}}},
       {"wheel lines pan 40 pixels, Shift swaps",
        {b},
-       {{at(WheelScrolled{0, 1, false}, on), on, msg::ViewChanged{0, 40, 1}, true},
-        {at(WheelScrolled{0, 1, false}, on, {.shift = true}), on, msg::ViewChanged{40, 0, 1}, true},
-        {at(WheelScrolled{3, -2, true}, on), on, msg::ViewChanged{3, -2, 1}, true},
+       {{at(WheelScrolled{0, 1, false}, on), on, Message::ViewChanged{0, 40, 1}, true},
+        {at(WheelScrolled{0, 1, false}, on, {.shift = true}), on, Message::ViewChanged{40, 0, 1}, true},
+        {at(WheelScrolled{3, -2, true}, on), on, Message::ViewChanged{3, -2, 1}, true},
         {at(WheelScrolled{0, 1, false}, outside), outside, std::nullopt, false}}},
   };
   for (const Case& c : cases) {
@@ -92,17 +92,17 @@ TEST(EditorCanvasTest, EventsSendTheirMessagesAndCaptureAsTheTableSays) {
       ASSERT_EQ(message.has_value(), step.message.has_value());
       if (!message) continue;
       ASSERT_EQ(message->index(), step.message->index());
-      if (auto* d = std::get_if<msg::Dragged>(&*message)) {
-        const auto& want = std::get<msg::Dragged>(*step.message);
+      if (auto* d = message->get_if<Message::Dragged>()) {
+        const auto& want = std::get<Message::Dragged>(step.message->value);
         EXPECT_EQ(d->layer, want.layer);
         EXPECT_EQ(d->bounds, want.bounds);
         EXPECT_EQ(d->ended, want.ended);
       }
-      if (auto* s = std::get_if<msg::Select>(&*message)) {
-        EXPECT_EQ(s->layer, std::get<msg::Select>(*step.message).layer);
+      if (auto* s = message->get_if<Message::Select>()) {
+        EXPECT_EQ(s->layer, std::get<Message::Select>(step.message->value).layer);
       }
-      if (auto* v = std::get_if<msg::ViewChanged>(&*message)) {
-        const auto& want = std::get<msg::ViewChanged>(*step.message);
+      if (auto* v = message->get_if<Message::ViewChanged>()) {
+        const auto& want = std::get<Message::ViewChanged>(step.message->value);
         EXPECT_FLOAT_EQ(v->pan_x, want.pan_x);
         EXPECT_FLOAT_EQ(v->pan_y, want.pan_y);
         EXPECT_FLOAT_EQ(v->zoom, want.zoom);
@@ -128,7 +128,7 @@ TEST(EditorCanvasTest, CtrlWheelZoomsAboutTheCursorWithinItsLimits) {
     auto [message, captured] = e.update(
         state, at(WheelScrolled{0, c.notches, false}, cursor, {.control = true}), widget, Cursor{cursor});
     EXPECT_TRUE(captured);
-    const auto v = std::get<msg::ViewChanged>(*message);
+    const auto v = std::get<Message::ViewChanged>(message->value);
     EXPECT_FLOAT_EQ(v.zoom, c.expected);
     const Point before = editor::View::of(e.scene, 1920, 1080).to_design(cursor);
     e.scene.zoom = v.zoom;

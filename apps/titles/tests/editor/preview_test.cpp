@@ -32,7 +32,7 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
     SCOPED_TRACE(c.zoom);
     App app = make_app();
     app.tmpl = with_layers({});
-    app.update(msg::ViewChanged{0, 0, c.zoom});
+    app.update(Message::ViewChanged{0, 0, c.zoom});
     ASSERT_TRUE(app.preview);
     EXPECT_EQ(app.preview->picture().width, c.width);
     EXPECT_EQ(app.preview->picture().height, c.height);
@@ -56,9 +56,9 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
 TEST_F(PreviewTest, EveryRenderIsANewImage) {
   App app = make_app();
   const auto first = app.preview->id();
-  app.update(msg::Tick{});
+  app.update(Message::Tick{});
   const auto second = app.preview->id();
-  app.update(msg::ToggleGrid{});
+  app.update(Message::ToggleGrid{});
   EXPECT_NE(first, second);
   EXPECT_NE(second, app.preview->id());
 }
@@ -75,7 +75,7 @@ TEST_F(PreviewTest, LayerTabShowsOwnTextsWithRunningClocksUnlessTakenIn) {
     app.values["name"] = name_value;
     app.values["c"] = clock_value;
     app.tab = tab;
-    if (on_air) app.update(msg::TakeToggle{});
+    if (on_air) app.update(Message::TakeToggle{});
     app.render();
     return bytes(*app.preview);
   };

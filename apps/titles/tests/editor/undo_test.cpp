@@ -17,7 +17,7 @@ class UndoTest : public TitlesTest {
     App app = make_app();
     app.tmpl = with_layers({text("name", "Anna")});
     app.sync_values();
-    app.update(msg::Select{0});
+    app.update(Message::Select{0});
     return app;
   }
   std::size_t undo_steps(App& app) {
@@ -33,7 +33,7 @@ class UndoTest : public TitlesTest {
 TEST_F(UndoTest, OneHundredAndFiftyChangesAllowOneHundredUndos) {
   App app = make_app();
   app.tmpl = with_layers({});
-  for (int i = 0; i < 150; ++i) app.update(msg::AddRect{});
+  for (int i = 0; i < 150; ++i) app.update(Message::AddRect{});
   EXPECT_EQ(app.undo.size(), 100u);
   for (int i = 0; i < 100; ++i) app.undo_last();
   EXPECT_EQ(app.tmpl.layers.size(), 50u);
@@ -45,7 +45,7 @@ TEST_F(UndoTest, OneHundredAndFiftyChangesAllowOneHundredUndos) {
 TEST_F(UndoTest, RedoGoesBackOnTopWithoutTheCapAndAChangeEmptiesIt) {
   App app = make_app();
   app.tmpl = with_layers({});
-  for (int i = 0; i < 100; ++i) app.update(msg::AddRect{});
+  for (int i = 0; i < 100; ++i) app.update(Message::AddRect{});
   app.undo_last();
   app.undo_last();
   app.dirty = false;
@@ -57,7 +57,7 @@ TEST_F(UndoTest, RedoGoesBackOnTopWithoutTheCapAndAChangeEmptiesIt) {
   app.redo_last();
   EXPECT_EQ(app.undo.size(), 100u);
   app.undo_last();
-  app.update(msg::AddText{});
+  app.update(Message::AddText{});
   EXPECT_TRUE(app.redo.empty());
   app.redo_last();  // nothing to redo
   EXPECT_EQ(app.tmpl.layers.size(), 100u);
@@ -65,9 +65,9 @@ TEST_F(UndoTest, RedoGoesBackOnTopWithoutTheCapAndAChangeEmptiesIt) {
 
 TEST_F(UndoTest, UndoKeepsOnlyAValidSelectionAndForgetsTheRun) {
   App app = with_one_text();
-  app.update(msg::AddRect{});
+  app.update(Message::AddRect{});
   EXPECT_EQ(app.selected, 1u);
-  app.update(msg::EditLayer{edit::Radius{4}});
+  app.update(Message::EditLayer{Edit::Radius{4}});
   app.undo_last();
   EXPECT_EQ(app.selected, 1u);
   EXPECT_FALSE(app.checkpoint_key);
@@ -83,18 +83,18 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
     std::size_t undo_steps;
   };
   std::vector<Message> slider, two_sliders, bounds, hex, other_layer_bounds, bad_bounds;
-  for (int v = 10; v <= 50; ++v) slider.push_back(msg::EditLayer{edit::Size{float(v)}});
+  for (int v = 10; v <= 50; ++v) slider.push_back(Message::EditLayer{Edit::Size{float(v)}});
   two_sliders = slider;
-  two_sliders.push_back(msg::EditLayer{edit::LetterSpacing{2}});
-  two_sliders.push_back(msg::EditLayer{edit::Size{70}});
-  bounds = {msg::BoundsText{0, "12.5", 'x'}, msg::BoundsText{0, "12.57", 'x'}, msg::BoundsText{0, "40", 'y'},
-            msg::BoundsText{0, "300", 'w'}};
-  other_layer_bounds = {msg::BoundsText{0, "12.5", 'x'}, msg::BoundsText{1, "3", 'x'},
-                        msg::BoundsText{0, "4", 'x'}};
-  bad_bounds = {msg::BoundsText{0, "abc", 'x'}, msg::BoundsText{0, "inf", 'x'}};
-  hex = {msg::ColorHex{"#f", ColorTarget::Main}, msg::ColorHex{"#ff0000", ColorTarget::Main},
-         msg::ColorHex{"#ff00", ColorTarget::Main}, msg::ColorHex{"#ff00ff", ColorTarget::Main},
-         msg::EditLayer{edit::Color{{1, 2, 3, 255}, ColorTarget::Main}}};
+  two_sliders.push_back(Message::EditLayer{Edit::LetterSpacing{2}});
+  two_sliders.push_back(Message::EditLayer{Edit::Size{70}});
+  bounds = {Message::BoundsText{0, "12.5", 'x'}, Message::BoundsText{0, "12.57", 'x'}, Message::BoundsText{0, "40", 'y'},
+            Message::BoundsText{0, "300", 'w'}};
+  other_layer_bounds = {Message::BoundsText{0, "12.5", 'x'}, Message::BoundsText{1, "3", 'x'},
+                        Message::BoundsText{0, "4", 'x'}};
+  bad_bounds = {Message::BoundsText{0, "abc", 'x'}, Message::BoundsText{0, "inf", 'x'}};
+  hex = {Message::ColorHex{"#f", ColorTarget::Main}, Message::ColorHex{"#ff0000", ColorTarget::Main},
+         Message::ColorHex{"#ff00", ColorTarget::Main}, Message::ColorHex{"#ff00ff", ColorTarget::Main},
+         Message::EditLayer{Edit::Color{{1, 2, 3, 255}, ColorTarget::Main}}};
   const std::vector<Case> cases = {
       {"one slider run", slider, 1},
       {"another slider in between starts a new step", two_sliders, 3},
@@ -102,7 +102,7 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
       {"another layer's bounds start a new step", other_layer_bounds, 3},
       {"text that is no number takes no step", bad_bounds, 0},
       {"a hex run, then the picker on the same colour", hex, 1},
-      {"discrete edits each", {msg::EditLayer{edit::Bold{false}}, msg::EditLayer{edit::Bold{true}}}, 2},
+      {"discrete edits each", {Message::EditLayer{Edit::Bold{false}}, Message::EditLayer{Edit::Bold{true}}}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -117,17 +117,17 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
 
 TEST_F(UndoTest, SelectingEndsARun) {
   App app = with_one_text();
-  app.update(msg::EditLayer{edit::Size{20}});
-  app.update(msg::Select{0});
-  app.update(msg::EditLayer{edit::Size{30}});
+  app.update(Message::EditLayer{Edit::Size{20}});
+  app.update(Message::Select{0});
+  app.update(Message::EditLayer{Edit::Size{30}});
   EXPECT_EQ(app.undo.size(), 2u);
 }
 
 TEST_F(UndoTest, ADragIsOneStepAndTheReleaseMovesNothing) {
   App app = with_one_text();
   const media::Box2 start = app.tmpl.layers[0].bounds;
-  for (int i = 1; i <= 20; ++i) app.update(msg::Dragged{0, {float(100 + i), 100, 800, 200}, false});
-  app.update(msg::Dragged{0, {999, 999, 5, 5}, true});
+  for (int i = 1; i <= 20; ++i) app.update(Message::Dragged{0, {float(100 + i), 100, 800, 200}, false});
+  app.update(Message::Dragged{0, {999, 999, 5, 5}, true});
   EXPECT_EQ(app.tmpl.layers[0].bounds, (media::Box2{120, 100, 800, 200}));
   EXPECT_FALSE(app.dragging);
   EXPECT_EQ(app.undo.size(), 1u);
@@ -138,22 +138,22 @@ TEST_F(UndoTest, ADragIsOneStepAndTheReleaseMovesNothing) {
 TEST_F(UndoTest, ADragStopsMovingWhenItsTemplateChangesUnderIt) {
   App app = with_one_text();
   app.tmpl.layers.push_back(text("second", "y"));
-  app.update(msg::Dragged{1, {5, 5, 10, 10}, false});
-  app.update(msg::DeleteLayer{0});
+  app.update(Message::Dragged{1, {5, 5, 10, 10}, false});
+  app.update(Message::DeleteLayer{0});
   const media::Template after_delete = app.tmpl;
-  app.update(msg::Dragged{1, {6, 6, 10, 10}, false});
-  app.update(msg::Dragged{0, {7, 7, 10, 10}, false});
+  app.update(Message::Dragged{1, {6, 6, 10, 10}, false});
+  app.update(Message::Dragged{0, {7, 7, 10, 10}, false});
   EXPECT_EQ(app.tmpl, after_delete);
-  app.update(msg::Dragged{0, {7, 7, 10, 10}, true});
-  app.update(msg::Dragged{0, {8, 8, 10, 10}, false});  // a new drag moves again
+  app.update(Message::Dragged{0, {7, 7, 10, 10}, true});
+  app.update(Message::Dragged{0, {8, 8, 10, 10}, false});  // a new drag moves again
   EXPECT_EQ(app.tmpl.layers[0].bounds, (media::Box2{8, 8, 10, 10}));
 }
 
 TEST_F(UndoTest, NonFiniteDraggedBoundsAreIgnored) {
   App app = with_one_text();
   const media::Box2 start = app.tmpl.layers[0].bounds;
-  app.update(msg::Dragged{0, {std::nanf(""), 5, 10, 10}, false});
-  app.update(msg::Dragged{0, {5, 5, std::numeric_limits<float>::infinity(), 10}, false});
+  app.update(Message::Dragged{0, {std::nanf(""), 5, 10, 10}, false});
+  app.update(Message::Dragged{0, {5, 5, std::numeric_limits<float>::infinity(), 10}, false});
   EXPECT_EQ(app.tmpl.layers[0].bounds, start);
   EXPECT_TRUE(app.undo.empty());
 }

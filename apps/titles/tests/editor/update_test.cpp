@@ -16,7 +16,7 @@ constexpr float inf = std::numeric_limits<float>::infinity();
 
 TEST_F(EditorUpdateTest, ViewChangedClampsZoomAndSnapsPanNearRest) {
   struct Case {
-    msg::ViewChanged m;
+    Message::ViewChanged m;
     float zoom;
     std::pair<float, float> pan;
   };
@@ -61,7 +61,7 @@ TEST_F(EditorUpdateTest, ZoomScalesThePanWithTheClampedZoom) {
     App app = make_app();
     app.zoom = c.zoom;
     app.pan = {10, -4};
-    app.update(msg::Zoom{c.factor});
+    app.update(Message::Zoom{c.factor});
     EXPECT_FLOAT_EQ(app.zoom, c.new_zoom);
     EXPECT_FLOAT_EQ(app.pan.first, c.pan.first);
     EXPECT_FLOAT_EQ(app.pan.second, c.pan.second);
@@ -70,41 +70,41 @@ TEST_F(EditorUpdateTest, ZoomScalesThePanWithTheClampedZoom) {
 
 TEST_F(EditorUpdateTest, FitAndTogglesAndTabs) {
   App app = make_app();
-  app.update(msg::ViewChanged{50, 60, 3});
-  app.update(msg::ZoomFit{});
+  app.update(Message::ViewChanged{50, 60, 3});
+  app.update(Message::ZoomFit{});
   EXPECT_EQ(app.zoom, 1.0f);
   EXPECT_EQ(app.pan, (std::pair{0.0f, 0.0f}));
-  app.update(msg::ToggleGrid{});
-  app.update(msg::ToggleSnap{});
-  app.update(msg::ToggleSafeArea{});
+  app.update(Message::ToggleGrid{});
+  app.update(Message::ToggleSnap{});
+  app.update(Message::ToggleSafeArea{});
   EXPECT_TRUE(app.grid);
   EXPECT_FALSE(app.snap);
   EXPECT_TRUE(app.safe_area);
-  app.update(msg::SelectTab{PanelTab::Data});
+  app.update(Message::SelectTab{PanelTab::Data});
   EXPECT_EQ(app.tab, PanelTab::Data);
-  app.update(msg::FontsLoaded{{"DejaVu Sans", "Noto Sans"}});
+  app.update(Message::FontsLoaded{{"DejaVu Sans", "Noto Sans"}});
   EXPECT_EQ(app.fonts, (std::vector<std::string>{"DejaVu Sans", "Noto Sans"}));
   EXPECT_FALSE(app.dirty) << "view messages never mark the template changed";
 }
 
 TEST_F(EditorUpdateTest, PreviewsStartOnlyWhileTheTitleIsNotTakenIn) {
   App app = make_app();
-  app.update(msg::PreviewOut{});
+  app.update(Message::PreviewOut{});
   EXPECT_EQ(app.preview_start, clock->now);
   EXPECT_TRUE(app.preview_out);
-  app.update(msg::TakeToggle{});
-  app.update(msg::TakeToggle{});  // leaving: still taken in
+  app.update(Message::TakeToggle{});
+  app.update(Message::TakeToggle{});  // leaving: still taken in
   clock->advance(10ms);
-  app.update(msg::PreviewIn{});
+  app.update(Message::PreviewIn{});
   EXPECT_FALSE(app.preview_start);
   EXPECT_FALSE(app.preview_out);
 }
 
 TEST_F(EditorUpdateTest, LanguageMenuOpensAndRenameMarksTheTemplateChanged) {
   App app = make_app();
-  app.update(msg::Language{ui::LanguageMessage::Toggle{}});
+  app.update(Message::Language{ui::LanguageMessage::Toggle{}});
   EXPECT_TRUE(app.language_menu.open);
-  app.update(msg::Rename{"News"});
+  app.update(Message::Rename{"News"});
   EXPECT_EQ(app.tmpl.name, "News");
   EXPECT_TRUE(app.dirty);
   EXPECT_TRUE(app.undo.empty()) << "a rename takes no snapshot";

@@ -93,7 +93,7 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower: third";
   write("Lower_ third/frame_00099.png", "an earlier, longer export");
-  auto sent = run_waiting(app.update(msg::ExportSequenceTo{root()}), 1);
+  auto sent = run(app.update(Message::ExportSequenceTo{root()}));
   EXPECT_TRUE(app.exporting);
   EXPECT_EQ(app.notification->text, "Exporting the animation…");
   ASSERT_EQ(sent.size(), 1u);
@@ -104,10 +104,10 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   EXPECT_EQ(files_in(root() / "Lower_ third"), 1u) << "the earlier export is left as it was";
 
   app.exporting = true;
-  app.update(msg::SequenceExported{std::string("worker stopped")});
+  app.update(Message::SequenceExported{std::string("worker stopped")});
   EXPECT_FALSE(app.exporting);
   EXPECT_EQ(app.notification->text, "worker stopped");
-  EXPECT_TRUE(run(app.update(msg::ExportSequenceTo{std::nullopt})).empty());
+  EXPECT_TRUE(run(app.update(Message::ExportSequenceTo{std::nullopt})).empty());
 }
 
 TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
@@ -115,7 +115,7 @@ TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower third";
   const fs::path chosen = write("a file", "not a folder");
-  auto sent = run_waiting(app.update(msg::ExportSequenceTo{chosen}), 1);
+  auto sent = run(app.update(Message::ExportSequenceTo{chosen}));
   ASSERT_EQ(sent.size(), 1u);
   app.update(sent[0]);
   EXPECT_FALSE(app.exporting);
@@ -126,7 +126,7 @@ TEST_F(ExportTest, AStillIsWrittenByExtensionOrRefusedWithTheEncodersText) {
   App app = make_app();
   app.tmpl = fading();
   const fs::path still = root() / "still.PNG";
-  app.update(msg::ExportPngTo{still});
+  app.update(Message::ExportPngTo{still});
   EXPECT_EQ(app.notification->text, "Saved to " + still.string());
   const auto frame = read_png(still);
   ASSERT_TRUE(frame);
@@ -135,7 +135,7 @@ TEST_F(ExportTest, AStillIsWrittenByExtensionOrRefusedWithTheEncodersText) {
                                                  .now_ms = clock->wall_ms}));
 
   const fs::path bitmap = root() / "still.bmp";
-  app.update(msg::ExportPngTo{bitmap});
+  app.update(Message::ExportPngTo{bitmap});
   EXPECT_EQ(app.notification->text, "no encoder writes 8-bit RGBA images as '.bmp'");
   EXPECT_FALSE(fs::exists(bitmap));
 }

@@ -24,7 +24,7 @@ class LayerEditingTest : public TitlesTest {
     App app = make_app();
     app.tmpl = with_layers(std::move(layers));
     app.sync_values();
-    app.update(msg::Select{selected});
+    app.update(Message::Select{selected});
     return app;
   }
   static media::Layer rect_layer(media::Box2 bounds = {10, 20, 30, 40}) {
@@ -42,7 +42,7 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   App app = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
   app.on_air = true;
   app.tab = PanelTab::Playout;
-  app.update(msg::AddClock{});
+  app.update(Message::AddClock{});
   const media::Layer& clock = app.tmpl.layers.back();
   EXPECT_EQ(clock.name, "Clock 4");
   const auto& c = std::get<Clock>(clock.kind);
@@ -56,7 +56,7 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   EXPECT_TRUE(app.values.contains("Clock 4"));
 
   App second = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
-  second.update(msg::AddText{});
+  second.update(Message::AddText{});
   const media::Layer& t = second.tmpl.layers.back();
   EXPECT_EQ(t.name, "Text 4");
   const auto& text_kind = std::get<Text>(t.kind);
@@ -71,8 +71,8 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   EXPECT_EQ(text_kind.style.shadow_color, (media::Rgba{0, 0, 0, 170}));
 
   App empty = with({}, std::nullopt);
-  empty.update(msg::AddRect{});
-  empty.update(msg::AddTicker{});
+  empty.update(Message::AddRect{});
+  empty.update(Message::AddTicker{});
   const auto& r = std::get<Rect>(empty.tmpl.layers[0].kind);
   EXPECT_EQ(empty.tmpl.layers[0].name, "Shape 1");
   EXPECT_EQ(r.color, (media::Rgba{16, 20, 32, 220}));
@@ -86,28 +86,28 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
 
 TEST_F(LayerEditingTest, ImagePickedReplacesASelectedImageElseAdds) {
   App app = with({rect_layer()});
-  app.update(msg::ImagePicked{std::filesystem::path("/pictures/logo.png")});
+  app.update(Message::ImagePicked{std::filesystem::path("/pictures/logo.png")});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(app.tmpl.layers[1].name, "logo");
   EXPECT_EQ(app.tmpl.layers[1].bounds, (media::Box2{1600, 40, 280, 160}));
-  app.update(msg::ImagePicked{std::filesystem::path("/pictures/other.png")});
+  app.update(Message::ImagePicked{std::filesystem::path("/pictures/other.png")});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(std::get<Image>(app.tmpl.layers[1].kind).path, "/pictures/other.png");
   EXPECT_EQ(app.undo.size(), 2u);
-  app.update(msg::ImagePicked{std::nullopt});
+  app.update(Message::ImagePicked{std::nullopt});
   EXPECT_EQ(app.undo.size(), 2u);
 }
 
 TEST_F(LayerEditingTest, RaiseAndLowerAtTheEndsTakeNoSnapshot) {
   App app = with({rect_layer(), text("a", "A")});
-  app.update(msg::RaiseLayer{1});
-  app.update(msg::LowerLayer{0});
-  app.update(msg::LowerLayer{7});
+  app.update(Message::RaiseLayer{1});
+  app.update(Message::LowerLayer{0});
+  app.update(Message::LowerLayer{7});
   EXPECT_TRUE(app.undo.empty());
-  app.update(msg::RaiseLayer{0});
+  app.update(Message::RaiseLayer{0});
   EXPECT_EQ(app.tmpl.layers[1].name, "Box");
   EXPECT_EQ(app.selected, 1u);
-  app.update(msg::LowerLayer{1});
+  app.update(Message::LowerLayer{1});
   EXPECT_EQ(app.tmpl.layers[0].name, "Box");
   EXPECT_EQ(app.selected, 0u);
   EXPECT_EQ(app.undo.size(), 2u);
@@ -116,14 +116,14 @@ TEST_F(LayerEditingTest, RaiseAndLowerAtTheEndsTakeNoSnapshot) {
 TEST_F(LayerEditingTest, SelectSwitchesToTheLayerTabOnlyOffAir) {
   App app = with({rect_layer()}, std::nullopt);
   app.tab = PanelTab::Data;
-  app.update(msg::Select{std::nullopt});
+  app.update(Message::Select{std::nullopt});
   EXPECT_EQ(app.tab, PanelTab::Data);
   app.on_air = true;
-  app.update(msg::Select{0});
+  app.update(Message::Select{0});
   EXPECT_EQ(app.tab, PanelTab::Data);
   EXPECT_EQ(app.hex_texts.at(ColorTarget::Main), "#c86432");
   app.on_air = false;
-  app.update(msg::Select{0});
+  app.update(Message::Select{0});
   EXPECT_EQ(app.tab, PanelTab::Layer);
   EXPECT_TRUE(app.undo.empty());
 }
@@ -142,7 +142,7 @@ TEST_F(LayerEditingTest, BoundsTextReadsDecimalNumbersOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     App app = with({rect_layer()});
-    app.update(msg::BoundsText{0, c.text, c.letter});
+    app.update(Message::BoundsText{0, c.text, c.letter});
     const media::Box2& b = app.tmpl.layers[0].bounds;
     const float got = c.letter == 'x' ? b.x : c.letter == 'y' ? b.y : c.letter == 'w' ? b.w : b.h;
     const float before = c.letter == 'x' ? 10 : c.letter == 'y' ? 20 : c.letter == 'w' ? 30 : 40;
@@ -166,7 +166,7 @@ TEST_F(LayerEditingTest, AlignAlwaysSnapshotsAndRoundsHalvesAwayFromZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.to) << " from " << c.start.x);
     App app = with({rect_layer(c.start)});
-    app.update(msg::Align{c.to});
+    app.update(Message::Align{c.to});
     EXPECT_EQ(app.tmpl.layers[0].bounds, c.expected);
     EXPECT_EQ(app.undo.size(), 1u);
   }
@@ -196,10 +196,10 @@ TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = with({rect_layer()});
-    if (c.gradient) app.update(msg::EditLayer{edit::Gradient{true}});
+    if (c.gradient) app.update(Message::EditLayer{Edit::Gradient{true}});
     const auto before = edit::color(app.tmpl.layers[0], c.target);
     const std::size_t snapshots = app.undo.size();
-    app.update(msg::ColorHex{c.typed, c.target});
+    app.update(Message::ColorHex{c.typed, c.target});
     EXPECT_EQ(app.hex_texts.at(c.target), c.typed);
     EXPECT_EQ(edit::color(app.tmpl.layers[0], c.target), c.colour ? c.colour : before);
     EXPECT_EQ(app.undo.size(), snapshots + (c.colour ? 1 : 0));
@@ -208,84 +208,84 @@ TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
 
 TEST_F(LayerEditingTest, ResetHexWritesLowerCaseForTheTargetsTheLayerHas) {
   App app = with({rect_layer(), text("a", "A"), rect_layer()});
-  app.update(msg::ColorHex{"FF8000", ColorTarget::Main});
-  app.update(msg::Select{0});
+  app.update(Message::ColorHex{"FF8000", ColorTarget::Main});
+  app.update(Message::Select{0});
   EXPECT_EQ(app.hex_texts, (std::map<ColorTarget, std::string>{{ColorTarget::Main, "#ff8000"},
                                                                {ColorTarget::Border, "#000000"}}));
-  app.update(msg::EditLayer{edit::Gradient{true}});
+  app.update(Message::EditLayer{Edit::Gradient{true}});
   EXPECT_EQ(app.hex_texts.at(ColorTarget::Gradient), "#552a00");
-  app.update(msg::Select{1});
+  app.update(Message::Select{1});
   EXPECT_EQ(app.hex_texts.size(), 3u);  // main, outline, shadow
-  app.update(msg::ImagePicked{std::filesystem::path("/p/a.png")});
+  app.update(Message::ImagePicked{std::filesystem::path("/p/a.png")});
   EXPECT_TRUE(app.hex_texts.empty());
 }
 
 TEST_F(LayerEditingTest, EditsFollowTheTable) {
   App app = with({rect_layer()});
-  app.update(msg::EditLayer{edit::Gradient{true}});
-  app.update(msg::EditLayer{edit::GradientAngle{33}});
-  app.update(msg::EditLayer{edit::Gradient{true}});  // a fresh gradient again
+  app.update(Message::EditLayer{Edit::Gradient{true}});
+  app.update(Message::EditLayer{Edit::GradientAngle{33}});
+  app.update(Message::EditLayer{Edit::Gradient{true}});  // a fresh gradient again
   auto& r = std::get<Rect>(app.tmpl.layers[0].kind);
   EXPECT_EQ(r.gradient, (media::Gradient{{66, 33, 16, 128}, 90}));
-  app.update(msg::EditLayer{edit::Size{99}});  // not a rectangle's: no change
-  app.update(msg::EditLayer{edit::Gradient{false}});
+  app.update(Message::EditLayer{Edit::Size{99}});  // not a rectangle's: no change
+  app.update(Message::EditLayer{Edit::Gradient{false}});
   EXPECT_FALSE(std::get<Rect>(app.tmpl.layers[0].kind).gradient);
 
   App clock = with({clock_face("c")});
-  clock.update(msg::EditLayer{edit::ClockFormat{"HH"}});
-  clock.update(msg::EditLayer{edit::ClockMode{media::ClockMode::CountUp}});
+  clock.update(Message::EditLayer{Edit::ClockFormat{"HH"}});
+  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::CountUp}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "MM:SS");
-  clock.update(msg::EditLayer{edit::ClockMode{media::ClockMode::TimeOfDay}});
+  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::TimeOfDay}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "HH:MM:SS");
-  clock.update(msg::EditLayer{edit::ClockDuration{std::nanf("")}});
+  clock.update(Message::EditLayer{Edit::ClockDuration{std::nanf("")}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).duration, 0);
-  clock.update(msg::EditLayer{edit::AnimDelay{true, -2}});
-  clock.update(msg::EditLayer{edit::AnimDuration{false, std::nanf("")}});
+  clock.update(Message::EditLayer{Edit::AnimDelay{true, -2}});
+  clock.update(Message::EditLayer{Edit::AnimDuration{false, std::nanf("")}});
   EXPECT_EQ(clock.tmpl.layers[0].anim_out.delay, 0);
   EXPECT_EQ(clock.tmpl.layers[0].anim_in.duration, 0);
 
   App none = with({rect_layer()}, std::nullopt);
-  none.update(msg::EditLayer{edit::Name{"x"}});
+  none.update(Message::EditLayer{Edit::Name{"x"}});
   EXPECT_TRUE(none.undo.empty());
 }
 
 TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
   using media::Align;
-  const Edit all[] = {edit::Name{"n"},
-                      edit::Field{"f"},
-                      edit::Text{"t"},
-                      edit::Size{9},
-                      edit::Bold{false},
-                      edit::Shadow{true},
-                      edit::Align{Align::End},
-                      edit::Font{"Serif"},
-                      edit::Italic{true},
-                      edit::Uppercase{true},
-                      edit::Wrap{true},
-                      edit::Valign{Align::End},
-                      edit::LetterSpacing{2},
-                      edit::LineHeight{2},
-                      edit::Outline{2},
-                      edit::ShadowX{2},
-                      edit::ShadowY{2},
-                      edit::ShadowBlur{2},
-                      edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
-                      edit::Radius{2},
-                      edit::Ellipse{true},
-                      edit::Gradient{true},
-                      edit::GradientAngle{2},
-                      edit::Border{2},
-                      edit::Opacity{0.5f},
-                      edit::Speed{2},
-                      edit::Separator{"|"},
-                      edit::Direction{media::TickerDirection::Right},
-                      edit::ClockMode{media::ClockMode::CountdownTo},
-                      edit::ClockFormat{"SS"},
-                      edit::ClockDuration{2},
-                      edit::ClockTarget{"21:00"},
-                      edit::AnimKind{media::AnimKind::Scale, true},
-                      edit::AnimDuration{true, 2},
-                      edit::AnimDelay{false, 2}};
+  const Edit all[] = {Edit::Name{"n"},
+                      Edit::Field{"f"},
+                      Edit::Text{"t"},
+                      Edit::Size{9},
+                      Edit::Bold{false},
+                      Edit::Shadow{true},
+                      Edit::Align{Align::End},
+                      Edit::Font{"Serif"},
+                      Edit::Italic{true},
+                      Edit::Uppercase{true},
+                      Edit::Wrap{true},
+                      Edit::Valign{Align::End},
+                      Edit::LetterSpacing{2},
+                      Edit::LineHeight{2},
+                      Edit::Outline{2},
+                      Edit::ShadowX{2},
+                      Edit::ShadowY{2},
+                      Edit::ShadowBlur{2},
+                      Edit::Color{{1, 2, 3, 4}, ColorTarget::Main},
+                      Edit::Radius{2},
+                      Edit::Ellipse{true},
+                      Edit::Gradient{true},
+                      Edit::GradientAngle{2},
+                      Edit::Border{2},
+                      Edit::Opacity{0.5f},
+                      Edit::Speed{2},
+                      Edit::Separator{"|"},
+                      Edit::Direction{media::TickerDirection::Right},
+                      Edit::ClockMode{media::ClockMode::CountdownTo},
+                      Edit::ClockFormat{"SS"},
+                      Edit::ClockDuration{2},
+                      Edit::ClockTarget{"21:00"},
+                      Edit::AnimKind{media::AnimKind::Scale, true},
+                      Edit::AnimDuration{true, 2},
+                      Edit::AnimDelay{false, 2}};
   const std::set<std::size_t> continuous = {0,  1,  2,  3,  12, 13, 14, 15, 16, 17, 18,
                                             19, 22, 23, 24, 25, 26, 29, 30, 31, 33, 34};
   media::Layer image = rect_layer();
@@ -297,11 +297,11 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
     bool changed_any = false;
     for (const media::Layer& layer : {text("a", "A"), rect_layer(), image, ticker_layer, clock_face("c")}) {
       App app = with({layer});
-      if (kind == 22) app.update(msg::EditLayer{edit::Gradient{true}});
+      if (kind == 22) app.update(Message::EditLayer{Edit::Gradient{true}});
       const std::size_t before = app.undo.size();
       const media::Layer start = app.tmpl.layers[0];
-      app.update(msg::EditLayer{all[kind]});
-      app.update(msg::EditLayer{all[kind]});
+      app.update(Message::EditLayer{all[kind]});
+      app.update(Message::EditLayer{all[kind]});
       EXPECT_EQ(app.undo.size() - before, continuous.contains(kind) ? 1u : 2u);
       changed_any = changed_any || !(app.tmpl.layers[0] == start);
     }
@@ -311,13 +311,13 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
 
 TEST_F(LayerEditingTest, EditingTextCarriesAnUntouchedFieldValueAlong) {
   App app = with({text("headline", "Anna")});
-  app.update(msg::EditLayer{edit::Text{"Anna B"}});
+  app.update(Message::EditLayer{Edit::Text{"Anna B"}});
   EXPECT_EQ(app.values.at("headline"), "Anna B");
   app.values["headline"] = "On air text";  // changed in the playout panel
-  app.update(msg::EditLayer{edit::Text{"Anna C"}});
+  app.update(Message::EditLayer{Edit::Text{"Anna C"}});
   EXPECT_EQ(app.values.at("headline"), "On air text");
   EXPECT_EQ(std::get<Text>(app.tmpl.layers[0].kind).text, "Anna C");
-  app.update(msg::EditLayer{edit::Field{"renamed"}});
+  app.update(Message::EditLayer{Edit::Field{"renamed"}});
   EXPECT_TRUE(app.values.contains("renamed"));
   EXPECT_FALSE(app.values.contains("headline"));
 }
@@ -345,11 +345,11 @@ TEST_F(LayerEditingTest, PasteTakesALayerTextElseTheInternalCopy) {
     SCOPED_TRACE(c.name);
     App app = with({rect_layer()});
     if (c.copied) {
-      const auto task = app.update(msg::Copy{});
+      const auto task = app.update(Message::Copy{});
       EXPECT_FALSE(task.ops.empty());
       EXPECT_EQ(app.notification->text, "Copied");
     }
-    app.update(msg::PasteText{c.clipboard});
+    app.update(Message::PasteText{c.clipboard});
     if (!c.pasted) {
       EXPECT_EQ(app.tmpl.layers.size(), 1u);
       continue;
@@ -363,7 +363,7 @@ TEST_F(LayerEditingTest, PasteTakesALayerTextElseTheInternalCopy) {
 
 TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
   App app = with({text("headline", "Anna")});
-  app.update(msg::Duplicate{});
+  app.update(Message::Duplicate{});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(app.tmpl.layers[1].name, "Text copy");
   EXPECT_EQ(std::get<Text>(app.tmpl.layers[1].kind).field, "headline");
@@ -374,20 +374,20 @@ TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
 // every way of adding one is refused with a message, and what is saved opens again.
 TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensOnceSaved) {
   App app = with(std::vector<media::Layer>(media::max_template_layers - 1, rect_layer()));
-  app.update(msg::AddRect{});
+  app.update(Message::AddRect{});
   ASSERT_EQ(app.tmpl.layers.size(), media::max_template_layers) << "the last free place is taken";
-  app.update(msg::Select{0});
-  app.update(msg::Copy{});
+  app.update(Message::Select{0});
+  app.update(Message::Copy{});
   const std::size_t undo_steps = app.undo.size();
   const std::vector<std::pair<const char*, Message>> additions = {
-      {"text", msg::AddText{}},
-      {"shape", msg::AddRect{}},
-      {"ticker", msg::AddTicker{}},
-      {"clock", msg::AddClock{}},
-      {"picture", msg::ImagePicked{std::filesystem::path("/pictures/logo.png")}},
-      {"duplicate", msg::Duplicate{}},
-      {"paste of a layer's text", msg::PasteText{media::layer_to_text(rect_layer()).value()}},
-      {"paste of the internal copy", msg::PasteText{std::nullopt}},
+      {"text", Message::AddText{}},
+      {"shape", Message::AddRect{}},
+      {"ticker", Message::AddTicker{}},
+      {"clock", Message::AddClock{}},
+      {"picture", Message::ImagePicked{std::filesystem::path("/pictures/logo.png")}},
+      {"duplicate", Message::Duplicate{}},
+      {"paste of a layer's text", Message::PasteText{media::layer_to_text(rect_layer()).value()}},
+      {"paste of the internal copy", Message::PasteText{std::nullopt}},
   };
   for (const auto& [name, message] : additions) {
     SCOPED_TRACE(name);
@@ -400,18 +400,18 @@ TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensO
   }
 
   const std::filesystem::path file = root() / "full.zvtitle";
-  app.update(msg::SaveTo{file});
+  app.update(Message::SaveTo{file});
   EXPECT_EQ(app.notification->text, "Saved to " + file.string());
-  app.update(msg::OpenPath{file});
+  app.update(Message::OpenPath{file});
   EXPECT_EQ(app.tmpl.layers.size(), media::max_template_layers);
   EXPECT_EQ(app.undo.size(), undo_steps + 1) << "opened, not refused";
 }
 
 TEST_F(LayerEditingTest, DeleteAndVisibilitySnapshotAndClearTheSelection) {
   App app = with({rect_layer(), text("headline", "Anna")}, 1);
-  app.update(msg::ToggleVisible{0});
+  app.update(Message::ToggleVisible{0});
   EXPECT_FALSE(app.tmpl.layers[0].visible);
-  app.update(msg::DeleteLayer{1});
+  app.update(Message::DeleteLayer{1});
   EXPECT_FALSE(app.selected);
   EXPECT_FALSE(app.values.contains("headline"));
   EXPECT_EQ(app.undo.size(), 2u);

@@ -80,12 +80,11 @@ TEST_F(LibraryScanTest, TwoQuickRefreshesShowTheLaterResult) {
   App app = make_app();
   app.settings.library = root() / "lib";
   save_template(root() / "lib" / "first.zvtitle", "first");
-  auto first = app.update(msg::RefreshLibrary{});
+  // The work of a task starts when the task is run, so each scan runs before the next change.
+  auto from_first = run(app.update(Message::RefreshLibrary{}));
   EXPECT_TRUE(app.library_loading);
   save_template(root() / "lib" / "second.zvtitle", "second");
-  auto second = app.update(msg::RefreshLibrary{});
-  auto from_first = run_waiting(std::move(first), 1);
-  auto from_second = run_waiting(std::move(second), 1);
+  auto from_second = run(app.update(Message::RefreshLibrary{}));
   ASSERT_EQ(from_first.size(), 1u);
   ASSERT_EQ(from_second.size(), 1u);
   app.update(std::move(from_first[0]));
@@ -105,11 +104,11 @@ TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {
     return ui::file_dialog::Paths{root() / "shows"};
   });
   App app = make_app();
-  auto chosen = run(app.update(msg::ChooseLibraryFolder{}));
+  auto chosen = run(app.update(Message::ChooseLibraryFolder{}));
   EXPECT_EQ(asked_at, root() / "Documents" / "zelvan Titles");
   ASSERT_EQ(chosen.size(), 1u);
   save_template(root() / "shows" / "Show.zvtitle", "Show");
-  auto scanned = run_waiting(app.update(std::move(chosen[0])), 1);
+  auto scanned = run(app.update(std::move(chosen[0])));
   EXPECT_TRUE(app.library_loading);
   const auto file = config_dir() / "zelvan" / "titles.json";
   std::ifstream in(file, std::ios::binary);
@@ -124,15 +123,15 @@ TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {
   // A save that fails is told, and the folder is still used.
   fs::remove(file);
   fs::create_directories(file);  // a folder where the file should be
-  run_waiting(app.update(msg::LibraryFolderChosen{root() / "other"}), 1);
+  run(app.update(Message::LibraryFolderChosen{root() / "other"}));
   ASSERT_TRUE(app.notification);
   EXPECT_FALSE(app.notification->text.empty());
   EXPECT_EQ(app.settings.library, root() / "other");
 
   app.notification.reset();
-  run_waiting(app.update(msg::LibraryFolderChosen{fs::path("/tmp/\xff")}), 1);
+  run(app.update(Message::LibraryFolderChosen{fs::path("/tmp/\xff")}));
   ASSERT_TRUE(app.notification) << "a folder name that is not UTF-8 cannot be stored";
-  EXPECT_TRUE(run(app.update(msg::LibraryFolderChosen{std::nullopt})).empty());
+  EXPECT_TRUE(run(app.update(Message::LibraryFolderChosen{std::nullopt})).empty());
 }
 
 }  // namespace

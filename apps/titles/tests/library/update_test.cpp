@@ -10,17 +10,17 @@ class LibraryUpdateTest : public TitlesTest {};
 
 TEST_F(LibraryUpdateTest, ShowingTheLibraryScansOnlyAnEmptyList) {
   App app = make_app();
-  auto sent = run(app.update(msg::ShowLibrary{true}));
+  auto sent = run(app.update(Message::ShowLibrary{true}));
   EXPECT_TRUE(app.library_shown);
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_TRUE(std::holds_alternative<msg::RefreshLibrary>(sent[0]));
+  EXPECT_TRUE(sent[0].is<Message::RefreshLibrary>());
 
   std::vector<library::Entry> entries = {
       {"/lib/A.zvtitle", "A", std::vector<std::uint8_t>(240 * 135 * 4, 7)},
       {"/lib/broken.zvtitle", "broken", std::nullopt},
   };
   app.library_loading = true;
-  app.update(msg::LibraryScanned{entries});
+  app.update(Message::LibraryScanned{entries});
   EXPECT_FALSE(app.library_loading);
   ASSERT_EQ(app.library_items.size(), 2u);
   EXPECT_EQ(app.library_items[0].name, "A");
@@ -28,8 +28,8 @@ TEST_F(LibraryUpdateTest, ShowingTheLibraryScansOnlyAnEmptyList) {
   EXPECT_EQ(app.library_items[0].thumbnail->picture().width, 240u);
   EXPECT_FALSE(app.library_items[1].thumbnail);
 
-  app.update(msg::ShowLibrary{false});
-  EXPECT_TRUE(run(app.update(msg::ShowLibrary{true})).empty());
+  app.update(Message::ShowLibrary{false});
+  EXPECT_TRUE(run(app.update(Message::ShowLibrary{true})).empty());
   EXPECT_TRUE(app.library_shown);
 }
 

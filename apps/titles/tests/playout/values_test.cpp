@@ -43,7 +43,7 @@ TEST_F(ValuesTest, StepValueReadsAWholeNumberAndWrapsAtTheEnds) {
   for (const Case& c : cases) {
     app.values.erase("n");
     if (c.before) app.values["n"] = *c.before;
-    app.update(msg::StepValue{"n", c.step});
+    app.update(Message::StepValue{"n", c.step});
     EXPECT_EQ(app.values.at("n"), c.after) << c.before.value_or("(none)") << " " << c.step;
   }
 }
@@ -52,11 +52,11 @@ TEST_F(ValuesTest, TypedValuesAndPickedImagesAreStoredAsTheyCome) {
   App app = make_app();
   app.tmpl = with_layers({text("name", "First")});
   app.sync_values();
-  app.update(msg::SetValue{"stray", "kept until the next sync"});
+  app.update(Message::SetValue{"stray", "kept until the next sync"});
   EXPECT_EQ(app.values.at("stray"), "kept until the next sync");
-  app.update(msg::ImageValuePicked{"name", std::filesystem::path("/pics/caf\xE9.png")});
+  app.update(Message::ImageValuePicked{"name", std::filesystem::path("/pics/caf\xE9.png")});
   EXPECT_EQ(app.values.at("name"), "/pics/caf\uFFFD.png") << "bytes that are not UTF-8 shown as U+FFFD";
-  app.update(msg::ImageValuePicked{"name", std::nullopt});
+  app.update(Message::ImageValuePicked{"name", std::nullopt});
   EXPECT_EQ(app.values.at("name"), "/pics/caf\uFFFD.png");
 }
 
@@ -64,7 +64,7 @@ TEST_F(ValuesTest, ClockCommandsFollowTheWallClock) {
   App app = make_app();
   const std::int64_t t0 = clock->wall_ms;
   const auto state = [&] { return media::ClockState::parse(app.values.at("c")); };
-  const auto command = [&](auto c) { app.update(msg::ClockControl{"c", ClockCommand{c}}); };
+  const auto command = [&](auto c) { app.update(Message::ClockControl{"c", ClockCommand{c}}); };
 
   command(ClockCommand::Start{});
   clock->advance(5s);
@@ -96,7 +96,7 @@ TEST_F(ValuesTest, ClockCommandsFollowTheWallClock) {
 
 TEST_F(ValuesTest, CopyTextNotifiesAndWritesTheClipboard) {
   App app = make_app();
-  const Task task = app.update(msg::CopyText{"http://127.0.0.1:8089/api/title/current"});
+  const Task task = app.update(Message::CopyText{"http://127.0.0.1:8089/api/title/current"});
   EXPECT_FALSE(task.empty());
   ASSERT_TRUE(app.notification);
   EXPECT_EQ(app.notification->text, "Copied");

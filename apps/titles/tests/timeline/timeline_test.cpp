@@ -41,13 +41,13 @@ TEST_F(TimelineTest, FollowsTheTakeThenThePreviewElseRests) {
   EXPECT_FALSE(t.out_elapsed);
   EXPECT_EQ(t.now_ms, clock->wall_ms);
 
-  app.update(msg::PreviewOut{});
+  app.update(Message::PreviewOut{});
   clock->advance(300ms);
   t = app.timeline();
   EXPECT_NEAR(*t.in_elapsed, 2.0, 1e-6) << "1 s hold + 0.7 s entry + 0.3 s";
   EXPECT_NEAR(*t.out_elapsed, 0.3, 1e-6);
 
-  app.update(msg::PreviewIn{});
+  app.update(Message::PreviewIn{});
   clock->advance(200ms);
   t = app.timeline();
   EXPECT_NEAR(*t.in_elapsed, 0.2, 1e-6);
@@ -72,14 +72,14 @@ TEST_F(TimelineTest, FollowsTheTakeThenThePreviewElseRests) {
 TEST_F(TimelineTest, ExitPreviewWithoutVisibleLayersStartsAfterTheHold) {
   App app = make_app();
   app.tmpl = with_layers({});
-  app.update(msg::PreviewOut{});
+  app.update(Message::PreviewOut{});
   clock->advance(250ms);
   EXPECT_NEAR(*app.timeline().in_elapsed, 1.25, 1e-9);
 }
 
 TEST_F(TimelineTest, LongTakesKeepMillisecondSteps) {
   App app = make_app();
-  app.update(msg::TakeToggle{});
+  app.update(Message::TakeToggle{});
   clock->advance(std::chrono::hours(48) + 1ms);
   EXPECT_NEAR(*app.timeline().in_elapsed, 172800.001, 1e-6);
 }

@@ -25,7 +25,7 @@ class RightPanelTest : public TitlesTest {
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
       auto m = inspect::press(panel, data::row_text(i, data::Rows{{"r" + std::to_string(i)}}[0]));
-      if (m && std::get<msg::DataRow>(*m).row == i) ++found;
+      if (m && std::get<Message::DataRow>(m->value).row == i) ++found;
     }
     return found;
   }
@@ -43,7 +43,7 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
     panel = app.right_panel();
     auto take = inspect::press(panel, "Take off air");
     ASSERT_TRUE(take);
-    EXPECT_TRUE(std::holds_alternative<msg::TakeToggle>(*take));
+    EXPECT_TRUE(take->is<Message::TakeToggle>());
     const auto texts = inspect::texts(panel.node());
     ASSERT_GE(texts.size(), 2u);
     EXPECT_EQ(texts[1], "● On air") << "the badge is the panel's second line";
@@ -51,7 +51,7 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
          {std::pair{"Layer", PanelTab::Layer}, {"Play out", PanelTab::Playout}, {"Data", PanelTab::Data}}) {
       auto select = inspect::press(panel, name);
       ASSERT_TRUE(select) << name;
-      EXPECT_EQ(std::get<msg::SelectTab>(*select).tab, own);
+      EXPECT_EQ(std::get<Message::SelectTab>(select->value).tab, own);
     }
   }
 }
@@ -60,7 +60,7 @@ TEST_F(RightPanelTest, WithoutASourceOnlyTheWaysToChooseOne) {
   App app = data_app();
   auto panel = app.right_panel();
   EXPECT_TRUE(inspect::press(panel, "Open CSV/JSON file…"));
-  EXPECT_TRUE(std::holds_alternative<msg::DataConnect>(*inspect::press(panel, "Connect")));
+  EXPECT_TRUE(inspect::press(panel, "Connect")->is<Message::DataConnect>());
   const auto* field = first_of<ui::detail::TextInputNode>(panel.node(), ui::detail::Kind::TextInput);
   ASSERT_TRUE(field);
   EXPECT_EQ(field->placeholder, "https://…/data.json");
@@ -82,9 +82,9 @@ TEST_F(RightPanelTest, DataTabShowsSourceMappingNavigatorAndRows) {
   EXPECT_TRUE(inspect::find_text(panel.node(), "people.csv"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Row 0 of 0"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Fields filled: no matching columns"));
-  EXPECT_TRUE(std::holds_alternative<msg::DataClear>(*inspect::press(panel, "✕")));
-  EXPECT_EQ(std::get<msg::DataStep>(*inspect::press(panel, "◀ Previous")).step, -1);
-  EXPECT_EQ(std::get<msg::DataStep>(*inspect::press(panel, "Next ▶")).step, 1);
+  EXPECT_TRUE(inspect::press(panel, "✕")->is<Message::DataClear>());
+  EXPECT_EQ(std::get<Message::DataStep>(inspect::press(panel, "◀ Previous")->value).step, -1);
+  EXPECT_EQ(std::get<Message::DataStep>(inspect::press(panel, "Next ▶")->value).step, 1);
 
   app.data.table = Table{{" role", "Name"}, {}};
   for (int i = 0; i < 1200; ++i) app.data.table.rows.push_back({"r" + std::to_string(i)});

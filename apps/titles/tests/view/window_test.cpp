@@ -20,7 +20,7 @@ TEST_F(WindowTest, ZoomLabelIsTheRoundedPercentage) {
       {0.8f, "80%"}, {1.25f, "125%"}, {1.0f, "100%"}, {0.3333f, "33%"}, {8, "800%"}, {0.255f, "26%"}};
   for (const auto& [zoom, text] : cases) EXPECT_EQ(editor::zoom_text(zoom), text);
   App app = make_app();
-  app.update(msg::Zoom{0.8f});
+  app.update(Message::Zoom{0.8f});
   EXPECT_TRUE(ui::inspect::find_text(app.view().node(), "80%"));
 }
 
@@ -40,7 +40,7 @@ TEST_F(WindowTest, AlignAndDuplicateNeedASelection) {
   for (std::uint8_t i = 0; i < 6; ++i) {
     auto sent = ui::inspect::press(view, glyphs[i]);
     ASSERT_TRUE(sent) << glyphs[i];
-    EXPECT_EQ(std::get<msg::Align>(*sent).to, i);
+    EXPECT_EQ(std::get<Message::Align>(sent->value).to, i);
   }
   EXPECT_TRUE(ui::inspect::press(view, "Duplicate"));
 }
@@ -62,17 +62,17 @@ TEST_F(WindowTest, LayersAreListedTopmostFirstAndInnerButtonsSendTheirOwnMessage
 
   auto row = ui::inspect::press(view, "Middle");
   ASSERT_TRUE(row);
-  EXPECT_EQ(std::get<msg::Select>(*row).layer, 1u);
+  EXPECT_EQ(std::get<Message::Select>(row->value).layer, 1u);
   const auto* middle = button_with(view.node(), "Middle");
   ASSERT_TRUE(middle);
   auto inner = [&](std::string_view glyph) {
     const auto* b = button_with(*middle, glyph);
     return b ? std::optional(ui::detail::take<Message>(ui::AnyMessage(b->on_press))) : std::nullopt;
   };
-  EXPECT_EQ(std::get<msg::ToggleVisible>(*inner("–")).layer, 1u) << "hidden shows the dash";
-  EXPECT_EQ(std::get<msg::RaiseLayer>(*inner("↑")).layer, 1u);
-  EXPECT_EQ(std::get<msg::LowerLayer>(*inner("↓")).layer, 1u);
-  EXPECT_EQ(std::get<msg::DeleteLayer>(*inner("✕")).layer, 1u);
+  EXPECT_EQ(std::get<Message::ToggleVisible>(inner("–")->value).layer, 1u) << "hidden shows the dash";
+  EXPECT_EQ(std::get<Message::RaiseLayer>(inner("↑")->value).layer, 1u);
+  EXPECT_EQ(std::get<Message::LowerLayer>(inner("↓")->value).layer, 1u);
+  EXPECT_EQ(std::get<Message::DeleteLayer>(inner("✕")->value).layer, 1u);
   EXPECT_TRUE(shows_text(*middle, "T"));
   EXPECT_TRUE(shows_text(*button_with(view.node(), "Top"), "◷"));
   EXPECT_TRUE(shows_text(*button_with(view.node(), "Top"), "👁"));
@@ -106,7 +106,7 @@ TEST_F(WindowTest, LibraryBodyShowsLoadingEmptyAndBrokenEntries) {
   EXPECT_TRUE(ui::inspect::find_text(app.view().node(), i18n::t("titles.library_empty")));
   EXPECT_TRUE(ui::inspect::find_text(app.view().node(), (root() / "Documents" / "zelvan Titles").string()));
 
-  app.update(msg::LibraryScanned{{{"/lib/good.zvtitle", "good", std::vector<std::uint8_t>(240 * 135 * 4, 9)},
+  app.update(Message::LibraryScanned{{{"/lib/good.zvtitle", "good", std::vector<std::uint8_t>(240 * 135 * 4, 9)},
                                   {"/lib/bad.zvtitle", "bad", std::nullopt}}});
   app.library_loading = true;  // a rescan keeps showing the list
   app.path = "/lib/./bad.zvtitle";
@@ -117,7 +117,7 @@ TEST_F(WindowTest, LibraryBodyShowsLoadingEmptyAndBrokenEntries) {
   EXPECT_TRUE(shows_text(*bad, "Cannot be opened"));
   auto opened = ui::inspect::press(view, "bad");
   ASSERT_TRUE(opened);
-  EXPECT_EQ(std::get<msg::OpenPath>(*opened).file, "/lib/bad.zvtitle");
+  EXPECT_EQ(std::get<Message::OpenPath>(opened->value).file, "/lib/bad.zvtitle");
   EXPECT_TRUE(first_of<ui::detail::ImageNode>(*button_with(view.node(), "good"), Kind::Image));
 }
 

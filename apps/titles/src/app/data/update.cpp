@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "data/load.hpp"
 #include "dialogs.hpp"
 #include "zelvan/base/text.hpp"
@@ -34,11 +34,11 @@ Task App::data_load(bool keep_row) {
   if (!data.source) return {};
   data.loading = true;
   data.polled_at = clocks.monotonic();
-  return as_task(background([source = *data.source] { return data::load(source); }),
-                 [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
-                   if (!outcome) return msg::DataLoaded{std::string(worker_stopped), keep_row};
-                   return msg::DataLoaded{std::move(outcome).value(), keep_row};
-                 });
+  return ui::perform<Message>(guarded([source = *data.source] { return data::load(source); }),
+                              [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
+                                if (!outcome) return Message::DataLoaded{std::string(worker_stopped), keep_row};
+                                return Message::DataLoaded{std::move(outcome).value(), keep_row};
+                              });
 }
 
 void App::apply_row() {
@@ -47,20 +47,20 @@ void App::apply_row() {
   for (auto& [field, text] : data::Table::values(data.table.rows[*data.row], mapping)) values[field] = std::move(text);
 }
 
-Task handle(App&, const msg::OpenDataFile&) { return dialogs::open_data_file(); }
+Task handle(App&, const Message::OpenDataFile&) { return dialogs::open_data_file(); }
 
-Task handle(App& app, const msg::DataFilePicked& m) {
+Task handle(App& app, const Message::DataFilePicked& m) {
   if (!m.file) return {};
   app.data.source = data::File{*m.file};
   return app.data_load(false);
 }
 
-Task handle(App& app, const msg::DataUrl& m) {
+Task handle(App& app, const Message::DataUrl& m) {
   app.data.url = m.url;
   return {};
 }
 
-Task handle(App& app, const msg::DataConnect&) {
+Task handle(App& app, const Message::DataConnect&) {
   const std::string_view url = trim(app.data.url);
   if (!url.starts_with("http://") && !url.starts_with("https://")) {
     app.data.error = i18n::t("titles.data.bad_url");
@@ -70,7 +70,7 @@ Task handle(App& app, const msg::DataConnect&) {
   return app.data_load(false);
 }
 
-Task handle(App& app, msg::DataLoaded&& m) {
+Task handle(App& app, Message::DataLoaded&& m) {
   Data& d = app.data;
   d.loading = false;
   if (const auto* error = std::get_if<std::string>(&m.table_or_error)) {
@@ -89,7 +89,7 @@ Task handle(App& app, msg::DataLoaded&& m) {
   return {};
 }
 
-Task handle(App& app, const msg::DataRow& m) {
+Task handle(App& app, const Message::DataRow& m) {
   if (m.row >= app.data.table.rows.size()) return {};
   app.data.row = m.row;
   app.data.advanced_at = app.clocks.monotonic();
@@ -97,46 +97,46 @@ Task handle(App& app, const msg::DataRow& m) {
   return {};
 }
 
-Task handle(App& app, const msg::DataStep& m) {
+Task handle(App& app, const Message::DataStep& m) {
   const auto count = std::int64_t(app.data.table.rows.size());
   if (count == 0) return {};
   const std::int64_t from = app.data.row ? std::int64_t(*app.data.row) : -1;
   const std::int64_t r = ((from + m.step) % count + count) % count;
-  return handle(app, msg::DataRow{std::size_t(r)});
+  return handle(app, Message::DataRow{std::size_t(r)});
 }
 
-Task handle(App& app, const msg::DataPoll& m) {
+Task handle(App& app, const Message::DataPoll& m) {
   app.data.poll = m.on;
   app.data.polled_at = app.clocks.monotonic();
   return {};
 }
 
-Task handle(App& app, const msg::DataPollSecs& m) {
+Task handle(App& app, const Message::DataPollSecs& m) {
   app.data.poll_secs = m.text;
   return {};
 }
 
-Task handle(App& app, const msg::DataAutoNext& m) {
+Task handle(App& app, const Message::DataAutoNext& m) {
   app.data.auto_next = m.on;
   app.data.advanced_at = app.clocks.monotonic();
   return {};
 }
 
-Task handle(App& app, const msg::DataAutoSecs& m) {
+Task handle(App& app, const Message::DataAutoSecs& m) {
   app.data.auto_secs = m.text;
   return {};
 }
 
 // An advance takes the tick; polling waits for the next one.
-Task handle(App& app, const msg::DataTick&) {
+Task handle(App& app, const Message::DataTick&) {
   const Data& d = app.data;
   const Instant now = app.clocks.monotonic();
-  if (d.auto_next && due(d.auto_secs, d.advanced_at, now)) return handle(app, msg::DataStep{1});
+  if (d.auto_next && due(d.auto_secs, d.advanced_at, now)) return handle(app, Message::DataStep{1});
   if (d.poll && !d.loading && due(d.poll_secs, d.polled_at, now)) return app.data_load(true);
   return {};
 }
 
-Task handle(App& app, const msg::DataClear&) {
+Task handle(App& app, const Message::DataClear&) {
   Data& d = app.data;
   d.source.reset();
   d.table = {};

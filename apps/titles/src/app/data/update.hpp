@@ -4,20 +4,20 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::OpenDataFile& m);
-Task handle(App& app, const msg::DataFilePicked& m);
-Task handle(App& app, const msg::DataUrl& m);
-Task handle(App& app, const msg::DataConnect& m);
+Task handle(App& app, const Message::OpenDataFile& m);
+Task handle(App& app, const Message::DataFilePicked& m);
+Task handle(App& app, const Message::DataUrl& m);
+Task handle(App& app, const Message::DataConnect& m);
 // Takes the message's table rather than copying it.
-Task handle(App& app, msg::DataLoaded&& m);
-Task handle(App& app, const msg::DataRow& m);
-Task handle(App& app, const msg::DataStep& m);
-Task handle(App& app, const msg::DataPoll& m);
-Task handle(App& app, const msg::DataPollSecs& m);
-Task handle(App& app, const msg::DataAutoNext& m);
-Task handle(App& app, const msg::DataAutoSecs& m);
-Task handle(App& app, const msg::DataTick& m);
-Task handle(App& app, const msg::DataClear& m);
+Task handle(App& app, Message::DataLoaded&& m);
+Task handle(App& app, const Message::DataRow& m);
+Task handle(App& app, const Message::DataStep& m);
+Task handle(App& app, const Message::DataPoll& m);
+Task handle(App& app, const Message::DataPollSecs& m);
+Task handle(App& app, const Message::DataAutoNext& m);
+Task handle(App& app, const Message::DataAutoSecs& m);
+Task handle(App& app, const Message::DataTick& m);
+Task handle(App& app, const Message::DataClear& m);
 
 namespace data {
 // An interval text in seconds: none when it does not read as a number or is below 1 s.

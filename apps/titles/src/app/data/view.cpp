@@ -17,19 +17,19 @@ El source_row(const data::Source& source) {
                               ui::button<Message>(ui::text("✕").size(11))
                                   .style(ui::button_style::text)
                                   .padding(ui::Padding(5, 10))
-                                  .on_press(msg::DataClear{}))
+                                  .on_press(Message::DataClear{}))
       .align_y(ui::Align::Center);
 }
 
 El navigator(const Data& d) {
   const std::size_t n = d.row ? *d.row + 1 : 0;
   return ui::dir_row<Message>(
-             pieces::small_button("◀ " + i18n::t("titles.data.prev"), msg::DataStep{-1}),
+             pieces::small_button("◀ " + i18n::t("titles.data.prev"), Message::DataStep{-1}),
              ui::text(i18n::tf("titles.data.row_of", {{"n", n}, {"total", d.table.rows.size()}}))
                  .size(12)
                  .width(ui::Fill)
                  .align_x(ui::Align::Center),
-             pieces::small_button(i18n::t("titles.data.next") + " ▶", msg::DataStep{1}))
+             pieces::small_button(i18n::t("titles.data.next") + " ▶", Message::DataStep{1}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
@@ -42,15 +42,15 @@ El row_list(const Data& d) {
                   .width(ui::Fill)
                   .padding(ui::Padding(4, 6))
                   .style(d.row == i ? ui::button_style::primary : ui::button_style::secondary)
-                  .on_press(msg::DataRow{i}));
+                  .on_press(Message::DataRow{i}));
   return list;
 }
 
-Message poll(bool on) { return msg::DataPoll{on}; }
-Message poll_secs(const std::string& text) { return msg::DataPollSecs{text}; }
-Message auto_next(bool on) { return msg::DataAutoNext{on}; }
-Message auto_secs(const std::string& text) { return msg::DataAutoSecs{text}; }
-Message url(const std::string& text) { return msg::DataUrl{text}; }
+Message poll(bool on) { return Message::DataPoll{on}; }
+Message poll_secs(const std::string& text) { return Message::DataPollSecs{text}; }
+Message auto_next(bool on) { return Message::DataAutoNext{on}; }
+Message auto_secs(const std::string& text) { return Message::DataAutoSecs{text}; }
+Message url(const std::string& text) { return Message::DataUrl{text}; }
 
 }  // namespace
 
@@ -88,14 +88,14 @@ std::string row_text(std::size_t index, const data::Row& row) {
 El view(const App& app) {
   const Data& d = app.data;
   auto tab = ui::column<Message>(pieces::label(i18n::t("titles.data.hint")),
-                                 pieces::small_button(i18n::t("titles.data.open_file"), msg::OpenDataFile{}),
+                                 pieces::small_button(i18n::t("titles.data.open_file"), Message::OpenDataFile{}),
                                  ui::dir_row<Message>(
                                      ui::text_input<Message>("https://…/data.json", d.url)
                                          .size(12)
                                          .width(ui::Fill)
                                          .on_input(url)
-                                         .on_submit(msg::DataConnect{}),
-                                     pieces::small_button(i18n::t("titles.data.connect"), msg::DataConnect{}))
+                                         .on_submit(Message::DataConnect{}),
+                                     pieces::small_button(i18n::t("titles.data.connect"), Message::DataConnect{}))
                                      .spacing(4)
                                      .align_y(ui::Align::Center))
                  .spacing(8);

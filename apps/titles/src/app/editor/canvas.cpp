@@ -84,9 +84,9 @@ Result editor::Editor::update(State& state, const Event& event, Rect bounds, Cur
     }
     if (press->button != Button::Left) return {std::nullopt, false};
     const auto hit = this->hit(v.area, *over);
-    if (!hit) return {msg::Select{std::nullopt}, true};
+    if (!hit) return {Message::Select{std::nullopt}, true};
     state.drag = editor::Drag{hit->layer, v.to_design(*over), *scene.bounds[hit->layer], hit->grip};
-    return {msg::Select{hit->layer}, true};
+    return {Message::Select{hit->layer}, true};
   }
   if (const auto* release = std::get_if<ButtonReleased>(&event.kind)) {
     if (release->button == Button::Right || release->button == Button::Middle) {
@@ -99,12 +99,12 @@ Result editor::Editor::update(State& state, const Event& event, Rect bounds, Cur
     // the drag is over, or the next drag would join this one's undo step.
     media::Box2 now = drag.start;
     if (drag.layer < scene.bounds.size() && scene.bounds[drag.layer]) now = *scene.bounds[drag.layer];
-    return {msg::Dragged{drag.layer, now, true}, false};
+    return {Message::Dragged{drag.layer, now, true}, false};
   }
   if (std::holds_alternative<CursorMoved>(event.kind)) {
     if (!over) return {std::nullopt, false};
     if (state.panning) {
-      return {msg::ViewChanged{state.pan_start.first + over->x - state.pan_origin.x,
+      return {Message::ViewChanged{state.pan_start.first + over->x - state.pan_origin.x,
                                state.pan_start.second + over->y - state.pan_origin.y, scene.zoom},
               true};
     }
@@ -113,7 +113,7 @@ Result editor::Editor::update(State& state, const Event& event, Rect bounds, Cur
     auto result = dragged(*state.drag, at.x - state.drag->origin.x, at.y - state.drag->origin.y,
                           v.snap_threshold(), event.modifiers);
     state.guides = std::move(result.guides);
-    return {msg::Dragged{state.drag->layer, result.bounds, false}, true};
+    return {Message::Dragged{state.drag->layer, result.bounds, false}, true};
   }
   if (const auto* wheel = std::get_if<WheelScrolled>(&event.kind)) {
     if (!over) return {std::nullopt, false};
@@ -123,12 +123,12 @@ Result editor::Editor::update(State& state, const Event& event, Rect bounds, Cur
       const float zoom = std::clamp(scene.zoom * (dy > 0 ? zoom_in_step : zoom_out_step), min_zoom, max_zoom);
       const Point t = v.to_design(*over);
       const float s = v.fit * zoom;
-      return {msg::ViewChanged{over->x - (bounds.width - editor::design_width * s) / 2 - t.x * s,
+      return {Message::ViewChanged{over->x - (bounds.width - editor::design_width * s) / 2 - t.x * s,
                                over->y - (bounds.height - editor::design_height * s) / 2 - t.y * s, zoom},
               true};
     }
     const auto [px, py] = event.modifiers.shift ? std::pair{dy, dx} : std::pair{dx, dy};
-    return {msg::ViewChanged{scene.pan.first + px, scene.pan.second + py, scene.zoom}, true};
+    return {Message::ViewChanged{scene.pan.first + px, scene.pan.second + py, scene.zoom}, true};
   }
   return {std::nullopt, false};
 }

@@ -18,7 +18,7 @@ void start_preview(App& app, bool out) {
 }  // namespace
 
 // Numbers that are not finite are ignored: one would leave the canvas unusable.
-Task handle(App& app, const msg::ViewChanged& m) {
+Task handle(App& app, const Message::ViewChanged& m) {
   if (!std::isfinite(m.zoom) || !std::isfinite(m.pan_x) || !std::isfinite(m.pan_y)) return {};
   app.zoom = std::clamp(m.zoom, min_zoom, max_zoom);
   const bool at_rest = std::abs(app.zoom - 1.0f) < 0.01f && std::abs(m.pan_x) < 1 && std::abs(m.pan_y) < 1;
@@ -26,7 +26,7 @@ Task handle(App& app, const msg::ViewChanged& m) {
   return {};
 }
 
-Task handle(App& app, const msg::Zoom& m) {
+Task handle(App& app, const Message::Zoom& m) {
   if (!std::isfinite(m.factor)) return {};
   const float zoom = std::clamp(app.zoom * m.factor, min_zoom, max_zoom);
   app.pan = {app.pan.first * zoom / app.zoom, app.pan.second * zoom / app.zoom};
@@ -34,33 +34,33 @@ Task handle(App& app, const msg::Zoom& m) {
   return {};
 }
 
-Task handle(App& app, const msg::ZoomFit&) {
+Task handle(App& app, const Message::ZoomFit&) {
   app.zoom = 1.0f;
   app.pan = {0, 0};
   return {};
 }
 
-Task handle(App& app, const msg::ToggleGrid&) {
+Task handle(App& app, const Message::ToggleGrid&) {
   app.grid = !app.grid;
   return {};
 }
 
-Task handle(App& app, const msg::ToggleSnap&) {
+Task handle(App& app, const Message::ToggleSnap&) {
   app.snap = !app.snap;
   return {};
 }
 
-Task handle(App& app, const msg::ToggleSafeArea&) {
+Task handle(App& app, const Message::ToggleSafeArea&) {
   app.safe_area = !app.safe_area;
   return {};
 }
 
-Task handle(App& app, const msg::PreviewIn&) {
+Task handle(App& app, const Message::PreviewIn&) {
   start_preview(app, false);
   return {};
 }
 
-Task handle(App& app, const msg::PreviewOut&) {
+Task handle(App& app, const Message::PreviewOut&) {
   start_preview(app, true);
   return {};
 }

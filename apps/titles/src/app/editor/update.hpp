@@ -7,13 +7,13 @@ namespace zelvan::titles {
 inline constexpr float min_zoom = 0.25f;
 inline constexpr float max_zoom = 8.0f;
 
-Task handle(App& app, const msg::ViewChanged& m);
-Task handle(App& app, const msg::Zoom& m);
-Task handle(App& app, const msg::ZoomFit& m);
-Task handle(App& app, const msg::ToggleGrid& m);
-Task handle(App& app, const msg::ToggleSnap& m);
-Task handle(App& app, const msg::ToggleSafeArea& m);
-Task handle(App& app, const msg::PreviewIn& m);
-Task handle(App& app, const msg::PreviewOut& m);
+Task handle(App& app, const Message::ViewChanged& m);
+Task handle(App& app, const Message::Zoom& m);
+Task handle(App& app, const Message::ZoomFit& m);
+Task handle(App& app, const Message::ToggleGrid& m);
+Task handle(App& app, const Message::ToggleSnap& m);
+Task handle(App& app, const Message::ToggleSafeArea& m);
+Task handle(App& app, const Message::PreviewIn& m);
+Task handle(App& app, const Message::PreviewOut& m);
 
 }  // namespace zelvan::titles

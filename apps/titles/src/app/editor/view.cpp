@@ -21,7 +21,7 @@ El align_button(bool enabled, std::uint8_t to, const char* glyph, std::string_vi
   auto button = ui::button<Message>(ui::text(glyph).size(13))
                     .style(ui::button_style::secondary)
                     .padding(ui::Padding(3, 8))
-                    .on_press_maybe(enabled ? std::optional<Message>(msg::Align{to}) : std::nullopt);
+                    .on_press_maybe(enabled ? std::optional<Message>(Message::Align{to}) : std::nullopt);
   return pieces::with_tip(std::move(button), i18n::t(tip));
 }
 
@@ -30,7 +30,7 @@ El toolbar(const App& app) {
   auto duplicate = ui::button<Message>(ui::text(i18n::t("titles.duplicate")).size(12))
                        .style(ui::button_style::secondary)
                        .padding(ui::Padding(3, 8))
-                       .on_press_maybe(chosen ? std::optional<Message>(msg::Duplicate{}) : std::nullopt);
+                       .on_press_maybe(chosen ? std::optional<Message>(Message::Duplicate{}) : std::nullopt);
   // The preview buttons stay at the far end; the rest wraps when the panel is narrow, a group
   // at a time, so that the zoom controls, the view toggles and the align buttons each stay on
   // one line.
@@ -41,14 +41,14 @@ El toolbar(const App& app) {
   };
   auto tools =
       ui::dir_wrap<Message>(
-          group(pieces::small_button("−", msg::Zoom{0.8f}),
+          group(pieces::small_button("−", Message::Zoom{0.8f}),
                 ui::container<Message>(ui::text(zoom_text(app.zoom)).size(12)).center_x(44),
-                pieces::small_button("+", msg::Zoom{1.25f}),
-                pieces::small_button(i18n::t("titles.zoom_fit"), msg::ZoomFit{})),
+                pieces::small_button("+", Message::Zoom{1.25f}),
+                pieces::small_button(i18n::t("titles.zoom_fit"), Message::ZoomFit{})),
           ui::space(8, ui::Shrink),
-          group(pieces::toggle_button(i18n::t("titles.grid"), app.grid, msg::ToggleGrid{}),
-                pieces::toggle_button(i18n::t("titles.snap"), app.snap, msg::ToggleSnap{}),
-                pieces::toggle_button(i18n::t("titles.safe_area"), app.safe_area, msg::ToggleSafeArea{})),
+          group(pieces::toggle_button(i18n::t("titles.grid"), app.grid, Message::ToggleGrid{}),
+                pieces::toggle_button(i18n::t("titles.snap"), app.snap, Message::ToggleSnap{}),
+                pieces::toggle_button(i18n::t("titles.safe_area"), app.safe_area, Message::ToggleSafeArea{})),
           ui::space(8, ui::Shrink),
           group(align_button(chosen, 0, "⇤", "titles.align_left"),
                 align_button(chosen, 1, "↔", "titles.align_hcenter"),
@@ -63,8 +63,8 @@ El toolbar(const App& app) {
           .width(ui::Fill);
   return ui::dir_row<Message>(
              std::move(tools),
-             pieces::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), msg::PreviewIn{}),
-             pieces::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), msg::PreviewOut{}))
+             pieces::small_button(fmt::format("▶ {}", i18n::t("titles.preview_in")), Message::PreviewIn{}),
+             pieces::small_button(fmt::format("◀ {}", i18n::t("titles.preview_out")), Message::PreviewOut{}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
@@ -82,7 +82,7 @@ El preset_row() {
   items.push_back(ui::text(i18n::t("titles.start_from")).size(12).color(pieces::caption_grey));
   const auto presets = media::presets();
   for (std::size_t i = 0; i < presets.size(); ++i)
-    items.push_back(pieces::small_button(i18n::t(presets[i].first), msg::PickPreset{i}));
+    items.push_back(pieces::small_button(i18n::t(presets[i].first), Message::PickPreset{i}));
   return ui::dir_wrap<Message>(std::move(items)).spacing(6).line_spacing(6).align_y(ui::Align::Center);
 }
 

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "background/task.hpp"
+#include "background.hpp"
 #include "dialogs.hpp"
 #include "export/sequence.hpp"
 #include "library/free_path.hpp"
@@ -18,9 +18,9 @@ using ExportResult = std::variant<std::uint32_t, std::string>;
 
 }  // namespace
 
-Task handle(App& app, const msg::ExportPng&) { return dialogs::export_png(app.tmpl.name); }
+Task handle(App& app, const Message::ExportPng&) { return dialogs::export_png(app.tmpl.name); }
 
-Task handle(App& app, const msg::ExportPngTo& m) {
+Task handle(App& app, const Message::ExportPngTo& m) {
   if (!m.file) return {};
   const media::Timeline at_rest{.in_elapsed = std::nullopt, .out_elapsed = std::nullopt, .now_ms = app.clocks.wall_ms()};
   auto still = media::render_timeline(app.tmpl, app.values, export_width, export_height, at_rest);
@@ -32,9 +32,9 @@ Task handle(App& app, const msg::ExportPngTo& m) {
   return {};
 }
 
-Task handle(App&, const msg::ExportSequence&) { return dialogs::export_sequence(); }
+Task handle(App&, const Message::ExportSequence&) { return dialogs::export_sequence(); }
 
-Task handle(App& app, const msg::ExportSequenceTo& m) {
+Task handle(App& app, const Message::ExportSequenceTo& m) {
   if (!m.folder) return {};
   app.exporting = true;
   app.notify(i18n::t("titles.exporting"));
@@ -48,12 +48,12 @@ Task handle(App& app, const msg::ExportSequenceTo& m) {
       return std::string(e.what());
     }
   };
-  return as_task(background(std::move(job)), [](Result<ExportResult> outcome) {
-    return msg::SequenceExported{outcome ? std::move(*outcome) : ExportResult(outcome.error().to_string())};
+  return ui::perform<Message>(guarded(std::move(job)), [](Result<ExportResult> outcome) {
+    return Message::SequenceExported{outcome ? std::move(*outcome) : ExportResult(outcome.error().to_string())};
   });
 }
 
-Task handle(App& app, const msg::SequenceExported& m) {
+Task handle(App& app, const Message::SequenceExported& m) {
   app.exporting = false;
   std::visit(Overloaded{[&](std::uint32_t frames) { app.notify(i18n::tf("titles.exported_frames", {{"n", frames}})); },
                         [&](const std::string& error) { app.notify(error); }},

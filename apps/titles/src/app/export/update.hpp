@@ -4,10 +4,10 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::ExportPng& m);
-Task handle(App& app, const msg::ExportPngTo& m);
-Task handle(App& app, const msg::ExportSequence& m);
-Task handle(App& app, const msg::ExportSequenceTo& m);
-Task handle(App& app, const msg::SequenceExported& m);
+Task handle(App& app, const Message::ExportPng& m);
+Task handle(App& app, const Message::ExportPngTo& m);
+Task handle(App& app, const Message::ExportSequence& m);
+Task handle(App& app, const Message::ExportSequenceTo& m);
+Task handle(App& app, const Message::SequenceExported& m);
 
 }  // namespace zelvan::titles

@@ -36,20 +36,20 @@ bool lies_in(const std::filesystem::path& file, const std::filesystem::path& fol
   return components(file.parent_path()) == components(folder);
 }
 
-Task handle(App&, const msg::Open&) { return dialogs::open_template(); }
+Task handle(App&, const Message::Open&) { return dialogs::open_template(); }
 
-Task handle(App& app, const msg::Opened& m) { return m.file ? open_file(app, *m.file) : Task{}; }
+Task handle(App& app, const Message::Opened& m) { return m.file ? open_file(app, *m.file) : Task{}; }
 
-Task handle(App& app, const msg::OpenPath& m) { return open_file(app, m.file); }
+Task handle(App& app, const Message::OpenPath& m) { return open_file(app, m.file); }
 
-Task handle(App& app, const msg::Save&) {
-  if (app.path) return app.handle(msg::SaveTo{app.path});
-  return app.handle(msg::SaveAs{});
+Task handle(App& app, const Message::Save&) {
+  if (app.path) return app.handle(Message::SaveTo{app.path});
+  return app.handle(Message::SaveAs{});
 }
 
-Task handle(App& app, const msg::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
+Task handle(App& app, const Message::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
 
-Task handle(App& app, const msg::SaveTo& m) {
+Task handle(App& app, const Message::SaveTo& m) {
   if (!m.file) return {};
   std::filesystem::path file = *m.file;
   if (!file.has_extension()) file += ".zvtitle";
@@ -60,11 +60,11 @@ Task handle(App& app, const msg::SaveTo& m) {
   app.dirty = false;
   app.notify(i18n::tf("titles.saved", {{"path", media::path_display_text(file)}}));
   app.path = file;
-  if (lies_in(file, app.settings.library_dir())) return Task::done(msg::RefreshLibrary{});
+  if (lies_in(file, app.settings.library_dir())) return Task::done(Message::RefreshLibrary{});
   return {};
 }
 
-Task handle(App& app, const msg::SaveToLibrary&) {
+Task handle(App& app, const Message::SaveToLibrary&) {
   const std::filesystem::path folder = app.settings.library_dir();
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -73,10 +73,10 @@ Task handle(App& app, const msg::SaveToLibrary&) {
     return {};
   }
   const bool own_file = app.path && lies_in(*app.path, folder);
-  return app.handle(msg::SaveTo{own_file ? *app.path : library::free_path(folder, app.tmpl.name)});
+  return app.handle(Message::SaveTo{own_file ? *app.path : library::free_path(folder, app.tmpl.name)});
 }
 
-Task handle(App& app, const msg::PickPreset& m) {
+Task handle(App& app, const Message::PickPreset& m) {
   const auto presets = media::presets();
   if (m.index >= presets.size()) return {};
   app.set_template(presets[m.index].second, std::nullopt);
@@ -85,7 +85,7 @@ Task handle(App& app, const msg::PickPreset& m) {
 }
 
 // No undo step: an undo after renaming brings back the name of the step it returns to.
-Task handle(App& app, const msg::Rename& m) {
+Task handle(App& app, const Message::Rename& m) {
   app.tmpl.name = m.name;
   app.dirty = true;
   return {};

@@ -7,15 +7,15 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Open& m);
-Task handle(App& app, const msg::Opened& m);
-Task handle(App& app, const msg::OpenPath& m);
-Task handle(App& app, const msg::Save& m);
-Task handle(App& app, const msg::SaveAs& m);
-Task handle(App& app, const msg::SaveTo& m);
-Task handle(App& app, const msg::SaveToLibrary& m);
-Task handle(App& app, const msg::PickPreset& m);
-Task handle(App& app, const msg::Rename& m);
+Task handle(App& app, const Message::Open& m);
+Task handle(App& app, const Message::Opened& m);
+Task handle(App& app, const Message::OpenPath& m);
+Task handle(App& app, const Message::Save& m);
+Task handle(App& app, const Message::SaveAs& m);
+Task handle(App& app, const Message::SaveTo& m);
+Task handle(App& app, const Message::SaveToLibrary& m);
+Task handle(App& app, const Message::PickPreset& m);
+Task handle(App& app, const Message::Rename& m);
 
 // Whether `file` lies directly in `folder`, compared component by component as written (no
 // links or ".." resolved).

@@ -37,9 +37,9 @@ Task nudge(App& app, ui::NamedKey key, bool shift) {
 Task named_key(App& app, ui::NamedKey key, const ui::Modifiers& mods) {
   switch (key) {
     case ui::NamedKey::Enter:
-      return mods.control ? app.handle(msg::TakeToggle{}) : Task{};
+      return mods.control ? app.handle(Message::TakeToggle{}) : Task{};
     case ui::NamedKey::Delete:
-      return app.selected ? app.handle(msg::DeleteLayer{*app.selected}) : Task{};
+      return app.selected ? app.handle(Message::DeleteLayer{*app.selected}) : Task{};
     case ui::NamedKey::Escape:
       app.selected.reset();
       return {};
@@ -57,13 +57,13 @@ Task character_key(App& app, char c, const ui::Modifiers& mods) {
   if (!mods.control) return {};
   switch (c) {
     case '+':
-    case '=': return app.handle(msg::Zoom{1.25f});
-    case '-': return app.handle(msg::Zoom{0.8f});
-    case '0': return app.handle(msg::ZoomFit{});
-    case 'c': return app.handle(msg::Copy{});
-    case 'd': return app.handle(msg::Duplicate{});
-    case 's': return app.handle(msg::Save{});
-    case 'v': return app.handle(msg::Paste{});
+    case '=': return app.handle(Message::Zoom{1.25f});
+    case '-': return app.handle(Message::Zoom{0.8f});
+    case '0': return app.handle(Message::ZoomFit{});
+    case 'c': return app.handle(Message::Copy{});
+    case 'd': return app.handle(Message::Duplicate{});
+    case 's': return app.handle(Message::Save{});
+    case 'v': return app.handle(Message::Paste{});
     case 'z':
       if (mods.shift)
         app.redo_last();
@@ -85,6 +85,6 @@ Task App::on_key(const ui::KeyEvent& event) {
   return {};
 }
 
-Task handle(App& app, const msg::Key& m) { return app.on_key(m.event); }
+Task handle(App& app, const Message::Key& m) { return app.on_key(m.event); }
 
 }  // namespace zelvan::titles

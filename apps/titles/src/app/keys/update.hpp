@@ -4,6 +4,6 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Key& m);
+Task handle(App& app, const Message::Key& m);
 
 }  // namespace zelvan::titles

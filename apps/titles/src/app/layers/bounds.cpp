@@ -40,7 +40,7 @@ std::optional<float> layers::read_bound(std::string_view text) {
 // One snapshot for the whole drag, at its first move. A drag whose template was replaced or
 // changed under it (delete, undo, a file opened) moves nothing more: its layer index may name
 // another layer by now.
-Task handle(App& app, const msg::Dragged& m) {
+Task handle(App& app, const Message::Dragged& m) {
   if (m.ended) {
     app.dragging = false;
     app.drag_stale = false;
@@ -55,7 +55,7 @@ Task handle(App& app, const msg::Dragged& m) {
   return {};
 }
 
-Task handle(App& app, const msg::BoundsText& m) {
+Task handle(App& app, const Message::BoundsText& m) {
   const auto value = layers::read_bound(m.text);
   if (!value) return {};
   app.bounds_checkpoint(m.layer);
@@ -79,7 +79,7 @@ Task handle(App& app, const msg::BoundsText& m) {
 }
 
 // Always a snapshot, even when the layer is already in place.
-Task handle(App& app, const msg::Align& m) {
+Task handle(App& app, const Message::Align& m) {
   const auto i = app.selected_index();
   if (!i) return {};
   app.checkpoint();

@@ -6,7 +6,7 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::Copy&) {
+Task handle(App& app, const Message::Copy&) {
   const auto i = app.selected_index();
   if (!i) return {};
   app.clipboard = app.tmpl.layers[*i];
@@ -19,13 +19,13 @@ Task handle(App& app, const msg::Copy&) {
   return ui::clipboard::write(std::move(text).value());
 }
 
-Task handle(App&, const msg::Paste&) {
+Task handle(App&, const Message::Paste&) {
   return ui::clipboard::read<Message>(
-      [](std::optional<std::string> text) { return msg::PasteText{std::move(text)}; });
+      [](std::optional<std::string> text) { return Message::PasteText{std::move(text)}; });
 }
 
 // Text that is not one layer pastes the internal copy, or nothing when none was made.
-Task handle(App& app, const msg::PasteText& m) {
+Task handle(App& app, const Message::PasteText& m) {
   std::optional<media::Layer> layer;
   if (m.text)
     if (auto read = media::layer_from_text(*m.text)) layer = std::move(read).value();

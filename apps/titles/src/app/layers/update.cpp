@@ -32,7 +32,7 @@ void App::paste_layer(media::Layer layer) {
   add_layer(std::move(layer));
 }
 
-Task handle(App& app, const msg::Select& m) {
+Task handle(App& app, const Message::Select& m) {
   app.selected = m.layer;
   app.checkpoint_key.reset();
   app.reset_hex();
@@ -40,33 +40,33 @@ Task handle(App& app, const msg::Select& m) {
   return {};
 }
 
-Task handle(App& app, const msg::AddText&) {
+Task handle(App& app, const Message::AddText&) {
   app.add_layer(new_layer::text(app.tmpl.layers.size() + 1));
   return {};
 }
 
-Task handle(App& app, const msg::AddRect&) {
+Task handle(App& app, const Message::AddRect&) {
   app.add_layer(new_layer::rect(app.tmpl.layers.size() + 1));
   return {};
 }
 
-Task handle(App& app, const msg::AddTicker&) {
+Task handle(App& app, const Message::AddTicker&) {
   app.add_layer(new_layer::ticker(app.tmpl.layers.size() + 1));
   return {};
 }
 
-Task handle(App& app, const msg::AddClock&) {
+Task handle(App& app, const Message::AddClock&) {
   app.add_layer(new_layer::clock(app.tmpl.layers.size() + 1));
   return {};
 }
 
 // Both answer with ImagePicked: what the picked file does depends on the selection then.
-Task handle(App&, const msg::AddImage&) { return dialogs::pick_image(); }
+Task handle(App&, const Message::AddImage&) { return dialogs::pick_image(); }
 
-Task handle(App&, const msg::ChangeImage&) { return dialogs::pick_image(); }
+Task handle(App&, const Message::ChangeImage&) { return dialogs::pick_image(); }
 
 // A file chosen while an image layer is selected replaces that layer's picture.
-Task handle(App& app, const msg::ImagePicked& m) {
+Task handle(App& app, const Message::ImagePicked& m) {
   if (!m.file) return {};
   if (auto i = app.selected_index()) {
     if (auto* image = std::get_if<media::kind::Image>(&app.tmpl.layers[*i].kind)) {
@@ -80,7 +80,7 @@ Task handle(App& app, const msg::ImagePicked& m) {
   return {};
 }
 
-Task handle(App& app, const msg::DeleteLayer& m) {
+Task handle(App& app, const Message::DeleteLayer& m) {
   app.checkpoint();
   if (m.layer < app.tmpl.layers.size())
     app.tmpl.layers.erase(app.tmpl.layers.begin() + std::ptrdiff_t(m.layer));
@@ -89,7 +89,7 @@ Task handle(App& app, const msg::DeleteLayer& m) {
   return {};
 }
 
-Task handle(App& app, const msg::RaiseLayer& m) {
+Task handle(App& app, const Message::RaiseLayer& m) {
   if (m.layer + 1 >= app.tmpl.layers.size()) return {};
   app.checkpoint();
   std::swap(app.tmpl.layers[m.layer], app.tmpl.layers[m.layer + 1]);
@@ -97,7 +97,7 @@ Task handle(App& app, const msg::RaiseLayer& m) {
   return {};
 }
 
-Task handle(App& app, const msg::LowerLayer& m) {
+Task handle(App& app, const Message::LowerLayer& m) {
   if (m.layer < 1 || m.layer >= app.tmpl.layers.size()) return {};
   app.checkpoint();
   std::swap(app.tmpl.layers[m.layer], app.tmpl.layers[m.layer - 1]);
@@ -105,14 +105,14 @@ Task handle(App& app, const msg::LowerLayer& m) {
   return {};
 }
 
-Task handle(App& app, const msg::ToggleVisible& m) {
+Task handle(App& app, const Message::ToggleVisible& m) {
   app.checkpoint();
   if (m.layer < app.tmpl.layers.size()) app.tmpl.layers[m.layer].visible = !app.tmpl.layers[m.layer].visible;
   return {};
 }
 
 // The internal copy is left alone.
-Task handle(App& app, const msg::Duplicate&) {
+Task handle(App& app, const Message::Duplicate&) {
   if (auto i = app.selected_index()) app.paste_layer(app.tmpl.layers[*i]);
   return {};
 }

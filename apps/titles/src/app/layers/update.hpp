@@ -9,27 +9,27 @@
 namespace zelvan::titles {
 
 // update.cpp
-Task handle(App& app, const msg::Select& m);
-Task handle(App& app, const msg::AddText& m);
-Task handle(App& app, const msg::AddRect& m);
-Task handle(App& app, const msg::AddTicker& m);
-Task handle(App& app, const msg::AddClock& m);
-Task handle(App& app, const msg::AddImage& m);
-Task handle(App& app, const msg::ChangeImage& m);
-Task handle(App& app, const msg::ImagePicked& m);
-Task handle(App& app, const msg::DeleteLayer& m);
-Task handle(App& app, const msg::RaiseLayer& m);
-Task handle(App& app, const msg::LowerLayer& m);
-Task handle(App& app, const msg::ToggleVisible& m);
-Task handle(App& app, const msg::Duplicate& m);
+Task handle(App& app, const Message::Select& m);
+Task handle(App& app, const Message::AddText& m);
+Task handle(App& app, const Message::AddRect& m);
+Task handle(App& app, const Message::AddTicker& m);
+Task handle(App& app, const Message::AddClock& m);
+Task handle(App& app, const Message::AddImage& m);
+Task handle(App& app, const Message::ChangeImage& m);
+Task handle(App& app, const Message::ImagePicked& m);
+Task handle(App& app, const Message::DeleteLayer& m);
+Task handle(App& app, const Message::RaiseLayer& m);
+Task handle(App& app, const Message::LowerLayer& m);
+Task handle(App& app, const Message::ToggleVisible& m);
+Task handle(App& app, const Message::Duplicate& m);
 // bounds.cpp
-Task handle(App& app, const msg::Dragged& m);
-Task handle(App& app, const msg::BoundsText& m);
-Task handle(App& app, const msg::Align& m);
+Task handle(App& app, const Message::Dragged& m);
+Task handle(App& app, const Message::BoundsText& m);
+Task handle(App& app, const Message::Align& m);
 // clipboard.cpp
-Task handle(App& app, const msg::Copy& m);
-Task handle(App& app, const msg::Paste& m);
-Task handle(App& app, const msg::PasteText& m);
+Task handle(App& app, const Message::Copy& m);
+Task handle(App& app, const Message::Paste& m);
+Task handle(App& app, const Message::PasteText& m);
 
 namespace layers {
 // A bounds value as typed: decimal with optional sign, fraction and exponent, white space

@@ -27,30 +27,30 @@ El flat_button(std::string text, ui::Padding padding, Message message) {
 El layer_row(const media::Layer& layer, std::size_t i, bool selected) {
   const ui::Padding arrow(0, 3);
   auto row = ui::dir_row<Message>(
-                 flat_button(layer.visible ? "👁" : "–", ui::Padding(0, 2), msg::ToggleVisible{i}),
+                 flat_button(layer.visible ? "👁" : "–", ui::Padding(0, 2), Message::ToggleVisible{i}),
                  ui::text(glyph(layer.kind)).size(13),
                  ui::text(layer.name)
                      .size(12)
                      .width(ui::Fill)
                      .align_x(ui::right_to_left() ? ui::Align::End : ui::Align::Start),
-                 flat_button("↑", arrow, msg::RaiseLayer{i}), flat_button("↓", arrow, msg::LowerLayer{i}),
-                 flat_button("✕", arrow, msg::DeleteLayer{i}))
+                 flat_button("↑", arrow, Message::RaiseLayer{i}), flat_button("↓", arrow, Message::LowerLayer{i}),
+                 flat_button("✕", arrow, Message::DeleteLayer{i}))
                  .spacing(4)
                  .align_y(ui::Align::Center);
   return ui::button<Message>(std::move(row))
       .width(ui::Fill)
       .padding(ui::Padding(4, 6))
       .style(selected ? ui::button_style::primary : ui::button_style::secondary)
-      .on_press(msg::Select{i});
+      .on_press(Message::Select{i});
 }
 
 }  // namespace
 
 El body(const App& app) {
   auto add = ui::dir_wrap<Message>(
-                 add_button("titles.text", msg::AddText{}), add_button("titles.shape", msg::AddRect{}),
-                 add_button("titles.image", msg::AddImage{}), add_button("titles.ticker", msg::AddTicker{}),
-                 add_button("titles.clock", msg::AddClock{}))
+                 add_button("titles.text", Message::AddText{}), add_button("titles.shape", Message::AddRect{}),
+                 add_button("titles.image", Message::AddImage{}), add_button("titles.ticker", Message::AddTicker{}),
+                 add_button("titles.clock", Message::AddClock{}))
                  .spacing(4)
                  .line_spacing(4);
   auto rows = ui::column<Message>().spacing(4);

@@ -4,10 +4,10 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::ShowLibrary& m);
-Task handle(App& app, const msg::RefreshLibrary& m);
-Task handle(App& app, const msg::LibraryScanned& m);
-Task handle(App& app, const msg::LibraryFolderChosen& m);
-Task handle(App& app, const msg::ChooseLibraryFolder& m);
+Task handle(App& app, const Message::ShowLibrary& m);
+Task handle(App& app, const Message::RefreshLibrary& m);
+Task handle(App& app, const Message::LibraryScanned& m);
+Task handle(App& app, const Message::LibraryFolderChosen& m);
+Task handle(App& app, const Message::ChooseLibraryFolder& m);
 
 }  // namespace zelvan::titles

@@ -18,7 +18,7 @@ El entry_button(const Item& item, bool open) {
       .width(ui::Fill)
       .padding(4)
       .style(open ? ui::button_style::primary : ui::button_style::secondary)
-      .on_press(msg::OpenPath{item.path});
+      .on_press(Message::OpenPath{item.path});
 }
 
 El entries(const App& app) {
@@ -34,9 +34,9 @@ El entries(const App& app) {
 
 El body(const App& app) {
   auto buttons = ui::dir_wrap<Message>(
-                     pieces::small_button(i18n::t("titles.library_save"), msg::SaveToLibrary{}),
-                     pieces::small_button(i18n::t("titles.library_folder"), msg::ChooseLibraryFolder{}),
-                     pieces::small_button("⟳", msg::RefreshLibrary{}))
+                     pieces::small_button(i18n::t("titles.library_save"), Message::SaveToLibrary{}),
+                     pieces::small_button(i18n::t("titles.library_folder"), Message::ChooseLibraryFolder{}),
+                     pieces::small_button("⟳", Message::RefreshLibrary{}))
                      .spacing(4)
                      .line_spacing(4);
   return ui::column<Message>(pieces::label(media::path_display_text(app.settings.library_dir())),

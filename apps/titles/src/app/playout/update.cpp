@@ -78,12 +78,12 @@ void App::clock_now(const std::string& field, const ClockCommand& command) {
   values[field] = state.to_value();
 }
 
-Task handle(App& app, const msg::SetValue& m) {
+Task handle(App& app, const Message::SetValue& m) {
   app.values[m.field] = m.text;
   return {};
 }
 
-Task handle(App& app, const msg::StepValue& m) {
+Task handle(App& app, const Message::StepValue& m) {
   std::int64_t value = 0;
   if (m.step != 0) {
     const auto found = app.values.find(m.field);
@@ -94,20 +94,20 @@ Task handle(App& app, const msg::StepValue& m) {
   return {};
 }
 
-Task handle(App&, const msg::PickImageValue& m) { return dialogs::pick_image_value(m.field); }
+Task handle(App&, const Message::PickImageValue& m) { return dialogs::pick_image_value(m.field); }
 
-Task handle(App& app, const msg::ImageValuePicked& m) {
+Task handle(App& app, const Message::ImageValuePicked& m) {
   if (m.file) app.values[m.field] = media::path_display_text(*m.file);
   return {};
 }
 
-Task handle(App& app, const msg::ClockControl& m) {
+Task handle(App& app, const Message::ClockControl& m) {
   app.clock_now(m.field, m.command);
   return {};
 }
 
 // The stamps are written here; App::update publishes the template, the values and `visible`.
-Task handle(App& app, const msg::TakeToggle&) {
+Task handle(App& app, const Message::TakeToggle&) {
   app.on_air = !app.on_air;
   app.preview_start.reset();
   const Instant now = app.clocks.monotonic();
@@ -121,7 +121,7 @@ Task handle(App& app, const msg::TakeToggle&) {
   return {};
 }
 
-Task handle(App& app, const msg::CopyText& m) {
+Task handle(App& app, const Message::CopyText& m) {
   app.notify(i18n::t("titles.copied"));
   return ui::clipboard::write(m.text);
 }

@@ -8,13 +8,13 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::SetValue& m);
-Task handle(App& app, const msg::StepValue& m);
-Task handle(App& app, const msg::PickImageValue& m);
-Task handle(App& app, const msg::ImageValuePicked& m);
-Task handle(App& app, const msg::ClockControl& m);
-Task handle(App& app, const msg::TakeToggle& m);
-Task handle(App& app, const msg::CopyText& m);
+Task handle(App& app, const Message::SetValue& m);
+Task handle(App& app, const Message::StepValue& m);
+Task handle(App& app, const Message::PickImageValue& m);
+Task handle(App& app, const Message::ImageValuePicked& m);
+Task handle(App& app, const Message::ClockControl& m);
+Task handle(App& app, const Message::TakeToggle& m);
+Task handle(App& app, const Message::CopyText& m);
 
 // The local time zone's offset from UTC in whole minutes at `wall_ms`, truncated toward zero.
 std::int32_t utc_offset_minutes(std::int64_t wall_ms);

@@ -33,7 +33,7 @@ std::int64_t saturating_ms(double ms) {
 }
 
 Message set_length(std::string field, std::int64_t ms) {
-  return msg::ClockControl{std::move(field), ClockCommand{ClockCommand::SetLength{ms}}};
+  return Message::ClockControl{std::move(field), ClockCommand{ClockCommand::SetLength{ms}}};
 }
 
 // The minutes and seconds a length shows, as the handler keeps it (never below 0).
@@ -45,15 +45,15 @@ std::string seconds_shown(std::int64_t ms) {
 El text_editor(const std::string& field, const std::string& value) {
   El input = ui::text_input<Message>("", value)
                  .on_input([field](const std::string& text) -> Message {
-                   return msg::SetValue{field, text};
+                   return Message::SetValue{field, text};
                  })
                  .size(13)
                  .padding(5);
   if (!whole_number(value)) return input;
   return ui::row<Message>(
-             std::move(input), pieces::small_button("\u22121", msg::StepValue{field, -1}),
-             pieces::small_button("+1", msg::StepValue{field, 1}),
-             pieces::with_tip(pieces::small_button("0", msg::StepValue{field, 0}), i18n::t("titles.reset")))
+             std::move(input), pieces::small_button("\u22121", Message::StepValue{field, -1}),
+             pieces::small_button("+1", Message::StepValue{field, 1}),
+             pieces::with_tip(pieces::small_button("0", Message::StepValue{field, 0}), i18n::t("titles.reset")))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
@@ -61,7 +61,7 @@ El text_editor(const std::string& field, const std::string& value) {
 El ticker_editor(const std::string& field, const std::string& value) {
   return ui::text_input<Message>(i18n::t("titles.ticker_items_hint"), value)
       .on_input([field](const std::string& text) -> Message {
-        return msg::SetValue{field, text};
+        return Message::SetValue{field, text};
       })
       .size(13);
 }
@@ -69,10 +69,10 @@ El ticker_editor(const std::string& field, const std::string& value) {
 El image_editor(const std::string& field, const std::string& value) {
   return ui::row<Message>(ui::text_input<Message>("", value)
                               .on_input([field](const std::string& text) -> Message {
-                                return msg::SetValue{field, text};
+                                return Message::SetValue{field, text};
                               })
                               .size(12),
-                          pieces::small_button(i18n::t("titles.browse"), msg::PickImageValue{field}))
+                          pieces::small_button(i18n::t("titles.browse"), Message::PickImageValue{field}))
       .spacing(4)
       .align_y(ui::Align::Center);
 }
@@ -128,7 +128,7 @@ void append_common_tail(const App& app, std::vector<El>& tail) {
                                   ui::button<Message>(ui::text(i18n::t("titles.copy")).size(11))
                                       .style(ui::button_style::text)
                                       .padding(ui::Padding(5, 10))
-                                      .on_press(msg::CopyText{address}))
+                                      .on_press(Message::CopyText{address}))
                      .align_y(ui::Align::Center));
   tail.push_back(pieces::label(i18n::t("titles.shortcut_take")));
   if (app.server_error)
@@ -153,12 +153,12 @@ ui::Element<Message> App::clock_controls(const std::string& field) const {
         ui::button<Message>(ui::text(i18n::t(running ? "titles.clock.stop" : "titles.clock.start")).size(12))
             .style(running ? ui::button_style::danger : ui::button_style::success)
             .padding(ui::Padding(3, 10))
-            .on_press(msg::ClockControl{
+            .on_press(Message::ClockControl{
                 field, running ? ClockCommand{ClockCommand::Stop{}} : ClockCommand{ClockCommand::Start{}}});
     controls.push_back(
         ui::row<Message>(std::move(start_stop),
                          pieces::small_button(i18n::t("titles.clock.reset"),
-                                              msg::ClockControl{field, ClockCommand{ClockCommand::Reset{}}}))
+                                              Message::ClockControl{field, ClockCommand{ClockCommand::Reset{}}}))
             .spacing(4));
   }
   if (clock->mode == CountDown)

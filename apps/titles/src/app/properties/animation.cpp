@@ -16,7 +16,7 @@ ui::Element<Message> App::animation_controls(const std::vector<Choice<media::Ani
                           ui::pick_list<Message>(
                               kinds, current, [](const Choice<media::AnimKind>& c) { return c.label; },
                               [out](const Choice<media::AnimKind>& c) {
-                                return edit_layer(edit::AnimKind{c.value, out});
+                                return edit_layer(Edit::AnimKind{c.value, out});
                               })
                               .text_size(12)
                               .width(ui::Fill)
@@ -26,13 +26,13 @@ ui::Element<Message> App::animation_controls(const std::vector<Choice<media::Ani
     block.push(pieces::edit_slider(
         i18n::t("titles.anim.duration"), 0.05f, 3,
         [out](float v) {
-          return Edit{edit::AnimDuration{out, v}};
+          return Edit{Edit::AnimDuration{out, v}};
         },
         anim.duration, 0.05f));
   block.push(pieces::edit_slider(
       i18n::t("titles.anim.delay"), 0, 5,
       [out](float v) {
-        return Edit{edit::AnimDelay{out, v}};
+        return Edit{Edit::AnimDelay{out, v}};
       },
       anim.delay, 0.05f));
   return block;

@@ -30,7 +30,7 @@ El mode_list(ClockMode current) {
   return ui::pick_list<Message>(
              std::move(modes), std::optional(mode_choice(current)),
              [](const Choice<ClockMode>& c) { return c.label; },
-             [](const Choice<ClockMode>& c) { return edit_layer(edit::ClockMode{c.value}); })
+             [](const Choice<ClockMode>& c) { return edit_layer(Edit::ClockMode{c.value}); })
       .text_size(12)
       .width(ui::Fill)
       .id("clock-mode");
@@ -39,10 +39,10 @@ El mode_list(ClockMode current) {
 El format_row(const std::string& format) {
   return ui::dir_row<Message>(
              ui::pick_list<Message>(std::vector<std::string>(format_presets.begin(), format_presets.end()),
-                                    std::optional(format), text_edit<edit::ClockFormat>)
+                                    std::optional(format), text_edit<Edit::ClockFormat>)
                  .text_size(12)
                  .width(ui::Fill),
-             text_field("", format, text_edit<edit::ClockFormat>).width(110))
+             text_field("", format, text_edit<Edit::ClockFormat>).width(110))
       .spacing(4);
 }
 
@@ -55,7 +55,7 @@ El length_field(std::string shown, std::function<float(const std::string&)> leng
                 std::string (*show)(const MinutesSeconds&), float width, std::string id) {
   return text_field(
              "", std::move(shown),
-             [length_of](const std::string& t) { return edit_layer(edit::ClockDuration{length_of(t)}); })
+             [length_of](const std::string& t) { return edit_layer(Edit::ClockDuration{length_of(t)}); })
       .reads_as([length_of, show](const std::string& typed, const std::string& value) {
         return show(kept_length(length_of(typed))) == value;
       })
@@ -91,7 +91,7 @@ El clock_block(const App& app, const media::Layer& layer, const media::kind::Clo
   if (clock.mode == ClockMode::CountDown) block.push(length_row(clock.duration));
   if (clock.mode == ClockMode::CountdownTo)
     block.push(captioned(i18n::t("titles.clock.target"),
-                         text_field("20:00", clock.target, text_edit<edit::ClockTarget>)));
+                         text_field("20:00", clock.target, text_edit<Edit::ClockTarget>)));
   block.push(align_row(clock.align));
   block.push(app.text_style_controls(layer));
   return block;

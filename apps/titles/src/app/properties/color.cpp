@@ -66,7 +66,7 @@ El swatch(std::uint32_t rgb, const media::Rgba& current, ColorTarget target) {
   return ui::button<Message>(ui::space(18, 18))
       .padding(ui::Padding(5, 10))
       .style([look](const ui::Theme&, ui::ButtonStatus) { return look; })
-      .on_press(edit_layer(edit::Color{colour, target}))
+      .on_press(edit_layer(Edit::Color{colour, target}))
       .id(fmt::format("#{:06x}", rgb));
 }
 
@@ -75,7 +75,7 @@ El opacity_slider(const media::Rgba& current, ColorTarget target) {
                              [current, target](float v) {
                                media::Rgba colour = current;
                                colour[3] = std::uint8_t(std::clamp(round_to<int>(v * 255.0f), 0, 255));
-                               return edit_layer(edit::Color{colour, target});
+                               return edit_layer(Edit::Color{colour, target});
                              })
       .step(0.01f)
       .height(16)
@@ -95,7 +95,7 @@ ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget 
                        .size(12)
                        .width(90)
                        .on_input([target](const std::string& text) {
-                         return Message{msg::ColorHex{text, target}};
+                         return Message{Message::ColorHex{text, target}};
                        })
                        .id("hex");
   const std::string percent = fmt::format("{:.0f}", (*current)[3] / 2.55);

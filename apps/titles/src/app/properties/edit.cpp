@@ -75,83 +75,88 @@ media::Anim& anim(media::Layer& layer, bool out) { return out ? layer.anim_out :
 
 void apply(media::Layer& layer, const Edit& edit) {
   media::LayerKind& k = layer.kind;
-  std::visit(
-      Overloaded{
-          [&](const Name& e) { layer.name = e.text; },
-          [&](const Field& e) {
-            on<mk::Text, mk::Image, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.field = e.text; });
-          },
-          [&](const edit::Text& e) { on<mk::Text, mk::Ticker>(k, [&](auto& l) { l.text = e.text; }); },
-          [&](const Size& e) { on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.size = e.value; }); },
-          [&](const Bold& e) { on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.bold = e.on; }); },
-          [&](const edit::Shadow& e) {
-            on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.shadow = e.on; });
-          },
-          [&](const edit::Align& e) { on<mk::Text, mk::Clock>(k, [&](auto& l) { l.align = e.value; }); },
-          [&](const Font& e) { on_style(k, [&](media::TextStyle& s) { s.font = e.family; }); },
-          [&](const Italic& e) { on_style(k, [&](media::TextStyle& s) { s.italic = e.on; }); },
-          [&](const Uppercase& e) { on_style(k, [&](media::TextStyle& s) { s.uppercase = e.on; }); },
-          [&](const Wrap& e) { on_style(k, [&](media::TextStyle& s) { s.wrap = e.on; }); },
-          [&](const Valign& e) { on_style(k, [&](media::TextStyle& s) { s.valign = e.value; }); },
-          [&](const LetterSpacing& e) {
-            on_style(k, [&](media::TextStyle& s) { s.letter_spacing = e.value; });
-          },
-          [&](const LineHeight& e) { on_style(k, [&](media::TextStyle& s) { s.line_height = e.value; }); },
-          [&](const Outline& e) { on_style(k, [&](media::TextStyle& s) { s.outline = e.value; }); },
-          [&](const ShadowX& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_offset[0] = e.value; }); },
-          [&](const ShadowY& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_offset[1] = e.value; }); },
-          [&](const ShadowBlur& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_blur = e.value; }); },
-          [&](const Color& e) {
-            if (auto* slot = color_slot(k, e.target)) *slot = e.rgba;
-          },
-          [&](const Radius& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.radius = e.value; }); },
-          [&](const Ellipse& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.ellipse = e.on; }); },
-          [&](const edit::Gradient& e) {
-            on<mk::Rect>(k, [&](mk::Rect& r) {
-              r.gradient = e.on ? std::optional(fresh_gradient(r.color)) : std::nullopt;
-            });
-          },
-          [&](const GradientAngle& e) {
-            on<mk::Rect>(k, [&](mk::Rect& r) {
-              if (r.gradient) r.gradient->angle = e.value;
-            });
-          },
-          [&](const Border& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.border = e.value; }); },
-          [&](const Opacity& e) { on<mk::Image>(k, [&](mk::Image& i) { i.opacity = e.value; }); },
-          [&](const Speed& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.speed = e.value; }); },
-          [&](const Separator& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.separator = e.text; }); },
-          [&](const Direction& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.direction = e.value; }); },
-          [&](const edit::ClockMode& e) {
-            on<mk::Clock>(k, [&](mk::Clock& c) {
-              c.mode = e.value;
-              c.format = e.value == media::ClockMode::TimeOfDay ? "HH:MM:SS" : "MM:SS";
-            });
-          },
-          [&](const ClockFormat& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.format = e.text; }); },
-          [&](const ClockDuration& e) {
-            on<mk::Clock>(k, [&](mk::Clock& c) { c.duration = nan_max(e.seconds, 0.0f); });
-          },
-          [&](const ClockTarget& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.target = e.text; }); },
-          [&](const AnimKind& e) { anim(layer, e.out).kind = e.value; },
-          [&](const AnimDuration& e) { anim(layer, e.out).duration = nan_max(e.value, 0.0f); },
-          [&](const AnimDelay& e) { anim(layer, e.out).delay = nan_max(e.value, 0.0f); },
+  edit.visit(Overloaded{
+      [&](const Edit::Name& e) { layer.name = e.text; },
+      [&](const Edit::Field& e) {
+        on<mk::Text, mk::Image, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.field = e.text; });
       },
-      edit);
+      [&](const Edit::Text& e) { on<mk::Text, mk::Ticker>(k, [&](auto& l) { l.text = e.text; }); },
+      [&](const Edit::Size& e) {
+        on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.size = e.value; });
+      },
+      [&](const Edit::Bold& e) { on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.bold = e.on; }); },
+      [&](const Edit::Shadow& e) {
+        on<mk::Text, mk::Ticker, mk::Clock>(k, [&](auto& l) { l.shadow = e.on; });
+      },
+      [&](const Edit::Align& e) { on<mk::Text, mk::Clock>(k, [&](auto& l) { l.align = e.value; }); },
+      [&](const Edit::Font& e) { on_style(k, [&](media::TextStyle& s) { s.font = e.family; }); },
+      [&](const Edit::Italic& e) { on_style(k, [&](media::TextStyle& s) { s.italic = e.on; }); },
+      [&](const Edit::Uppercase& e) { on_style(k, [&](media::TextStyle& s) { s.uppercase = e.on; }); },
+      [&](const Edit::Wrap& e) { on_style(k, [&](media::TextStyle& s) { s.wrap = e.on; }); },
+      [&](const Edit::Valign& e) { on_style(k, [&](media::TextStyle& s) { s.valign = e.value; }); },
+      [&](const Edit::LetterSpacing& e) {
+        on_style(k, [&](media::TextStyle& s) { s.letter_spacing = e.value; });
+      },
+      [&](const Edit::LineHeight& e) { on_style(k, [&](media::TextStyle& s) { s.line_height = e.value; }); },
+      [&](const Edit::Outline& e) { on_style(k, [&](media::TextStyle& s) { s.outline = e.value; }); },
+      [&](const Edit::ShadowX& e) {
+        on_style(k, [&](media::TextStyle& s) { s.shadow_offset[0] = e.value; });
+      },
+      [&](const Edit::ShadowY& e) {
+        on_style(k, [&](media::TextStyle& s) { s.shadow_offset[1] = e.value; });
+      },
+      [&](const Edit::ShadowBlur& e) { on_style(k, [&](media::TextStyle& s) { s.shadow_blur = e.value; }); },
+      [&](const Edit::Color& e) {
+        if (auto* slot = color_slot(k, e.target)) *slot = e.rgba;
+      },
+      [&](const Edit::Radius& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.radius = e.value; }); },
+      [&](const Edit::Ellipse& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.ellipse = e.on; }); },
+      [&](const Edit::Gradient& e) {
+        on<mk::Rect>(k, [&](mk::Rect& r) {
+          r.gradient = e.on ? std::optional(fresh_gradient(r.color)) : std::nullopt;
+        });
+      },
+      [&](const Edit::GradientAngle& e) {
+        on<mk::Rect>(k, [&](mk::Rect& r) {
+          if (r.gradient) r.gradient->angle = e.value;
+        });
+      },
+      [&](const Edit::Border& e) { on<mk::Rect>(k, [&](mk::Rect& r) { r.border = e.value; }); },
+      [&](const Edit::Opacity& e) { on<mk::Image>(k, [&](mk::Image& i) { i.opacity = e.value; }); },
+      [&](const Edit::Speed& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.speed = e.value; }); },
+      [&](const Edit::Separator& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.separator = e.text; }); },
+      [&](const Edit::Direction& e) { on<mk::Ticker>(k, [&](mk::Ticker& t) { t.direction = e.value; }); },
+      [&](const Edit::ClockMode& e) {
+        on<mk::Clock>(k, [&](mk::Clock& c) {
+          c.mode = e.value;
+          c.format = e.value == media::ClockMode::TimeOfDay ? "HH:MM:SS" : "MM:SS";
+        });
+      },
+      [&](const Edit::ClockFormat& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.format = e.text; }); },
+      [&](const Edit::ClockDuration& e) {
+        on<mk::Clock>(k, [&](mk::Clock& c) { c.duration = nan_max(e.seconds, 0.0f); });
+      },
+      [&](const Edit::ClockTarget& e) { on<mk::Clock>(k, [&](mk::Clock& c) { c.target = e.text; }); },
+      [&](const Edit::AnimKind& e) { anim(layer, e.out).kind = e.value; },
+      [&](const Edit::AnimDuration& e) { anim(layer, e.out).duration = nan_max(e.value, 0.0f); },
+      [&](const Edit::AnimDelay& e) { anim(layer, e.out).delay = nan_max(e.value, 0.0f); },
+  });
 }
 
 bool continuous(const Edit& edit) {
-  return std::visit(
-      []<class E>(const E&) {
-        return std::is_same_v<E, Name> || std::is_same_v<E, Field> || std::is_same_v<E, edit::Text> ||
-               std::is_same_v<E, Size> || std::is_same_v<E, LetterSpacing> || std::is_same_v<E, LineHeight> ||
-               std::is_same_v<E, Outline> || std::is_same_v<E, ShadowX> || std::is_same_v<E, ShadowY> ||
-               std::is_same_v<E, ShadowBlur> || std::is_same_v<E, Color> || std::is_same_v<E, Radius> ||
-               std::is_same_v<E, GradientAngle> || std::is_same_v<E, Border> || std::is_same_v<E, Opacity> ||
-               std::is_same_v<E, Speed> || std::is_same_v<E, Separator> || std::is_same_v<E, ClockFormat> ||
-               std::is_same_v<E, ClockDuration> || std::is_same_v<E, ClockTarget> ||
-               std::is_same_v<E, AnimDuration> || std::is_same_v<E, AnimDelay>;
-      },
-      edit);
+  return edit.visit([]<class E>(const E&) {
+    return std::is_same_v<E, Edit::Name> || std::is_same_v<E, Edit::Field> || std::is_same_v<E, Edit::Text> ||
+           std::is_same_v<E, Edit::Size> || std::is_same_v<E, Edit::LetterSpacing> ||
+           std::is_same_v<E, Edit::LineHeight> || std::is_same_v<E, Edit::Outline> ||
+           std::is_same_v<E, Edit::ShadowX> || std::is_same_v<E, Edit::ShadowY> ||
+           std::is_same_v<E, Edit::ShadowBlur> || std::is_same_v<E, Edit::Color> ||
+           std::is_same_v<E, Edit::Radius> || std::is_same_v<E, Edit::GradientAngle> ||
+           std::is_same_v<E, Edit::Border> || std::is_same_v<E, Edit::Opacity> ||
+           std::is_same_v<E, Edit::Speed> || std::is_same_v<E, Edit::Separator> ||
+           std::is_same_v<E, Edit::ClockFormat> || std::is_same_v<E, Edit::ClockDuration> ||
+           std::is_same_v<E, Edit::ClockTarget> || std::is_same_v<E, Edit::AnimDuration> ||
+           std::is_same_v<E, Edit::AnimDelay>;
+  });
 }
 
 std::optional<media::Rgba> color(const media::Layer& layer, ColorTarget target) {

@@ -14,7 +14,7 @@ namespace zelvan::titles::properties {
 
 using pieces::El;
 
-inline Message edit_layer(Edit edit) { return msg::EditLayer{std::move(edit)}; }
+inline Message edit_layer(Edit edit) { return Message::EditLayer{std::move(edit)}; }
 
 // The constructor of a text field's message for an edit whose payload is the text.
 template <class TextEdit>

@@ -45,7 +45,7 @@ El font_list(const std::vector<std::string>& fonts, const std::string& current) 
              [default_label = i18n::t("titles.font_default")](const std::string& family) {
                return family.empty() ? default_label : family;
              },
-             [](const std::string& family) { return edit_layer(edit::Font{family}); })
+             [](const std::string& family) { return edit_layer(Edit::Font{family}); })
       .text_size(12)
       .width(ui::Fill)
       .id("font");
@@ -61,10 +61,10 @@ El shadow_offsets(const std::array<float, 2>& offset) {
   auto box = [](El slider) { return ui::container<Message>(std::move(slider)).width(ui::Fill); };
   return ui::dir_row<Message>(box(pieces::edit_slider(
                                   i18n::t("titles.shadow_x"), -30, 30,
-                                  [](float v) { return Edit{edit::ShadowX{v}}; }, offset[0], 1)),
+                                  [](float v) { return Edit{Edit::ShadowX{v}}; }, offset[0], 1)),
                               box(pieces::edit_slider(
                                   i18n::t("titles.shadow_y"), -30, 30,
-                                  [](float v) { return Edit{edit::ShadowY{v}}; }, offset[1], 1)))
+                                  [](float v) { return Edit{Edit::ShadowY{v}}; }, offset[1], 1)))
       .spacing(8);
 }
 
@@ -78,39 +78,39 @@ ui::Element<Message> App::text_style_controls(const media::Layer& layer) const {
   block.push(pieces::label(i18n::t("titles.font")));
   block.push(font_list(fonts, style.font));
   block.push(pieces::edit_slider(
-      i18n::t("titles.size"), 12, 220, [](float v) { return Edit{edit::Size{v}}; }, s->size, 1));
+      i18n::t("titles.size"), 12, 220, [](float v) { return Edit{Edit::Size{v}}; }, s->size, 1));
   block.push(
       ui::dir_wrap<Message>(
-          check("titles.bold", s->bold, 12, [](bool on) { return Edit{edit::Bold{on}}; }),
-          check("titles.italic", style.italic, 12, [](bool on) { return Edit{edit::Italic{on}}; }),
-          check("titles.uppercase", style.uppercase, 12, [](bool on) { return Edit{edit::Uppercase{on}}; }))
+          check("titles.bold", s->bold, 12, [](bool on) { return Edit{Edit::Bold{on}}; }),
+          check("titles.italic", style.italic, 12, [](bool on) { return Edit{Edit::Italic{on}}; }),
+          check("titles.uppercase", style.uppercase, 12, [](bool on) { return Edit{Edit::Uppercase{on}}; }))
           .spacing(10)
           .line_spacing(4));
   if (s->text_kind) {
-    block.push(check("titles.wrap", style.wrap, 12, [](bool on) { return Edit{edit::Wrap{on}}; }));
+    block.push(check("titles.wrap", style.wrap, 12, [](bool on) { return Edit{Edit::Wrap{on}}; }));
     if (style.wrap)
       block.push(pieces::edit_slider(
-          i18n::t("titles.line_height"), 0.7f, 2.5f, [](float v) { return Edit{edit::LineHeight{v}}; },
+          i18n::t("titles.line_height"), 0.7f, 2.5f, [](float v) { return Edit{Edit::LineHeight{v}}; },
           style.line_height, 0.05f));
   }
   block.push(pieces::label(i18n::t("titles.valign")));
   block.push(properties::align_toggles({"titles.valign.top", "titles.valign.middle", "titles.valign.bottom"},
-                                       style.valign, [](media::Align a) { return Edit{edit::Valign{a}}; }));
+                                       style.valign, [](media::Align a) { return Edit{Edit::Valign{a}}; }));
   block.push(pieces::edit_slider(
-      i18n::t("titles.letter_spacing"), -10, 60, [](float v) { return Edit{edit::LetterSpacing{v}}; },
+      i18n::t("titles.letter_spacing"), -10, 60, [](float v) { return Edit{Edit::LetterSpacing{v}}; },
       style.letter_spacing, 1));
   block.push(color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::text(i18n::t("titles.outline")).size(13));
   block.push(pieces::edit_slider(
-      i18n::t("titles.outline_width"), 0, 20, [](float v) { return Edit{edit::Outline{v}}; }, style.outline,
+      i18n::t("titles.outline_width"), 0, 20, [](float v) { return Edit{Edit::Outline{v}}; }, style.outline,
       0.5f));
   if (style.outline > 0)
     block.push(color_controls(layer, ColorTarget::Outline, i18n::t("titles.outline_color")));
-  block.push(check("titles.shadow", s->shadow, 13, [](bool on) { return Edit{edit::Shadow{on}}; }));
+  block.push(check("titles.shadow", s->shadow, 13, [](bool on) { return Edit{Edit::Shadow{on}}; }));
   if (s->shadow) {
     block.push(shadow_offsets(style.shadow_offset));
     block.push(pieces::edit_slider(
-        i18n::t("titles.shadow_blur"), 0, 40, [](float v) { return Edit{edit::ShadowBlur{v}}; },
+        i18n::t("titles.shadow_blur"), 0, 40, [](float v) { return Edit{Edit::ShadowBlur{v}}; },
         style.shadow_blur, 1));
     block.push(color_controls(layer, ColorTarget::Shadow, i18n::t("titles.shadow_color")));
   }

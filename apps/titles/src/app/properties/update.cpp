@@ -52,7 +52,7 @@ void App::reset_hex() {
       hex_texts[target] = fmt::format("#{:02x}{:02x}{:02x}", (*c)[0], (*c)[1], (*c)[2]);
 }
 
-Task handle(App& app, const msg::EditLayer& m) {
+Task handle(App& app, const Message::EditLayer& m) {
   if (!app.selected) return {};
   if (edit::continuous(m.edit))
     app.continuous_checkpoint(*app.selected, m.edit.index());
@@ -61,22 +61,22 @@ Task handle(App& app, const msg::EditLayer& m) {
   const auto i = app.selected_index();
   if (!i) return {};
   media::Layer& layer = app.tmpl.layers[*i];
-  if (const auto* text = std::get_if<edit::Text>(&m.edit)) follow_text(app, layer, text->text);
+  if (const auto* text = m.edit.get_if<Edit::Text>()) follow_text(app, layer, text->text);
   edit::apply(layer, m.edit);
-  if (std::holds_alternative<edit::Field>(m.edit) || std::holds_alternative<edit::Text>(m.edit))
+  if (m.edit.is<Edit::Field>() || m.edit.is<Edit::Text>())
     app.sync_values();
-  if (std::holds_alternative<edit::Color>(m.edit) || std::holds_alternative<edit::Gradient>(m.edit))
+  if (m.edit.is<Edit::Color>() || m.edit.is<Edit::Gradient>())
     app.reset_hex();
   return {};
 }
 
 // The field keeps the typing in every case; the colour changes only for a whole colour.
-Task handle(App& app, const msg::ColorHex& m) {
+Task handle(App& app, const Message::ColorHex& m) {
   const auto value = properties::read_hex(m.text);
   const auto i = app.selected_index();
   if (value && i) {
     if (auto current = edit::color(app.tmpl.layers[*i], m.target)) {
-      const Edit e = edit::Color{{std::uint8_t(*value >> 16), std::uint8_t((*value >> 8) & 255),
+      const Edit e = Edit::Color{{std::uint8_t(*value >> 16), std::uint8_t((*value >> 8) & 255),
                                   std::uint8_t(*value & 255), (*current)[3]},
                                  m.target};
       app.continuous_checkpoint(*i, e.index());

@@ -8,8 +8,8 @@
 
 namespace zelvan::titles {
 
-Task handle(App& app, const msg::EditLayer& m);
-Task handle(App& app, const msg::ColorHex& m);
+Task handle(App& app, const Message::EditLayer& m);
+Task handle(App& app, const Message::ColorHex& m);
 
 namespace properties {
 // The colour a hex field's text names ("#ff8000", "ff8000", "##FF8000"); none unless exactly six

@@ -16,7 +16,7 @@ El captioned(std::string caption, El field) {
 
 El field_block(const std::string& field, std::string_view placeholder_key) {
   return captioned(i18n::t("titles.field_name"),
-                   text_field(i18n::t(placeholder_key), field, text_edit<edit::Field>));
+                   text_field(i18n::t(placeholder_key), field, text_edit<Edit::Field>));
 }
 
 El align_toggles(const std::array<std::string_view, 3>& keys, media::Align current,
@@ -30,7 +30,7 @@ El align_toggles(const std::array<std::string_view, 3>& keys, media::Align curre
 
 El align_row(media::Align current) {
   return align_toggles({"titles.align.start", "titles.align.center", "titles.align.end"}, current,
-                       [](media::Align a) { return Edit{edit::Align{a}}; });
+                       [](media::Align a) { return Edit{Edit::Align{a}}; });
 }
 
 namespace {
@@ -41,7 +41,7 @@ El bounds_field(std::size_t layer, char letter, float value) {
   const char capital[] = {char(letter - 'a' + 'A'), '\0'};
   auto field = text_field("", whole_text(value),
                           [layer, letter](const std::string& text) {
-                            return Message{msg::BoundsText{layer, text, letter}};
+                            return Message{Message::BoundsText{layer, text, letter}};
                           })
                    .reads_as([letter](const std::string& typed, const std::string& shown) {
                      const std::optional<float> read = read_decimal(typed);
@@ -62,7 +62,7 @@ El bounds_row(std::size_t layer, const media::Box2& b) {
 El text_block(const App& app, const media::Layer& layer, const media::kind::Text& text) {
   return ui::column<Message>(
              field_block(text.field, "titles.field_none"),
-             captioned(i18n::t("titles.text_value"), text_field("", text.text, text_edit<edit::Text>)),
+             captioned(i18n::t("titles.text_value"), text_field("", text.text, text_edit<Edit::Text>)),
              align_row(text.align), app.text_style_controls(layer))
       .spacing(8);
 }
@@ -71,24 +71,24 @@ El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect
   auto block = ui::column<Message>().spacing(8);
   block.push(
       ui::checkbox<Message>(i18n::t("titles.ellipse"), rect.ellipse).text_size(12).on_toggle([](bool on) {
-        return edit_layer(edit::Ellipse{on});
+        return edit_layer(Edit::Ellipse{on});
       }));
   if (!rect.ellipse)
     block.push(pieces::edit_slider(
-        i18n::t("titles.corner_radius"), 0, 200, [](float v) { return Edit{edit::Radius{v}}; }, rect.radius,
+        i18n::t("titles.corner_radius"), 0, 200, [](float v) { return Edit{Edit::Radius{v}}; }, rect.radius,
         1));
   block.push(app.color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::checkbox<Message>(i18n::t("titles.gradient"), rect.gradient.has_value())
                  .text_size(12)
-                 .on_toggle([](bool on) { return edit_layer(edit::Gradient{on}); }));
+                 .on_toggle([](bool on) { return edit_layer(Edit::Gradient{on}); }));
   if (rect.gradient) {
     block.push(app.color_controls(layer, ColorTarget::Gradient, i18n::t("titles.gradient_color")));
     block.push(pieces::edit_slider(
-        i18n::t("titles.gradient_angle"), 0, 360, [](float v) { return Edit{edit::GradientAngle{v}}; },
+        i18n::t("titles.gradient_angle"), 0, 360, [](float v) { return Edit{Edit::GradientAngle{v}}; },
         rect.gradient->angle, 5));
   }
   block.push(pieces::edit_slider(
-      i18n::t("titles.border"), 0, 40, [](float v) { return Edit{edit::Border{v}}; }, rect.border, 1));
+      i18n::t("titles.border"), 0, 40, [](float v) { return Edit{Edit::Border{v}}; }, rect.border, 1));
   if (rect.border > 0)
     block.push(app.color_controls(layer, ColorTarget::Border, i18n::t("titles.border_color")));
   return block;
@@ -96,27 +96,27 @@ El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect
 
 El image_block(const media::kind::Image& image) {
   return ui::column<Message>(pieces::label(media::path_display_text(image.path)),
-                             pieces::small_button(i18n::t("titles.change_image"), msg::ChangeImage{}),
+                             pieces::small_button(i18n::t("titles.change_image"), Message::ChangeImage{}),
                              pieces::edit_slider(
                                  i18n::t("titles.image_opacity"), 0, 1,
-                                 [](float v) { return Edit{edit::Opacity{v}}; }, image.opacity, 0.01f),
+                                 [](float v) { return Edit{Edit::Opacity{v}}; }, image.opacity, 0.01f),
                              field_block(image.field, "titles.image_field_hint"))
       .spacing(8);
 }
 
 El ticker_block(const App& app, const media::Layer& layer, const media::kind::Ticker& ticker) {
   auto direction = [&ticker](std::string_view key, media::TickerDirection d) {
-    return pieces::toggle_button(i18n::t(key), ticker.direction == d, edit_layer(edit::Direction{d}));
+    return pieces::toggle_button(i18n::t(key), ticker.direction == d, edit_layer(Edit::Direction{d}));
   };
   return ui::column<Message>(
              field_block(ticker.field, "titles.field_none"),
              captioned(i18n::t("titles.ticker_items"),
-                       text_field(i18n::t("titles.ticker_items_hint"), ticker.text, text_edit<edit::Text>)),
+                       text_field(i18n::t("titles.ticker_items_hint"), ticker.text, text_edit<Edit::Text>)),
              pieces::edit_slider(
-                 i18n::t("titles.ticker_speed"), 20, 800, [](float v) { return Edit{edit::Speed{v}}; },
+                 i18n::t("titles.ticker_speed"), 20, 800, [](float v) { return Edit{Edit::Speed{v}}; },
                  ticker.speed, 5),
              captioned(i18n::t("titles.ticker_separator"),
-                       text_field("", ticker.separator, text_edit<edit::Separator>)),
+                       text_field("", ticker.separator, text_edit<Edit::Separator>)),
              ui::dir_row<Message>(direction("titles.ticker_left", media::TickerDirection::Left),
                                   direction("titles.ticker_right", media::TickerDirection::Right))
                  .spacing(4),
@@ -172,7 +172,7 @@ ui::Element<Message> App::properties() const {
   if (!selected) return ui::column<Message>(pieces::label(i18n::t("titles.select_hint"))).spacing(8);
   if (*selected >= tmpl.layers.size()) return ui::space(0, 0);
   const media::Layer& layer = tmpl.layers[*selected];
-  return ui::column<Message>(text_field(i18n::t("titles.layer_name"), layer.name, text_edit<edit::Name>),
+  return ui::column<Message>(text_field(i18n::t("titles.layer_name"), layer.name, text_edit<Edit::Name>),
                              bounds_row(*selected, layer.bounds), kind_block(*this, layer),
                              animation_section(layer))
       .spacing(8);

@@ -21,7 +21,7 @@ El take_section(bool on_air) {
           .width(ui::Fill)
           .padding(10)
           .style(on_air ? ui::button_style::danger : ui::button_style::primary)
-          .on_press(msg::TakeToggle{});
+          .on_press(Message::TakeToggle{});
   auto section = ui::column<Message>(std::move(take)).spacing(6);
   if (on_air) section.push(ui::text("● " + i18n::t("titles.on_air")).size(12).color(pieces::on_air_red));
   return section;
@@ -29,7 +29,7 @@ El take_section(bool on_air) {
 
 El tab_headers(PanelTab tab) {
   const auto header = [tab](std::string_view key, PanelTab own) {
-    return pieces::tab(i18n::t(key), tab == own, msg::SelectTab{own});
+    return pieces::tab(i18n::t(key), tab == own, Message::SelectTab{own});
   };
   return ui::dir_row<Message>(header("titles.tab.layer", PanelTab::Layer),
                               header("titles.playout", PanelTab::Playout),
