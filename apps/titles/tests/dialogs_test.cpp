@@ -88,7 +88,7 @@ TEST_F(DialogsTest, CancelledSaveChangesNothingAndAFiledTemplateSavesInPlace) {
   app.update(Message::Rename{"News"});
   auto sent = run(app.update(Message::Save{}));
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_EQ(std::get<Message::SaveTo>(sent[0].value).file, std::nullopt);
+  EXPECT_EQ(sent[0].get<Message::SaveTo>().file, std::nullopt);
   app.update(sent[0]);
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(app.path, std::nullopt);

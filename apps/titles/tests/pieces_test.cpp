@@ -39,7 +39,7 @@ TEST(ViewHelpers, EditSliderShowsTheValueAndSendsTheEdit) {
   EXPECT_EQ(s->step, 1);
   EXPECT_FALSE(s->on_release);
   const Message sent = ui::detail::take<Message>(s->on_change(42));
-  EXPECT_EQ(std::get<Edit::Size>(std::get<Message::EditLayer>(sent.value).edit.value).value, 42);
+  EXPECT_EQ(sent.get<Message::EditLayer>().edit.get<Edit::Size>().value, 42);
   const auto* caption = ui::inspect::find_text(slider.node(), "Size: 300");
   EXPECT_EQ(caption->size, 11);
   EXPECT_EQ(caption->color, pieces::caption_grey);

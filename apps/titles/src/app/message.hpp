@@ -13,10 +13,11 @@
 
 #include "data/table.hpp"
 #include "library/entry.hpp"
+#include "zelvan/base/large_one_of.hpp"
 #include "zelvan/base/one_of.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/keyboard.hpp"
-#include "zelvan/ui/language_menu.hpp"
+#include "zelvan/ui/language_message.hpp"
 #include "zelvan/ui/node.hpp"
 
 namespace zelvan::titles {
@@ -95,7 +96,7 @@ struct EditKinds {
 
 struct Edit
     : EditKinds,
-      OneOf<EditKinds::Name, EditKinds::Field, EditKinds::Text, EditKinds::Size, EditKinds::Bold,
+      LargeOneOf<EditKinds::Name, EditKinds::Field, EditKinds::Text, EditKinds::Size, EditKinds::Bold,
             EditKinds::Shadow, EditKinds::Align, EditKinds::Font, EditKinds::Italic, EditKinds::Uppercase,
             EditKinds::Wrap, EditKinds::Valign, EditKinds::LetterSpacing, EditKinds::LineHeight,
             EditKinds::Outline, EditKinds::ShadowX, EditKinds::ShadowY, EditKinds::ShadowBlur, EditKinds::Color,
@@ -103,27 +104,16 @@ struct Edit
             EditKinds::Border, EditKinds::Opacity, EditKinds::Speed, EditKinds::Separator, EditKinds::Direction,
             EditKinds::ClockMode, EditKinds::ClockFormat, EditKinds::ClockDuration, EditKinds::ClockTarget,
             EditKinds::AnimKind, EditKinds::AnimDuration, EditKinds::AnimDelay> {
-  // As for Message below: a 35-way variant's copying, moving and destroying are compiled once,
-  // in message.cpp.
+  // As for Message below: copying, moving and destroying are compiled once, in message.cpp.
   template <typename T>
     requires has<std::remove_cvref_t<T>>
-  Edit(T&& alternative)
-      : Edit(Placing{index_of<std::remove_cvref_t<T>>, const_cast<std::remove_cvref_t<T>*>(&alternative),
-                     std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>}) {}
+  Edit(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
   Edit();
   Edit(const Edit&);
   Edit(Edit&&) noexcept;
   Edit& operator=(const Edit&);
   Edit& operator=(Edit&&) noexcept;
   ~Edit();
-
- private:
-  struct Placing {
-    std::size_t index;
-    void* alternative;
-    bool move;  // else copied
-  };
-  explicit Edit(Placing placing);
 };
 
 // clang-format off
@@ -212,7 +202,7 @@ struct MessageKinds {
 
 struct Message
     : MessageKinds,
-      OneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::PickPreset,
+      LargeOneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::PickPreset,
             MessageKinds::Open, MessageKinds::Opened, MessageKinds::Save, MessageKinds::SaveAs,
             MessageKinds::SaveTo, MessageKinds::ExportPng, MessageKinds::ExportPngTo,
             MessageKinds::ExportSequence, MessageKinds::ExportSequenceTo, MessageKinds::SequenceExported,
@@ -234,38 +224,25 @@ struct Message
             MessageKinds::DataLoaded, MessageKinds::DataRow, MessageKinds::DataStep, MessageKinds::DataPoll,
             MessageKinds::DataPollSecs, MessageKinds::DataAutoNext, MessageKinds::DataAutoSecs,
             MessageKinds::DataTick, MessageKinds::DataClear> {
-  // Copying, moving and destroying a 73-way variant instantiates a table per operation, and so
-  // does every constructor that holds the variant itself: all of them are compiled once, in
-  // message.cpp, rather than in every file that makes a message. An alternative is handed over
-  // by its position and copied or moved into place there.
+  // Copying, moving and destroying are compiled once, in message.cpp; making one from an
+  // alternative touches that alternative only.
   template <typename T>
     requires has<std::remove_cvref_t<T>>
-  Message(T&& alternative)
-      : Message(Placing{index_of<std::remove_cvref_t<T>>,
-                        const_cast<std::remove_cvref_t<T>*>(&alternative),
-                        std::is_rvalue_reference_v<T&&> && !std::is_const_v<std::remove_reference_t<T>>}) {}
+  Message(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
   Message();
   Message(const Message&);
   Message(Message&&) noexcept;
   Message& operator=(const Message&);
   Message& operator=(Message&&) noexcept;
   ~Message();
-
- private:
-  struct Placing {
-    std::size_t index;
-    void* alternative;
-    bool move;  // else copied
-  };
-  explicit Message(Placing placing);
 };
 
 // A message made into the interface's shared form (ui::detail::erase finds it by its argument),
 // so that the shared pointer's making is compiled once too.
 ui::AnyMessage erase_message(Message&& message);
 
-static_assert(std::variant_size_v<Message::Variant> == 73);
-static_assert(std::variant_size_v<Edit::Variant> == 35);
+static_assert(Message::count == 73);
+static_assert(Edit::count == 35);
 
 // The plain functions from a payload to a message that text fields, check boxes and the
 // language menu are given.

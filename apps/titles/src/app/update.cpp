@@ -57,10 +57,10 @@ constexpr bool has_handler() {
   return true;
 }
 template <class... Ms>
-constexpr bool every_message_handled(std::variant<Ms...>*) {
+constexpr bool every_message_handled(LargeOneOf<Ms...>*) {
   return (has_handler<Ms>() && ...);
 }
-static_assert(every_message_handled(static_cast<Message::Variant*>(nullptr)));
+static_assert(every_message_handled(static_cast<Message*>(nullptr)));
 
 }  // namespace
 

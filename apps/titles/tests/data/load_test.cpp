@@ -90,7 +90,7 @@ TEST_F(DataLoadTest, AJobThatThrowsReportsWorkerStopped) {
   };
   const auto text_of = [&](auto work) {
     auto sent = run(ui::perform<Message>(guarded(work), as_text));
-    return sent.size() == 1 ? std::get<Message::CopyText>(sent[0].value).text
+    return sent.size() == 1 ? sent[0].template get<Message::CopyText>().text
                             : std::to_string(sent.size()) + " messages";
   };
   EXPECT_EQ(text_of([]() -> int { throw std::bad_alloc(); }), "worker stopped");

@@ -93,16 +93,16 @@ TEST(EditorCanvasTest, EventsSendTheirMessagesAndCaptureAsTheTableSays) {
       if (!message) continue;
       ASSERT_EQ(message->index(), step.message->index());
       if (auto* d = message->get_if<Message::Dragged>()) {
-        const auto& want = std::get<Message::Dragged>(step.message->value);
+        const auto& want = step.message->get<Message::Dragged>();
         EXPECT_EQ(d->layer, want.layer);
         EXPECT_EQ(d->bounds, want.bounds);
         EXPECT_EQ(d->ended, want.ended);
       }
       if (auto* s = message->get_if<Message::Select>()) {
-        EXPECT_EQ(s->layer, std::get<Message::Select>(step.message->value).layer);
+        EXPECT_EQ(s->layer, step.message->get<Message::Select>().layer);
       }
       if (auto* v = message->get_if<Message::ViewChanged>()) {
-        const auto& want = std::get<Message::ViewChanged>(step.message->value);
+        const auto& want = step.message->get<Message::ViewChanged>();
         EXPECT_FLOAT_EQ(v->pan_x, want.pan_x);
         EXPECT_FLOAT_EQ(v->pan_y, want.pan_y);
         EXPECT_FLOAT_EQ(v->zoom, want.zoom);
@@ -128,7 +128,7 @@ TEST(EditorCanvasTest, CtrlWheelZoomsAboutTheCursorWithinItsLimits) {
     auto [message, captured] = e.update(
         state, at(WheelScrolled{0, c.notches, false}, cursor, {.control = true}), widget, Cursor{cursor});
     EXPECT_TRUE(captured);
-    const auto v = std::get<Message::ViewChanged>(message->value);
+    const auto v = message->get<Message::ViewChanged>();
     EXPECT_FLOAT_EQ(v.zoom, c.expected);
     const Point before = editor::View::of(e.scene, 1920, 1080).to_design(cursor);
     e.scene.zoom = v.zoom;

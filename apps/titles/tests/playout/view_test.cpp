@@ -29,7 +29,7 @@ Message typed(const TextInputNode& input, const std::string& text) {
 }
 
 std::int64_t length_sent(const Message& m) {
-  return std::get<ClockCommand::SetLength>(std::get<Message::ClockControl>(m.value).command.value).ms;
+  return std::get<ClockCommand::SetLength>(m.get<Message::ClockControl>().command.value).ms;
 }
 
 media::Layer countdown(std::string field, float seconds) {
@@ -56,11 +56,11 @@ TEST_F(PlayoutViewTest, StepButtonsOnlyForAWhole64BitNumber) {
     const auto panel = app.playout();
     EXPECT_EQ(ui::inspect::press(panel, "\u22121").has_value(), c.steps) << c.value;
     if (!c.steps) continue;
-    EXPECT_EQ(std::get<Message::StepValue>(ui::inspect::press(panel, "+1")->value).step, 1);
-    EXPECT_EQ(std::get<Message::StepValue>(ui::inspect::press(panel, "0")->value).step, 0);
+    EXPECT_EQ(ui::inspect::press(panel, "+1")->get<Message::StepValue>().step, 1);
+    EXPECT_EQ(ui::inspect::press(panel, "0")->get<Message::StepValue>().step, 0);
   }
   const auto edited = typed(*inputs(app.playout().node()).at(0), "Anything at all");
-  EXPECT_EQ(std::get<Message::SetValue>(edited.value).text, "Anything at all");
+  EXPECT_EQ(edited.get<Message::SetValue>().text, "Anything at all");
 }
 
 TEST_F(PlayoutViewTest, ACountDownLengthRowSendsMinutesAndSecondsAsMilliseconds) {
@@ -100,10 +100,10 @@ TEST_F(PlayoutViewTest, ClockButtonsFollowTheModeAndTheRunningState) {
   const auto panel = app.playout();
   const auto stop = ui::inspect::press(panel, "Stop");
   ASSERT_TRUE(stop);
-  EXPECT_EQ(std::get<Message::ClockControl>(stop->value).field, "up");
+  EXPECT_EQ(stop->get<Message::ClockControl>().field, "up");
   const auto start = ui::inspect::press(panel, "Start");
   ASSERT_TRUE(start);
-  EXPECT_EQ(std::get<Message::ClockControl>(start->value).field, "down");
+  EXPECT_EQ(start->get<Message::ClockControl>().field, "down");
   EXPECT_EQ(inputs(panel.node()).size(), 2u) << "a length row for the count-down only";
 
   for (const auto mode : {media::ClockMode::TimeOfDay, media::ClockMode::CountdownTo}) {
@@ -125,7 +125,7 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
                              "fill it in here."));
   const auto copy = ui::inspect::press(panel, "Copy");
   ASSERT_TRUE(copy);
-  EXPECT_EQ(std::get<Message::CopyText>(copy->value).text, "http://127.0.0.1:8089/api/title/current");
+  EXPECT_EQ(copy->get<Message::CopyText>().text, "http://127.0.0.1:8089/api/title/current");
   EXPECT_FALSE(ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use"));
 
   app.server_error = "Address already in use";

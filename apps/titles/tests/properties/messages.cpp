@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 35> edit_names = {
     "Outline",   "ShadowX",       "ShadowY",       "ShadowBlur",  "Color",    "Radius",        "Ellipse",
     "Gradient",  "GradientAngle", "Border",        "Opacity",     "Speed",    "Separator",     "Direction",
     "ClockMode", "ClockFormat",   "ClockDuration", "ClockTarget", "AnimKind", "AnimDuration",  "AnimDelay"};
-static_assert(edit_names.size() == std::variant_size_v<Edit::Variant>);
+static_assert(edit_names.size() == Edit::count);
 
 std::string target_name(ColorTarget target) {
   constexpr std::array<const char*, 5> names = {"Main", "Outline", "Shadow", "Gradient", "Border"};

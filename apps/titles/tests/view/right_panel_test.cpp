@@ -25,7 +25,7 @@ class RightPanelTest : public TitlesTest {
     std::size_t found = 0;
     for (std::size_t i = 0; i < count; ++i) {
       auto m = inspect::press(panel, data::row_text(i, data::Rows{{"r" + std::to_string(i)}}[0]));
-      if (m && std::get<Message::DataRow>(m->value).row == i) ++found;
+      if (m && m->get<Message::DataRow>().row == i) ++found;
     }
     return found;
   }
@@ -51,7 +51,7 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
          {std::pair{"Layer", PanelTab::Layer}, {"Play out", PanelTab::Playout}, {"Data", PanelTab::Data}}) {
       auto select = inspect::press(panel, name);
       ASSERT_TRUE(select) << name;
-      EXPECT_EQ(std::get<Message::SelectTab>(select->value).tab, own);
+      EXPECT_EQ(select->get<Message::SelectTab>().tab, own);
     }
   }
 }
@@ -83,8 +83,8 @@ TEST_F(RightPanelTest, DataTabShowsSourceMappingNavigatorAndRows) {
   EXPECT_TRUE(inspect::find_text(panel.node(), "Row 0 of 0"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Fields filled: no matching columns"));
   EXPECT_TRUE(inspect::press(panel, "✕")->is<Message::DataClear>());
-  EXPECT_EQ(std::get<Message::DataStep>(inspect::press(panel, "◀ Previous")->value).step, -1);
-  EXPECT_EQ(std::get<Message::DataStep>(inspect::press(panel, "Next ▶")->value).step, 1);
+  EXPECT_EQ(inspect::press(panel, "◀ Previous")->get<Message::DataStep>().step, -1);
+  EXPECT_EQ(inspect::press(panel, "Next ▶")->get<Message::DataStep>().step, 1);
 
   app.data.table = Table{{" role", "Name"}, {}};
   for (int i = 0; i < 1200; ++i) app.data.table.rows.push_back({"r" + std::to_string(i)});

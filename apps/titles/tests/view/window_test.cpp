@@ -40,7 +40,7 @@ TEST_F(WindowTest, AlignAndDuplicateNeedASelection) {
   for (std::uint8_t i = 0; i < 6; ++i) {
     auto sent = ui::inspect::press(view, glyphs[i]);
     ASSERT_TRUE(sent) << glyphs[i];
-    EXPECT_EQ(std::get<Message::Align>(sent->value).to, i);
+    EXPECT_EQ(sent->get<Message::Align>().to, i);
   }
   EXPECT_TRUE(ui::inspect::press(view, "Duplicate"));
 }
@@ -62,17 +62,17 @@ TEST_F(WindowTest, LayersAreListedTopmostFirstAndInnerButtonsSendTheirOwnMessage
 
   auto row = ui::inspect::press(view, "Middle");
   ASSERT_TRUE(row);
-  EXPECT_EQ(std::get<Message::Select>(row->value).layer, 1u);
+  EXPECT_EQ(row->get<Message::Select>().layer, 1u);
   const auto* middle = button_with(view.node(), "Middle");
   ASSERT_TRUE(middle);
   auto inner = [&](std::string_view glyph) {
     const auto* b = button_with(*middle, glyph);
     return b ? std::optional(ui::detail::take<Message>(ui::AnyMessage(b->on_press))) : std::nullopt;
   };
-  EXPECT_EQ(std::get<Message::ToggleVisible>(inner("–")->value).layer, 1u) << "hidden shows the dash";
-  EXPECT_EQ(std::get<Message::RaiseLayer>(inner("↑")->value).layer, 1u);
-  EXPECT_EQ(std::get<Message::LowerLayer>(inner("↓")->value).layer, 1u);
-  EXPECT_EQ(std::get<Message::DeleteLayer>(inner("✕")->value).layer, 1u);
+  EXPECT_EQ(inner("–")->get<Message::ToggleVisible>().layer, 1u) << "hidden shows the dash";
+  EXPECT_EQ(inner("↑")->get<Message::RaiseLayer>().layer, 1u);
+  EXPECT_EQ(inner("↓")->get<Message::LowerLayer>().layer, 1u);
+  EXPECT_EQ(inner("✕")->get<Message::DeleteLayer>().layer, 1u);
   EXPECT_TRUE(shows_text(*middle, "T"));
   EXPECT_TRUE(shows_text(*button_with(view.node(), "Top"), "◷"));
   EXPECT_TRUE(shows_text(*button_with(view.node(), "Top"), "👁"));
@@ -117,7 +117,7 @@ TEST_F(WindowTest, LibraryBodyShowsLoadingEmptyAndBrokenEntries) {
   EXPECT_TRUE(shows_text(*bad, "Cannot be opened"));
   auto opened = ui::inspect::press(view, "bad");
   ASSERT_TRUE(opened);
-  EXPECT_EQ(std::get<Message::OpenPath>(opened->value).file, "/lib/bad.zvtitle");
+  EXPECT_EQ(opened->get<Message::OpenPath>().file, "/lib/bad.zvtitle");
   EXPECT_TRUE(first_of<ui::detail::ImageNode>(*button_with(view.node(), "good"), Kind::Image));
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <functional>
 #include <new>
+#include <stdexcept>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -63,6 +64,13 @@ class LargeOneOf {
   template <typename T>
   T* get_if() noexcept {
     return is<T>() ? std::launder(reinterpret_cast<T*>(storage_)) : nullptr;
+  }
+
+  // The alternative, which must be the one held: else std::logic_error.
+  template <typename T>
+  const T& get() const {
+    if (const T* held = get_if<T>()) return *held;
+    throw std::logic_error("not the alternative held");
   }
 
   // Calls `visitor` with the alternative held; every call must return the same type.
