@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "json_round_trip.hpp"
-#include "zelvan/studio/stroke.hpp"
+#include "zelvan/studio/stroke_json.hpp"
 
 using zelvan::fuzz::property_failed;
 using zelvan::studio::Stroke;

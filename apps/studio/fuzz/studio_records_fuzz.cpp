@@ -6,9 +6,7 @@
 #include <string_view>
 
 #include "json_round_trip.hpp"
-#include "zelvan/studio/actions.hpp"
-#include "zelvan/studio/config.hpp"
-#include "zelvan/studio/effects_settings.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 using zelvan::fuzz::json_round_trip;
 using zelvan::fuzz::property_failed;

@@ -4,6 +4,7 @@
 
 #include "json_support.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 namespace zelvan::studio {
 namespace {

@@ -1,3 +1,4 @@
+#include "zelvan/studio/config_json.hpp"
 #include "zelvan/studio/effects_settings.hpp"
 
 #include <gtest/gtest.h>

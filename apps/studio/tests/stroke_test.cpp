@@ -1,4 +1,4 @@
-#include "zelvan/studio/stroke.hpp"
+#include "zelvan/studio/stroke_json.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "zelvan/base/file_read.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 namespace zelvan::studio {
 namespace {

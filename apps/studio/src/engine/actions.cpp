@@ -2,6 +2,7 @@
 
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 namespace zelvan::studio {
 namespace {

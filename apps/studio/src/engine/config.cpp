@@ -1,4 +1,5 @@
 #include "zelvan/studio/config.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 #include <string>
 

@@ -11,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/base/json.hpp"
 #include "zelvan/base/one_of.hpp"
 
 namespace zelvan::studio {
@@ -125,17 +124,5 @@ struct Triggers {
 // Key presses or MIDI events, by name, bound to actions; the stored order is kept. Stored as
 // an array of [name, action] pairs.
 using Bindings = std::vector<std::pair<std::string, Action>>;
-
-// JSON: "Cut" for an action without numbers, {"Preview": 3} for one number,
-// {"OverlayToggle": {"slot": 1, "input": 2}} (also read from [1, 2]).
-void json_read(json::Reader& r, Action& out);
-void json_write(json::Writer& w, const Action& value);
-
-// JSON: {"on_live": […], "on_off": […], "on_end": […]}; a missing list is empty.
-inline auto json_description(json::Of<Triggers>) {
-  return json::record<Triggers>("Triggers", json::field("on_live", &Triggers::on_live, std::vector<Action>{}),
-                                json::field("on_off", &Triggers::on_off, std::vector<Action>{}),
-                                json::field("on_end", &Triggers::on_end, std::vector<Action>{}));
-}
 
 }  // namespace zelvan::studio

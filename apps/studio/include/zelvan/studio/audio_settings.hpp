@@ -1,7 +1,6 @@
 #pragma once
 // An input's audio processing settings. The three switches are off by default, so a default
 // AudioFx leaves the sound unchanged.
-#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -24,17 +23,5 @@ struct AudioFx {
 
   friend bool operator==(const AudioFx&, const AudioFx&) = default;
 };
-
-// JSON: an object with all twelve keys; one that lacks a key is refused, not completed.
-inline auto json_description(json::Of<AudioFx>) {
-  using A = AudioFx;
-  return json::record<A>(
-      "AudioFx", json::field("gain_db", &A::gain_db), json::field("eq", &A::eq),
-      json::field("low_db", &A::low_db), json::field("mid_db", &A::mid_db),
-      json::field("high_db", &A::high_db), json::field("gate", &A::gate), json::field("gate_db", &A::gate_db),
-      json::field("compressor", &A::compressor), json::field("comp_threshold_db", &A::comp_threshold_db),
-      json::field("comp_ratio", &A::comp_ratio), json::field("comp_makeup_db", &A::comp_makeup_db),
-      json::field("delay_ms", &A::delay_ms));
-}
 
 }  // namespace zelvan::studio

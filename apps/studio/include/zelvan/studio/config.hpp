@@ -17,9 +17,7 @@
 #include "zelvan/studio/actions.hpp"
 #include "zelvan/studio/audio_settings.hpp"
 #include "zelvan/studio/effects_settings.hpp"
-#include "zelvan/base/json.hpp"
 #include "zelvan/media/source_kind.hpp"
-#include "zelvan/media/source_kind_json.hpp"
 
 namespace zelvan::studio {
 
@@ -103,58 +101,5 @@ struct InputConfig {
 
   friend bool operator==(const InputConfig&, const InputConfig&) = default;
 };
-
-inline auto json_description(json::Of<OverlayPosition>) {
-  using P = OverlayPosition;
-  return json::enumeration<P>({{"Full", P::Full},
-                                      {"TopLeft", P::TopLeft},
-                                      {"TopRight", P::TopRight},
-                                      {"BottomLeft", P::BottomLeft},
-                                      {"BottomRight", P::BottomRight}});
-}
-
-inline auto json_description(json::Of<TransitionKind>) {
-  using K = TransitionKind;
-  return json::enumeration<K>({{"Cut", K::Cut},
-                                      {"Fade", K::Fade},
-                                      {"Wipe", K::Wipe},
-                                      {"Slide", K::Slide},
-                                      {"Zoom", K::Zoom},
-                                      {"BarnDoor", K::BarnDoor}});
-}
-
-// Reading refuses a format outside the ranges above.
-void json_read(json::Reader& r, VideoSettings& out);
-void json_write(json::Writer& w, const VideoSettings& value);
-
-inline auto json_description(json::Of<LayerConfig>) {
-  return json::record<LayerConfig>("LayerConfig", json::field("source", &LayerConfig::source),
-                                   json::field("rect", &LayerConfig::rect));
-}
-
-inline auto json_description(json::Of<SubMix>) {
-  return json::record<SubMix>("SubMix", json::field("sources", &SubMix::sources),
-                              json::field("active", &SubMix::active));
-}
-
-inline auto json_description(json::Of<StingerConfig>) {
-  return json::record<StingerConfig>("StingerConfig", json::field("path", &StingerConfig::path),
-                                     json::field("cut_point", &StingerConfig::cut_point));
-}
-
-// Required: name, kind, volume, muted, audio_follows_video; the others take the values of a
-// new input when missing.
-inline auto json_description(json::Of<InputConfig>) {
-  using C = InputConfig;
-  return json::record<C>(
-      "InputConfig", json::field("name", &C::name), json::field("kind", &C::kind),
-      json::field("volume", &C::volume), json::field("muted", &C::muted),
-      json::field("audio_follows_video", &C::audio_follows_video),
-      json::field("overlay_position", &C::overlay_position, OverlayPosition::Full),
-      json::field("effects", &C::effects, Effects{}), json::field("audio_fx", &C::audio_fx, AudioFx{}),
-      json::field("buses", &C::buses, std::uint8_t{1}),
-      json::field("layers", &C::layers, std::vector<LayerConfig>{}), json::field("submix", &C::submix),
-      json::field("triggers", &C::triggers, Triggers{}), json::field("dazeraredid", &C::dazeraredid, false));
-}
 
 }  // namespace zelvan::studio

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 
-#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -65,35 +64,5 @@ struct Effects {
 
   friend bool operator==(const Effects&, const Effects&) = default;
 };
-
-// JSON: objects keyed by the field names (or arrays of the values in field order). Inside
-// `effects` every key may be missing and takes its default; a `view`, `color` or `chroma` that
-// is present needs all of its keys.
-inline auto json_description(json::Of<View>) {
-  return json::record<View>("View", json::field("zoom", &View::zoom), json::field("x", &View::x),
-                            json::field("y", &View::y), json::field("crop", &View::crop));
-}
-
-inline auto json_description(json::Of<ColorCorrection>) {
-  using C = ColorCorrection;
-  return json::record<C>("ColorCorrection", json::field("enabled", &C::enabled),
-                         json::field("brightness", &C::brightness), json::field("contrast", &C::contrast),
-                         json::field("saturation", &C::saturation), json::field("gamma", &C::gamma),
-                         json::field("gain", &C::gain));
-}
-
-inline auto json_description(json::Of<ChromaKey>) {
-  using K = ChromaKey;
-  return json::record<K>("ChromaKey", json::field("enabled", &K::enabled), json::field("color", &K::color),
-                         json::field("similarity", &K::similarity), json::field("smoothness", &K::smoothness),
-                         json::field("spill", &K::spill));
-}
-
-inline auto json_description(json::Of<Effects>) {
-  return json::record<Effects>("Effects", json::field("view", &Effects::view, View{}),
-                               json::field("color", &Effects::color, ColorCorrection{}),
-                               json::field("lut", &Effects::lut), json::field("blur", &Effects::blur, 0.0f),
-                               json::field("chroma", &Effects::chroma, ChromaKey{}));
-}
 
 }  // namespace zelvan::studio

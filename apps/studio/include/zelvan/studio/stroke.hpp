@@ -3,11 +3,8 @@
 // fractions of the picture, so a stroke covers the same part of the picture at any size.
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
-
-#include "zelvan/base/json.hpp"
 
 namespace zelvan::studio {
 
@@ -27,13 +24,5 @@ struct Stroke {
 
   friend bool operator==(const Stroke&, const Stroke&) = default;
 };
-
-// Reads a drawing request's body: {"points": [[x, y], …], "color": [r, g, b, a], "width": w}
-// (or [points, color, width]). A failure inside a field names where it lies, as in
-// "points[2][0]: invalid type: string \"a\", expected f32 at line 1 column 21"; its kind tells
-// malformed JSON (Syntax, Eof) from a body that is no stroke (Data).
-json::Parsed<Stroke> read_stroke(std::string_view body);
-
-void json_read(json::Reader& r, Stroke& out);
 
 }  // namespace zelvan::studio

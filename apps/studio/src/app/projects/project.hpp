@@ -6,9 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "zelvan/base/json.hpp"
 #include "zelvan/base/result.hpp"
-#include "zelvan/studio/config.hpp"
+#include "zelvan/studio/config_json.hpp"
 
 namespace zelvan::studio {
 

@@ -12,6 +12,7 @@
 #include "app/remote/query.hpp"
 #include "engine/shared.hpp"
 #include "zelvan/base/utf8.hpp"
+#include "zelvan/studio/stroke_json.hpp"
 
 namespace zelvan::studio::remote {
 namespace {
