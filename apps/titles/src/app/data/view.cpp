@@ -1,5 +1,6 @@
 #include "data/view.hpp"
 
+#include "app.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"

@@ -1,5 +1,6 @@
 #include "layers/view.hpp"
 
+#include "app.hpp"
 #include "layers/selection.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
