@@ -23,8 +23,12 @@
 
 #include "app.hpp"
 #include "data/parse.hpp"
-#include "zelvan/ui/reconciler.hpp"
+#include "editor/preview.hpp"
+#include "playout/update.hpp"
+#include "right_panel/view.hpp"
+#include "window/view.hpp"
 #include "zelvan/media/fields.hpp"
+#include "zelvan/ui/reconciler.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 namespace {
@@ -89,15 +93,15 @@ void PreviewRender(benchmark::State& state) {
   titles::Clocks clocks{[clock] { return clock->now; }, [clock] { return clock->wall_ms; }};
   auto app = titles::App::create({.clocks = clocks, .on_air_port = std::nullopt}).first;
   app.tmpl = busy_template();
-  app.sync_values();
-  app.update(titles::Message::TakeToggle{});
+  titles::playout::sync_values(app);
+  titles::update(app, titles::Message::TakeToggle{});
   app.zoom = float(state.range(0)) / 100.0f;
   clock->now += 10s;  // the entry has played
-  app.render();       // warm: sprites, strips and the picture cached
+  titles::preview::render(app);  // warm: sprites, strips and the picture cached
   for (auto _ : state) {
     clock->now += 33ms;
     clock->wall_ms += 33;
-    app.render();
+    titles::preview::render(app);
     benchmark::DoNotOptimize(app.preview);
   }
   state.SetLabel(fmt::format("{} × {}", app.preview->picture().width, app.preview->picture().height));
@@ -145,13 +149,13 @@ void DragStep(benchmark::State& state) {
       [clocks] {
         auto app = titles::App::create({.clocks = clocks, .on_air_port = std::nullopt}).first;
         app.tmpl = busy_template();
-        app.sync_values();
-        app.update(titles::Message::TakeToggle{});
-        app.update(titles::Message::Select{0});
+        titles::playout::sync_values(app);
+        titles::update(app, titles::Message::TakeToggle{});
+        titles::update(app, titles::Message::Select{0});
         return std::pair{std::move(app), titles::Task::none()};
       },
-      [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
-      [](const titles::App& a, ui::WindowId) { return a.view(); });
+      [](titles::App& a, titles::Message m) { return titles::update(a, std::move(m)); },
+      [](const titles::App& a, ui::WindowId) { return titles::view(a); });
   window.settings({.default_text_size = 16}).window({.size = {1500, 940}});
   window.start();
   clock->now += 10s;  // the entry has played
@@ -179,11 +183,11 @@ void DataTabView(benchmark::State& state) {
   QWidget root;
   root.resize(360, 940);
   ui::Reconciler reconciler(&root, [](ui::AnyMessage) {});
-  reconciler.update(app.right_panel());
+  reconciler.update(titles::right_panel::view(app));
   std::size_t row = 0;
   for (auto _ : state) {
     if (state.range(0) == 1) app.data.row = ++row % 500;
-    reconciler.update(app.right_panel());
+    reconciler.update(titles::right_panel::view(app));
   }
 }
 BENCHMARK(DataTabView)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 
 #include "app/app.hpp"
 #include "app/startup.hpp"
+#include "app/window/view.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 int main(int argc, char** argv) {
@@ -14,10 +15,10 @@ int main(int argc, char** argv) {
   titles::start_logging();
   ui::Application<titles::App, titles::Message> app(
       [] { return titles::App::create(); },
-      [](titles::App& a, titles::Message m) { return a.update(std::move(m)); },
-      [](const titles::App& a, ui::WindowId) { return a.view(); });
-  app.title([](const titles::App& a, ui::WindowId) { return a.title(); })
-      .subscription([](const titles::App& a) { return a.subscription(); })
+      [](titles::App& a, titles::Message m) { return titles::update(a, std::move(m)); },
+      [](const titles::App& a, ui::WindowId) { return titles::view(a); });
+  app.title([](const titles::App& a, ui::WindowId) { return titles::title(a); })
+      .subscription([](const titles::App& a) { return titles::subscription(a); })
       .settings({.default_text_size = 16})
       .window({.size = {1500, 940}, .min_size = titles::min_window_size});
   return app.run(argc, argv);

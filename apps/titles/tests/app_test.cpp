@@ -3,6 +3,8 @@
 
 #include "layers.hpp"
 #include "support.hpp"
+#include "undo/update.hpp"
+#include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles::testing {
@@ -42,7 +44,7 @@ TEST_F(AppTest, ASecondProgramOnATakenPortStartsWithTheServerError) {
   EXPECT_FALSE(second.server);
   ASSERT_TRUE(second.server_error);
   EXPECT_FALSE(second.server_error->empty());
-  second.update(Message::TakeToggle{});
+  update(second, Message::TakeToggle{});
   EXPECT_TRUE(second.on_air) << "taking on air still works inside the program";
 }
 
@@ -64,11 +66,11 @@ TEST_F(AppTest, TitleNamesTheFileOrTheTemplateAndMarksChanges) {
   for (const Case& c : cases) {
     app.path = c.path;
     app.dirty = c.dirty;
-    EXPECT_EQ(app.title(), c.expected);
+    EXPECT_EQ(title(app), c.expected);
   }
   i18n::set_language("es");
   app.path.reset();
-  EXPECT_EQ(app.title(), "Zelvan (" + i18n::t("titles.product") + ") — Lower third");
+  EXPECT_EQ(title(app), "Zelvan (" + i18n::t("titles.product") + ") — Lower third");
 }
 
 struct Timers {
@@ -78,7 +80,7 @@ struct Timers {
 };
 
 Timers timers_of(const App& app) {
-  auto s = app.subscription();
+  auto s = subscription(app);
   Timers t;
   for (const auto& timer : s.sources.timers) t.timers.emplace_back(timer.id, timer.period);
   t.keyboards = s.sources.keyboard.size();
@@ -100,45 +102,45 @@ TEST_F(AppTest, TimersRunOnlyWhileSomethingMoves) {
       {"idle", {fading}, [](App&) {}, {}},
       {"a clock with a field", {clock_face("c")}, [](App&) {}, {clocks_tick}},
       {"a clock without a field", {clock_face("")}, [](App&) {}, {}},
-      {"entry preview", {fading}, [](App& a) { a.update(Message::PreviewIn{}); }, {animation}},
-      {"on air entering", {fading}, [](App& a) { a.update(Message::TakeToggle{}); }, {animation}},
+      {"entry preview", {fading}, [](App& a) { update(a, Message::PreviewIn{}); }, {animation}},
+      {"on air entering", {fading}, [](App& a) { update(a, Message::TakeToggle{}); }, {animation}},
       {"on air at rest",
        {fading},
        [this](App& a) {
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(2s);
        },
        {}},
       {"on air at rest with a clock",
        {fading, clock_face("c")},
        [this](App& a) {
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(2s);
        },
        {animation}},
       {"on air with a ticker",
        {ticker()},
        [this](App& a) {
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(60s);
        },
        {animation}},
       {"leaving",
        {fading},
        [this](App& a) {
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(2s);
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(10s);
        },
        {animation}},
       {"left",
        {fading},
        [this](App& a) {
-         a.update(Message::TakeToggle{});
-         a.update(Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
+         update(a, Message::TakeToggle{});
          clock->advance(10s);
-         a.update(Message::Tick{});
+         update(a, Message::Tick{});
        },
        {}},
       {"data polled",
@@ -173,22 +175,22 @@ TEST_F(AppTest, UndoKeepsTheLatestHundredSnapshotsAndContinuousEditsCoalesce) {
   App app = make_app();
   for (int i = 0; i < 150; ++i) {
     app.tmpl.name = std::to_string(i);
-    app.checkpoint();
+    undo::checkpoint(app);
   }
   ASSERT_EQ(app.undo.size(), 100u);
   EXPECT_EQ(app.undo.front().name, "50");
   EXPECT_TRUE(app.dirty);
 
   app.redo.push_back(app.tmpl);
-  app.continuous_checkpoint(0, 3);
-  app.continuous_checkpoint(0, 3);
+  undo::continuous_checkpoint(app, 0, 3);
+  undo::continuous_checkpoint(app, 0, 3);
   EXPECT_EQ(app.undo.size(), 100u);
   EXPECT_EQ(app.undo.back().name, "149");
   EXPECT_TRUE(app.redo.empty());
   app.tmpl.name = "after";
-  app.continuous_checkpoint(0, 4);
+  undo::continuous_checkpoint(app, 0, 4);
   EXPECT_EQ(app.undo.back().name, "after");
-  app.checkpoint();
+  undo::checkpoint(app);
   EXPECT_FALSE(app.checkpoint_key);
 }
 

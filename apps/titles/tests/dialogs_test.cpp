@@ -73,7 +73,7 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
       return fd::Paths{chosen};
     });
     App app = make_app();
-    auto sent = run(app.update(c.m));
+    auto sent = run(update(app, c.m));
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(same_request(asked[0], c.request))
         << asked[0].title << " | " << asked[0].name << " | " << asked[0].folder;
@@ -85,11 +85,11 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
 TEST_F(DialogsTest, CancelledSaveChangesNothingAndAFiledTemplateSavesInPlace) {
   fd::set_chooser([](const fd::Request&) { return fd::Paths{}; });
   App app = make_app();
-  app.update(Message::Rename{"News"});
-  auto sent = run(app.update(Message::Save{}));
+  update(app, Message::Rename{"News"});
+  auto sent = run(update(app, Message::Save{}));
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].get<Message::SaveTo>().file, std::nullopt);
-  app.update(sent[0]);
+  update(app, sent[0]);
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(app.path, std::nullopt);
 
@@ -99,7 +99,7 @@ TEST_F(DialogsTest, CancelledSaveChangesNothingAndAFiledTemplateSavesInPlace) {
     return fd::Paths{};
   });
   app.path = "/shows/news.zvtitle";
-  run(app.update(Message::Save{}));
+  run(update(app, Message::Save{}));
   EXPECT_TRUE(asked.empty()) << "a template with a file needs no dialog";
 }
 

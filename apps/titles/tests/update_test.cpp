@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "layers.hpp"
+#include "notification/update.hpp"
 #include "support.hpp"
 
 namespace zelvan::titles::testing {
@@ -35,10 +36,10 @@ TEST_F(UpdateTest, TakeOutEndsAtTheFirstTickAtOrPastTheLongestExitIgnoringNaN) {
     SCOPED_TRACE(c.name);
     App app = make_app();
     app.tmpl = with_layers(c.layers);
-    app.update(Message::TakeToggle{});
-    app.update(Message::TakeToggle{});
+    update(app, Message::TakeToggle{});
+    update(app, Message::TakeToggle{});
     clock->advance(c.at);
-    app.update(Message::Tick{});
+    update(app, Message::Tick{});
     EXPECT_EQ(app.taken_in.has_value(), c.still_leaving);
     EXPECT_EQ(app.taken_out.has_value(), c.still_leaving);
     EXPECT_FALSE(app.on_air);
@@ -70,21 +71,21 @@ TEST_F(UpdateTest, PreviewEndsStrictlyAfterItsTail) {
     SCOPED_TRACE(c.name);
     App app = make_app();
     app.tmpl = with_layers(c.layers);
-    app.update(c.start);
+    update(app, c.start);
     ASSERT_TRUE(app.preview_start);
     clock->advance(c.at);
-    app.update(Message::Tick{});
+    update(app, Message::Tick{});
     EXPECT_EQ(app.preview_start.has_value(), c.running);
   }
 }
 
 TEST_F(UpdateTest, TickNeitherReachesTheHandlerNorTouchesLive) {
   App app = make_app();
-  app.update(Message::TakeToggle{});
-  app.notify("Saved");
+  update(app, Message::TakeToggle{});
+  notification::notify(app, "Saved");
   app.tmpl.name = "Changed behind the handler";
   clock->advance(10s);
-  app.update(Message::Tick{});
+  update(app, Message::Tick{});
   EXPECT_TRUE(app.notification) << "only a message other than Tick removes it";
   std::lock_guard lock(app.live->mutex);
   EXPECT_EQ(app.live->tmpl.name, "Lower third");
@@ -105,9 +106,9 @@ TEST_F(UpdateTest, NotificationGoesWithTheFirstOtherMessageMoreThanFourSecondsLa
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = make_app();
-    app.notify("Copied");
+    notification::notify(app, "Copied");
     clock->advance(c.after);
-    app.update(Message::ToggleGrid{});
+    update(app, Message::ToggleGrid{});
     EXPECT_EQ(app.notification.has_value(), c.kept);
     clock->advance(-c.after);
   }
@@ -120,44 +121,44 @@ TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
     return std::tuple{app.live->tmpl.name, app.live->values, app.live->visible, app.live->shown_at_ms,
                       app.live->hidden_at_ms};
   };
-  app.update(Message::Rename{"Off air edit"});
+  update(app, Message::Rename{"Off air edit"});
   EXPECT_EQ(std::get<0>(live()), "Lower third");
   EXPECT_FALSE(std::get<2>(live()));
 
   const std::int64_t shown = clock->wall_ms;
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   EXPECT_EQ(live(), std::tuple(std::string("Off air edit"), app.values, true, std::optional(shown),
                                std::optional<std::int64_t>()));
-  app.update(Message::Rename{"On air edit"});
+  update(app, Message::Rename{"On air edit"});
   app.values.begin()->second = "Typed while on air";
-  app.update(Message::ToggleGrid{});
+  update(app, Message::ToggleGrid{});
   EXPECT_EQ(std::get<0>(live()), "On air edit");
   EXPECT_EQ(std::get<1>(live()), app.values);
 
   clock->advance(2s);
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   const auto shown_values = app.values;
-  app.update(Message::Rename{"After"});
+  update(app, Message::Rename{"After"});
   app.values.begin()->second = "Changed after";
-  app.update(Message::ToggleGrid{});
+  update(app, Message::ToggleGrid{});
   EXPECT_EQ(live(), std::tuple(std::string("On air edit"), shown_values, false, std::optional(shown),
                                std::optional(shown + 2000)));
 
   clock->advance(1s);
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   EXPECT_EQ(std::get<3>(live()), std::optional(shown + 3000));
   EXPECT_EQ(std::get<4>(live()), std::nullopt);
 }
 
 TEST_F(UpdateTest, TakingOnAgainWhileLeavingRestartsTheEntry) {
   App app = make_app();
-  app.update(Message::PreviewIn{});
-  app.update(Message::TakeToggle{});
+  update(app, Message::PreviewIn{});
+  update(app, Message::TakeToggle{});
   EXPECT_FALSE(app.preview_start) << "a take ends the preview";
   clock->advance(100ms);
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   clock->advance(100ms);
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   EXPECT_EQ(app.taken_in, clock->now);
   EXPECT_FALSE(app.taken_out);
   EXPECT_TRUE(app.on_air);

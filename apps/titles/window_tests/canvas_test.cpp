@@ -14,6 +14,9 @@
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
 #include "editor/canvas.hpp"
+#include "editor/preview.hpp"
+#include "playout/update.hpp"
+#include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/runtime.hpp"
 
@@ -41,14 +44,14 @@ class CanvasRuntimeTest : public TitlesTest {
           auto [app, task] = App::create({.clocks = clocks(), .on_air_port = std::nullopt});
           app.tmpl = with_layers({box("Back", {200, 600, 800, 300}), box("Front", {1200, 200, 400, 100}),
                                   text("headline", "Anna")});
-          app.sync_values();
+          playout::sync_values(app);
           app.snap = false;
           if (prepare) prepare(app);
-          app.render();
+          preview::render(app);
           return std::pair{std::move(app), Task::none()};
         },
-        [](App& a, Message m) { return a.update(std::move(m)); },
-        [](const App& a, ui::WindowId) { return a.view(); });
+        [](App& a, Message m) { return update(a, std::move(m)); },
+        [](const App& a, ui::WindowId) { return view(a); });
     window->settings({.default_text_size = 16}).window({.size = {1500, 940}});
     window->start();
     canvas = editor_canvas();
@@ -112,7 +115,7 @@ class CanvasRuntimeTest : public TitlesTest {
 };
 
 TEST_F(CanvasRuntimeTest, TwentyMovesAndAReleaseAreOneUndoStepAndShowOnAir) {
-  open([](App& a) { a.update(Message::TakeToggle{}); });
+  open([](App& a) { update(a, Message::TakeToggle{}); });
   const QPointF start = at(600, 750);
   press(start);
   EXPECT_EQ(app().selected, 0u);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "../tests/support.hpp"
+#include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/reconciler.hpp"
@@ -65,7 +66,7 @@ TEST_F(WindowLayoutTest, AtTheLeastSizeAndAt1280By720TheCanvasAndTheToolbarStayU
     QWidget wide;
     wide.resize(4000, 2000);
     ui::Reconciler wide_reconciler(&wide, [](ui::AnyMessage) {});
-    wide_reconciler.update(app.view());
+    wide_reconciler.update(view(app));
     const auto natural = toolbar_texts(wide, *wide_reconciler.widget_by_id("canvas-area"));
     ASSERT_GE(natural.size(), 13u);
     const auto aligns = align_glyphs(natural, std::string_view(language) == "he");
@@ -76,7 +77,7 @@ TEST_F(WindowLayoutTest, AtTheLeastSizeAndAt1280By720TheCanvasAndTheToolbarStayU
       QWidget root;
       root.resize(size);
       ui::Reconciler reconciler(&root, [](ui::AnyMessage) {});
-      reconciler.update(app.view());
+      reconciler.update(view(app));
       const QWidget* canvas = reconciler.widget_by_id("canvas-area");
       ASSERT_TRUE(canvas);
       const QRect centre = in_root(canvas->parentWidget(), root);

@@ -6,6 +6,8 @@
 
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
+#include "playout/update.hpp"
+#include "playout/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/runtime.hpp"
 #include "zelvan/ui/shared.hpp"
@@ -37,14 +39,18 @@ TEST_F(PlayoutPanelTest, ScreenshotsInEnglishAndHebrew) {
           auto [app, task] = App::create({.clocks = clocks(), .on_air_port = std::nullopt});
           i18n::set_language(language);  // after start-up, which applies the saved choice
           app.tmpl = every_kind_of_field();
-          app.sync_values();
-          app.clock_now("Match time", ClockCommand{ClockCommand::Start{}});
+          playout::sync_values(app);
+          playout::clock_now(app, "Match time", ClockCommand{ClockCommand::Start{}});
           app.server_error = "Address already in use";
           return std::pair{std::move(app), Task::none()};
         },
-        [](App& a, Message m) { return a.update(std::move(m)); },
+        [](App& a, Message m) { return update(a, std::move(m)); },
         [](const App& a, ui::WindowId) {
-          return ui::Element<Message>(ui::container<Message>(a.playout()).width(360).height(ui::Fill).padding(10).style(ui::panel));
+          return ui::Element<Message>(ui::container<Message>(playout::view(a))
+                                          .width(360)
+                                          .height(ui::Fill)
+                                          .padding(10)
+                                          .style(ui::panel));
         });
     window.settings({.default_text_size = 16}).window({.size = {380, 900}});
     window.start();

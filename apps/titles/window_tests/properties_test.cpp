@@ -12,6 +12,7 @@
 #include "../tests/properties/messages.hpp"
 #include "../tests/properties/panel.hpp"
 #include "properties/typed_numbers.hpp"
+#include "properties/view.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -69,7 +70,7 @@ class PanelWidgetsTest : public PropertiesTest {
     QApplication::setActiveWindow(&root);
     show();
   }
-  void show() { reconciler.update(in_panel(app->properties())); }
+  void show() { reconciler.update(in_panel(properties::view(*app))); }
 
   // The state follows what was typed as the layer-editing handler does (bounds as read, widths
   // and heights at least 1, clock lengths at least 0), and the view is rebuilt.

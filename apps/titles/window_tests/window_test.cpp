@@ -6,9 +6,12 @@
 
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
+#include "editor/preview.hpp"
 #include "library/scan.hpp"
-#include "zelvan/media/presets.hpp"
+#include "notification/update.hpp"
+#include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/presets.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 namespace zelvan::titles::testing {
@@ -24,13 +27,13 @@ class WindowRuntimeTest : public TitlesTest {
         [this, prepare] {
           auto [app, task] = App::create({.clocks = clocks(), .on_air_port = std::nullopt});
           if (prepare) prepare(app);
-          app.render();
+          preview::render(app);
           return std::pair{std::move(app), Task::none()};
         },
-        [](App& a, Message m) { return a.update(std::move(m)); },
-        [](const App& a, ui::WindowId) { return a.view(); });
-    window->title([](const App& a, ui::WindowId) { return a.title(); })
-        .subscription([](const App& a) { return a.subscription(); })
+        [](App& a, Message m) { return update(a, std::move(m)); },
+        [](const App& a, ui::WindowId) { return view(a); });
+    window->title([](const App& a, ui::WindowId) { return title(a); })
+        .subscription([](const App& a) { return subscription(a); })
         .settings({.default_text_size = 16})
         .window({.size = {1500, 940}, .min_size = min_window_size});
     window->start();
@@ -74,15 +77,15 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
       {"library",
        [&](App& a) {
          a.library_shown = true;
-         a.update(Message::LibraryScanned{
-             {{root() / "Documents/zelvan Titles/Evening news.zvtitle", "Evening news", thumbnail},
-              {root() / "Documents/zelvan Titles/Broken.zvtitle", "Broken", std::nullopt},
-              {root() / "Documents/zelvan Titles/Sport.zvtitle", "Sport", thumbnail}}});
+         update(a, Message::LibraryScanned{
+                       {{root() / "Documents/zelvan Titles/Evening news.zvtitle", "Evening news", thumbnail},
+                        {root() / "Documents/zelvan Titles/Broken.zvtitle", "Broken", std::nullopt},
+                        {root() / "Documents/zelvan Titles/Sport.zvtitle", "Sport", thumbnail}}});
          a.path = root() / "Documents/zelvan Titles/Evening news.zvtitle";
        }},
       {"notification",
        [](App& a) {
-         a.notify(i18n::tf("titles.saved", {{"path", "/home/user/news.zvtitle"}}));
+         notification::notify(a, i18n::tf("titles.saved", {{"path", "/home/user/news.zvtitle"}}));
        }},
   };
   for (const char* language : {"en", "he"}) {
@@ -122,17 +125,17 @@ TEST_F(WindowRuntimeTest, LibraryAndRightPanelScreenshotsInEnglishAndHebrew) {
       {"library-scanned",
        [&](App& a) {
          a.library_shown = true;
-         a.update(Message::LibraryScanned{entries});
+         update(a, Message::LibraryScanned{entries});
        }},
-      {"on-air", [](App& a) { a.update(Message::TakeToggle{}); }},
+      {"on-air", [](App& a) { update(a, Message::TakeToggle{}); }},
       {"data",
        [&](App& a) {
          a.tab = PanelTab::Data;
          a.data.source = data::Url{"https://scores.example/people.csv"};
          a.data.url = "https://scores.example/people.csv";
          a.data.poll = true;
-         a.update(Message::DataLoaded{table, false});
-         a.update(Message::DataRow{1});
+         update(a, Message::DataLoaded{table, false});
+         update(a, Message::DataRow{1});
        }},
       {"data-error",
        [](App& a) {

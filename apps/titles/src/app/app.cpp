@@ -1,9 +1,9 @@
-// Start-up, the window title, the notification line and the timers.
+// Start-up and the timers.
 #include "app.hpp"
 
-#include <fmt/format.h>
-
 #include "background.hpp"
+#include "editor/preview.hpp"
+#include "playout/update.hpp"
 #include "startup.hpp"
 #include "timeline/timeline.hpp"
 #include "zelvan/base/log.hpp"
@@ -16,18 +16,6 @@ namespace {
 constexpr auto animation_period = std::chrono::milliseconds(33);
 constexpr auto clock_period = std::chrono::milliseconds(250);
 constexpr auto data_period = std::chrono::seconds(1);
-
-// The last component of a path when it names a file or folder ("/a/b/" gives "b"); none for
-// "..", a root or an empty path.
-std::optional<std::filesystem::path> last_name(const std::filesystem::path& path) {
-  std::optional<std::filesystem::path> last;
-  for (const auto& part : path) {
-    if (part.empty() || part == ".") continue;
-    last = part;
-  }
-  if (!last || *last == ".." || *last == path.root_directory()) return std::nullopt;
-  return last;
-}
 
 }  // namespace
 
@@ -51,8 +39,8 @@ std::pair<App, Task> App::create(StartOptions options) {
   const Instant start = app.clocks.monotonic();
   app.data.polled_at = start;
   app.data.advanced_at = start;
-  app.sync_values();
-  app.render();
+  playout::sync_values(app);
+  preview::render(app);
   Task fonts = ui::perform<Message>(guarded([] { return media::font_families(); }),
                                     [](Result<std::vector<std::string>> families) {
                                       return Message::FontsLoaded{families ? std::move(families).value()
@@ -61,38 +49,24 @@ std::pair<App, Task> App::create(StartOptions options) {
   return {std::move(app), Task::batch({std::move(fonts), Task::done(Message::RefreshLibrary{})})};
 }
 
-std::string App::title() const {
-  std::string shown = tmpl.name;
-  if (path)
-    if (auto name = last_name(*path)) shown = media::path_display_text(*name);
-  return fmt::format("Zelvan ({}) — {}{}", i18n::t("titles.product"), shown, dirty ? " •" : "");
-}
-
-void App::notify(std::string text) { notification = Notification{std::move(text), clocks.monotonic()}; }
-
-ui::Subscription<Message> App::subscription() const {
+ui::Subscription<Message> subscription(const App& app) {
   std::vector<ui::Subscription<Message>> parts;
   parts.push_back(ui::on_key<Message>([](const ui::KeyEvent& e) { return Message{Message::Key{e}}; }));
-  const media::Timeline t = timeline();
+  const media::Timeline t = timeline(app);
   const auto moves = [&] {
-    for (const media::Layer& layer : tmpl.layers)
+    for (const media::Layer& layer : app.tmpl.layers)
       if (layer.visible && std::holds_alternative<media::kind::Ticker>(layer.kind)) return true;
     std::optional<float> in;
     if (t.in_elapsed) in = float(*t.in_elapsed);
-    return preview_start || taken_out || tmpl.needs_redraw(in, t.out_elapsed);
+    return app.preview_start || app.taken_out || app.tmpl.needs_redraw(in, t.out_elapsed);
   };
   if (t.in_elapsed && moves())
     parts.push_back(ui::every<Message>("titles-animation", animation_period, Message::Tick{}));
-  else if (!tmpl.clock_fields().empty())
+  else if (!app.tmpl.clock_fields().empty())
     parts.push_back(ui::every<Message>("titles-clock", clock_period, Message::Tick{}));
-  if (data.source && (data.poll || data.auto_next))
+  if (app.data.source && (app.data.poll || app.data.auto_next))
     parts.push_back(ui::every<Message>("titles-data", data_period, Message::DataTick{}));
   return ui::Subscription<Message>::batch(std::move(parts));
-}
-
-std::optional<std::size_t> App::selected_index() const {
-  if (selected && *selected < tmpl.layers.size()) return selected;
-  return std::nullopt;
 }
 
 }  // namespace zelvan::titles

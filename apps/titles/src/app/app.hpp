@@ -1,6 +1,7 @@
 #pragma once
-// The whole state of zelvan-titles, owned by the interface thread. `App::update` is the one way
-// it changes; the views read it and change nothing. The on-air record `live` is the only part
+// The whole state of zelvan-titles: one plain record owned by the interface thread. `update` is
+// the one way it changes; the views (window/view.hpp and each area's view.hpp) read it and change
+// nothing. The on-air record `live` is the only part
 // another thread sees (server/live.hpp says how it is locked).
 #include <chrono>
 #include <cstdint>
@@ -17,12 +18,10 @@
 #include "library/entry.hpp"
 #include "library/settings.hpp"
 #include "message.hpp"
-#include "properties/choice.hpp"
 #include "server/live.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/template.hpp"
-#include "zelvan/ui/element.hpp"
 #include "zelvan/ui/image.hpp"
 #include "zelvan/ui/language_menu.hpp"
 #include "zelvan/ui/subscription.hpp"
@@ -80,62 +79,6 @@ struct App {
   // settings and the first preview; the task lists the fonts and scans the library.
   static std::pair<App, Task> create(StartOptions options = {});
 
-  Task update(Message message);
-  Task handle(Message message);
-  // The keyboard shortcuts: changes the state or handles the message of the matching button.
-  Task on_key(const ui::KeyEvent& event);
-  ui::Subscription<Message> subscription() const;
-  ui::Element<Message> view() const;
-  // The playout panel, and the controls of one clock field within it.
-  ui::Element<Message> playout() const;
-  ui::Element<Message> clock_controls(const std::string& field) const;
-  // The right-hand column: the take button, the on-air badge and the three tabs.
-  ui::Element<Message> right_panel() const;
-  // An interval row of the data tab: the check box, a spacer, the seconds field and "s".
-  ui::Element<Message> data_view(bool on, std::string caption, Message (*on_toggle)(bool),
-                                 std::string seconds, Message (*on_seconds)(const std::string&)) const;
-  std::string title() const;
-
-  void notify(std::string text);
-  void render();
-  media::Timeline timeline() const;
-  void sync_values();
-  // Applies a clock command to the clock state held in the field's value.
-  void clock_now(const std::string& field, const ClockCommand& command);
-  // Undo snapshots before a change (the later edits build on these).
-  void checkpoint();
-  void continuous_checkpoint(std::size_t layer, std::size_t edit_kind);
-  // One snapshot for a run of keyboard changes to one layer's bounds.
-  void bounds_checkpoint(std::size_t layer);
-  // Undo and redo of whole-template snapshots; nothing happens when the list is empty.
-  void undo_last();
-  void redo_last();
-  // Replaces the whole template undoably (a file opened, a preset): the selection goes, the
-  // values follow the new template.
-  void set_template(media::Template replacement, std::optional<std::filesystem::path> file);
-  // Layer editing (layers/update.cpp). A template already at media::max_template_layers takes
-  // no more: the layer is refused with a notification.
-  void add_layer(media::Layer layer);
-  void paste_layer(media::Layer layer);
-  void reset_hex();
-
-  // Starts the data job for the current source (none without one); its table comes back as
-  // DataLoaded with `keep_row`.
-  Task data_load(bool keep_row);
-  // Copies the current data row into the mapped fields' values.
-  void apply_row();
-
-  // The selected layer when the selection is in range.
-  std::optional<std::size_t> selected_index() const;
-
-  // The Layer tab of the right panel and the blocks it is built from (properties/).
-  ui::Element<Message> properties() const;
-  ui::Element<Message> text_style_controls(const media::Layer& layer) const;
-  ui::Element<Message> color_controls(const media::Layer& layer, ColorTarget target,
-                                      std::string caption) const;
-  static ui::Element<Message> animation_controls(const std::vector<Choice<media::AnimKind>>& kinds, bool out,
-                                                 const media::Anim& anim);
-
   media::Template tmpl;
   std::optional<std::filesystem::path> path;
   bool dirty = false;
@@ -176,5 +119,13 @@ struct App {
   Clocks clocks;
   Checkerboard checkerboard;  // cache of the preview background
 };
+
+// Handles one message: its area's handler, then the preview redrawn and the title on air
+// published (update.cpp). The task's messages come back through here.
+Task update(App& app, Message message);
+
+// The event sources of the loop: keys, and the timers of the animation, the clocks and the data
+// source while they run.
+ui::Subscription<Message> subscription(const App& app);
 
 }  // namespace zelvan::titles

@@ -5,16 +5,9 @@
 #include "editor/update.hpp"
 #include "export/update.hpp"
 #include "files/update.hpp"
+#include "general/update.hpp"
 #include "keys/update.hpp"
 #include "layers/update.hpp"
 #include "library/update.hpp"
 #include "playout/update.hpp"
 #include "properties/update.hpp"
-
-namespace zelvan::titles {
-
-Task handle(App& app, const Message::Language& m);
-Task handle(App& app, const Message::FontsLoaded& m);
-Task handle(App& app, const Message::SelectTab& m);
-
-}  // namespace zelvan::titles

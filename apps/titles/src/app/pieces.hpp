@@ -8,6 +8,11 @@
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/ui/element.hpp"
 
+namespace zelvan::titles {
+// The state the views read (app.hpp); a view's header needs only its name.
+struct App;
+}  // namespace zelvan::titles
+
 namespace zelvan::titles::pieces {
 
 using El = ui::Element<Message>;

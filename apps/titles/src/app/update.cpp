@@ -5,13 +5,14 @@
 #include <variant>
 
 #include "app.hpp"
+#include "editor/preview.hpp"
 #include "handlers.hpp"
+#include "notification/update.hpp"
 #include "timeline/timeline.hpp"
 
 namespace zelvan::titles {
 namespace {
 
-constexpr auto notification_life = std::chrono::seconds(4);
 constexpr float exit_preview_tail = 0.6f;
 constexpr float entry_preview_tail = 0.3f;
 
@@ -31,14 +32,7 @@ void end_finished_motion(App& app) {
   }
 }
 
-void expire_notification(App& app) {
-  if (!app.notification) return;
-  const Instant now = app.clocks.monotonic();
-  if (now > app.notification->shown_at && now - app.notification->shown_at > notification_life)
-    app.notification.reset();
-}
-
-// The messages `App::update` takes itself, before any handler.
+// The messages `update` takes itself, before any handler.
 template <class M>
 constexpr bool taken_by_step = std::is_same_v<M, Message::Tick>;
 
@@ -62,47 +56,29 @@ constexpr bool every_message_handled(LargeOneOf<Ms...>*) {
 }
 static_assert(every_message_handled(static_cast<Message*>(nullptr)));
 
-}  // namespace
-
-Task App::update(Message message) {
-  if (message.is<Message::Tick>()) {
-    end_finished_motion(*this);
-    render();
-    return {};
-  }
-  expire_notification(*this);
-  Task task = handle(std::move(message));
-  render();
-  publish(*live, tmpl, values, on_air);
-  return task;
-}
-
-Task App::handle(Message message) {
-  return message.visit([this](auto& m) -> Task {
+Task dispatch(App& app, Message message) {
+  return message.visit([&app](auto& m) -> Task {
     using M = std::decay_t<decltype(m)>;
     if constexpr (taken_by_step<M>)
       return {};
     else
-      return titles::handle(*this, std::move(m));
+      return titles::handle(app, std::move(m));
   });
 }
 
-}  // namespace zelvan::titles
+}  // namespace
 
-namespace zelvan::titles {
-
-Task handle(App& app, const Message::Language& m) {
-  return app.language_menu.update(m.message).map(language);
-}
-
-Task handle(App& app, const Message::FontsLoaded& m) {
-  app.fonts = m.families;
-  return {};
-}
-
-Task handle(App& app, const Message::SelectTab& m) {
-  app.tab = m.tab;
-  return {};
+Task update(App& app, Message message) {
+  if (message.is<Message::Tick>()) {
+    end_finished_motion(app);
+    preview::render(app);
+    return {};
+  }
+  notification::expire(app);
+  Task task = dispatch(app, std::move(message));
+  preview::render(app);
+  publish(*app.live, app.tmpl, app.values, app.on_air);
+  return task;
 }
 
 }  // namespace zelvan::titles

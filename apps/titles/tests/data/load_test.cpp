@@ -10,6 +10,7 @@
 #include "background.hpp"
 #include "data/load.hpp"
 #include "layers.hpp"
+#include "playout/update.hpp"
 #include "support.hpp"
 #include "titles_input/loopback_server.hpp"
 
@@ -33,7 +34,7 @@ class DataLoadTest : public TitlesTest {
     auto sent = run(std::move(task));
     ASSERT_EQ(sent.size(), 1u);
     ASSERT_TRUE(sent[0].is<Message::DataLoaded>());
-    app.update(std::move(sent[0]));
+    update(app, std::move(sent[0]));
   }
 
   static inline std::unique_ptr<LoopbackServer> server;
@@ -102,12 +103,12 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
   server->set_reply({200, std::string(people_csv), {}, "text/csv"});
   App app = make_app();
   app.tmpl = with_layers({text("Name", "own"), text("Role", "own")});
-  app.sync_values();
-  app.update(Message::DataUrl{server->url()});
-  finish_load(app, app.update(Message::DataConnect{}));
+  playout::sync_values(app);
+  update(app, Message::DataUrl{server->url()});
+  finish_load(app, update(app, Message::DataConnect{}));
   EXPECT_FALSE(app.data.loading);
   EXPECT_FALSE(app.data.error) << *app.data.error;
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   {
     std::lock_guard lock(app.live->mutex);
     EXPECT_TRUE(app.live->visible);
@@ -115,14 +116,14 @@ TEST_F(DataLoadTest, AServedRowGoesOnAirAndPollingFollowsTheDocument) {
     EXPECT_EQ(app.live->values.at("Role"), "Chair");
   }
 
-  app.update(Message::DataRow{1});
-  app.update(Message::DataPollSecs{"3"});
-  app.update(Message::DataPoll{true});
+  update(app, Message::DataRow{1});
+  update(app, Message::DataPollSecs{"3"});
+  update(app, Message::DataPoll{true});
   server->set_reply({200, "Name,Role\nAda,Chair\nGrace,Rear admiral\n", {}, "text/csv"});
   clock->advance(2s);
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty());
   clock->advance(1s);
-  finish_load(app, app.update(Message::DataTick{}));
+  finish_load(app, update(app, Message::DataTick{}));
   EXPECT_EQ(app.data.row, 1u) << "the row is kept";
   std::lock_guard lock(app.live->mutex);
   EXPECT_EQ(app.live->values.at("Role"), "Rear admiral");

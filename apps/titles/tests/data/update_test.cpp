@@ -49,9 +49,9 @@ TEST_F(DataUpdateTest, AnAddressMustStartWithHttpOrHttpsInLowerCase) {
     SCOPED_TRACE(c.typed);
     App app = make_app();
     app.data.table = rows_of(2);
-    app.update(Message::DataUrl{c.typed});
+    update(app, Message::DataUrl{c.typed});
     EXPECT_EQ(app.data.url, c.typed);
-    Task task = app.update(Message::DataConnect{});
+    Task task = update(app, Message::DataConnect{});
     if (c.source) {
       ASSERT_TRUE(app.data.source);
       EXPECT_EQ(std::get<data::Url>(*app.data.source).url, *c.source);
@@ -82,7 +82,7 @@ TEST_F(DataUpdateTest, MapsColumnsByNameElseByPosition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = app_with_fields();
-    app.update(Message::DataLoaded{Table{c.columns, {c.row}}, false});
+    update(app, Message::DataLoaded{Table{c.columns, {c.row}}, false});
     EXPECT_EQ(app.data.row, 0u);
     EXPECT_EQ(app.values["Name"], c.name_value);
     EXPECT_EQ(app.values["Role"], c.role_value);
@@ -105,15 +105,15 @@ TEST_F(DataUpdateTest, StepsWrapAroundAndStartFromBeforeTheFirstRow) {
     App app = app_with_fields();
     app.data.table = rows_of(5);
     app.data.row = c.row;
-    app.update(Message::DataStep{c.step});
+    update(app, Message::DataStep{c.step});
     EXPECT_EQ(app.data.row, c.expected);
     EXPECT_EQ(app.values["Name"], "row " + std::to_string(*c.expected));
   }
   App app = app_with_fields();
-  app.update(Message::DataStep{1});
+  update(app, Message::DataStep{1});
   EXPECT_FALSE(app.data.row) << "no rows, no step";
   app.data.table = rows_of(5);
-  app.update(Message::DataRow{5});
+  update(app, Message::DataRow{5});
   EXPECT_FALSE(app.data.row) << "past the last row";
   EXPECT_EQ(app.values["Name"], "typed");
 }
@@ -132,7 +132,7 @@ TEST_F(DataUpdateTest, ALoadKeepsTheRowOnlyWhenAskedAndStillThere) {
     App app = app_with_fields();
     app.data.table = rows_of(8);
     app.data.row = c.row;
-    app.update(Message::DataLoaded{rows_of(c.rows), c.keep});
+    update(app, Message::DataLoaded{rows_of(c.rows), c.keep});
     EXPECT_EQ(app.data.row, c.expected);
     EXPECT_EQ(app.data.table, rows_of(c.rows));
   }
@@ -140,17 +140,17 @@ TEST_F(DataUpdateTest, ALoadKeepsTheRowOnlyWhenAskedAndStillThere) {
 
 TEST_F(DataUpdateTest, AFailedLoadKeepsTableRowAndValues) {
   App app = app_with_fields();
-  app.update(Message::DataLoaded{rows_of(3), false});
-  app.update(Message::DataRow{2});
+  update(app, Message::DataLoaded{rows_of(3), false});
+  update(app, Message::DataRow{2});
   app.data.loading = true;
-  app.update(Message::DataLoaded{std::string("worker stopped"), true});
+  update(app, Message::DataLoaded{std::string("worker stopped"), true});
   EXPECT_FALSE(app.data.loading);
   EXPECT_EQ(app.data.error, "worker stopped");
   EXPECT_EQ(app.data.table, rows_of(3));
   EXPECT_EQ(app.data.row, 2u);
   EXPECT_EQ(app.values["Name"], "row 2");
   EXPECT_FALSE(app.notification) << "data errors are shown in the tab, not notified";
-  app.update(Message::DataLoaded{rows_of(1), true});
+  update(app, Message::DataLoaded{rows_of(1), true});
   EXPECT_FALSE(app.data.error);
 }
 
@@ -171,43 +171,43 @@ TEST_F(DataUpdateTest, TheTickAdvancesFirstAndPollsOnlyWhenIdle) {
   app.data.source = data::File{root() / "none.csv"};
   app.data.table = rows_of(3);
   app.data.row = 0;
-  app.update(Message::DataAutoSecs{"2"});
-  app.update(Message::DataPollSecs{"2"});
-  app.update(Message::DataAutoNext{true});
-  app.update(Message::DataPoll{true});
+  update(app, Message::DataAutoSecs{"2"});
+  update(app, Message::DataPollSecs{"2"});
+  update(app, Message::DataAutoNext{true});
+  update(app, Message::DataPoll{true});
 
   clock->advance(1s);
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty());
   EXPECT_EQ(app.data.row, 0u);
 
   clock->advance(1s);
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty()) << "the advance takes the tick";
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty()) << "the advance takes the tick";
   EXPECT_EQ(app.data.row, 1u);
   EXPECT_FALSE(app.data.loading);
 
-  EXPECT_FALSE(app.update(Message::DataTick{}).empty()) << "the poll comes on the next tick";
+  EXPECT_FALSE(update(app, Message::DataTick{}).empty()) << "the poll comes on the next tick";
   EXPECT_TRUE(app.data.loading);
   clock->advance(5s);
-  app.update(Message::DataAutoNext{false});
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty()) << "no poll while loading";
+  update(app, Message::DataAutoNext{false});
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty()) << "no poll while loading";
 
   app.data.loading = false;
-  app.update(Message::DataPollSecs{"0.5"});
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
-  app.update(Message::DataPollSecs{"often"});
-  EXPECT_TRUE(app.update(Message::DataTick{}).empty());
+  update(app, Message::DataPollSecs{"0.5"});
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty());
+  update(app, Message::DataPollSecs{"often"});
+  EXPECT_TRUE(update(app, Message::DataTick{}).empty());
   EXPECT_FALSE(app.data.error);
 }
 
 TEST_F(DataUpdateTest, ClearingKeepsTheAddressAndALateResultIsStillStored) {
   App app = app_with_fields();
-  app.update(Message::DataUrl{"http://127.0.0.1:1/a.csv"});
+  update(app, Message::DataUrl{"http://127.0.0.1:1/a.csv"});
   app.data.source = data::Url{app.data.url};
   app.data.table = rows_of(2);
-  app.update(Message::DataRow{1});
+  update(app, Message::DataRow{1});
   app.data.error = "old";
   app.data.poll = app.data.auto_next = app.data.loading = true;
-  app.update(Message::DataClear{});
+  update(app, Message::DataClear{});
   EXPECT_FALSE(app.data.source);
   EXPECT_EQ(app.data.table, Table{});
   EXPECT_FALSE(app.data.row);
@@ -217,7 +217,7 @@ TEST_F(DataUpdateTest, ClearingKeepsTheAddressAndALateResultIsStillStored) {
   EXPECT_TRUE(app.data.loading);
   EXPECT_EQ(app.values["Name"], "row 1") << "the values filled stay";
 
-  app.update(Message::DataLoaded{rows_of(4), false});
+  update(app, Message::DataLoaded{rows_of(4), false});
   EXPECT_EQ(app.data.table, rows_of(4));
   EXPECT_EQ(app.data.row, 0u);
   EXPECT_FALSE(app.data.loading);

@@ -3,6 +3,7 @@
 
 #include "editor/preview.hpp"
 #include "layers.hpp"
+#include "playout/update.hpp"
 #include "support.hpp"
 
 namespace zelvan::titles::testing {
@@ -32,7 +33,7 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
     SCOPED_TRACE(c.zoom);
     App app = make_app();
     app.tmpl = with_layers({});
-    app.update(Message::ViewChanged{0, 0, c.zoom});
+    update(app, Message::ViewChanged{0, 0, c.zoom});
     ASSERT_TRUE(app.preview);
     EXPECT_EQ(app.preview->picture().width, c.width);
     EXPECT_EQ(app.preview->picture().height, c.height);
@@ -56,9 +57,9 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
 TEST_F(PreviewTest, EveryRenderIsANewImage) {
   App app = make_app();
   const auto first = app.preview->id();
-  app.update(Message::Tick{});
+  update(app, Message::Tick{});
   const auto second = app.preview->id();
-  app.update(Message::ToggleGrid{});
+  update(app, Message::ToggleGrid{});
   EXPECT_NE(first, second);
   EXPECT_NE(second, app.preview->id());
 }
@@ -71,12 +72,12 @@ TEST_F(PreviewTest, LayerTabShowsOwnTextsWithRunningClocksUnlessTakenIn) {
                      bool on_air) {
     App app = make_app();
     app.tmpl = tmpl;
-    app.sync_values();
+    playout::sync_values(app);
     app.values["name"] = name_value;
     app.values["c"] = clock_value;
     app.tab = tab;
-    if (on_air) app.update(Message::TakeToggle{});
-    app.render();
+    if (on_air) update(app, Message::TakeToggle{});
+    preview::render(app);
     return bytes(*app.preview);
   };
   const std::string run = running.to_value(), stopped = media::ClockState{}.to_value();

@@ -7,6 +7,8 @@
 
 #include "../layers.hpp"
 #include "../support.hpp"
+#include "playout/update.hpp"
+#include "undo/update.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -16,14 +18,14 @@ class UndoTest : public TitlesTest {
   App with_one_text() {
     App app = make_app();
     app.tmpl = with_layers({text("name", "Anna")});
-    app.sync_values();
-    app.update(Message::Select{0});
+    playout::sync_values(app);
+    update(app, Message::Select{0});
     return app;
   }
   std::size_t undo_steps(App& app) {
     std::size_t n = 0;
     while (!app.undo.empty()) {
-      app.undo_last();
+      undo::undo_last(app);
       ++n;
     }
     return n;
@@ -33,11 +35,11 @@ class UndoTest : public TitlesTest {
 TEST_F(UndoTest, OneHundredAndFiftyChangesAllowOneHundredUndos) {
   App app = make_app();
   app.tmpl = with_layers({});
-  for (int i = 0; i < 150; ++i) app.update(Message::AddRect{});
+  for (int i = 0; i < 150; ++i) update(app, Message::AddRect{});
   EXPECT_EQ(app.undo.size(), 100u);
-  for (int i = 0; i < 100; ++i) app.undo_last();
+  for (int i = 0; i < 100; ++i) undo::undo_last(app);
   EXPECT_EQ(app.tmpl.layers.size(), 50u);
-  app.undo_last();  // the 101st does nothing
+  undo::undo_last(app);  // the 101st does nothing
   EXPECT_EQ(app.tmpl.layers.size(), 50u);
   EXPECT_EQ(app.redo.size(), 100u);
 }
@@ -45,33 +47,33 @@ TEST_F(UndoTest, OneHundredAndFiftyChangesAllowOneHundredUndos) {
 TEST_F(UndoTest, RedoGoesBackOnTopWithoutTheCapAndAChangeEmptiesIt) {
   App app = make_app();
   app.tmpl = with_layers({});
-  for (int i = 0; i < 100; ++i) app.update(Message::AddRect{});
-  app.undo_last();
-  app.undo_last();
+  for (int i = 0; i < 100; ++i) update(app, Message::AddRect{});
+  undo::undo_last(app);
+  undo::undo_last(app);
   app.dirty = false;
-  app.redo_last();
+  undo::redo_last(app);
   EXPECT_EQ(app.tmpl.layers.size(), 99u);
   EXPECT_EQ(app.undo.size(), 99u);
   EXPECT_EQ(app.redo.size(), 1u);
   EXPECT_FALSE(app.dirty);  // undo and redo leave it as it was
-  app.redo_last();
+  undo::redo_last(app);
   EXPECT_EQ(app.undo.size(), 100u);
-  app.undo_last();
-  app.update(Message::AddText{});
+  undo::undo_last(app);
+  update(app, Message::AddText{});
   EXPECT_TRUE(app.redo.empty());
-  app.redo_last();  // nothing to redo
+  undo::redo_last(app);  // nothing to redo
   EXPECT_EQ(app.tmpl.layers.size(), 100u);
 }
 
 TEST_F(UndoTest, UndoKeepsOnlyAValidSelectionAndForgetsTheRun) {
   App app = with_one_text();
-  app.update(Message::AddRect{});
+  update(app, Message::AddRect{});
   EXPECT_EQ(app.selected, 1u);
-  app.update(Message::EditLayer{Edit::Radius{4}});
-  app.undo_last();
+  update(app, Message::EditLayer{Edit::Radius{4}});
+  undo::undo_last(app);
   EXPECT_EQ(app.selected, 1u);
   EXPECT_FALSE(app.checkpoint_key);
-  app.undo_last();
+  undo::undo_last(app);
   EXPECT_FALSE(app.selected);
   EXPECT_EQ(app.tmpl.layers.size(), 1u);
 }
@@ -109,7 +111,7 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
     App app = with_one_text();
     app.tmpl.layers.push_back(text("other", "x"));
     const media::Template before = app.tmpl;
-    for (const Message& m : c.steps) app.update(m);
+    for (const Message& m : c.steps) update(app, m);
     EXPECT_EQ(undo_steps(app), c.undo_steps);
     EXPECT_EQ(app.tmpl, before);
   }
@@ -117,43 +119,43 @@ TEST_F(UndoTest, ContinuousRunsMakeOneStepEach) {
 
 TEST_F(UndoTest, SelectingEndsARun) {
   App app = with_one_text();
-  app.update(Message::EditLayer{Edit::Size{20}});
-  app.update(Message::Select{0});
-  app.update(Message::EditLayer{Edit::Size{30}});
+  update(app, Message::EditLayer{Edit::Size{20}});
+  update(app, Message::Select{0});
+  update(app, Message::EditLayer{Edit::Size{30}});
   EXPECT_EQ(app.undo.size(), 2u);
 }
 
 TEST_F(UndoTest, ADragIsOneStepAndTheReleaseMovesNothing) {
   App app = with_one_text();
   const media::Box2 start = app.tmpl.layers[0].bounds;
-  for (int i = 1; i <= 20; ++i) app.update(Message::Dragged{0, {float(100 + i), 100, 800, 200}, false});
-  app.update(Message::Dragged{0, {999, 999, 5, 5}, true});
+  for (int i = 1; i <= 20; ++i) update(app, Message::Dragged{0, {float(100 + i), 100, 800, 200}, false});
+  update(app, Message::Dragged{0, {999, 999, 5, 5}, true});
   EXPECT_EQ(app.tmpl.layers[0].bounds, (media::Box2{120, 100, 800, 200}));
   EXPECT_FALSE(app.dragging);
   EXPECT_EQ(app.undo.size(), 1u);
-  app.undo_last();
+  undo::undo_last(app);
   EXPECT_EQ(app.tmpl.layers[0].bounds, start);
 }
 
 TEST_F(UndoTest, ADragStopsMovingWhenItsTemplateChangesUnderIt) {
   App app = with_one_text();
   app.tmpl.layers.push_back(text("second", "y"));
-  app.update(Message::Dragged{1, {5, 5, 10, 10}, false});
-  app.update(Message::DeleteLayer{0});
+  update(app, Message::Dragged{1, {5, 5, 10, 10}, false});
+  update(app, Message::DeleteLayer{0});
   const media::Template after_delete = app.tmpl;
-  app.update(Message::Dragged{1, {6, 6, 10, 10}, false});
-  app.update(Message::Dragged{0, {7, 7, 10, 10}, false});
+  update(app, Message::Dragged{1, {6, 6, 10, 10}, false});
+  update(app, Message::Dragged{0, {7, 7, 10, 10}, false});
   EXPECT_EQ(app.tmpl, after_delete);
-  app.update(Message::Dragged{0, {7, 7, 10, 10}, true});
-  app.update(Message::Dragged{0, {8, 8, 10, 10}, false});  // a new drag moves again
+  update(app, Message::Dragged{0, {7, 7, 10, 10}, true});
+  update(app, Message::Dragged{0, {8, 8, 10, 10}, false});  // a new drag moves again
   EXPECT_EQ(app.tmpl.layers[0].bounds, (media::Box2{8, 8, 10, 10}));
 }
 
 TEST_F(UndoTest, NonFiniteDraggedBoundsAreIgnored) {
   App app = with_one_text();
   const media::Box2 start = app.tmpl.layers[0].bounds;
-  app.update(Message::Dragged{0, {std::nanf(""), 5, 10, 10}, false});
-  app.update(Message::Dragged{0, {5, 5, std::numeric_limits<float>::infinity(), 10}, false});
+  update(app, Message::Dragged{0, {std::nanf(""), 5, 10, 10}, false});
+  update(app, Message::Dragged{0, {5, 5, std::numeric_limits<float>::infinity(), 10}, false});
   EXPECT_EQ(app.tmpl.layers[0].bounds, start);
   EXPECT_TRUE(app.undo.empty());
 }
@@ -163,14 +165,14 @@ TEST_F(UndoTest, SetTemplateIsUndoableAndKeepsThePathAndCleanState) {
   const media::Template shown = app.tmpl;
   app.dirty = true;
   media::Template opened = with_layers({text("headline", "News"), clock_face("clock")});
-  app.set_template(opened, std::filesystem::path("/tmp/opened.zvtitle"));
+  undo::set_template(app, opened, std::filesystem::path("/tmp/opened.zvtitle"));
   EXPECT_EQ(app.tmpl, opened);
   EXPECT_FALSE(app.dirty);
   EXPECT_FALSE(app.selected);
   EXPECT_EQ(app.values.at("headline"), "News");
   EXPECT_TRUE(app.values.contains("clock"));
   EXPECT_FALSE(app.values.contains("name"));
-  app.undo_last();
+  undo::undo_last(app);
   EXPECT_EQ(app.tmpl, shown);
   EXPECT_EQ(app.path, std::filesystem::path("/tmp/opened.zvtitle"));
   EXPECT_FALSE(app.dirty);

@@ -37,7 +37,7 @@ TEST_F(EditorUpdateTest, ViewChangedClampsZoomAndSnapsPanNearRest) {
     App app = make_app();
     app.zoom = 1.5f;
     app.pan = before;
-    app.update(c.m);
+    update(app, c.m);
     EXPECT_EQ(app.zoom, c.zoom);
     EXPECT_EQ(app.pan, c.pan);
   }
@@ -61,7 +61,7 @@ TEST_F(EditorUpdateTest, ZoomScalesThePanWithTheClampedZoom) {
     App app = make_app();
     app.zoom = c.zoom;
     app.pan = {10, -4};
-    app.update(Message::Zoom{c.factor});
+    update(app, Message::Zoom{c.factor});
     EXPECT_FLOAT_EQ(app.zoom, c.new_zoom);
     EXPECT_FLOAT_EQ(app.pan.first, c.pan.first);
     EXPECT_FLOAT_EQ(app.pan.second, c.pan.second);
@@ -70,41 +70,41 @@ TEST_F(EditorUpdateTest, ZoomScalesThePanWithTheClampedZoom) {
 
 TEST_F(EditorUpdateTest, FitAndTogglesAndTabs) {
   App app = make_app();
-  app.update(Message::ViewChanged{50, 60, 3});
-  app.update(Message::ZoomFit{});
+  update(app, Message::ViewChanged{50, 60, 3});
+  update(app, Message::ZoomFit{});
   EXPECT_EQ(app.zoom, 1.0f);
   EXPECT_EQ(app.pan, (std::pair{0.0f, 0.0f}));
-  app.update(Message::ToggleGrid{});
-  app.update(Message::ToggleSnap{});
-  app.update(Message::ToggleSafeArea{});
+  update(app, Message::ToggleGrid{});
+  update(app, Message::ToggleSnap{});
+  update(app, Message::ToggleSafeArea{});
   EXPECT_TRUE(app.grid);
   EXPECT_FALSE(app.snap);
   EXPECT_TRUE(app.safe_area);
-  app.update(Message::SelectTab{PanelTab::Data});
+  update(app, Message::SelectTab{PanelTab::Data});
   EXPECT_EQ(app.tab, PanelTab::Data);
-  app.update(Message::FontsLoaded{{"DejaVu Sans", "Noto Sans"}});
+  update(app, Message::FontsLoaded{{"DejaVu Sans", "Noto Sans"}});
   EXPECT_EQ(app.fonts, (std::vector<std::string>{"DejaVu Sans", "Noto Sans"}));
   EXPECT_FALSE(app.dirty) << "view messages never mark the template changed";
 }
 
 TEST_F(EditorUpdateTest, PreviewsStartOnlyWhileTheTitleIsNotTakenIn) {
   App app = make_app();
-  app.update(Message::PreviewOut{});
+  update(app, Message::PreviewOut{});
   EXPECT_EQ(app.preview_start, clock->now);
   EXPECT_TRUE(app.preview_out);
-  app.update(Message::TakeToggle{});
-  app.update(Message::TakeToggle{});  // leaving: still taken in
+  update(app, Message::TakeToggle{});
+  update(app, Message::TakeToggle{});  // leaving: still taken in
   clock->advance(10ms);
-  app.update(Message::PreviewIn{});
+  update(app, Message::PreviewIn{});
   EXPECT_FALSE(app.preview_start);
   EXPECT_FALSE(app.preview_out);
 }
 
 TEST_F(EditorUpdateTest, LanguageMenuOpensAndRenameMarksTheTemplateChanged) {
   App app = make_app();
-  app.update(Message::Language{ui::LanguageMessage::Toggle{}});
+  update(app, Message::Language{ui::LanguageMessage::Toggle{}});
   EXPECT_TRUE(app.language_menu.open);
-  app.update(Message::Rename{"News"});
+  update(app, Message::Rename{"News"});
   EXPECT_EQ(app.tmpl.name, "News");
   EXPECT_TRUE(app.dirty);
   EXPECT_TRUE(app.undo.empty()) << "a rename takes no snapshot";

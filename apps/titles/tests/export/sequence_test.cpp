@@ -93,21 +93,21 @@ TEST_F(ExportTest, EachExportGoesIntoANewFolderAndClearsExportingWhateverTheResu
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower: third";
   write("Lower_ third/frame_00099.png", "an earlier, longer export");
-  auto sent = run(app.update(Message::ExportSequenceTo{root()}));
+  auto sent = run(update(app, Message::ExportSequenceTo{root()}));
   EXPECT_TRUE(app.exporting);
   EXPECT_EQ(app.notification->text, "Exporting the animation…");
   ASSERT_EQ(sent.size(), 1u);
-  app.update(sent[0]);
+  update(app, sent[0]);
   EXPECT_FALSE(app.exporting);
   EXPECT_EQ(app.notification->text, "Exported 33 frames");
   EXPECT_EQ(files_in(root() / "Lower_ third 2"), 33u);
   EXPECT_EQ(files_in(root() / "Lower_ third"), 1u) << "the earlier export is left as it was";
 
   app.exporting = true;
-  app.update(Message::SequenceExported{std::string("worker stopped")});
+  update(app, Message::SequenceExported{std::string("worker stopped")});
   EXPECT_FALSE(app.exporting);
   EXPECT_EQ(app.notification->text, "worker stopped");
-  EXPECT_TRUE(run(app.update(Message::ExportSequenceTo{std::nullopt})).empty());
+  EXPECT_TRUE(run(update(app, Message::ExportSequenceTo{std::nullopt})).empty());
 }
 
 TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
@@ -115,9 +115,9 @@ TEST_F(ExportTest, AFolderThatCannotBeUsedIsNamedInTheMessage) {
   app.tmpl = with_layers({});
   app.tmpl.name = "Lower third";
   const fs::path chosen = write("a file", "not a folder");
-  auto sent = run(app.update(Message::ExportSequenceTo{chosen}));
+  auto sent = run(update(app, Message::ExportSequenceTo{chosen}));
   ASSERT_EQ(sent.size(), 1u);
-  app.update(sent[0]);
+  update(app, sent[0]);
   EXPECT_FALSE(app.exporting);
   EXPECT_EQ(app.notification->text, "creating the folder " + (chosen / "Lower third").string() + ": Not a directory");
 }
@@ -126,7 +126,7 @@ TEST_F(ExportTest, AStillIsWrittenByExtensionOrRefusedWithTheEncodersText) {
   App app = make_app();
   app.tmpl = fading();
   const fs::path still = root() / "still.PNG";
-  app.update(Message::ExportPngTo{still});
+  update(app, Message::ExportPngTo{still});
   EXPECT_EQ(app.notification->text, "Saved to " + still.string());
   const auto frame = read_png(still);
   ASSERT_TRUE(frame);
@@ -135,7 +135,7 @@ TEST_F(ExportTest, AStillIsWrittenByExtensionOrRefusedWithTheEncodersText) {
                                                  .now_ms = clock->wall_ms}));
 
   const fs::path bitmap = root() / "still.bmp";
-  app.update(Message::ExportPngTo{bitmap});
+  update(app, Message::ExportPngTo{bitmap});
   EXPECT_EQ(app.notification->text, "no encoder writes 8-bit RGBA images as '.bmp'");
   EXPECT_FALSE(fs::exists(bitmap));
 }

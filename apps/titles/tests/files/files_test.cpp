@@ -4,6 +4,7 @@
 
 #include "layers.hpp"
 #include "support.hpp"
+#include "undo/update.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 
@@ -34,9 +35,9 @@ TEST_F(FilesTest, SavingAddsTheExtensionOnlyWhenThereIsNoneAndRemembersThePath) 
   for (const Case c : {Case{"show", "show.zvtitle"}, Case{"show.json", "show.json"}, Case{"a.b/c", "a.b/c.zvtitle"}}) {
     App app = make_app();
     fs::create_directories((root() / c.chosen).parent_path());
-    app.update(Message::Rename{"News"});
+    update(app, Message::Rename{"News"});
     ASSERT_TRUE(app.dirty);
-    app.update(Message::SaveTo{root() / c.chosen});
+    update(app, Message::SaveTo{root() / c.chosen});
     EXPECT_TRUE(fs::is_regular_file(root() / c.written)) << c.chosen;
     EXPECT_EQ(app.path, root() / c.written);
     EXPECT_FALSE(app.dirty);
@@ -46,19 +47,19 @@ TEST_F(FilesTest, SavingAddsTheExtensionOnlyWhenThereIsNoneAndRemembersThePath) 
 
 TEST_F(FilesTest, AFailedSaveKeepsTheOldFileTheOldPathAndTheModifiedMark) {
   App app = make_app();
-  app.update(Message::SaveTo{root() / "kept.zvtitle"});
+  update(app, Message::SaveTo{root() / "kept.zvtitle"});
   const std::string before = read(root() / "kept.zvtitle");
-  app.update(Message::Rename{"Changed"});
+  update(app, Message::Rename{"Changed"});
   ::chmod(root().c_str(), 0500);
-  app.update(Message::SaveTo{root() / "kept.zvtitle"});
+  update(app, Message::SaveTo{root() / "kept.zvtitle"});
   ::chmod(root().c_str(), 0700);
   if (::geteuid() != 0) {  // root writes anyway
     EXPECT_TRUE(app.dirty);
     EXPECT_EQ(read(root() / "kept.zvtitle"), before);
     EXPECT_NE(app.notification->text.find("ermission denied"), std::string::npos) << app.notification->text;
   }
-  app.update(Message::Rename{"Changed again"});
-  app.update(Message::SaveTo{root() / "missing folder" / "x.zvtitle"});
+  update(app, Message::Rename{"Changed again"});
+  update(app, Message::SaveTo{root() / "missing folder" / "x.zvtitle"});
   EXPECT_TRUE(app.dirty);
   EXPECT_EQ(app.path, root() / "kept.zvtitle");
 }
@@ -67,33 +68,33 @@ TEST_F(FilesTest, OnlySavesIntoTheLibraryFolderRefreshTheList) {
   App app = library_app();
   fs::create_directories(root() / "library");
   fs::create_directories(root() / "elsewhere");
-  EXPECT_TRUE(refreshes(app.update(Message::SaveTo{root() / "library" / "a.zvtitle"})));
-  EXPECT_TRUE(refreshes(app.update(Message::SaveTo{root() / "library" / "." / "b.zvtitle"})));
-  EXPECT_FALSE(refreshes(app.update(Message::SaveTo{root() / "elsewhere" / "c.zvtitle"})));
-  EXPECT_FALSE(refreshes(app.update(Message::SaveTo{root() / "elsewhere" / ".." / "library" / "d.zvtitle"})))
+  EXPECT_TRUE(refreshes(update(app, Message::SaveTo{root() / "library" / "a.zvtitle"})));
+  EXPECT_TRUE(refreshes(update(app, Message::SaveTo{root() / "library" / "." / "b.zvtitle"})));
+  EXPECT_FALSE(refreshes(update(app, Message::SaveTo{root() / "elsewhere" / "c.zvtitle"})));
+  EXPECT_FALSE(refreshes(update(app, Message::SaveTo{root() / "elsewhere" / ".." / "library" / "d.zvtitle"})))
       << "no \"..\" is resolved";
 }
 
 TEST_F(FilesTest, SaveToLibraryOverwritesItsOwnFileElseTakesAFreeName) {
   App app = library_app();
-  app.update(Message::Rename{"News: 9/11?"});
-  EXPECT_TRUE(refreshes(app.update(Message::SaveToLibrary{})));
+  update(app, Message::Rename{"News: 9/11?"});
+  EXPECT_TRUE(refreshes(update(app, Message::SaveToLibrary{})));
   const fs::path first = root() / "library" / "News_ 9_11_.zvtitle";
   EXPECT_EQ(app.path, first) << "the folder is made and the name made safe";
 
-  app.update(Message::Rename{"News: 9/11? v2"});
-  app.update(Message::SaveToLibrary{});
+  update(app, Message::Rename{"News: 9/11? v2"});
+  update(app, Message::SaveToLibrary{});
   EXPECT_EQ(app.path, first) << "a template from the library is saved over its own file";
   EXPECT_NE(read(first).find("v2"), std::string::npos);
 
   app.path = root() / "outside.zvtitle";
-  app.update(Message::Rename{"News: 9/11?"});
-  app.update(Message::SaveToLibrary{});
+  update(app, Message::Rename{"News: 9/11?"});
+  update(app, Message::SaveToLibrary{});
   EXPECT_EQ(app.path, root() / "library" / "News_ 9_11_ 2.zvtitle");
 
   write("blocker", "");
   app.settings.library = root() / "blocker" / "library";
-  app.update(Message::SaveToLibrary{});
+  update(app, Message::SaveToLibrary{});
   EXPECT_EQ(app.path, root() / "library" / "News_ 9_11_ 2.zvtitle") << "no folder, nothing written";
   EXPECT_FALSE(app.notification->text.empty());
 }
@@ -102,15 +103,15 @@ TEST_F(FilesTest, OpeningReplacesTheTemplateUndoablyOrShowsTheReadersError) {
   App app = make_app();
   app.tmpl = with_layers({text("name", "Own")});
   app.tmpl.name = "Saved";
-  app.update(Message::SaveTo{root() / "saved.zvtitle"});
+  update(app, Message::SaveTo{root() / "saved.zvtitle"});
   app.tmpl = with_layers({});
   app.dirty = true;
-  app.update(Message::OpenPath{root() / "saved.zvtitle"});
+  update(app, Message::OpenPath{root() / "saved.zvtitle"});
   EXPECT_EQ(app.tmpl.name, "Saved");
   EXPECT_EQ(app.values.at("name"), "Own");
   EXPECT_FALSE(app.dirty);
   EXPECT_EQ(app.path, root() / "saved.zvtitle");
-  app.undo_last();
+  undo::undo_last(app);
   EXPECT_TRUE(app.tmpl.layers.empty()) << "the template that was open is an undo step";
 
   const media::Template before = app.tmpl;
@@ -120,13 +121,13 @@ TEST_F(FilesTest, OpeningReplacesTheTemplateUndoablyOrShowsTheReadersError) {
   write("latin1.zvtitle", "{\"name\":\"caf\xE9\"}");
   ASSERT_EQ(::mkfifo((root() / "fifo.zvtitle").c_str(), 0600), 0);
   for (const char* file : {"not-a-title.zvtitle", "latin1.zvtitle", "missing.zvtitle", "fifo.zvtitle"}) {
-    app.update(Message::Opened{root() / file});
+    update(app, Message::Opened{root() / file});
     EXPECT_EQ(app.tmpl, before) << file;
     EXPECT_EQ(app.path, before_path) << file;
     EXPECT_TRUE(app.dirty) << file;
     EXPECT_FALSE(app.notification->text.empty()) << file;
   }
-  app.update(Message::Opened{root() / "not-a-title.zvtitle"});
+  update(app, Message::Opened{root() / "not-a-title.zvtitle"});
   EXPECT_EQ(app.notification->text.find("not a Zelvan title") == std::string::npos, false)
       << app.notification->text;
 }
@@ -134,7 +135,7 @@ TEST_F(FilesTest, OpeningReplacesTheTemplateUndoablyOrShowsTheReadersError) {
 TEST_F(FilesTest, APresetIsUnsavedSoSaveAsksForAName) {
   App app = make_app();
   app.path = root() / "old.zvtitle";
-  app.update(Message::PickPreset{1});
+  update(app, Message::PickPreset{1});
   EXPECT_EQ(app.tmpl, media::presets().at(1).second);
   EXPECT_EQ(app.path, std::nullopt);
   EXPECT_TRUE(app.dirty);
@@ -143,18 +144,18 @@ TEST_F(FilesTest, APresetIsUnsavedSoSaveAsksForAName) {
     asked.push_back(r);
     return fd::Paths{};
   });
-  run(app.update(Message::Save{}));
+  run(update(app, Message::Save{}));
   EXPECT_EQ(asked.size(), 1u);
 
   const media::Template kept = app.tmpl;
-  app.update(Message::PickPreset{99});
+  update(app, Message::PickPreset{99});
   EXPECT_EQ(app.tmpl, kept);
 }
 
 TEST_F(FilesTest, RenamingTakesNoUndoStep) {
   App app = make_app();
   const auto steps = app.undo.size();
-  app.update(Message::Rename{"Renamed"});
+  update(app, Message::Rename{"Renamed"});
   EXPECT_EQ(app.undo.size(), steps);
   EXPECT_TRUE(app.dirty);
 }

@@ -31,38 +31,38 @@ class KeysTest : public TitlesTest {
 TEST_F(KeysTest, ARunOfNudgesIsOneUndoStepAndNothingIsClamped) {
   App app = app_with_layer();
   const float y = app.tmpl.layers[0].bounds.y;
-  app.update(Message::Key{arrow(ui::NamedKey::ArrowLeft)});
+  update(app, Message::Key{arrow(ui::NamedKey::ArrowLeft)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, -1) << "a layer at x 0 moves off the canvas";
-  for (int i = 0; i < 19; ++i) app.update(Message::Key{arrow(ui::NamedKey::ArrowDown, true, true)});
+  for (int i = 0; i < 19; ++i) update(app, Message::Key{arrow(ui::NamedKey::ArrowDown, true, true)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.y, y + 190) << "Shift steps 10, auto-repeats count";
   ui::KeyEvent release = arrow(ui::NamedKey::ArrowDown);
   release.kind = ui::KeyEvent::Kind::Released;
-  app.update(Message::Key{release});
+  update(app, Message::Key{release});
   EXPECT_EQ(app.tmpl.layers[0].bounds.y, y + 190) << "releases do nothing";
-  app.update(Message::Key{press(ui::Key::character("z"), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("z"), ctrl)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, 0);
   EXPECT_EQ(app.tmpl.layers[0].bounds.y, y) << "twenty nudges undo in one step";
 }
 
 TEST_F(KeysTest, UndoRedoAndTheCharacterShortcuts) {
   App app = app_with_layer();
-  app.update(Message::Key{arrow(ui::NamedKey::ArrowRight)});
-  app.update(Message::Key{press(ui::Key::character("z"), ctrl)});
+  update(app, Message::Key{arrow(ui::NamedKey::ArrowRight)});
+  update(app, Message::Key{press(ui::Key::character("z"), ctrl)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, 0);
-  app.update(Message::Key{press(ui::Key::character("z"), ctrl_shift)});
+  update(app, Message::Key{press(ui::Key::character("z"), ctrl_shift)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, 1) << "Ctrl+Shift+Z redoes";
-  app.update(Message::Key{press(ui::Key::character("z"), ctrl)});
-  app.update(Message::Key{press(ui::Key::character("y"), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("z"), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("y"), ctrl)});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, 1) << "Ctrl+Y redoes";
-  app.update(Message::Key{press(ui::Key::character("z"))});
+  update(app, Message::Key{press(ui::Key::character("z"))});
   EXPECT_EQ(app.tmpl.layers[0].bounds.x, 1) << "a character without Ctrl does nothing";
 
   app.zoom = 1;
-  app.update(Message::Key{press(ui::Key::character("="), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("="), ctrl)});
   EXPECT_FLOAT_EQ(app.zoom, 1.25f);
-  app.update(Message::Key{press(ui::Key::character("-"), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("-"), ctrl)});
   EXPECT_FLOAT_EQ(app.zoom, 1.0f);
-  app.update(Message::Key{press(ui::Key::character("ä"), ctrl)});
+  update(app, Message::Key{press(ui::Key::character("ä"), ctrl)});
   EXPECT_FLOAT_EQ(app.zoom, 1.0f) << "only one ASCII character counts";
 
   namespace fd = ui::file_dialog;
@@ -71,26 +71,26 @@ TEST_F(KeysTest, UndoRedoAndTheCharacterShortcuts) {
     asked.push_back(r);
     return fd::Paths{};
   });
-  run(app.update(Message::Key{press(ui::Key::character("s"), ctrl_shift)}));
+  run(update(app, Message::Key{press(ui::Key::character("s"), ctrl_shift)}));
   EXPECT_EQ(asked.size(), 1u) << "Ctrl+Shift+S saves like Ctrl+S";
 }
 
 TEST_F(KeysTest, EnterDeleteAndEscape) {
   App app = app_with_layer();
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::Enter))});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::Enter))});
   EXPECT_FALSE(app.on_air) << "Enter alone does nothing";
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::Enter), ctrl)});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::Enter), ctrl)});
   EXPECT_TRUE(app.on_air);
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::Enter), ctrl)});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::Enter), ctrl)});
 
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::ArrowUp))});
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::Escape))});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::ArrowUp))});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::Escape))});
   EXPECT_EQ(app.selected, std::nullopt);
   EXPECT_TRUE(app.checkpoint_key) << "Escape leaves the coalescing key alone";
   const auto layers = app.tmpl.layers.size();
-  app.update(Message::Key{press(ui::Key::of(ui::NamedKey::Delete))});
+  update(app, Message::Key{press(ui::Key::of(ui::NamedKey::Delete))});
   EXPECT_EQ(app.tmpl.layers.size(), layers) << "Delete with nothing selected does nothing";
-  app.update(Message::Key{arrow(ui::NamedKey::ArrowUp)});
+  update(app, Message::Key{arrow(ui::NamedKey::ArrowUp)});
   EXPECT_EQ(app.tmpl.layers.size(), layers);
 }
 

@@ -9,6 +9,7 @@
 #include "../layers.hpp"
 #include "../support.hpp"
 #include "layers/update.hpp"
+#include "playout/update.hpp"
 #include "properties/edit.hpp"
 #include "properties/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -23,8 +24,8 @@ class LayerEditingTest : public TitlesTest {
   App with(std::vector<media::Layer> layers, std::optional<std::size_t> selected = 0) {
     App app = make_app();
     app.tmpl = with_layers(std::move(layers));
-    app.sync_values();
-    app.update(Message::Select{selected});
+    playout::sync_values(app);
+    update(app, Message::Select{selected});
     return app;
   }
   static media::Layer rect_layer(media::Box2 bounds = {10, 20, 30, 40}) {
@@ -42,7 +43,7 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   App app = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
   app.on_air = true;
   app.tab = PanelTab::Playout;
-  app.update(Message::AddClock{});
+  update(app, Message::AddClock{});
   const media::Layer& clock = app.tmpl.layers.back();
   EXPECT_EQ(clock.name, "Clock 4");
   const auto& c = std::get<Clock>(clock.kind);
@@ -56,7 +57,7 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   EXPECT_TRUE(app.values.contains("Clock 4"));
 
   App second = with({rect_layer(), text("a", "A"), clock_face("c")}, std::nullopt);
-  second.update(Message::AddText{});
+  update(second, Message::AddText{});
   const media::Layer& t = second.tmpl.layers.back();
   EXPECT_EQ(t.name, "Text 4");
   const auto& text_kind = std::get<Text>(t.kind);
@@ -71,8 +72,8 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
   EXPECT_EQ(text_kind.style.shadow_color, (media::Rgba{0, 0, 0, 170}));
 
   App empty = with({}, std::nullopt);
-  empty.update(Message::AddRect{});
-  empty.update(Message::AddTicker{});
+  update(empty, Message::AddRect{});
+  update(empty, Message::AddTicker{});
   const auto& r = std::get<Rect>(empty.tmpl.layers[0].kind);
   EXPECT_EQ(empty.tmpl.layers[0].name, "Shape 1");
   EXPECT_EQ(r.color, (media::Rgba{16, 20, 32, 220}));
@@ -86,28 +87,28 @@ TEST_F(LayerEditingTest, NewLayersCountEveryKindAndTakeTheirStartValues) {
 
 TEST_F(LayerEditingTest, ImagePickedReplacesASelectedImageElseAdds) {
   App app = with({rect_layer()});
-  app.update(Message::ImagePicked{std::filesystem::path("/pictures/logo.png")});
+  update(app, Message::ImagePicked{std::filesystem::path("/pictures/logo.png")});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(app.tmpl.layers[1].name, "logo");
   EXPECT_EQ(app.tmpl.layers[1].bounds, (media::Box2{1600, 40, 280, 160}));
-  app.update(Message::ImagePicked{std::filesystem::path("/pictures/other.png")});
+  update(app, Message::ImagePicked{std::filesystem::path("/pictures/other.png")});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(std::get<Image>(app.tmpl.layers[1].kind).path, "/pictures/other.png");
   EXPECT_EQ(app.undo.size(), 2u);
-  app.update(Message::ImagePicked{std::nullopt});
+  update(app, Message::ImagePicked{std::nullopt});
   EXPECT_EQ(app.undo.size(), 2u);
 }
 
 TEST_F(LayerEditingTest, RaiseAndLowerAtTheEndsTakeNoSnapshot) {
   App app = with({rect_layer(), text("a", "A")});
-  app.update(Message::RaiseLayer{1});
-  app.update(Message::LowerLayer{0});
-  app.update(Message::LowerLayer{7});
+  update(app, Message::RaiseLayer{1});
+  update(app, Message::LowerLayer{0});
+  update(app, Message::LowerLayer{7});
   EXPECT_TRUE(app.undo.empty());
-  app.update(Message::RaiseLayer{0});
+  update(app, Message::RaiseLayer{0});
   EXPECT_EQ(app.tmpl.layers[1].name, "Box");
   EXPECT_EQ(app.selected, 1u);
-  app.update(Message::LowerLayer{1});
+  update(app, Message::LowerLayer{1});
   EXPECT_EQ(app.tmpl.layers[0].name, "Box");
   EXPECT_EQ(app.selected, 0u);
   EXPECT_EQ(app.undo.size(), 2u);
@@ -116,14 +117,14 @@ TEST_F(LayerEditingTest, RaiseAndLowerAtTheEndsTakeNoSnapshot) {
 TEST_F(LayerEditingTest, SelectSwitchesToTheLayerTabOnlyOffAir) {
   App app = with({rect_layer()}, std::nullopt);
   app.tab = PanelTab::Data;
-  app.update(Message::Select{std::nullopt});
+  update(app, Message::Select{std::nullopt});
   EXPECT_EQ(app.tab, PanelTab::Data);
   app.on_air = true;
-  app.update(Message::Select{0});
+  update(app, Message::Select{0});
   EXPECT_EQ(app.tab, PanelTab::Data);
   EXPECT_EQ(app.hex_texts.at(ColorTarget::Main), "#c86432");
   app.on_air = false;
-  app.update(Message::Select{0});
+  update(app, Message::Select{0});
   EXPECT_EQ(app.tab, PanelTab::Layer);
   EXPECT_TRUE(app.undo.empty());
 }
@@ -142,7 +143,7 @@ TEST_F(LayerEditingTest, BoundsTextReadsDecimalNumbersOnly) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     App app = with({rect_layer()});
-    app.update(Message::BoundsText{0, c.text, c.letter});
+    update(app, Message::BoundsText{0, c.text, c.letter});
     const media::Box2& b = app.tmpl.layers[0].bounds;
     const float got = c.letter == 'x' ? b.x : c.letter == 'y' ? b.y : c.letter == 'w' ? b.w : b.h;
     const float before = c.letter == 'x' ? 10 : c.letter == 'y' ? 20 : c.letter == 'w' ? 30 : 40;
@@ -166,7 +167,7 @@ TEST_F(LayerEditingTest, AlignAlwaysSnapshotsAndRoundsHalvesAwayFromZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << int(c.to) << " from " << c.start.x);
     App app = with({rect_layer(c.start)});
-    app.update(Message::Align{c.to});
+    update(app, Message::Align{c.to});
     EXPECT_EQ(app.tmpl.layers[0].bounds, c.expected);
     EXPECT_EQ(app.undo.size(), 1u);
   }
@@ -196,10 +197,10 @@ TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = with({rect_layer()});
-    if (c.gradient) app.update(Message::EditLayer{Edit::Gradient{true}});
+    if (c.gradient) update(app, Message::EditLayer{Edit::Gradient{true}});
     const auto before = edit::color(app.tmpl.layers[0], c.target);
     const std::size_t snapshots = app.undo.size();
-    app.update(Message::ColorHex{c.typed, c.target});
+    update(app, Message::ColorHex{c.typed, c.target});
     EXPECT_EQ(app.hex_texts.at(c.target), c.typed);
     EXPECT_EQ(edit::color(app.tmpl.layers[0], c.target), c.colour ? c.colour : before);
     EXPECT_EQ(app.undo.size(), snapshots + (c.colour ? 1 : 0));
@@ -208,44 +209,44 @@ TEST_F(LayerEditingTest, ColorHexSetsWholeColoursAndAlwaysShowsTheTyping) {
 
 TEST_F(LayerEditingTest, ResetHexWritesLowerCaseForTheTargetsTheLayerHas) {
   App app = with({rect_layer(), text("a", "A"), rect_layer()});
-  app.update(Message::ColorHex{"FF8000", ColorTarget::Main});
-  app.update(Message::Select{0});
+  update(app, Message::ColorHex{"FF8000", ColorTarget::Main});
+  update(app, Message::Select{0});
   EXPECT_EQ(app.hex_texts, (std::map<ColorTarget, std::string>{{ColorTarget::Main, "#ff8000"},
                                                                {ColorTarget::Border, "#000000"}}));
-  app.update(Message::EditLayer{Edit::Gradient{true}});
+  update(app, Message::EditLayer{Edit::Gradient{true}});
   EXPECT_EQ(app.hex_texts.at(ColorTarget::Gradient), "#552a00");
-  app.update(Message::Select{1});
+  update(app, Message::Select{1});
   EXPECT_EQ(app.hex_texts.size(), 3u);  // main, outline, shadow
-  app.update(Message::ImagePicked{std::filesystem::path("/p/a.png")});
+  update(app, Message::ImagePicked{std::filesystem::path("/p/a.png")});
   EXPECT_TRUE(app.hex_texts.empty());
 }
 
 TEST_F(LayerEditingTest, EditsFollowTheTable) {
   App app = with({rect_layer()});
-  app.update(Message::EditLayer{Edit::Gradient{true}});
-  app.update(Message::EditLayer{Edit::GradientAngle{33}});
-  app.update(Message::EditLayer{Edit::Gradient{true}});  // a fresh gradient again
+  update(app, Message::EditLayer{Edit::Gradient{true}});
+  update(app, Message::EditLayer{Edit::GradientAngle{33}});
+  update(app, Message::EditLayer{Edit::Gradient{true}});  // a fresh gradient again
   auto& r = std::get<Rect>(app.tmpl.layers[0].kind);
   EXPECT_EQ(r.gradient, (media::Gradient{{66, 33, 16, 128}, 90}));
-  app.update(Message::EditLayer{Edit::Size{99}});  // not a rectangle's: no change
-  app.update(Message::EditLayer{Edit::Gradient{false}});
+  update(app, Message::EditLayer{Edit::Size{99}});  // not a rectangle's: no change
+  update(app, Message::EditLayer{Edit::Gradient{false}});
   EXPECT_FALSE(std::get<Rect>(app.tmpl.layers[0].kind).gradient);
 
   App clock = with({clock_face("c")});
-  clock.update(Message::EditLayer{Edit::ClockFormat{"HH"}});
-  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::CountUp}});
+  update(clock, Message::EditLayer{Edit::ClockFormat{"HH"}});
+  update(clock, Message::EditLayer{Edit::ClockMode{media::ClockMode::CountUp}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "MM:SS");
-  clock.update(Message::EditLayer{Edit::ClockMode{media::ClockMode::TimeOfDay}});
+  update(clock, Message::EditLayer{Edit::ClockMode{media::ClockMode::TimeOfDay}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).format, "HH:MM:SS");
-  clock.update(Message::EditLayer{Edit::ClockDuration{std::nanf("")}});
+  update(clock, Message::EditLayer{Edit::ClockDuration{std::nanf("")}});
   EXPECT_EQ(std::get<Clock>(clock.tmpl.layers[0].kind).duration, 0);
-  clock.update(Message::EditLayer{Edit::AnimDelay{true, -2}});
-  clock.update(Message::EditLayer{Edit::AnimDuration{false, std::nanf("")}});
+  update(clock, Message::EditLayer{Edit::AnimDelay{true, -2}});
+  update(clock, Message::EditLayer{Edit::AnimDuration{false, std::nanf("")}});
   EXPECT_EQ(clock.tmpl.layers[0].anim_out.delay, 0);
   EXPECT_EQ(clock.tmpl.layers[0].anim_in.duration, 0);
 
   App none = with({rect_layer()}, std::nullopt);
-  none.update(Message::EditLayer{Edit::Name{"x"}});
+  update(none, Message::EditLayer{Edit::Name{"x"}});
   EXPECT_TRUE(none.undo.empty());
 }
 
@@ -297,11 +298,11 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
     bool changed_any = false;
     for (const media::Layer& layer : {text("a", "A"), rect_layer(), image, ticker_layer, clock_face("c")}) {
       App app = with({layer});
-      if (kind == 22) app.update(Message::EditLayer{Edit::Gradient{true}});
+      if (kind == 22) update(app, Message::EditLayer{Edit::Gradient{true}});
       const std::size_t before = app.undo.size();
       const media::Layer start = app.tmpl.layers[0];
-      app.update(Message::EditLayer{all[kind]});
-      app.update(Message::EditLayer{all[kind]});
+      update(app, Message::EditLayer{all[kind]});
+      update(app, Message::EditLayer{all[kind]});
       EXPECT_EQ(app.undo.size() - before, continuous.contains(kind) ? 1u : 2u);
       changed_any = changed_any || !(app.tmpl.layers[0] == start);
     }
@@ -311,13 +312,13 @@ TEST_F(LayerEditingTest, EveryEditKindHasItsUndoClassAndChangesItsLayer) {
 
 TEST_F(LayerEditingTest, EditingTextCarriesAnUntouchedFieldValueAlong) {
   App app = with({text("headline", "Anna")});
-  app.update(Message::EditLayer{Edit::Text{"Anna B"}});
+  update(app, Message::EditLayer{Edit::Text{"Anna B"}});
   EXPECT_EQ(app.values.at("headline"), "Anna B");
   app.values["headline"] = "On air text";  // changed in the playout panel
-  app.update(Message::EditLayer{Edit::Text{"Anna C"}});
+  update(app, Message::EditLayer{Edit::Text{"Anna C"}});
   EXPECT_EQ(app.values.at("headline"), "On air text");
   EXPECT_EQ(std::get<Text>(app.tmpl.layers[0].kind).text, "Anna C");
-  app.update(Message::EditLayer{Edit::Field{"renamed"}});
+  update(app, Message::EditLayer{Edit::Field{"renamed"}});
   EXPECT_TRUE(app.values.contains("renamed"));
   EXPECT_FALSE(app.values.contains("headline"));
 }
@@ -345,11 +346,11 @@ TEST_F(LayerEditingTest, PasteTakesALayerTextElseTheInternalCopy) {
     SCOPED_TRACE(c.name);
     App app = with({rect_layer()});
     if (c.copied) {
-      const auto task = app.update(Message::Copy{});
+      const auto task = update(app, Message::Copy{});
       EXPECT_FALSE(task.ops.empty());
       EXPECT_EQ(app.notification->text, "Copied");
     }
-    app.update(Message::PasteText{c.clipboard});
+    update(app, Message::PasteText{c.clipboard});
     if (!c.pasted) {
       EXPECT_EQ(app.tmpl.layers.size(), 1u);
       continue;
@@ -363,7 +364,7 @@ TEST_F(LayerEditingTest, PasteTakesALayerTextElseTheInternalCopy) {
 
 TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
   App app = with({text("headline", "Anna")});
-  app.update(Message::Duplicate{});
+  update(app, Message::Duplicate{});
   ASSERT_EQ(app.tmpl.layers.size(), 2u);
   EXPECT_EQ(app.tmpl.layers[1].name, "Text copy");
   EXPECT_EQ(std::get<Text>(app.tmpl.layers[1].kind).field, "headline");
@@ -374,10 +375,10 @@ TEST_F(LayerEditingTest, DuplicateLeavesTheInternalCopyAlone) {
 // every way of adding one is refused with a message, and what is saved opens again.
 TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensOnceSaved) {
   App app = with(std::vector<media::Layer>(media::max_template_layers - 1, rect_layer()));
-  app.update(Message::AddRect{});
+  update(app, Message::AddRect{});
   ASSERT_EQ(app.tmpl.layers.size(), media::max_template_layers) << "the last free place is taken";
-  app.update(Message::Select{0});
-  app.update(Message::Copy{});
+  update(app, Message::Select{0});
+  update(app, Message::Copy{});
   const std::size_t undo_steps = app.undo.size();
   const std::vector<std::pair<const char*, Message>> additions = {
       {"text", Message::AddText{}},
@@ -392,7 +393,7 @@ TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensO
   for (const auto& [name, message] : additions) {
     SCOPED_TRACE(name);
     app.notification.reset();
-    app.update(message);
+    update(app, message);
     EXPECT_EQ(app.tmpl.layers.size(), media::max_template_layers);
     EXPECT_EQ(app.undo.size(), undo_steps) << "a refused layer is no undo step";
     ASSERT_TRUE(app.notification);
@@ -400,18 +401,18 @@ TEST_F(LayerEditingTest, ATemplateAtTheLayerLimitTakesNoMoreLayersAndStillOpensO
   }
 
   const std::filesystem::path file = root() / "full.zvtitle";
-  app.update(Message::SaveTo{file});
+  update(app, Message::SaveTo{file});
   EXPECT_EQ(app.notification->text, "Saved to " + file.string());
-  app.update(Message::OpenPath{file});
+  update(app, Message::OpenPath{file});
   EXPECT_EQ(app.tmpl.layers.size(), media::max_template_layers);
   EXPECT_EQ(app.undo.size(), undo_steps + 1) << "opened, not refused";
 }
 
 TEST_F(LayerEditingTest, DeleteAndVisibilitySnapshotAndClearTheSelection) {
   App app = with({rect_layer(), text("headline", "Anna")}, 1);
-  app.update(Message::ToggleVisible{0});
+  update(app, Message::ToggleVisible{0});
   EXPECT_FALSE(app.tmpl.layers[0].visible);
-  app.update(Message::DeleteLayer{1});
+  update(app, Message::DeleteLayer{1});
   EXPECT_FALSE(app.selected);
   EXPECT_FALSE(app.values.contains("headline"));
   EXPECT_EQ(app.undo.size(), 2u);

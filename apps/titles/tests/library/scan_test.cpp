@@ -81,17 +81,17 @@ TEST_F(LibraryScanTest, TwoQuickRefreshesShowTheLaterResult) {
   app.settings.library = root() / "lib";
   save_template(root() / "lib" / "first.zvtitle", "first");
   // The work of a task starts when the task is run, so each scan runs before the next change.
-  auto from_first = run(app.update(Message::RefreshLibrary{}));
+  auto from_first = run(update(app, Message::RefreshLibrary{}));
   EXPECT_TRUE(app.library_loading);
   save_template(root() / "lib" / "second.zvtitle", "second");
-  auto from_second = run(app.update(Message::RefreshLibrary{}));
+  auto from_second = run(update(app, Message::RefreshLibrary{}));
   ASSERT_EQ(from_first.size(), 1u);
   ASSERT_EQ(from_second.size(), 1u);
-  app.update(std::move(from_first[0]));
+  update(app, std::move(from_first[0]));
   EXPECT_FALSE(app.library_loading) << "the first result clears loading";
   ASSERT_EQ(app.library_items.size(), 1u);
   const auto first_id = app.library_items[0].thumbnail->id();
-  app.update(std::move(from_second[0]));
+  update(app, std::move(from_second[0]));
   ASSERT_EQ(app.library_items.size(), 2u);
   EXPECT_EQ(app.library_items[0].name, "first");
   EXPECT_NE(app.library_items[0].thumbnail->id(), first_id) << "a new scan gives new images";
@@ -104,11 +104,11 @@ TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {
     return ui::file_dialog::Paths{root() / "shows"};
   });
   App app = make_app();
-  auto chosen = run(app.update(Message::ChooseLibraryFolder{}));
+  auto chosen = run(update(app, Message::ChooseLibraryFolder{}));
   EXPECT_EQ(asked_at, root() / "Documents" / "zelvan Titles");
   ASSERT_EQ(chosen.size(), 1u);
   save_template(root() / "shows" / "Show.zvtitle", "Show");
-  auto scanned = run(app.update(std::move(chosen[0])));
+  auto scanned = run(update(app, std::move(chosen[0])));
   EXPECT_TRUE(app.library_loading);
   const auto file = config_dir() / "zelvan" / "titles.json";
   std::ifstream in(file, std::ios::binary);
@@ -116,22 +116,22 @@ TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {
   EXPECT_EQ(bytes, "{\n  \"library\": \"" + (root() / "shows").string() + "\"\n}");
   EXPECT_EQ(Settings::read(file).library, root() / "shows");
   ASSERT_EQ(scanned.size(), 1u);
-  app.update(std::move(scanned[0]));
+  update(app, std::move(scanned[0]));
   ASSERT_EQ(app.library_items.size(), 1u);
   EXPECT_EQ(app.library_items[0].name, "Show");
 
   // A save that fails is told, and the folder is still used.
   fs::remove(file);
   fs::create_directories(file);  // a folder where the file should be
-  run(app.update(Message::LibraryFolderChosen{root() / "other"}));
+  run(update(app, Message::LibraryFolderChosen{root() / "other"}));
   ASSERT_TRUE(app.notification);
   EXPECT_FALSE(app.notification->text.empty());
   EXPECT_EQ(app.settings.library, root() / "other");
 
   app.notification.reset();
-  run(app.update(Message::LibraryFolderChosen{fs::path("/tmp/\xff")}));
+  run(update(app, Message::LibraryFolderChosen{fs::path("/tmp/\xff")}));
   ASSERT_TRUE(app.notification) << "a folder name that is not UTF-8 cannot be stored";
-  EXPECT_TRUE(run(app.update(Message::LibraryFolderChosen{std::nullopt})).empty());
+  EXPECT_TRUE(run(update(app, Message::LibraryFolderChosen{std::nullopt})).empty());
 }
 
 }  // namespace

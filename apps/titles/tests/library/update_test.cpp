@@ -10,7 +10,7 @@ class LibraryUpdateTest : public TitlesTest {};
 
 TEST_F(LibraryUpdateTest, ShowingTheLibraryScansOnlyAnEmptyList) {
   App app = make_app();
-  auto sent = run(app.update(Message::ShowLibrary{true}));
+  auto sent = run(update(app, Message::ShowLibrary{true}));
   EXPECT_TRUE(app.library_shown);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_TRUE(sent[0].is<Message::RefreshLibrary>());
@@ -20,7 +20,7 @@ TEST_F(LibraryUpdateTest, ShowingTheLibraryScansOnlyAnEmptyList) {
       {"/lib/broken.zvtitle", "broken", std::nullopt},
   };
   app.library_loading = true;
-  app.update(Message::LibraryScanned{entries});
+  update(app, Message::LibraryScanned{entries});
   EXPECT_FALSE(app.library_loading);
   ASSERT_EQ(app.library_items.size(), 2u);
   EXPECT_EQ(app.library_items[0].name, "A");
@@ -28,8 +28,8 @@ TEST_F(LibraryUpdateTest, ShowingTheLibraryScansOnlyAnEmptyList) {
   EXPECT_EQ(app.library_items[0].thumbnail->picture().width, 240u);
   EXPECT_FALSE(app.library_items[1].thumbnail);
 
-  app.update(Message::ShowLibrary{false});
-  EXPECT_TRUE(run(app.update(Message::ShowLibrary{true})).empty());
+  update(app, Message::ShowLibrary{false});
+  EXPECT_TRUE(run(update(app, Message::ShowLibrary{true})).empty());
   EXPECT_TRUE(app.library_shown);
 }
 

@@ -17,13 +17,13 @@ TEST_F(ValuesTest, SyncDropsStrayFieldsAddsDefaultsAndStoppedClocks) {
   App app = make_app();
   app.tmpl = with_layers({text("name", "First"), text("name", "Second"), text("", "fixed"), clock_face("c")});
   app.values = {{"name", "Typed"}, {"gone", "x"}};
-  app.sync_values();
+  playout::sync_values(app);
   media::ClockState stopped;
   stopped.tz = 120;
   EXPECT_EQ(app.values, (media::FieldValues{{"name", "Typed"}, {"c", stopped.to_value()}}));
 
   app.values.erase("name");
-  app.sync_values();
+  playout::sync_values(app);
   EXPECT_EQ(app.values.at("name"), "First");
 }
 
@@ -43,7 +43,7 @@ TEST_F(ValuesTest, StepValueReadsAWholeNumberAndWrapsAtTheEnds) {
   for (const Case& c : cases) {
     app.values.erase("n");
     if (c.before) app.values["n"] = *c.before;
-    app.update(Message::StepValue{"n", c.step});
+    update(app, Message::StepValue{"n", c.step});
     EXPECT_EQ(app.values.at("n"), c.after) << c.before.value_or("(none)") << " " << c.step;
   }
 }
@@ -51,12 +51,12 @@ TEST_F(ValuesTest, StepValueReadsAWholeNumberAndWrapsAtTheEnds) {
 TEST_F(ValuesTest, TypedValuesAndPickedImagesAreStoredAsTheyCome) {
   App app = make_app();
   app.tmpl = with_layers({text("name", "First")});
-  app.sync_values();
-  app.update(Message::SetValue{"stray", "kept until the next sync"});
+  playout::sync_values(app);
+  update(app, Message::SetValue{"stray", "kept until the next sync"});
   EXPECT_EQ(app.values.at("stray"), "kept until the next sync");
-  app.update(Message::ImageValuePicked{"name", std::filesystem::path("/pics/caf\xE9.png")});
+  update(app, Message::ImageValuePicked{"name", std::filesystem::path("/pics/caf\xE9.png")});
   EXPECT_EQ(app.values.at("name"), "/pics/caf\uFFFD.png") << "bytes that are not UTF-8 shown as U+FFFD";
-  app.update(Message::ImageValuePicked{"name", std::nullopt});
+  update(app, Message::ImageValuePicked{"name", std::nullopt});
   EXPECT_EQ(app.values.at("name"), "/pics/caf\uFFFD.png");
 }
 
@@ -64,7 +64,7 @@ TEST_F(ValuesTest, ClockCommandsFollowTheWallClock) {
   App app = make_app();
   const std::int64_t t0 = clock->wall_ms;
   const auto state = [&] { return media::ClockState::parse(app.values.at("c")); };
-  const auto command = [&](auto c) { app.update(Message::ClockControl{"c", ClockCommand{c}}); };
+  const auto command = [&](auto c) { update(app, Message::ClockControl{"c", ClockCommand{c}}); };
 
   command(ClockCommand::Start{});
   clock->advance(5s);
@@ -96,7 +96,7 @@ TEST_F(ValuesTest, ClockCommandsFollowTheWallClock) {
 
 TEST_F(ValuesTest, CopyTextNotifiesAndWritesTheClipboard) {
   App app = make_app();
-  const Task task = app.update(Message::CopyText{"http://127.0.0.1:8089/api/title/current"});
+  const Task task = update(app, Message::CopyText{"http://127.0.0.1:8089/api/title/current"});
   EXPECT_FALSE(task.empty());
   ASSERT_TRUE(app.notification);
   EXPECT_EQ(app.notification->text, "Copied");

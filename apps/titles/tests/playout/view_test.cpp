@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "layers.hpp"
+#include "playout/update.hpp"
+#include "playout/view.hpp"
 #include "server/document.hpp"
 #include "support.hpp"
 #include "view/tree.hpp"
@@ -53,21 +55,21 @@ TEST_F(PlayoutViewTest, StepButtonsOnlyForAWhole64BitNumber) {
        {Case{" 42 ", true}, Case{"+7", true}, Case{"-9223372036854775808", true}, Case{"4.2", false},
         Case{"-", false}, Case{"", false}, Case{"9223372036854775808", false}}) {
     app.values["n"] = c.value;
-    const auto panel = app.playout();
+    const auto panel = playout::view(app);
     EXPECT_EQ(ui::inspect::press(panel, "\u22121").has_value(), c.steps) << c.value;
     if (!c.steps) continue;
     EXPECT_EQ(ui::inspect::press(panel, "+1")->get<Message::StepValue>().step, 1);
     EXPECT_EQ(ui::inspect::press(panel, "0")->get<Message::StepValue>().step, 0);
   }
-  const auto edited = typed(*inputs(app.playout().node()).at(0), "Anything at all");
+  const auto edited = typed(*inputs(playout::view(app).node()).at(0), "Anything at all");
   EXPECT_EQ(edited.get<Message::SetValue>().text, "Anything at all");
 }
 
 TEST_F(PlayoutViewTest, ACountDownLengthRowSendsMinutesAndSecondsAsMilliseconds) {
   App app = make_app();
   app.tmpl = with_layers({countdown("c", 300)});
-  app.sync_values();
-  const auto panel = app.playout();
+  playout::sync_values(app);
+  const auto panel = playout::view(app);
   const auto fields = inputs(panel.node());
   ASSERT_EQ(fields.size(), 2u);
   EXPECT_EQ(fields[0]->value, "5");
@@ -87,7 +89,7 @@ TEST_F(PlayoutViewTest, ACountDownLengthRowSendsMinutesAndSecondsAsMilliseconds)
   media::ClockState state;
   state.duration = 605'700;
   app.values["c"] = state.to_value();
-  const auto longer = inputs(app.playout().node());
+  const auto longer = inputs(playout::view(app).node());
   EXPECT_EQ(longer[0]->value, "10");
   EXPECT_EQ(longer[1]->value, "05");
 }
@@ -95,9 +97,9 @@ TEST_F(PlayoutViewTest, ACountDownLengthRowSendsMinutesAndSecondsAsMilliseconds)
 TEST_F(PlayoutViewTest, ClockButtonsFollowTheModeAndTheRunningState) {
   App app = make_app();
   app.tmpl = with_layers({clock_face("up"), countdown("down", 60)});
-  app.sync_values();
-  app.update(Message::ClockControl{"up", ClockCommand{ClockCommand::Start{}}});
-  const auto panel = app.playout();
+  playout::sync_values(app);
+  update(app, Message::ClockControl{"up", ClockCommand{ClockCommand::Start{}}});
+  const auto panel = playout::view(app);
   const auto stop = ui::inspect::press(panel, "Stop");
   ASSERT_TRUE(stop);
   EXPECT_EQ(stop->get<Message::ClockControl>().field, "up");
@@ -109,7 +111,7 @@ TEST_F(PlayoutViewTest, ClockButtonsFollowTheModeAndTheRunningState) {
   for (const auto mode : {media::ClockMode::TimeOfDay, media::ClockMode::CountdownTo}) {
     std::get<media::kind::Clock>(app.tmpl.layers[0].kind).mode = mode;
     std::get<media::kind::Clock>(app.tmpl.layers[1].kind).mode = mode;
-    const auto plain = app.playout();
+    const auto plain = playout::view(app);
     EXPECT_FALSE(ui::inspect::press(plain, "Start") || ui::inspect::press(plain, "Stop") ||
                  ui::inspect::press(plain, "Reset"));
   }
@@ -118,7 +120,7 @@ TEST_F(PlayoutViewTest, ClockButtonsFollowTheModeAndTheRunningState) {
 TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
   App app = make_app();
   app.tmpl = with_layers({});
-  auto panel = app.playout();
+  auto panel = playout::view(app);
   EXPECT_TRUE(
       ui::inspect::find_text(panel.node(),
                              "This template has no editable fields. Give a text layer a field name to "
@@ -129,7 +131,7 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
   EXPECT_FALSE(ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use"));
 
   app.server_error = "Address already in use";
-  panel = app.playout();
+  panel = playout::view(app);
   const auto* error =
       ui::inspect::find_text(panel.node(), "Live link could not start: Address already in use");
   ASSERT_TRUE(error);
@@ -139,9 +141,9 @@ TEST_F(PlayoutViewTest, TheTailCopiesTheAddressAndShowsTheServerError) {
 TEST_F(PlayoutViewTest, AValueTypedInThePanelReachesTheOnAirDocumentAfterATake) {
   App app = make_app();
   app.tmpl = with_layers({text("Name", "Own")});
-  app.sync_values();
-  app.update(typed(*inputs(app.playout().node()).at(0), "Typed in the panel"));
-  app.update(Message::TakeToggle{});
+  playout::sync_values(app);
+  update(app, typed(*inputs(playout::view(app).node()).at(0), "Typed in the panel"));
+  update(app, Message::TakeToggle{});
   const auto document = on_air_document(*app.live);
   ASSERT_TRUE(document);
   EXPECT_NE(document->find(R"("values":{"Name":"Typed in the panel"})"), std::string::npos) << *document;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "panel.hpp"
+#include "properties/view.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -15,7 +16,7 @@ const std::vector<std::string> kind_names = {
 TEST_F(PropertiesTest, TheLayerShowsBothAnimationsWhoseEditsCarryTheirSide) {
   App app = selecting(
       text("Name", "Hello", anim(media::AnimKind::Fade, 0.4f), anim(media::AnimKind::None, 0, 1.25f)));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   const auto* heading = find_text(panel.node(), "Animation");
   ASSERT_TRUE(heading);
   EXPECT_EQ(heading->size, 13);
@@ -64,7 +65,7 @@ TEST_F(PropertiesTest, AnimationBlocksShowTheDurationForEveryKindButACut) {
        {"In (when shown)", "Duration (s): 0.40", "Delay (s): 0.10"}},
   };
   for (const Case& c : cases) {
-    const pieces::El block = App::animation_controls(kinds, c.out, c.anim);
+    const pieces::El block = properties::animation_controls(kinds, c.out, c.anim);
     EXPECT_EQ(ui::inspect::texts(block.node()), c.texts);
     const auto* list = first_of<ui::detail::PickListNode>(block.node(), Kind::PickList);
     ASSERT_TRUE(list);

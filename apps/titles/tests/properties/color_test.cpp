@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "panel.hpp"
+#include "properties/view.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -36,7 +37,7 @@ TEST_F(PropertiesTest, ABlockForAColourTheLayerLacksShowsNothing) {
   };
   for (const Case& c : cases) {
     App app = selecting(c.layer);
-    const pieces::El block = app.color_controls(c.layer, c.target, "Caption");
+    const pieces::El block = properties::color_controls(app, c.layer, c.target, "Caption");
     EXPECT_EQ(block.node().kind, Kind::Space) << c.name;
     EXPECT_EQ(block.node().width, ui::Length(0)) << c.name;
     EXPECT_EQ(block.node().height, ui::Length(0)) << c.name;
@@ -53,7 +54,7 @@ TEST_F(PropertiesTest, SwatchesFollowThePaletteMarkTheCurrentColourAndKeepItsAlp
   const Case cases[] = {{{255, 255, 255, 128}, 0}, {{47, 124, 246, 0}, 3}, {{47, 124, 247, 255}, -1}};
   for (const Case& c : cases) {
     App app = selecting(text_in(c.current));
-    const pieces::El block = app.color_controls(app.tmpl.layers[0], ColorTarget::Main, "Colour");
+    const pieces::El block = properties::color_controls(app, app.tmpl.layers[0], ColorTarget::Main, "Colour");
     const auto buttons = swatches(block.node());
     ASSERT_EQ(buttons.size(), palette.size());
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -93,7 +94,7 @@ TEST_F(PropertiesTest, TheOpacityReadsInPercentAndTheSliderSetsTheAlpha) {
                         {2, "Opacity 1%", 2 / 255.0f}};
   for (const Case& c : cases) {
     App app = selecting(text_in({47, 124, 246, c.alpha}));
-    const pieces::El block = app.color_controls(app.tmpl.layers[0], ColorTarget::Main, "Colour");
+    const pieces::El block = properties::color_controls(app, app.tmpl.layers[0], ColorTarget::Main, "Colour");
     EXPECT_TRUE(find_text(block.node(), c.percent)) << int(c.alpha);
     const auto* slider = first_of<ui::detail::SliderNode>(block.node(), Kind::Slider);
     ASSERT_TRUE(slider);
@@ -104,7 +105,7 @@ TEST_F(PropertiesTest, TheOpacityReadsInPercentAndTheSliderSetsTheAlpha) {
     EXPECT_EQ(slider->height, ui::Length(16));
   }
   App app = selecting(text_in({47, 124, 246, 255}));
-  const pieces::El block = app.color_controls(app.tmpl.layers[0], ColorTarget::Main, "Colour");
+  const pieces::El block = properties::color_controls(app, app.tmpl.layers[0], ColorTarget::Main, "Colour");
   const auto* slider = first_of<ui::detail::SliderNode>(block.node(), Kind::Slider);
   const std::pair<float, const char*> moves[] = {{0.5f, "Color 47,124,246,128 Main"},
                                                  {1, "Color 47,124,246,255 Main"},
@@ -117,7 +118,7 @@ TEST_F(PropertiesTest, TheOpacityReadsInPercentAndTheSliderSetsTheAlpha) {
 TEST_F(PropertiesTest, TheHexFieldShowsTheStoredTextAndSendsEachEdit) {
   App app = selecting(rect_layer());
   app.hex_texts[ColorTarget::Main] = "#12";
-  const pieces::El main = app.color_controls(app.tmpl.layers[0], ColorTarget::Main, "Colour");
+  const pieces::El main = properties::color_controls(app, app.tmpl.layers[0], ColorTarget::Main, "Colour");
   const auto* field = input_by_id(main.node(), "hex");
   ASSERT_TRUE(field);
   EXPECT_EQ(field->value, "#12") << "exactly what was typed, valid or not";
@@ -125,7 +126,8 @@ TEST_F(PropertiesTest, TheHexFieldShowsTheStoredTextAndSendsEachEdit) {
   EXPECT_EQ(field->width, ui::Length(90));
   EXPECT_EQ(field->size, 12);
   EXPECT_EQ(sent(field->on_input("#ff8000")), "ColorHex #ff8000 Main");
-  const pieces::El border = app.color_controls(app.tmpl.layers[0], ColorTarget::Border, "Border colour");
+  const pieces::El border =
+      properties::color_controls(app, app.tmpl.layers[0], ColorTarget::Border, "Border colour");
   EXPECT_EQ(input_by_id(border.node(), "hex")->value, "") << "no text stored for the border";
   EXPECT_EQ(sent(input_by_id(border.node(), "hex")->on_input("zz")), "ColorHex zz Border");
   EXPECT_EQ(ui::inspect::texts(border.node()).front(), "Border colour");
@@ -155,7 +157,7 @@ TEST_F(PropertiesTest, EachTargetEditsItsOwnColour) {
   };
   for (const Case& c : cases) {
     App app = selecting(c.layer);
-    const pieces::El block = app.color_controls(c.layer, c.target, "Caption");
+    const pieces::El block = properties::color_controls(app, c.layer, c.target, "Caption");
     EXPECT_TRUE(find_text(block.node(), c.percent)) << c.swatch_sends;
     EXPECT_EQ(sent(swatches(block.node()).at(0)->on_press), c.swatch_sends);
   }

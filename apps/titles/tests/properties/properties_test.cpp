@@ -6,6 +6,7 @@
 
 #include "panel.hpp"
 #include "properties/typed_numbers.hpp"
+#include "properties/view.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -15,10 +16,10 @@ using ui::inspect::find_text;
 TEST_F(PropertiesTest, WithoutASelectionOnlyTheHintAndPastTheLayersNothing) {
   App app = selecting(text("Name", "Hello"));
   app.selected.reset();
-  EXPECT_EQ(ui::inspect::texts(app.properties().node()),
+  EXPECT_EQ(ui::inspect::texts(properties::view(app).node()),
             std::vector<std::string>{"Select a layer to change it."});
   app.selected = 1;
-  const pieces::El past = app.properties();
+  const pieces::El past = properties::view(app);
   EXPECT_EQ(past.node().kind, Kind::Space);
   EXPECT_EQ(past.node().width, ui::Length(0));
   EXPECT_EQ(past.node().height, ui::Length(0));
@@ -30,7 +31,7 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
   layer.name = "Headline";
   layer.bounds = {659.6f, -0.4f, 600.5f, 99.49f};
   App app = selecting(layer);
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
   ASSERT_GE(fields.size(), 5u);
   EXPECT_EQ(fields[0]->value, "Headline");
@@ -63,7 +64,7 @@ TEST_F(PropertiesTest, NameAndBoundsFieldsShowTheLayerAndSendWhatIsTyped) {
 
 TEST_F(PropertiesTest, BoundsFieldsKeepTypingThatStandsForTheKeptValue) {
   App app = selecting(text("Name", "Hello"));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   struct Case {
     const char* id;
     const char* typed;
@@ -96,7 +97,7 @@ TEST_F(PropertiesTest, EachKindNamesWhatAnEmptyFieldNameMeans) {
   };
   for (const Case& c : cases) {
     App app = selecting(c.layer);
-    const pieces::El panel = app.properties();
+    const pieces::El panel = properties::view(app);
     ASSERT_TRUE(find_text(panel.node(), "Field name (filled in at play out)")) << c.kind;
     const auto fields = all_of<ui::detail::TextInputNode>(panel.node(), Kind::TextInput);
     const auto field = std::find_if(fields.begin(), fields.end(),
@@ -105,7 +106,7 @@ TEST_F(PropertiesTest, EachKindNamesWhatAnEmptyFieldNameMeans) {
     EXPECT_EQ(sent((*field)->on_input("Score")), "Field Score") << c.kind;
   }
   App rect = selecting(rect_layer());
-  EXPECT_FALSE(find_text(rect.properties().node(), "Field name (filled in at play out)"));
+  EXPECT_FALSE(find_text(properties::view(rect).node(), "Field name (filled in at play out)"));
 }
 
 TEST_F(PropertiesTest, SlidersOfEachKindCoverTheirRangesInTheirSteps) {
@@ -122,7 +123,7 @@ TEST_F(PropertiesTest, SlidersOfEachKindCoverTheirRangesInTheirSteps) {
   };
   for (const auto& [layer, slider] : cases) {
     App app = selecting(layer);
-    expect_slider(app.properties().node(), slider);
+    expect_slider(properties::view(app).node(), slider);
   }
 }
 
@@ -158,7 +159,7 @@ TEST_F(PropertiesTest, RectBlocksFollowTheEllipseGradientAndBorder) {
       if (c.gradient) r.gradient = media::Gradient{{5, 6, 10, 220}, 90};
       r.border = c.border;
     }));
-    const pieces::El panel = app.properties();
+    const pieces::El panel = properties::view(app);
     for (const char* t : c.shown) EXPECT_TRUE(find_text(panel.node(), t)) << t;
     for (const char* t : c.hidden) EXPECT_FALSE(find_text(panel.node(), t)) << t;
     EXPECT_FALSE(find_text(panel.node(), "Font")) << "no text style";
@@ -174,7 +175,7 @@ TEST_F(PropertiesTest, RectBlocksFollowTheEllipseGradientAndBorder) {
 
 TEST_F(PropertiesTest, ImagesShowTheirPathAndAskForAnother) {
   App app = selecting(image_layer("/pictures/logo.png"));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   EXPECT_TRUE(find_text(panel.node(), "/pictures/logo.png"));
   EXPECT_EQ(sent(ui::inspect::press_erased(panel.node(), "Change image…")), "ChangeImage");
   EXPECT_EQ(slider_caption(panel.node(), "Opacity"), "Opacity: 1.00");
@@ -182,7 +183,7 @@ TEST_F(PropertiesTest, ImagesShowTheirPathAndAskForAnother) {
 
 TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
   App text_app = selecting(text("Name", "Hello"));
-  const pieces::El text_panel = text_app.properties();
+  const pieces::El text_panel = properties::view(text_app);
   const Node* align = find_node(text_panel.node(), [](const Node& n) {
     return n.kind == Kind::Wrap && shows_text(n, "Centre") && shows_text(n, "Start");
   });
@@ -194,7 +195,7 @@ TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
       << "the layer's own alignment is on";
 
   App ticker_app = selecting(ticker());
-  const pieces::El ticker_panel = ticker_app.properties();
+  const pieces::El ticker_panel = properties::view(ticker_app);
   const Node* direction = find_node(ticker_panel.node(), [](const Node& n) {
     return (n.kind == Kind::Row || n.kind == Kind::Wrap) && shows_text(n, "Moves left") &&
            shows_text(n, "Moves right") && n.children.size() == 2;
@@ -213,7 +214,7 @@ TEST_F(PropertiesTest, AlignmentWrapsWhileTheTickerDirectionDoesNot) {
 TEST_F(PropertiesTest, ClockTypesAndFormatsAreOfferedInOrderWithTheCurrentOneSelected) {
   App app =
       selecting(changed<media::kind::Clock>(clock_face("Clock"), [](auto& c) { c.format = "HH:MM:SS.t"; }));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   const auto* modes = pick_list_by_id(panel.node(), "clock-mode");
   ASSERT_TRUE(modes);
   EXPECT_EQ(modes->labels,
@@ -255,7 +256,7 @@ TEST_F(PropertiesTest, TheLengthRowIsForCountDownsAndTheTargetForCountdownsToATi
       k.mode = c.mode;
       k.target = "21:30";
     }));
-    const pieces::El panel = app.properties();
+    const pieces::El panel = properties::view(app);
     EXPECT_EQ(find_text(panel.node(), "Length (min:s)") != nullptr, c.length) << int(c.mode);
     EXPECT_EQ(input_by_id(panel.node(), "minutes") != nullptr, c.length) << int(c.mode);
     EXPECT_EQ(find_text(panel.node(), "Target time (HH:MM)") != nullptr, c.target) << int(c.mode);
@@ -286,7 +287,7 @@ TEST_F(PropertiesTest, TheLengthShowsWholeMinutesAndTwoDigitSeconds) {
   };
   for (const Case& c : cases) {
     App app = selecting(countdown(c.duration));
-    const pieces::El panel = app.properties();
+    const pieces::El panel = properties::view(app);
     const auto* minutes = input_by_id(panel.node(), "minutes");
     const auto* seconds = input_by_id(panel.node(), "seconds");
     ASSERT_TRUE(minutes && seconds);
@@ -319,7 +320,7 @@ TEST_F(PropertiesTest, TypedMinutesAndSecondsSendTheWholeLength) {
       {"minutes", "9223372036854775807", "ClockDuration 5.5340232e+20"},
   };
   App app = selecting(countdown(605.7f));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   for (const Case& c : cases) {
     const auto* field = input_by_id(panel.node(), c.field);
     ASSERT_TRUE(field);
@@ -329,7 +330,7 @@ TEST_F(PropertiesTest, TypedMinutesAndSecondsSendTheWholeLength) {
 
 TEST_F(PropertiesTest, LengthFieldsKeepTypingThatStandsForTheKeptLength) {
   App app = selecting(countdown(605.7f));
-  const pieces::El panel = app.properties();
+  const pieces::El panel = properties::view(app);
   struct Case {
     const char* field;
     const char* typed;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "panel.hpp"
+#include "properties/view.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(PropertiesTest, TheFontListCarriesFamiliesWithTheDefaultAsAnEmptyName) {
     App app =
         selecting(changed<media::kind::Text>(text("Name", "Hello"), [&](auto& t) { t.style.font = c.font; }));
     app.fonts = c.fonts;
-    const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+    const pieces::El block = properties::text_style_controls(app, app.tmpl.layers[0]);
     const auto* list = pick_list_by_id(block.node(), "font");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->labels, c.labels);
@@ -52,7 +53,7 @@ TEST_F(PropertiesTest, TheFontListCarriesFamiliesWithTheDefaultAsAnEmptyName) {
   // A family named like the default entry is still that family.
   App app = selecting(text("Name", "Hello"));
   app.fonts = {"Default (sans-serif)"};
-  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = properties::text_style_controls(app, app.tmpl.layers[0]);
   EXPECT_EQ(sent(pick_list_by_id(block.node(), "font")->on_select(1)), "Font Default (sans-serif)");
 }
 
@@ -67,7 +68,7 @@ TEST_F(PropertiesTest, TextStyleSlidersCoverTheirRangesInTheirSteps) {
       {"Shadow softness", 0, 40, 1, 12, "ShadowBlur 12"},
   };
   App app = selecting(styled_text(true, 2.5f, true));
-  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = properties::text_style_controls(app, app.tmpl.layers[0]);
   for (const SliderCase& c : cases) expect_slider(block.node(), c);
   EXPECT_EQ(slider_caption(block.node(), "Thickness"), "Thickness: 2.50");
   EXPECT_EQ(slider_caption(block.node(), "Vertical offset"), "Vertical offset: -3");
@@ -105,7 +106,7 @@ TEST_F(PropertiesTest, TextStyleBlocksShowWhatTheLayerUses) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app = selecting(c.layer);
-    const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+    const pieces::El block = properties::text_style_controls(app, app.tmpl.layers[0]);
     for (const char* t : c.shown)
       EXPECT_TRUE(find_text(block.node(), t) || checkbox_of(block.node(), t)) << t;
     for (const char* t : c.hidden)
@@ -115,7 +116,7 @@ TEST_F(PropertiesTest, TextStyleBlocksShowWhatTheLayerUses) {
 
 TEST_F(PropertiesTest, TextStyleChecksAndTogglesSendTheirEdits) {
   App app = selecting(styled_text(true, 0, true));
-  const pieces::El block = app.text_style_controls(app.tmpl.layers[0]);
+  const pieces::El block = properties::text_style_controls(app, app.tmpl.layers[0]);
   struct Case {
     const char* caption;
     float text_size;
@@ -145,7 +146,7 @@ TEST_F(PropertiesTest, TextStyleChecksAndTogglesSendTheirEdits) {
 TEST_F(PropertiesTest, ShapesAndImagesHaveNoTextStyle) {
   for (const media::Layer& layer : {rect_layer(), image_layer("/logo.png")}) {
     App app = selecting(layer);
-    const pieces::El block = app.text_style_controls(layer);
+    const pieces::El block = properties::text_style_controls(app, layer);
     EXPECT_EQ(block.node().kind, Kind::Space);
     EXPECT_EQ(block.node().width, ui::Length(0));
     EXPECT_EQ(block.node().height, ui::Length(0));

@@ -36,52 +36,52 @@ TEST_F(TimelineTest, EntryTermsCountVisibleLayersWithNegativesAsZero) {
 TEST_F(TimelineTest, FollowsTheTakeThenThePreviewElseRests) {
   App app = make_app();
   app.tmpl = with_layers({text("", "x", anim(AnimKind::Fade, 0.5f, 0.2f), anim(AnimKind::Fade, 0.5f))});
-  auto t = app.timeline();
+  auto t = timeline(app);
   EXPECT_FALSE(t.in_elapsed);
   EXPECT_FALSE(t.out_elapsed);
   EXPECT_EQ(t.now_ms, clock->wall_ms);
 
-  app.update(Message::PreviewOut{});
+  update(app, Message::PreviewOut{});
   clock->advance(300ms);
-  t = app.timeline();
+  t = timeline(app);
   EXPECT_NEAR(*t.in_elapsed, 2.0, 1e-6) << "1 s hold + 0.7 s entry + 0.3 s";
   EXPECT_NEAR(*t.out_elapsed, 0.3, 1e-6);
 
-  app.update(Message::PreviewIn{});
+  update(app, Message::PreviewIn{});
   clock->advance(200ms);
-  t = app.timeline();
+  t = timeline(app);
   EXPECT_NEAR(*t.in_elapsed, 0.2, 1e-6);
   EXPECT_FALSE(t.out_elapsed);
 
   app.preview_start = clock->now;
   app.taken_in = clock->now - 5s;  // the take wins over a preview still set
-  t = app.timeline();
+  t = timeline(app);
   EXPECT_NEAR(*t.in_elapsed, 5, 1e-6);
   EXPECT_FALSE(t.out_elapsed);
 
   app.taken_out = clock->now - 1s;
-  t = app.timeline();
+  t = timeline(app);
   EXPECT_NEAR(*t.in_elapsed, 5, 1e-6);
   EXPECT_NEAR(*t.out_elapsed, 1, 1e-6);
 
   app.taken_in = clock->now + 1s;  // an instant in the future counts as 0
   app.taken_out.reset();
-  EXPECT_EQ(*app.timeline().in_elapsed, 0);
+  EXPECT_EQ(*timeline(app).in_elapsed, 0);
 }
 
 TEST_F(TimelineTest, ExitPreviewWithoutVisibleLayersStartsAfterTheHold) {
   App app = make_app();
   app.tmpl = with_layers({});
-  app.update(Message::PreviewOut{});
+  update(app, Message::PreviewOut{});
   clock->advance(250ms);
-  EXPECT_NEAR(*app.timeline().in_elapsed, 1.25, 1e-9);
+  EXPECT_NEAR(*timeline(app).in_elapsed, 1.25, 1e-9);
 }
 
 TEST_F(TimelineTest, LongTakesKeepMillisecondSteps) {
   App app = make_app();
-  app.update(Message::TakeToggle{});
+  update(app, Message::TakeToggle{});
   clock->advance(std::chrono::hours(48) + 1ms);
-  EXPECT_NEAR(*app.timeline().in_elapsed, 172800.001, 1e-6);
+  EXPECT_NEAR(*timeline(app).in_elapsed, 172800.001, 1e-6);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "data/view.hpp"
 #include "layers.hpp"
+#include "right_panel/view.hpp"
 #include "support.hpp"
 #include "tree.hpp"
 #include "zelvan/ui/inspect.hpp"
@@ -36,11 +37,11 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
   for (PanelTab tab : {PanelTab::Layer, PanelTab::Playout, PanelTab::Data}) {
     app.tab = tab;
     app.on_air = false;
-    auto panel = app.right_panel();
+    auto panel = right_panel::view(app);
     EXPECT_TRUE(inspect::press(panel, "Show on air"));
     EXPECT_FALSE(inspect::find_text(panel.node(), "● On air"));
     app.on_air = true;
-    panel = app.right_panel();
+    panel = right_panel::view(app);
     auto take = inspect::press(panel, "Take off air");
     ASSERT_TRUE(take);
     EXPECT_TRUE(take->is<Message::TakeToggle>());
@@ -58,7 +59,7 @@ TEST_F(RightPanelTest, TakeButtonAndBadgeStayOnEveryTab) {
 
 TEST_F(RightPanelTest, WithoutASourceOnlyTheWaysToChooseOne) {
   App app = data_app();
-  auto panel = app.right_panel();
+  auto panel = right_panel::view(app);
   EXPECT_TRUE(inspect::press(panel, "Open CSV/JSON file…"));
   EXPECT_TRUE(inspect::press(panel, "Connect")->is<Message::DataConnect>());
   const auto* field = first_of<ui::detail::TextInputNode>(panel.node(), ui::detail::Kind::TextInput);
@@ -70,7 +71,7 @@ TEST_F(RightPanelTest, WithoutASourceOnlyTheWaysToChooseOne) {
 
   app.data.error = "http status: 404";
   app.data.loading = true;
-  panel = app.right_panel();
+  panel = right_panel::view(app);
   EXPECT_TRUE(inspect::find_text(panel.node(), "Could not read the data: http status: 404"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Loading…"));
 }
@@ -78,7 +79,7 @@ TEST_F(RightPanelTest, WithoutASourceOnlyTheWaysToChooseOne) {
 TEST_F(RightPanelTest, DataTabShowsSourceMappingNavigatorAndRows) {
   App app = data_app();
   app.data.source = data::File{"/shows/people.csv"};
-  auto panel = app.right_panel();
+  auto panel = right_panel::view(app);
   EXPECT_TRUE(inspect::find_text(panel.node(), "people.csv"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Row 0 of 0"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Fields filled: no matching columns"));
@@ -89,7 +90,7 @@ TEST_F(RightPanelTest, DataTabShowsSourceMappingNavigatorAndRows) {
   app.data.table = Table{{" role", "Name"}, {}};
   for (int i = 0; i < 1200; ++i) app.data.table.rows.push_back({"r" + std::to_string(i)});
   app.data.row = 1199;
-  panel = app.right_panel();
+  panel = right_panel::view(app);
   EXPECT_TRUE(inspect::find_text(panel.node(), "Fields filled: Name ← Name, Role ←  role"));
   EXPECT_TRUE(inspect::find_text(panel.node(), "Row 1200 of 1200"));
   EXPECT_EQ(row_buttons(panel, 1200), 500u);
@@ -116,7 +117,7 @@ TEST_F(RightPanelTest, IntervalRowsSendTheirMessages) {
   App app = data_app();
   app.data.source = data::Url{"https://x.test"};
   app.data.poll = true;
-  auto panel = app.right_panel();
+  auto panel = right_panel::view(app);
   std::vector<const ui::detail::SwitchNode*> boxes;
   find_node(panel.node(), [&](const ui::detail::Node& n) {
     if (n.kind == ui::detail::Kind::Checkbox) boxes.push_back(static_cast<const ui::detail::SwitchNode*>(&n));

@@ -3,8 +3,10 @@
 
 #include "editor/view.hpp"
 #include "layers.hpp"
+#include "notification/update.hpp"
 #include "support.hpp"
 #include "tree.hpp"
+#include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/inspect.hpp"
 
@@ -20,23 +22,23 @@ TEST_F(WindowTest, ZoomLabelIsTheRoundedPercentage) {
       {0.8f, "80%"}, {1.25f, "125%"}, {1.0f, "100%"}, {0.3333f, "33%"}, {8, "800%"}, {0.255f, "26%"}};
   for (const auto& [zoom, text] : cases) EXPECT_EQ(editor::zoom_text(zoom), text);
   App app = make_app();
-  app.update(Message::Zoom{0.8f});
-  EXPECT_TRUE(ui::inspect::find_text(app.view().node(), "80%"));
+  update(app, Message::Zoom{0.8f});
+  EXPECT_TRUE(ui::inspect::find_text(titles::view(app).node(), "80%"));
 }
 
 TEST_F(WindowTest, AlignAndDuplicateNeedASelection) {
   App app = make_app();
   const char* glyphs[] = {"⇤", "↔", "⇥", "⤒", "↕", "⤓"};
-  auto view = app.view();
+  auto view = titles::view(app);
   for (const char* g : glyphs) EXPECT_FALSE(ui::inspect::press(view, g)) << g;
   EXPECT_FALSE(ui::inspect::press(view, "Duplicate"));
 
   app.selected = app.tmpl.layers.size();  // out of range counts as none
-  view = app.view();
+  view = titles::view(app);
   EXPECT_FALSE(ui::inspect::press(view, "Duplicate"));
 
   app.selected = 0;
-  view = app.view();
+  view = titles::view(app);
   for (std::uint8_t i = 0; i < 6; ++i) {
     auto sent = ui::inspect::press(view, glyphs[i]);
     ASSERT_TRUE(sent) << glyphs[i];
@@ -54,7 +56,7 @@ TEST_F(WindowTest, LayersAreListedTopmostFirstAndInnerButtonsSendTheirOwnMessage
   c.name = "Top";
   app.tmpl = with_layers({a, b, c});
   app.selected = 1;
-  const auto view = app.view();
+  const auto view = titles::view(app);
   std::vector<std::string> names;
   for (const auto& t : ui::inspect::texts(view.node()))
     if (t == "Bottom" || t == "Middle" || t == "Top") names.push_back(t);
@@ -84,12 +86,12 @@ TEST_F(WindowTest, NotificationLineKeepsItsHeightAndExportWaitsForTheRunningOne)
     return static_cast<const ui::detail::TextNode*>(find_node(
         v.node(), [](const Node& n) { return n.kind == Kind::Text && n.height == ui::Length(16); }));
   };
-  auto view = app.view();
+  auto view = titles::view(app);
   ASSERT_TRUE(line(view));
   EXPECT_EQ(line(view)->content, "");
-  app.notify("Saved to /tmp/x.zvtitle");
+  notification::notify(app, "Saved to /tmp/x.zvtitle");
   app.exporting = true;
-  view = app.view();
+  view = titles::view(app);
   EXPECT_EQ(line(view)->content, "Saved to /tmp/x.zvtitle");
   EXPECT_EQ(line(view)->size, 12);
   EXPECT_EQ(line(view)->color, ui::Color::hex(0x22B45A));
@@ -101,16 +103,18 @@ TEST_F(WindowTest, LibraryBodyShowsLoadingEmptyAndBrokenEntries) {
   App app = make_app();
   app.library_shown = true;
   app.library_loading = true;
-  EXPECT_TRUE(ui::inspect::find_text(app.view().node(), "Loading…"));
+  EXPECT_TRUE(ui::inspect::find_text(titles::view(app).node(), "Loading…"));
   app.library_loading = false;
-  EXPECT_TRUE(ui::inspect::find_text(app.view().node(), i18n::t("titles.library_empty")));
-  EXPECT_TRUE(ui::inspect::find_text(app.view().node(), (root() / "Documents" / "zelvan Titles").string()));
+  EXPECT_TRUE(ui::inspect::find_text(titles::view(app).node(), i18n::t("titles.library_empty")));
+  EXPECT_TRUE(
+      ui::inspect::find_text(titles::view(app).node(), (root() / "Documents" / "zelvan Titles").string()));
 
-  app.update(Message::LibraryScanned{{{"/lib/good.zvtitle", "good", std::vector<std::uint8_t>(240 * 135 * 4, 9)},
+  update(app,
+         Message::LibraryScanned{{{"/lib/good.zvtitle", "good", std::vector<std::uint8_t>(240 * 135 * 4, 9)},
                                   {"/lib/bad.zvtitle", "bad", std::nullopt}}});
   app.library_loading = true;  // a rescan keeps showing the list
   app.path = "/lib/./bad.zvtitle";
-  const auto view = app.view();
+  const auto view = titles::view(app);
   EXPECT_FALSE(ui::inspect::find_text(view.node(), "Loading…"));
   const auto* bad = button_with(view.node(), "bad");
   ASSERT_TRUE(bad);
@@ -125,7 +129,7 @@ TEST_F(WindowTest, RightToLeftReversesTheRows) {
   App app = make_app();
   auto order = [&] {
     std::vector<std::string> out;
-    for (const auto& t : ui::inspect::texts(app.view().node()))
+    for (const auto& t : ui::inspect::texts(titles::view(app).node()))
       if (t == "Open" || t == "Save" || t == i18n::t("titles.open") || t == i18n::t("titles.save"))
         out.push_back(t);
     return out;

@@ -30,21 +30,24 @@ std::optional<double> data::interval_of(std::string_view text) {
   return value;
 }
 
-Task App::data_load(bool keep_row) {
-  if (!data.source) return {};
-  data.loading = true;
-  data.polled_at = clocks.monotonic();
-  return ui::perform<Message>(guarded([source = *data.source] { return data::load(source); }),
+Task data::start_load(App& app, bool keep_row) {
+  if (!app.data.source) return {};
+  app.data.loading = true;
+  app.data.polled_at = app.clocks.monotonic();
+  return ui::perform<Message>(guarded([source = *app.data.source] { return data::load(source); }),
                               [keep_row](Result<std::variant<data::Table, std::string>> outcome) {
-                                if (!outcome) return Message::DataLoaded{std::string(worker_stopped), keep_row};
+                                if (!outcome)
+                                  return Message::DataLoaded{std::string(worker_stopped), keep_row};
                                 return Message::DataLoaded{std::move(outcome).value(), keep_row};
                               });
 }
 
-void App::apply_row() {
-  if (!data.row || *data.row >= data.table.rows.size()) return;
-  const data::Mapping mapping = data.table.mapping(tmpl.fields());
-  for (auto& [field, text] : data::Table::values(data.table.rows[*data.row], mapping)) values[field] = std::move(text);
+void data::apply_row(App& app) {
+  const Data& d = app.data;
+  if (!d.row || *d.row >= d.table.rows.size()) return;
+  const data::Mapping mapping = d.table.mapping(app.tmpl.fields());
+  for (auto& [field, text] : data::Table::values(d.table.rows[*d.row], mapping))
+    app.values[field] = std::move(text);
 }
 
 Task handle(App&, const Message::OpenDataFile&) { return dialogs::open_data_file(); }
@@ -52,7 +55,7 @@ Task handle(App&, const Message::OpenDataFile&) { return dialogs::open_data_file
 Task handle(App& app, const Message::DataFilePicked& m) {
   if (!m.file) return {};
   app.data.source = data::File{*m.file};
-  return app.data_load(false);
+  return data::start_load(app, false);
 }
 
 Task handle(App& app, const Message::DataUrl& m) {
@@ -67,7 +70,7 @@ Task handle(App& app, const Message::DataConnect&) {
     return {};
   }
   app.data.source = data::Url{std::string(url)};
-  return app.data_load(false);
+  return data::start_load(app, false);
 }
 
 Task handle(App& app, Message::DataLoaded&& m) {
@@ -85,7 +88,7 @@ Task handle(App& app, Message::DataLoaded&& m) {
   else if (!(m.keep_row && d.row && *d.row < count))
     d.row = 0;
   d.advanced_at = app.clocks.monotonic();
-  app.apply_row();
+  data::apply_row(app);
   return {};
 }
 
@@ -93,7 +96,7 @@ Task handle(App& app, const Message::DataRow& m) {
   if (m.row >= app.data.table.rows.size()) return {};
   app.data.row = m.row;
   app.data.advanced_at = app.clocks.monotonic();
-  app.apply_row();
+  data::apply_row(app);
   return {};
 }
 
@@ -132,7 +135,7 @@ Task handle(App& app, const Message::DataTick&) {
   const Data& d = app.data;
   const Instant now = app.clocks.monotonic();
   if (d.auto_next && due(d.auto_secs, d.advanced_at, now)) return handle(app, Message::DataStep{1});
-  if (d.poll && !d.loading && due(d.poll_secs, d.polled_at, now)) return app.data_load(true);
+  if (d.poll && !d.loading && due(d.poll_secs, d.polled_at, now)) return data::start_load(app, true);
   return {};
 }
 

@@ -22,6 +22,12 @@ Task handle(App& app, const Message::DataClear& m);
 namespace data {
 // An interval text in seconds: none when it does not read as a number or is below 1 s.
 std::optional<double> interval_of(std::string_view text);
+
+// Starts the data job for the current source (none without one); its table comes back as
+// DataLoaded with `keep_row`.
+Task start_load(App& app, bool keep_row);
+// Copies the current data row into the mapped fields' values.
+void apply_row(App& app);
 }  // namespace data
 
 }  // namespace zelvan::titles

@@ -1,5 +1,6 @@
 #include "data/view.hpp"
 
+#include "app.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -51,6 +52,22 @@ Message poll_secs(const std::string& text) { return Message::DataPollSecs{text};
 Message auto_next(bool on) { return Message::DataAutoNext{on}; }
 Message auto_secs(const std::string& text) { return Message::DataAutoSecs{text}; }
 Message url(const std::string& text) { return Message::DataUrl{text}; }
+
+// An interval row: the check box, a spacer, the seconds field and "s".
+El interval_row(bool on, std::string caption, Message (*on_toggle)(bool), std::string seconds,
+                Message (*on_seconds)(const std::string&)) {
+  return ui::dir_row<Message>(
+             ui::checkbox<Message>(std::move(caption), on)
+                 .size(14)
+                 .text_size(12)
+                 .spacing(8)
+                 .on_toggle(on_toggle),
+             ui::horizontal_space(),
+             ui::text_input<Message>("", std::move(seconds)).size(12).width(48).on_input(on_seconds),
+             pieces::label(i18n::t("titles.data.seconds")))
+      .spacing(4)
+      .align_y(ui::Align::Center);
+}
 
 }  // namespace
 
@@ -110,29 +127,10 @@ El view(const App& app) {
   if (list.empty()) list = i18n::t("titles.data.no_match");
   tab.push(pieces::label(i18n::tf("titles.data.columns", {{"list", list}})));
   tab.push(navigator(d));
-  tab.push(app.data_view(d.poll, i18n::t("titles.data.refresh"), poll, d.poll_secs, poll_secs));
-  tab.push(app.data_view(d.auto_next, i18n::t("titles.data.auto_next"), auto_next, d.auto_secs, auto_secs));
+  tab.push(interval_row(d.poll, i18n::t("titles.data.refresh"), poll, d.poll_secs, poll_secs));
+  tab.push(interval_row(d.auto_next, i18n::t("titles.data.auto_next"), auto_next, d.auto_secs, auto_secs));
   tab.push(row_list(d));
   return tab;
 }
 
 }  // namespace zelvan::titles::data
-
-namespace zelvan::titles {
-
-ui::Element<Message> App::data_view(bool on, std::string caption, Message (*on_toggle)(bool),
-                                    std::string seconds, Message (*on_seconds)(const std::string&)) const {
-  return ui::dir_row<Message>(
-             ui::checkbox<Message>(std::move(caption), on)
-                 .size(14)
-                 .text_size(12)
-                 .spacing(8)
-                 .on_toggle(on_toggle),
-             ui::horizontal_space(),
-             ui::text_input<Message>("", std::move(seconds)).size(12).width(48).on_input(on_seconds),
-             pieces::label(i18n::t("titles.data.seconds")))
-      .spacing(4)
-      .align_y(ui::Align::Center);
-}
-
-}  // namespace zelvan::titles

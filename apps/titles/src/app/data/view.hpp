@@ -1,7 +1,12 @@
 #pragma once
 // The data tab of the right panel: the source, its state, the mapping, the row navigator,
 // the timers and the first rows.
-#include "app.hpp"
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "data/source.hpp"
+#include "data/table.hpp"
 #include "pieces.hpp"
 
 namespace zelvan::titles::data {

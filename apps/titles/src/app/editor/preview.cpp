@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app.hpp"
+#include "timeline/timeline.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::titles {
@@ -40,18 +41,19 @@ media::FieldValues preview_values(const App& app) {
 
 }  // namespace
 
-void App::render() {
-  const auto [width, height] = preview::size_for_zoom(zoom);
-  if (!checkerboard.frame || checkerboard.frame->width != width || checkerboard.frame->height != height)
-    checkerboard.frame = std::make_shared<const media::Frame>(preview::checkerboard(width, height));
-  auto picture = std::make_shared<media::Frame>(*checkerboard.frame);
-  auto title = media::render_timeline(tmpl, preview_values(*this), width, height, timeline());
+void preview::render(App& app) {
+  const auto [width, height] = preview::size_for_zoom(app.zoom);
+  Checkerboard& background = app.checkerboard;
+  if (!background.frame || background.frame->width != width || background.frame->height != height)
+    background.frame = std::make_shared<const media::Frame>(preview::checkerboard(width, height));
+  auto picture = std::make_shared<media::Frame>(*background.frame);
+  auto title = media::render_timeline(app.tmpl, preview_values(app), width, height, timeline(app));
   if (title) {
     picture->draw(*title, {0, 0, 1, 1}, 1.0f);
   } else {
     logger("zelvan_titles")->warn("preview: {}", title.error().to_string());
   }
-  preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
+  app.preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
 }
 
 }  // namespace zelvan::titles

@@ -6,6 +6,10 @@
 
 #include "zelvan/media/frame.hpp"
 
+namespace zelvan::titles {
+struct App;
+}
+
 namespace zelvan::titles::preview {
 
 inline constexpr media::PackedColor dark_square = 0xff38302c;   // #2C3038
@@ -17,5 +21,8 @@ std::pair<std::uint32_t, std::uint32_t> size_for_zoom(float zoom);
 
 // The checkerboard of that size; the top-left square is light.
 media::Frame checkerboard(std::uint32_t width, std::uint32_t height);
+
+// Draws the preview picture at the current point of the timeline.
+void render(App& app);
 
 }  // namespace zelvan::titles::preview

@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
+#include "app.hpp"
 #include "editor/canvas.hpp"
+#include "layers/selection.hpp"
+#include "notification/view.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
@@ -15,8 +18,6 @@ namespace {
 
 using pieces::El;
 
-constexpr ui::Color notification_green = ui::Color::hex(0x22B45A);
-
 El align_button(bool enabled, std::uint8_t to, const char* glyph, std::string_view tip) {
   auto button = ui::button<Message>(ui::text(glyph).size(13))
                     .style(ui::button_style::secondary)
@@ -26,7 +27,7 @@ El align_button(bool enabled, std::uint8_t to, const char* glyph, std::string_vi
 }
 
 El toolbar(const App& app) {
-  const bool chosen = app.selected_index().has_value();
+  const bool chosen = layers::selected_index(app).has_value();
   auto duplicate = ui::button<Message>(ui::text(i18n::t("titles.duplicate")).size(12))
                        .style(ui::button_style::secondary)
                        .padding(ui::Padding(3, 8))
@@ -86,13 +87,6 @@ El preset_row() {
   return ui::dir_wrap<Message>(std::move(items)).spacing(6).line_spacing(6).align_y(ui::Align::Center);
 }
 
-El notification_line(const App& app) {
-  return ui::text(app.notification ? app.notification->text : std::string())
-      .size(12)
-      .color(notification_green)
-      .height(16);
-}
-
 }  // namespace
 
 std::string zoom_text(float zoom) { return fmt::format("{}%", round_to<std::int64_t>(zoom * 100.0f)); }
@@ -105,7 +99,7 @@ El centre_panel(const App& app) {
   auto column =
       ui::column<Message>(std::move(name), toolbar(app), canvas_area(app), preset_row(),
                           ui::text(i18n::t("titles.editor_hint2")).size(11).color(pieces::caption_grey),
-                          notification_line(app))
+                          notification::view(app))
           .spacing(8);
   return ui::container<Message>(std::move(column))
       .width(ui::Fill)

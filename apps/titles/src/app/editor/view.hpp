@@ -2,7 +2,6 @@
 // The centre panel: template name, canvas toolbar, canvas, presets, help and notification.
 #include <string>
 
-#include "app.hpp"
 #include "pieces.hpp"
 
 namespace zelvan::titles::editor {

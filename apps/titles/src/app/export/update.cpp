@@ -6,9 +6,10 @@
 #include "dialogs.hpp"
 #include "export/sequence.hpp"
 #include "library/free_path.hpp"
+#include "notification/update.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/image_file.hpp"
-#include "zelvan/base/overloaded.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::titles {
@@ -26,9 +27,9 @@ Task handle(App& app, const Message::ExportPngTo& m) {
   auto still = media::render_timeline(app.tmpl, app.values, export_width, export_height, at_rest);
   Status written = still ? media::write_image_file(*still, *m.file) : Status(std::move(still).error());
   if (written)
-    app.notify(i18n::tf("titles.saved", {{"path", media::path_display_text(*m.file)}}));
+    notification::notify(app, i18n::tf("titles.saved", {{"path", media::path_display_text(*m.file)}}));
   else
-    app.notify(written.error().to_string());
+    notification::notify(app, written.error().to_string());
   return {};
 }
 
@@ -37,7 +38,7 @@ Task handle(App&, const Message::ExportSequence&) { return dialogs::export_seque
 Task handle(App& app, const Message::ExportSequenceTo& m) {
   if (!m.folder) return {};
   app.exporting = true;
-  app.notify(i18n::t("titles.exporting"));
+  notification::notify(app, i18n::t("titles.exporting"));
   // A folder of its own each time, so a second export neither overwrites the first nor leaves
   // stale frames of a longer one behind.
   auto job = [folder = library::free_folder(*m.folder, app.tmpl.name), tmpl = app.tmpl, values = app.values,
@@ -55,8 +56,10 @@ Task handle(App& app, const Message::ExportSequenceTo& m) {
 
 Task handle(App& app, const Message::SequenceExported& m) {
   app.exporting = false;
-  std::visit(Overloaded{[&](std::uint32_t frames) { app.notify(i18n::tf("titles.exported_frames", {{"n", frames}})); },
-                        [&](const std::string& error) { app.notify(error); }},
+  std::visit(Overloaded{[&](std::uint32_t frames) {
+                          notification::notify(app, i18n::tf("titles.exported_frames", {{"n", frames}}));
+                        },
+                        [&](const std::string& error) { notification::notify(app, error); }},
              m.frames_or_error);
   return {};
 }

@@ -5,6 +5,8 @@
 
 #include "dialogs.hpp"
 #include "library/free_path.hpp"
+#include "notification/update.hpp"
+#include "undo/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
 
@@ -14,10 +16,10 @@ namespace {
 Task open_file(App& app, const std::filesystem::path& file) {
   auto tmpl = media::Template::load(file);
   if (!tmpl) {
-    app.notify(tmpl.error().to_string());
+    notification::notify(app, tmpl.error().to_string());
     return {};
   }
-  app.set_template(std::move(*tmpl), file);
+  undo::set_template(app, std::move(*tmpl), file);
   return {};
 }
 
@@ -43,8 +45,8 @@ Task handle(App& app, const Message::Opened& m) { return m.file ? open_file(app,
 Task handle(App& app, const Message::OpenPath& m) { return open_file(app, m.file); }
 
 Task handle(App& app, const Message::Save&) {
-  if (app.path) return app.handle(Message::SaveTo{app.path});
-  return app.handle(Message::SaveAs{});
+  if (app.path) return handle(app, Message::SaveTo{app.path});
+  return handle(app, Message::SaveAs{});
 }
 
 Task handle(App& app, const Message::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
@@ -54,11 +56,11 @@ Task handle(App& app, const Message::SaveTo& m) {
   std::filesystem::path file = *m.file;
   if (!file.has_extension()) file += ".zvtitle";
   if (auto saved = app.tmpl.save(file); !saved) {
-    app.notify(saved.error().to_string());
+    notification::notify(app, saved.error().to_string());
     return {};
   }
   app.dirty = false;
-  app.notify(i18n::tf("titles.saved", {{"path", media::path_display_text(file)}}));
+  notification::notify(app, i18n::tf("titles.saved", {{"path", media::path_display_text(file)}}));
   app.path = file;
   if (lies_in(file, app.settings.library_dir())) return Task::done(Message::RefreshLibrary{});
   return {};
@@ -69,17 +71,17 @@ Task handle(App& app, const Message::SaveToLibrary&) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    app.notify(error.message());
+    notification::notify(app, error.message());
     return {};
   }
   const bool own_file = app.path && lies_in(*app.path, folder);
-  return app.handle(Message::SaveTo{own_file ? *app.path : library::free_path(folder, app.tmpl.name)});
+  return handle(app, Message::SaveTo{own_file ? *app.path : library::free_path(folder, app.tmpl.name)});
 }
 
 Task handle(App& app, const Message::PickPreset& m) {
   const auto presets = media::presets();
   if (m.index >= presets.size()) return {};
-  app.set_template(presets[m.index].second, std::nullopt);
+  undo::set_template(app, presets[m.index].second, std::nullopt);
   app.dirty = true;
   return {};
 }

@@ -2,6 +2,13 @@
 
 #include <cctype>
 
+#include "editor/update.hpp"
+#include "files/update.hpp"
+#include "layers/selection.hpp"
+#include "layers/update.hpp"
+#include "playout/update.hpp"
+#include "undo/update.hpp"
+
 namespace zelvan::titles {
 namespace {
 
@@ -19,9 +26,9 @@ std::optional<char> ascii_character(const ui::Key& key) {
 // Moves the selected layer; a run of nudges of one layer is one undo step, and nothing is
 // clamped, so a layer can leave the canvas.
 Task nudge(App& app, ui::NamedKey key, bool shift) {
-  const auto layer = app.selected_index();
+  const auto layer = layers::selected_index(app);
   if (!layer) return {};
-  app.bounds_checkpoint(*layer);
+  undo::bounds_checkpoint(app, *layer);
   const float step = shift ? shift_nudge_step : nudge_step;
   auto& bounds = app.tmpl.layers[*layer].bounds;
   switch (key) {
@@ -37,9 +44,9 @@ Task nudge(App& app, ui::NamedKey key, bool shift) {
 Task named_key(App& app, ui::NamedKey key, const ui::Modifiers& mods) {
   switch (key) {
     case ui::NamedKey::Enter:
-      return mods.control ? app.handle(Message::TakeToggle{}) : Task{};
+      return mods.control ? handle(app, Message::TakeToggle{}) : Task{};
     case ui::NamedKey::Delete:
-      return app.selected ? app.handle(Message::DeleteLayer{*app.selected}) : Task{};
+      return app.selected ? handle(app, Message::DeleteLayer{*app.selected}) : Task{};
     case ui::NamedKey::Escape:
       app.selected.reset();
       return {};
@@ -57,34 +64,34 @@ Task character_key(App& app, char c, const ui::Modifiers& mods) {
   if (!mods.control) return {};
   switch (c) {
     case '+':
-    case '=': return app.handle(Message::Zoom{1.25f});
-    case '-': return app.handle(Message::Zoom{0.8f});
-    case '0': return app.handle(Message::ZoomFit{});
-    case 'c': return app.handle(Message::Copy{});
-    case 'd': return app.handle(Message::Duplicate{});
-    case 's': return app.handle(Message::Save{});
-    case 'v': return app.handle(Message::Paste{});
+    case '=': return handle(app, Message::Zoom{1.25f});
+    case '-': return handle(app, Message::Zoom{0.8f});
+    case '0': return handle(app, Message::ZoomFit{});
+    case 'c': return handle(app, Message::Copy{});
+    case 'd': return handle(app, Message::Duplicate{});
+    case 's': return handle(app, Message::Save{});
+    case 'v': return handle(app, Message::Paste{});
     case 'z':
       if (mods.shift)
-        app.redo_last();
+        undo::redo_last(app);
       else
-        app.undo_last();
+        undo::undo_last(app);
       return {};
-    case 'y': app.redo_last(); return {};
+    case 'y': undo::redo_last(app); return {};
     default: return {};
   }
 }
 
 }  // namespace
 
-// Presses only, auto-repeats included; of the modifiers only Ctrl and Shift count.
-Task App::on_key(const ui::KeyEvent& event) {
+// Presses only, auto-repeats included; of the modifiers only Ctrl and Shift count. A shortcut
+// changes the state or does what its button's message does.
+Task handle(App& app, const Message::Key& m) {
+  const ui::KeyEvent& event = m.event;
   if (event.kind != ui::KeyEvent::Kind::Pressed) return {};
-  if (event.key.kind == ui::Key::Kind::Named) return named_key(*this, event.key.named, event.modifiers);
-  if (const auto c = ascii_character(event.key)) return character_key(*this, *c, event.modifiers);
+  if (event.key.kind == ui::Key::Kind::Named) return named_key(app, event.key.named, event.modifiers);
+  if (const auto c = ascii_character(event.key)) return character_key(app, *c, event.modifiers);
   return {};
 }
-
-Task handle(App& app, const Message::Key& m) { return app.on_key(m.event); }
 
 }  // namespace zelvan::titles

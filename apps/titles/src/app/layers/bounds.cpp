@@ -2,7 +2,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "layers/selection.hpp"
 #include "layers/update.hpp"
+#include "undo/update.hpp"
 #include "zelvan/base/numbers.hpp"
 
 namespace zelvan::titles {
@@ -48,7 +50,7 @@ Task handle(App& app, const Message::Dragged& m) {
   }
   if (app.drag_stale || !finite(m.bounds)) return {};
   if (!app.dragging) {
-    app.checkpoint();
+    undo::checkpoint(app);
     app.dragging = true;
   }
   if (m.layer < app.tmpl.layers.size()) app.tmpl.layers[m.layer].bounds = m.bounds;
@@ -58,7 +60,7 @@ Task handle(App& app, const Message::Dragged& m) {
 Task handle(App& app, const Message::BoundsText& m) {
   const auto value = layers::read_bound(m.text);
   if (!value) return {};
-  app.bounds_checkpoint(m.layer);
+  undo::bounds_checkpoint(app, m.layer);
   if (m.layer >= app.tmpl.layers.size()) return {};
   media::Box2& b = app.tmpl.layers[m.layer].bounds;
   switch (m.coordinate) {
@@ -80,9 +82,9 @@ Task handle(App& app, const Message::BoundsText& m) {
 
 // Always a snapshot, even when the layer is already in place.
 Task handle(App& app, const Message::Align& m) {
-  const auto i = app.selected_index();
+  const auto i = layers::selected_index(app);
   if (!i) return {};
-  app.checkpoint();
+  undo::checkpoint(app);
   media::Box2& b = app.tmpl.layers[*i].bounds;
   switch (m.to) {
     case 0:

@@ -1,16 +1,18 @@
 // Copy and paste of one layer, through the internal copy and the system clipboard, which carries
 // the layer's compact JSON between windows and instances.
+#include "layers/selection.hpp"
 #include "layers/update.hpp"
+#include "notification/update.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
 
 Task handle(App& app, const Message::Copy&) {
-  const auto i = app.selected_index();
+  const auto i = layers::selected_index(app);
   if (!i) return {};
   app.clipboard = app.tmpl.layers[*i];
-  app.notify(i18n::t("titles.copied"));
+  notification::notify(app, i18n::t("titles.copied"));
   auto text = media::layer_to_text(*app.clipboard);
   if (!text) {
     logger("zelvan_titles")->warn("copy: {}", text.error().to_string());
@@ -30,7 +32,7 @@ Task handle(App& app, const Message::PasteText& m) {
   if (m.text)
     if (auto read = media::layer_from_text(*m.text)) layer = std::move(read).value();
   if (!layer) layer = app.clipboard;
-  if (layer) app.paste_layer(std::move(*layer));
+  if (layer) layers::paste_layer(app, std::move(*layer));
   return {};
 }
 

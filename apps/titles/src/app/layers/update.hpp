@@ -35,6 +35,12 @@ namespace layers {
 // A bounds value as typed: decimal with optional sign, fraction and exponent, white space
 // around allowed; none for anything else, for infinities and NaN, and for numbers out of range.
 std::optional<float> read_bound(std::string_view text);
+
+// Adds the layer on top, selected, undoably. A template already at media::max_template_layers
+// takes no more: the layer is refused with a notification.
+void add_layer(App& app, media::Layer layer);
+// Adds a copy of the layer, moved a little and named as a copy.
+void paste_layer(App& app, media::Layer layer);
 }  // namespace layers
 
 }  // namespace zelvan::titles

@@ -1,5 +1,7 @@
 #include "layers/view.hpp"
 
+#include "app.hpp"
+#include "layers/selection.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -54,7 +56,7 @@ El body(const App& app) {
                  .spacing(4)
                  .line_spacing(4);
   auto rows = ui::column<Message>().spacing(4);
-  const auto selected = app.selected_index();
+  const auto selected = layers::selected_index(app);
   for (std::size_t i = app.tmpl.layers.size(); i-- > 0;)
     rows.push(layer_row(app.tmpl.layers[i], i, selected == i));
   return ui::column<Message>(std::move(add), ui::scrollable<Message>(std::move(rows)).height(ui::Fill))

@@ -1,6 +1,5 @@
 #pragma once
 // The layers body of the left panel: the add buttons and one row per layer, topmost first.
-#include "app.hpp"
 #include "pieces.hpp"
 
 namespace zelvan::titles::layers {

@@ -3,6 +3,7 @@
 #include "background.hpp"
 #include "dialogs.hpp"
 #include "library/scan.hpp"
+#include "notification/update.hpp"
 
 namespace zelvan::titles {
 
@@ -39,8 +40,8 @@ Task handle(App& app, const Message::ChooseLibraryFolder&) {
 Task handle(App& app, const Message::LibraryFolderChosen& m) {
   if (!m.folder) return {};
   app.settings.library = *m.folder;
-  if (auto saved = app.settings.save(); !saved) app.notify(saved.error().to_string());
-  return app.handle(Message::RefreshLibrary{});
+  if (auto saved = app.settings.save(); !saved) notification::notify(app, saved.error().to_string());
+  return handle(app, Message::RefreshLibrary{});
 }
 
 }  // namespace zelvan::titles

@@ -1,5 +1,6 @@
 #include "library/view.hpp"
 
+#include "app.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/shared.hpp"

@@ -1,6 +1,5 @@
 #pragma once
 // The library body of the left panel: the folder, its buttons and the templates found there.
-#include "app.hpp"
 #include "pieces.hpp"
 
 namespace zelvan::titles::library {

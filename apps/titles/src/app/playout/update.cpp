@@ -6,8 +6,9 @@
 #include <unordered_set>
 
 #include "dialogs.hpp"
-#include "zelvan/base/text.hpp"
+#include "notification/update.hpp"
 #include "zelvan/base/overloaded.hpp"
+#include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
@@ -41,22 +42,23 @@ std::optional<std::int64_t> whole_number(std::string_view text) {
   return value;
 }
 
-void App::sync_values() {
-  const auto kinds = tmpl.field_kinds();
+void playout::sync_values(App& app) {
+  const auto kinds = app.tmpl.field_kinds();
   std::unordered_set<std::string> names;
   for (const auto& [name, kind] : kinds) names.insert(name);
-  std::erase_if(values, [&](const auto& entry) { return !names.contains(entry.first); });
-  for (auto& [name, text] : tmpl.default_values()) values.try_emplace(name, std::move(text));
+  std::erase_if(app.values, [&](const auto& entry) { return !names.contains(entry.first); });
+  for (auto& [name, text] : app.tmpl.default_values()) app.values.try_emplace(name, std::move(text));
   media::ClockState stopped;
-  stopped.tz = utc_offset_minutes(clocks.wall_ms());
+  stopped.tz = utc_offset_minutes(app.clocks.wall_ms());
   for (const auto& [name, kind] : kinds)
-    if (kind == media::FieldKind::Clock) values.try_emplace(name, stopped.to_value());
+    if (kind == media::FieldKind::Clock) app.values.try_emplace(name, stopped.to_value());
 }
 
-void App::clock_now(const std::string& field, const ClockCommand& command) {
-  const std::int64_t now = std::max<std::int64_t>(clocks.wall_ms(), 0);
-  const auto found = values.find(field);
-  media::ClockState state = found != values.end() ? media::ClockState::parse(found->second) : media::ClockState{};
+void playout::clock_now(App& app, const std::string& field, const ClockCommand& command) {
+  const std::int64_t now = std::max<std::int64_t>(app.clocks.wall_ms(), 0);
+  const auto found = app.values.find(field);
+  media::ClockState state =
+      found != app.values.end() ? media::ClockState::parse(found->second) : media::ClockState{};
   state.tz = utc_offset_minutes(now);
   std::visit(Overloaded{
                  [&](ClockCommand::Start) {
@@ -75,7 +77,7 @@ void App::clock_now(const std::string& field, const ClockCommand& command) {
                  [&](ClockCommand::SetLength length) { state.duration = std::max<std::int64_t>(length.ms, 0); },
              },
              command.value);
-  values[field] = state.to_value();
+  app.values[field] = state.to_value();
 }
 
 Task handle(App& app, const Message::SetValue& m) {
@@ -102,11 +104,11 @@ Task handle(App& app, const Message::ImageValuePicked& m) {
 }
 
 Task handle(App& app, const Message::ClockControl& m) {
-  app.clock_now(m.field, m.command);
+  playout::clock_now(app, m.field, m.command);
   return {};
 }
 
-// The stamps are written here; App::update publishes the template, the values and `visible`.
+// The stamps are written here; `update` publishes the template, the values and `visible`.
 Task handle(App& app, const Message::TakeToggle&) {
   app.on_air = !app.on_air;
   app.preview_start.reset();
@@ -122,7 +124,7 @@ Task handle(App& app, const Message::TakeToggle&) {
 }
 
 Task handle(App& app, const Message::CopyText& m) {
-  app.notify(i18n::t("titles.copied"));
+  notification::notify(app, i18n::t("titles.copied"));
   return ui::clipboard::write(m.text);
 }
 

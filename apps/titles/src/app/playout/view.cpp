@@ -1,12 +1,13 @@
 // The playout panel: one editor per field of the template, then the address the studio reads
 // the title from. Every control only sends a message.
+#include "playout/view.hpp"
+
 #include <cmath>
 #include <limits>
 
 #include <fmt/format.h>
 
 #include "app.hpp"
-#include "pieces.hpp"
 #include "playout/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/clock.hpp"
@@ -138,13 +139,13 @@ void append_common_tail(const App& app, std::vector<El>& tail) {
 
 }  // namespace
 
-ui::Element<Message> App::clock_controls(const std::string& field) const {
-  const media::kind::Clock* clock = first_clock(tmpl, field);
+El playout::clock_controls(const App& app, const std::string& field) {
+  const media::kind::Clock* clock = first_clock(app.tmpl, field);
   if (!clock) return ui::column<Message>();
-  const auto state = media::ClockState::parse(value_of(*this, field));
+  const auto state = media::ClockState::parse(value_of(app, field));
   std::vector<El> controls;
   controls.push_back(ui::text(media::clock_text(clock->mode, clock->format, clock->target, clock->duration,
-                                                state, clocks.wall_ms()))
+                                                state, app.clocks.wall_ms()))
                          .size(22));
   using enum media::ClockMode;
   if (clock->mode == CountDown || clock->mode == CountUp) {
@@ -167,13 +168,13 @@ ui::Element<Message> App::clock_controls(const std::string& field) const {
   return ui::column<Message>(std::move(controls)).spacing(4);
 }
 
-ui::Element<Message> App::playout() const {
+El playout::view(const App& app) {
   std::vector<El> column;
-  const auto fields = tmpl.field_kinds();
+  const auto fields = app.tmpl.field_kinds();
   if (fields.empty()) column.push_back(pieces::label(i18n::t("titles.no_fields")));
   for (const auto& [field, kind] : fields) {
     column.push_back(pieces::label(field));
-    const std::string value = value_of(*this, field);
+    const std::string value = value_of(app, field);
     switch (kind) {
       case media::FieldKind::Text:
         column.push_back(text_editor(field, value));
@@ -185,11 +186,11 @@ ui::Element<Message> App::playout() const {
         column.push_back(image_editor(field, value));
         break;
       case media::FieldKind::Clock:
-        column.push_back(clock_controls(field));
+        column.push_back(clock_controls(app, field));
         break;
     }
   }
-  append_common_tail(*this, column);
+  append_common_tail(app, column);
   return ui::column<Message>(std::move(column)).spacing(8);
 }
 

@@ -1,12 +1,13 @@
 // One of a layer's two animations: its kind, duration and delay. Every edit carries which of
 // the two it changes.
 #include "properties/parts.hpp"
+#include "properties/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::titles {
 
-ui::Element<Message> App::animation_controls(const std::vector<Choice<media::AnimKind>>& kinds, bool out,
-                                             const media::Anim& anim) {
+pieces::El properties::animation_controls(const std::vector<Choice<media::AnimKind>>& kinds, bool out,
+                                          const media::Anim& anim) {
   using properties::edit_layer;
   std::optional<Choice<media::AnimKind>> current;
   for (const auto& c : kinds)

@@ -5,6 +5,7 @@
 
 #include "properties/parts.hpp"
 #include "properties/typed_numbers.hpp"
+#include "properties/view.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -93,7 +94,7 @@ El clock_block(const App& app, const media::Layer& layer, const media::kind::Clo
     block.push(captioned(i18n::t("titles.clock.target"),
                          text_field("20:00", clock.target, text_edit<Edit::ClockTarget>)));
   block.push(align_row(clock.align));
-  block.push(app.text_style_controls(layer));
+  block.push(text_style_controls(app, layer));
   return block;
 }
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app.hpp"
 #include "properties/parts.hpp"
+#include "properties/view.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -84,14 +86,14 @@ El opacity_slider(const media::Rgba& current, ColorTarget target) {
 
 }  // namespace
 
-ui::Element<Message> App::color_controls(const media::Layer& layer, ColorTarget target,
-                                         std::string caption) const {
+El properties::color_controls(const App& app, const media::Layer& layer, ColorTarget target,
+                              std::string caption) {
   const std::optional<media::Rgba> current = target_color(layer.kind, target);
   if (!current) return ui::space(0, 0);
   std::vector<El> swatches;
   for (std::uint32_t rgb : palette) swatches.push_back(swatch(rgb, *current, target));
-  const auto hex = hex_texts.find(target);
-  auto hex_field = ui::text_input<Message>("#ffffff", hex == hex_texts.end() ? "" : hex->second)
+  const auto hex = app.hex_texts.find(target);
+  auto hex_field = ui::text_input<Message>("#ffffff", hex == app.hex_texts.end() ? "" : hex->second)
                        .size(12)
                        .width(90)
                        .on_input([target](const std::string& text) {

@@ -1,6 +1,8 @@
 // The text style block of Text, Ticker and Clock layers: font, size, weight and case, wrapping,
 // vertical position, spacing, colour, outline and shadow.
+#include "app.hpp"
 #include "properties/parts.hpp"
+#include "properties/view.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -70,13 +72,13 @@ El shadow_offsets(const std::array<float, 2>& offset) {
 
 }  // namespace
 
-ui::Element<Message> App::text_style_controls(const media::Layer& layer) const {
+El properties::text_style_controls(const App& app, const media::Layer& layer) {
   const std::optional<Styled> s = styled(layer.kind);
   if (!s) return ui::space(0, 0);
   const media::TextStyle& style = *s->style;
   auto block = ui::column<Message>().spacing(6);
   block.push(pieces::label(i18n::t("titles.font")));
-  block.push(font_list(fonts, style.font));
+  block.push(font_list(app.fonts, style.font));
   block.push(pieces::edit_slider(
       i18n::t("titles.size"), 12, 220, [](float v) { return Edit{Edit::Size{v}}; }, s->size, 1));
   block.push(
@@ -99,20 +101,20 @@ ui::Element<Message> App::text_style_controls(const media::Layer& layer) const {
   block.push(pieces::edit_slider(
       i18n::t("titles.letter_spacing"), -10, 60, [](float v) { return Edit{Edit::LetterSpacing{v}}; },
       style.letter_spacing, 1));
-  block.push(color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
+  block.push(properties::color_controls(app, layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::text(i18n::t("titles.outline")).size(13));
   block.push(pieces::edit_slider(
       i18n::t("titles.outline_width"), 0, 20, [](float v) { return Edit{Edit::Outline{v}}; }, style.outline,
       0.5f));
   if (style.outline > 0)
-    block.push(color_controls(layer, ColorTarget::Outline, i18n::t("titles.outline_color")));
+    block.push(properties::color_controls(app, layer, ColorTarget::Outline, i18n::t("titles.outline_color")));
   block.push(check("titles.shadow", s->shadow, 13, [](bool on) { return Edit{Edit::Shadow{on}}; }));
   if (s->shadow) {
     block.push(shadow_offsets(style.shadow_offset));
     block.push(pieces::edit_slider(
         i18n::t("titles.shadow_blur"), 0, 40, [](float v) { return Edit{Edit::ShadowBlur{v}}; },
         style.shadow_blur, 1));
-    block.push(color_controls(layer, ColorTarget::Shadow, i18n::t("titles.shadow_color")));
+    block.push(properties::color_controls(app, layer, ColorTarget::Shadow, i18n::t("titles.shadow_color")));
   }
   return block;
 }

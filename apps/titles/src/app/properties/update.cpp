@@ -3,8 +3,11 @@
 
 #include <fmt/format.h>
 
+#include "layers/selection.hpp"
+#include "playout/update.hpp"
 #include "properties/edit.hpp"
 #include "properties/update.hpp"
+#include "undo/update.hpp"
 
 namespace zelvan::titles {
 namespace {
@@ -43,43 +46,41 @@ std::optional<std::uint32_t> properties::read_hex(std::string_view text) {
   return value;
 }
 
-void App::reset_hex() {
-  hex_texts.clear();
-  const auto i = selected_index();
+void properties::reset_hex(App& app) {
+  app.hex_texts.clear();
+  const auto i = layers::selected_index(app);
   if (!i) return;
   for (ColorTarget target : all_targets)
-    if (auto c = edit::color(tmpl.layers[*i], target))
-      hex_texts[target] = fmt::format("#{:02x}{:02x}{:02x}", (*c)[0], (*c)[1], (*c)[2]);
+    if (auto c = edit::color(app.tmpl.layers[*i], target))
+      app.hex_texts[target] = fmt::format("#{:02x}{:02x}{:02x}", (*c)[0], (*c)[1], (*c)[2]);
 }
 
 Task handle(App& app, const Message::EditLayer& m) {
   if (!app.selected) return {};
   if (edit::continuous(m.edit))
-    app.continuous_checkpoint(*app.selected, m.edit.index());
+    undo::continuous_checkpoint(app, *app.selected, m.edit.index());
   else
-    app.checkpoint();
-  const auto i = app.selected_index();
+    undo::checkpoint(app);
+  const auto i = layers::selected_index(app);
   if (!i) return {};
   media::Layer& layer = app.tmpl.layers[*i];
   if (const auto* text = m.edit.get_if<Edit::Text>()) follow_text(app, layer, text->text);
   edit::apply(layer, m.edit);
-  if (m.edit.is<Edit::Field>() || m.edit.is<Edit::Text>())
-    app.sync_values();
-  if (m.edit.is<Edit::Color>() || m.edit.is<Edit::Gradient>())
-    app.reset_hex();
+  if (m.edit.is<Edit::Field>() || m.edit.is<Edit::Text>()) playout::sync_values(app);
+  if (m.edit.is<Edit::Color>() || m.edit.is<Edit::Gradient>()) properties::reset_hex(app);
   return {};
 }
 
 // The field keeps the typing in every case; the colour changes only for a whole colour.
 Task handle(App& app, const Message::ColorHex& m) {
   const auto value = properties::read_hex(m.text);
-  const auto i = app.selected_index();
+  const auto i = layers::selected_index(app);
   if (value && i) {
     if (auto current = edit::color(app.tmpl.layers[*i], m.target)) {
       const Edit e = Edit::Color{{std::uint8_t(*value >> 16), std::uint8_t((*value >> 8) & 255),
                                   std::uint8_t(*value & 255), (*current)[3]},
                                  m.target};
-      app.continuous_checkpoint(*i, e.index());
+      undo::continuous_checkpoint(app, *i, e.index());
       edit::apply(app.tmpl.layers[*i], e);
     }
   }

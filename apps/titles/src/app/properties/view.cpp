@@ -1,4 +1,6 @@
 // The Layer tab: the selected layer's name, bounds, the block of its kind and its animations.
+#include "properties/view.hpp"
+
 #include <array>
 
 #include "properties/parts.hpp"
@@ -7,8 +9,7 @@
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
-namespace zelvan::titles {
-namespace properties {
+namespace zelvan::titles::properties {
 
 El captioned(std::string caption, El field) {
   return ui::column<Message>(pieces::label(std::move(caption)), std::move(field)).spacing(2);
@@ -63,7 +64,7 @@ El text_block(const App& app, const media::Layer& layer, const media::kind::Text
   return ui::column<Message>(
              field_block(text.field, "titles.field_none"),
              captioned(i18n::t("titles.text_value"), text_field("", text.text, text_edit<Edit::Text>)),
-             align_row(text.align), app.text_style_controls(layer))
+             align_row(text.align), text_style_controls(app, layer))
       .spacing(8);
 }
 
@@ -77,12 +78,12 @@ El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect
     block.push(pieces::edit_slider(
         i18n::t("titles.corner_radius"), 0, 200, [](float v) { return Edit{Edit::Radius{v}}; }, rect.radius,
         1));
-  block.push(app.color_controls(layer, ColorTarget::Main, i18n::t("titles.color")));
+  block.push(color_controls(app, layer, ColorTarget::Main, i18n::t("titles.color")));
   block.push(ui::checkbox<Message>(i18n::t("titles.gradient"), rect.gradient.has_value())
                  .text_size(12)
                  .on_toggle([](bool on) { return edit_layer(Edit::Gradient{on}); }));
   if (rect.gradient) {
-    block.push(app.color_controls(layer, ColorTarget::Gradient, i18n::t("titles.gradient_color")));
+    block.push(color_controls(app, layer, ColorTarget::Gradient, i18n::t("titles.gradient_color")));
     block.push(pieces::edit_slider(
         i18n::t("titles.gradient_angle"), 0, 360, [](float v) { return Edit{Edit::GradientAngle{v}}; },
         rect.gradient->angle, 5));
@@ -90,7 +91,7 @@ El rect_block(const App& app, const media::Layer& layer, const media::kind::Rect
   block.push(pieces::edit_slider(
       i18n::t("titles.border"), 0, 40, [](float v) { return Edit{Edit::Border{v}}; }, rect.border, 1));
   if (rect.border > 0)
-    block.push(app.color_controls(layer, ColorTarget::Border, i18n::t("titles.border_color")));
+    block.push(color_controls(app, layer, ColorTarget::Border, i18n::t("titles.border_color")));
   return block;
 }
 
@@ -120,7 +121,7 @@ El ticker_block(const App& app, const media::Layer& layer, const media::kind::Ti
              ui::dir_row<Message>(direction("titles.ticker_left", media::TickerDirection::Left),
                                   direction("titles.ticker_right", media::TickerDirection::Right))
                  .spacing(4),
-             app.text_style_controls(layer))
+             text_style_controls(app, layer))
       .spacing(8);
 }
 
@@ -159,23 +160,21 @@ std::vector<Choice<media::AnimKind>> anim_choices() {
 El animation_section(const media::Layer& layer) {
   const auto kinds = anim_choices();
   return ui::column<Message>(ui::space(ui::Shrink, 4), ui::text(i18n::t("titles.animation")).size(13),
-                             App::animation_controls(kinds, false, layer.anim_in),
-                             App::animation_controls(kinds, true, layer.anim_out))
+                             animation_controls(kinds, false, layer.anim_in),
+                             animation_controls(kinds, true, layer.anim_out))
       .spacing(6);
 }
 
 }  // namespace
-}  // namespace properties
 
-ui::Element<Message> App::properties() const {
-  using namespace properties;
-  if (!selected) return ui::column<Message>(pieces::label(i18n::t("titles.select_hint"))).spacing(8);
-  if (*selected >= tmpl.layers.size()) return ui::space(0, 0);
-  const media::Layer& layer = tmpl.layers[*selected];
+El view(const App& app) {
+  if (!app.selected) return ui::column<Message>(pieces::label(i18n::t("titles.select_hint"))).spacing(8);
+  if (*app.selected >= app.tmpl.layers.size()) return ui::space(0, 0);
+  const media::Layer& layer = app.tmpl.layers[*app.selected];
   return ui::column<Message>(text_field(i18n::t("titles.layer_name"), layer.name, text_edit<Edit::Name>),
-                             bounds_row(*selected, layer.bounds), kind_block(*this, layer),
+                             bounds_row(*app.selected, layer.bounds), kind_block(app, layer),
                              animation_section(layer))
       .spacing(8);
 }
 
-}  // namespace zelvan::titles
+}  // namespace zelvan::titles::properties

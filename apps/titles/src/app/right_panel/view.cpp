@@ -1,11 +1,15 @@
 // The right panel: the take button, the on-air badge, the tab headers and the chosen tab in a
 // scroll area.
+#include "right_panel/view.hpp"
+
+#include "app.hpp"
 #include "data/view.hpp"
-#include "pieces.hpp"
+#include "playout/view.hpp"
+#include "properties/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
-namespace zelvan::titles {
+namespace zelvan::titles::right_panel {
 namespace {
 
 using pieces::El;
@@ -39,15 +43,15 @@ El tab_headers(PanelTab tab) {
 
 }  // namespace
 
-ui::Element<Message> App::right_panel() const {
+El view(const App& app) {
   El content = [&]() -> El {
-    switch (tab) {
+    switch (app.tab) {
       case PanelTab::Layer:
-        return properties();
+        return properties::view(app);
       case PanelTab::Playout:
-        return playout();
+        return playout::view(app);
       case PanelTab::Data:
-        return data::view(*this);
+        return data::view(app);
     }
     return ui::space(ui::Fill, ui::Shrink);
   }();
@@ -56,11 +60,12 @@ ui::Element<Message> App::right_panel() const {
                                               .padding(ui::Padding(0, scrollbar_room, 0, 0)))
                       .height(ui::Fill);
   return ui::container<Message>(
-             ui::column<Message>(take_section(on_air), tab_headers(tab), std::move(scrolled)).spacing(8))
+             ui::column<Message>(take_section(app.on_air), tab_headers(app.tab), std::move(scrolled))
+                 .spacing(8))
       .width(panel_width)
       .height(ui::Fill)
       .padding(10)
       .style(ui::panel);
 }
 
-}  // namespace zelvan::titles
+}  // namespace zelvan::titles::right_panel

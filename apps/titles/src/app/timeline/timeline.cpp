@@ -1,5 +1,3 @@
-// The point of the animation the preview shows: the real take while the title is taken in, the
-// preview while one runs, the resting picture otherwise.
 #include "timeline/timeline.hpp"
 
 #include "app.hpp"
@@ -37,21 +35,21 @@ double seconds_between(Instant since, Instant now) {
   return std::chrono::duration<double>(now - since).count();
 }
 
-media::Timeline App::timeline() const {
+media::Timeline timeline(const App& app) {
   media::Timeline t;
-  t.now_ms = clocks.wall_ms();
-  const Instant now = clocks.monotonic();
-  if (taken_in) {
-    t.in_elapsed = seconds_between(*taken_in, now);
-    if (taken_out) t.out_elapsed = float(seconds_between(*taken_out, now));
-  } else if (preview_start) {
-    const double e = seconds_between(*preview_start, now);
-    if (!preview_out) {
+  t.now_ms = app.clocks.wall_ms();
+  const Instant now = app.clocks.monotonic();
+  if (app.taken_in) {
+    t.in_elapsed = seconds_between(*app.taken_in, now);
+    if (app.taken_out) t.out_elapsed = float(seconds_between(*app.taken_out, now));
+  } else if (app.preview_start) {
+    const double e = seconds_between(*app.preview_start, now);
+    if (!app.preview_out) {
       t.in_elapsed = e;
     } else {
       // The exit starts from the fully played entry after one second of hold.
       t.out_elapsed = float(e);
-      t.in_elapsed = 1.0 + double(largest_entry_term(tmpl)) + e;
+      t.in_elapsed = 1.0 + double(largest_entry_term(app.tmpl)) + e;
     }
   }
   return t;

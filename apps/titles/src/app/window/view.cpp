@@ -1,0 +1,84 @@
+#include "window/view.hpp"
+
+#include <fmt/format.h>
+
+#include "app.hpp"
+#include "editor/view.hpp"
+#include "layers/view.hpp"
+#include "library/view.hpp"
+#include "right_panel/view.hpp"
+#include "zelvan/i18n/i18n.hpp"
+#include "zelvan/media/template.hpp"
+#include "zelvan/ui/shared.hpp"
+
+namespace zelvan::titles {
+namespace {
+
+using pieces::El;
+
+constexpr float left_panel_width = 270;
+
+// The last component of a path when it names a file or folder ("/a/b/" gives "b"); none for
+// "..", a root or an empty path.
+std::optional<std::filesystem::path> last_name(const std::filesystem::path& path) {
+  std::optional<std::filesystem::path> last;
+  for (const auto& part : path) {
+    if (part.empty() || part == ".") continue;
+    last = part;
+  }
+  if (!last || *last == ".." || *last == path.root_directory()) return std::nullopt;
+  return last;
+}
+
+El file_button(std::string_view key, std::optional<Message> message) {
+  return ui::button<Message>(ui::text(i18n::t(key)).size(13))
+      .style(ui::button_style::text)
+      .padding(ui::Padding(5, 10))
+      .on_press_maybe(std::move(message));
+}
+
+El file_row(const App& app) {
+  return ui::dir_row<Message>(
+             file_button("titles.open", Message::Open{}), file_button("titles.save", Message::Save{}),
+             file_button("titles.save_as", Message::SaveAs{}),
+             file_button("titles.export_png", Message::ExportPng{}),
+             file_button("titles.export_sequence",
+                         app.exporting ? std::nullopt : std::optional<Message>(Message::ExportSequence{})))
+      .spacing(2)
+      .align_y(ui::Align::Center);
+}
+
+El left_panel(const App& app) {
+  auto tabs = ui::dir_row<Message>(
+                  pieces::tab(i18n::t("titles.layers"), !app.library_shown, Message::ShowLibrary{false}),
+                  pieces::tab(i18n::t("titles.library"), app.library_shown, Message::ShowLibrary{true}))
+                  .spacing(4);
+  El body = app.library_shown ? library::body(app) : layers::body(app);
+  return ui::container<Message>(ui::column<Message>(std::move(tabs), std::move(body)).spacing(8))
+      .width(left_panel_width)
+      .height(ui::Fill)
+      .padding(10)
+      .style(ui::panel);
+}
+
+}  // namespace
+
+std::string title(const App& app) {
+  std::string shown = app.tmpl.name;
+  if (app.path)
+    if (auto name = last_name(*app.path)) shown = media::path_display_text(*name);
+  return fmt::format("Zelvan ({}) — {}{}", i18n::t("titles.product"), shown, app.dirty ? " •" : "");
+}
+
+El view(const App& app) {
+  auto bar = ui::top_bar<Message>(fmt::format("({})", i18n::t("titles.product")), file_row(app),
+                                  app.language_menu.button().map(language));
+  auto main = ui::dir_row<Message>(left_panel(app), editor::centre_panel(app), right_panel::view(app))
+                  .spacing(10)
+                  .padding(10)
+                  .height(ui::Fill);
+  El window = ui::column<Message>(std::move(bar), std::move(main)).width(ui::Fill).height(ui::Fill);
+  return app.language_menu.overlay(std::move(window), language);
+}
+
+}  // namespace zelvan::titles
