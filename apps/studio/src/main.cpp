@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   zelvan::init_logging();
-  zelvan::logger("zelvan_studio")->info("zelvan-studio {}", zelvan::media::version);
+  zelvan::logger("zelvan_studio")->info(fmt::format("zelvan-studio {}", zelvan::media::version));
   const EndOfProgram end_of_program;
   init_gstreamer();
 

@@ -31,7 +31,7 @@ struct Service::Impl {
     acceptor.async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted) return;
       if (ec) {
-        log->warn("{}: accepting a connection failed: {}", name.log, ec.message());
+        log->warn(fmt::format("{}: accepting a connection failed: {}", name.log, ec.message()));
         retry.expires_after(accept_retry_delay);
         retry.async_wait([this](error_code waited) {
           if (!waited) accept();
@@ -69,7 +69,7 @@ struct Service::Impl {
         return;
       } catch (const std::exception& e) {
         // One failed answer must not end the service of every other.
-        log->error("{}: {}", name.log, e.what());
+        log->error(fmt::format("{}: {}", name.log, e.what()));
       }
     }
   }

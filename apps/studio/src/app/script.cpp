@@ -116,7 +116,7 @@ ui::Task<Message> Studio::run_script() {
   const std::string step = std::move(script.front());
   script.erase(script.begin());
   const auto log = logger("zelvan_studio");
-  log->info("script step: {}", step);
+  log->info(fmt::format("script step: {}", step));
   script_due = now + step_gap;
 
   if (is_script_word(step)) {
@@ -124,14 +124,15 @@ ui::Task<Message> Studio::run_script() {
     return message ? update(*this, std::move(*message)) : ui::Task<Message>{};
   }
   if (step == "quit") {
-    if (log->should_log(spdlog::level::info)) log->info("script done: inputs={}", done_line(*this));
+    if (log->should_log(spdlog::level::info))
+      log->info(fmt::format("script done: inputs={}", done_line(*this)));
     return update(*this, Message::QuitConfirmed{});
   }
   if (step.starts_with("wait")) {
     script_due = saturating_add(now, wait_seconds(step));
     return {};
   }
-  log->warn("unknown script step {}", step);
+  log->warn(fmt::format("unknown script step {}", step));
   return {};
 }
 

@@ -46,12 +46,13 @@ bool move_aside(const std::filesystem::path& path, const std::string& why) {
   if (!std::filesystem::exists(aside, error)) std::filesystem::rename(path, aside, error);
   else error = std::make_error_code(std::errc::file_exists);
   if (error) {
-    log()->warn("settings file {} cannot be used ({}) nor moved aside ({}); settings will not be saved this run",
-                path.string(), why, error.message());
+    log()->warn(fmt::format(
+        "settings file {} cannot be used ({}) nor moved aside ({}); settings will not be saved this run",
+        path.string(), why, error.message()));
     return false;
   }
-  log()->warn("settings file {} cannot be used ({}); moved to {}, defaults in use", path.string(), why,
-              aside.string());
+  log()->warn(fmt::format("settings file {} cannot be used ({}); moved to {}, defaults in use", path.string(),
+                          why, aside.string()));
   return true;
 }
 
@@ -99,7 +100,7 @@ Status save_settings(const SettingsFile& file, const AppSettings& settings) {
   if (!file.path || !file.saving) return ok_status();
   auto text = settings_text(settings);
   if (!text) {
-    log()->warn("settings not saved: {}", text.error().to_string());
+    log()->warn(fmt::format("settings not saved: {}", text.error().to_string()));
     return std::move(text).error();
   }
   // The folder holds stream keys and the remote password: only the user may enter it.
@@ -109,7 +110,9 @@ Status save_settings(const SettingsFile& file, const AppSettings& settings) {
   std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace,
                                error);
   auto written = write_file_atomic(*file.path, *text, FileSecrecy::Secret);
-  if (!written) log()->warn("settings not saved to {}: {}", file.path->string(), written.error().to_string());
+  if (!written)
+    log()->warn(
+        fmt::format("settings not saved to {}: {}", file.path->string(), written.error().to_string()));
   return written;
 }
 

@@ -41,7 +41,7 @@ void run_triggers(Studio& s, std::vector<ui::Task<Message>>& tasks) {
 ui::Task<Message> handle(Studio& s, const Message::Tick&) {
   const auto now = s.now();
   if (const auto gap = now - s.last_tick; gap > blocked_after)
-    logger("zelvan_studio")->warn("UI was blocked for {}", duration_text(gap));
+    logger("zelvan_studio")->warn(fmt::format("UI was blocked for {}", duration_text(gap)));
   s.last_tick = now;
   ++s.ticks;
   s.refresh();

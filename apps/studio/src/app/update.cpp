@@ -61,7 +61,7 @@ ui::Task<Message> update(Studio& s, Message message) {
   const std::string text(first_chars(debug_text(message), logged_chars));
   auto task = update_inner(s, message);
   if (const auto took = std::chrono::steady_clock::now() - start; took > slow_step)
-    logger("zelvan_studio")->warn("UI step took {}: {}", duration_text(took), text);
+    logger("zelvan_studio")->warn(fmt::format("UI step took {}: {}", duration_text(took), text));
   return task;
 }
 

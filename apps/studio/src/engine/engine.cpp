@@ -34,7 +34,7 @@ Engine::Engine(const VideoSettings& video, EngineServices services)
     mixer_.emplace([shared = shared_] { mixer_loop(shared); });
   } catch (const std::system_error& e) {
     // The engine still takes every operation; it only makes no pictures, sound or outputs.
-    logger("zelvan_studio")->error("mixer thread: {}", e.what());
+    logger("zelvan_studio")->error(fmt::format("mixer thread: {}", e.what()));
   }
 }
 

@@ -32,7 +32,7 @@ std::pair<App, Task> App::create(StartOptions options) {
       app.server = std::move(server).value();
     } else {
       app.server_error = server.error().to_string();
-      logger("zelvan_titles")->warn("on-air server: {}", *app.server_error);
+      logger("zelvan_titles")->warn(fmt::format("on-air server: {}", *app.server_error));
     }
   }
   if (auto file = library::settings_path()) app.settings = Settings::read(*file);

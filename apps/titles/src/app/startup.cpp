@@ -11,7 +11,7 @@ std::string name_and_version() { return fmt::format("{} {}", app_name, media::ve
 
 void start_logging() {
   init_logging();
-  logger("zelvan_titles")->info("{}", name_and_version());
+  logger("zelvan_titles")->info(name_and_version());
 }
 
 }  // namespace zelvan::titles

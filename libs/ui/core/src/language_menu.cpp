@@ -101,7 +101,7 @@ Task<LM> LanguageMenu::update(LanguageMessage message) {
     // Copies: the job may outlive the message and the menu.
     return in_background([app = std::string(app), code = std::string(code)] {
       if (Status saved = i18n::save_choice(app, code); !saved)
-        logger("zelvan_ui")->warn("saving the language choice: {}", saved.error().to_string());
+        logger("zelvan_ui")->warn(fmt::format("saving the language choice: {}", saved.error().to_string()));
     });
   }
   return {};

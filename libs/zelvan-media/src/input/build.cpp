@@ -47,7 +47,8 @@ Status build_camera(const Input& input, const SourceKind::Camera& kind) {
   if (kind.audio && !kind.audio->empty()) {
     // A camera whose sound device is missing still shows its picture.
     if (auto audio = devices::create_element(*kind.audio, audio_class); !audio) {
-      logger("zelvan_media::input")->warn("camera audio {}: {}", *kind.audio, audio.error().to_string());
+      logger("zelvan_media::input")
+          ->warn(fmt::format("camera audio {}: {}", *kind.audio, audio.error().to_string()));
     } else {
       if (auto added = add(pipeline.get(), audio->get()); !added) return added;
       if (auto attached = InputRuntime::attach_audio(input, pipeline.get(), audio->get()); !attached) return attached;

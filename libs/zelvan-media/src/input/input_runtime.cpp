@@ -24,7 +24,7 @@ bool builds_in_place(const SourceKind& kind) {
 }
 
 void record_failure(InputRuntime& input, const std::string& text) {
-  logger("zelvan_media::input")->warn("input failed: {}", text);
+  logger("zelvan_media::input")->warn(fmt::format("input failed: {}", text));
   input.set_error(text);
 }
 

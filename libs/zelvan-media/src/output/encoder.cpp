@@ -105,7 +105,8 @@ Result<std::string> video_encoder(Encoder encoder, std::uint32_t fps, std::uint3
     else return Error("no H.264 encoder installed");
     // Cpu's own list holds both fallbacks, so only the other families warn.
     if (std::find(candidates.begin(), candidates.end(), chosen) == candidates.end())
-      logger("zelvan_media::output")->warn("{} encoder not available, using {}", name(encoder), chosen);
+      logger("zelvan_media::output")
+          ->warn(fmt::format("{} encoder not available, using {}", name(encoder), chosen));
   }
   return video_description(chosen, bitrate_kbps, fps * 2);
 }

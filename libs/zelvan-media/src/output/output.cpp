@@ -109,7 +109,7 @@ void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr
         return;
       case GST_MESSAGE_ERROR: {
         const std::string text = output::mask_secrets(gst::bus_error(m.get()).with_debug(), target);
-        log->error("output error: {}", text);
+        log->error(fmt::format("output error: {}", text));
         status->fail(output::friendly_error(text));
         set_null(pipeline->lock());
         return;
@@ -137,7 +137,7 @@ void watch_stop(gst::Element pipeline, std::shared_ptr<StatusCell> status, bool 
   set_null(pipeline);
   if (recording) {
     // Without its end of stream the muxer could not write the last of its index.
-    log->warn("output forced down: {}", record_cut_off);
+    log->warn(fmt::format("output forced down: {}", record_cut_off));
     status->forced(OutputStatus::failed(output::friendly_error(record_cut_off)));
   } else {
     status->forced(OutputStatus::Stopped);
@@ -172,7 +172,7 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   if (!description) return std::move(description).error();
   auto shown = output::shown_description(target, config);
   if (!shown) return std::move(shown).error();
-  log->info("output pipeline: {}", *shown);
+  log->info(fmt::format("output pipeline: {}", *shown));
 
   auto parsed = gst::parse_pipeline(*description);
   if (!parsed) return Error(output::mask_secrets(parsed.error().message(), target)).context("output pipeline");

@@ -63,7 +63,7 @@ void remove_stale_work(const fs::path& root) {
     // Still the folder of that name: it may have been renamed into a version folder meanwhile.
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 &&
         same_file(opened, named)) {
-      logger("zelvan_media::input")->info("removing the unfinished slides {}", path.string());
+      logger("zelvan_media::input")->info(fmt::format("removing the unfinished slides {}", path.string()));
       fs::remove_all(path, ec);
     }
     close(fd);
@@ -79,7 +79,9 @@ Result<fs::path> cache_root() {
     remove_stale_work(root);
     return root;
   }
-  logger("zelvan_media::input")->warn("the slide cache {} is not private to this user; using a fresh folder", root.string());
+  logger("zelvan_media::input")
+      ->warn(
+          fmt::format("the slide cache {} is not private to this user; using a fresh folder", root.string()));
   return make_unique_folder(temporary / "zelvan-slides-XXXXXX");
 }
 

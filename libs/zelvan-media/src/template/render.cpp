@@ -215,9 +215,10 @@ void report_over_budget(const Template& tmpl, std::size_t skipped_from) {
   static std::atomic<bool> reported{false};
   if (reported.exchange(true)) return;
   logger("zelvan_media::render")
-      ->warn("title \"{}\" composites more than {} canvases of pixels in a frame; its layers from number {} on "
-             "are not drawn (reported once)",
-             tmpl.name, composite_budget_canvases, skipped_from + 1);
+      ->warn(fmt::format(
+          "title \"{}\" composites more than {} canvases of pixels in a frame; its layers from number {} on "
+          "are not drawn (reported once)",
+          tmpl.name, composite_budget_canvases, skipped_from + 1));
 }
 
 // Exit or entry length of one layer: a None motion counts its delay only.

@@ -79,7 +79,7 @@ class Session : public zelvan::http::Connection {
       try {
         return route(request_, shared_->remote);
       } catch (const std::exception& e) {
-        remote_log()->error("remote control: {}", e.what());
+        remote_log()->error(fmt::format("remote control: {}", e.what()));
         return refusal(http::status::internal_server_error, request_.version());
       }
     }();
@@ -147,7 +147,7 @@ Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_pt
   auto bound = impl->service.listen(asio::ip::address_v4::any(), port);
   if (!bound) {
     const std::string text = fmt::format("remote control port {}: {}", port, bound.error().message());
-    remote_log()->warn("{}", text);
+    remote_log()->warn(text);
     return Error(text);
   }
   ctx.port = *bound;

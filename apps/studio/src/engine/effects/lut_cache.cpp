@@ -25,7 +25,7 @@ struct LutCache::Entries {
 namespace {
 
 void warn(const std::filesystem::path& path, const std::string& why) {
-  logger("zelvan_studio::engine::effects")->warn("LUT {}: {}", path.string(), why);
+  logger("zelvan_studio::engine::effects")->warn(fmt::format("LUT {}: {}", path.string(), why));
 }
 
 Result<Lut> read_lut(const std::filesystem::path& path) {

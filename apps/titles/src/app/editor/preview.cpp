@@ -51,7 +51,7 @@ void preview::render(App& app) {
   if (title) {
     picture->draw(*title, {0, 0, 1, 1}, 1.0f);
   } else {
-    logger("zelvan_titles")->warn("preview: {}", title.error().to_string());
+    logger("zelvan_titles")->warn(fmt::format("preview: {}", title.error().to_string()));
   }
   app.preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
 }

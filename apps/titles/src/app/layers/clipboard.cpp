@@ -15,7 +15,7 @@ Task handle(App& app, const Message::Copy&) {
   notification::notify(app, i18n::t("titles.copied"));
   auto text = media::layer_to_text(*app.clipboard);
   if (!text) {
-    logger("zelvan_titles")->warn("copy: {}", text.error().to_string());
+    logger("zelvan_titles")->warn(fmt::format("copy: {}", text.error().to_string()));
     return {};
   }
   return ui::clipboard::write(std::move(text).value());

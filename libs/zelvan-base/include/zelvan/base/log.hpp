@@ -6,6 +6,10 @@
 // "target=level"; a target directive also covers the targets below it ("zelvan_media" covers
 // "zelvan_media::input"); the longest matching target wins. Default "info".
 // ZELVAN_LOG_STYLE: "always", "never", anything else colours when stderr is a terminal.
+//
+// Hand a logger finished text, `log->warn(fmt::format("input failed: {}", text))`: spdlog's own
+// formatting calls compile fmt's whole formatting engine again in every file that makes one
+// (seconds of compile time each), where fmt::format calls the one in the fmt library.
 #include <memory>
 #include <optional>
 #include <spdlog/logger.h>
