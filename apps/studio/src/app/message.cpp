@@ -261,6 +261,20 @@ static_assert(field_count<MonitorSourceKinds::Master>() == 0);
 
 }  // namespace
 
+EditField::EditField() = default;
+EditField::EditField(const EditField&) = default;
+EditField::EditField(EditField&&) noexcept = default;
+EditField& EditField::operator=(const EditField&) = default;
+EditField& EditField::operator=(EditField&&) noexcept = default;
+EditField::~EditField() = default;
+
+SettingsField::SettingsField() = default;
+SettingsField::SettingsField(const SettingsField&) = default;
+SettingsField::SettingsField(SettingsField&&) noexcept = default;
+SettingsField& SettingsField::operator=(const SettingsField&) = default;
+SettingsField& SettingsField::operator=(SettingsField&&) noexcept = default;
+SettingsField::~SettingsField() = default;
+
 Message::Message() = default;
 Message::Message(const Message&) = default;
 Message::Message(Message&&) noexcept = default;

@@ -84,13 +84,23 @@ struct EditFieldKinds {
 };
 struct EditField
     : EditFieldKinds,
-      OneOf<EditFieldKinds::Name, EditFieldKinds::Title, EditFieldKinds::Looping, EditFieldKinds::Position,
-            EditFieldKinds::Url, EditFieldKinds::TemplateValue, EditFieldKinds::CameraAudio,
-            EditFieldKinds::ImageSecs, EditFieldKinds::Transparent, EditFieldKinds::DazerAredid,
-            EditFieldKinds::Effects, EditFieldKinds::AudioFx, EditFieldKinds::Buses, EditFieldKinds::LayerAdd,
-            EditFieldKinds::LayerRemove, EditFieldKinds::Layer, EditFieldKinds::SubMixToggle,
-            EditFieldKinds::TriggerDraft, EditFieldKinds::TriggerAdd, EditFieldKinds::TriggerRemove> {
-  using OneOf::OneOf;
+      LargeOneOf<EditFieldKinds::Name, EditFieldKinds::Title, EditFieldKinds::Looping,
+                 EditFieldKinds::Position, EditFieldKinds::Url, EditFieldKinds::TemplateValue,
+                 EditFieldKinds::CameraAudio, EditFieldKinds::ImageSecs, EditFieldKinds::Transparent,
+                 EditFieldKinds::DazerAredid, EditFieldKinds::Effects, EditFieldKinds::AudioFx,
+                 EditFieldKinds::Buses, EditFieldKinds::LayerAdd, EditFieldKinds::LayerRemove,
+                 EditFieldKinds::Layer, EditFieldKinds::SubMixToggle, EditFieldKinds::TriggerDraft,
+                 EditFieldKinds::TriggerAdd, EditFieldKinds::TriggerRemove> {
+  // Copying, moving and destroying are compiled once, in message.cpp.
+  template <typename T>
+  requires has<std::remove_cvref_t<T>> EditField(T&& alternative)
+      : LargeOneOf(std::forward<T>(alternative)) {}
+  EditField();
+  EditField(const EditField&);
+  EditField(EditField&&) noexcept;
+  EditField& operator=(const EditField&);
+  EditField& operator=(EditField&&) noexcept;
+  ~EditField();
 };
 
 // One change of the settings dialog's copy of the settings.
@@ -110,11 +120,21 @@ struct SettingsFieldKinds {
 };
 struct SettingsField
     : SettingsFieldKinds,
-      OneOf<SettingsFieldKinds::Video, SettingsFieldKinds::Bitrate, SettingsFieldKinds::Encoder,
-            SettingsFieldKinds::Delay, SettingsFieldKinds::VirtualCamera, SettingsFieldKinds::NdiName,
-            SettingsFieldKinds::RemoteEnabled, SettingsFieldKinds::RemotePort, SettingsFieldKinds::RemotePassword,
-            SettingsFieldKinds::StingerCut, SettingsFieldKinds::StingerClear> {
-  using OneOf::OneOf;
+      LargeOneOf<SettingsFieldKinds::Video, SettingsFieldKinds::Bitrate, SettingsFieldKinds::Encoder,
+                 SettingsFieldKinds::Delay, SettingsFieldKinds::VirtualCamera, SettingsFieldKinds::NdiName,
+                 SettingsFieldKinds::RemoteEnabled, SettingsFieldKinds::RemotePort,
+                 SettingsFieldKinds::RemotePassword, SettingsFieldKinds::StingerCut,
+                 SettingsFieldKinds::StingerClear> {
+  // Copying, moving and destroying are compiled once, in message.cpp.
+  template <typename T>
+  requires has<std::remove_cvref_t<T>> SettingsField(T&& alternative)
+      : LargeOneOf(std::forward<T>(alternative)) {}
+  SettingsField();
+  SettingsField(const SettingsField&);
+  SettingsField(SettingsField&&) noexcept;
+  SettingsField& operator=(const SettingsField&);
+  SettingsField& operator=(SettingsField&&) noexcept;
+  ~SettingsField();
 };
 
 // One change of a streaming destination.
