@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   using namespace zelvan::studio;
   StudioServices services;
   services.settings_path = settings_path();
-  zelvan::ui::Application<Studio, Message> app([&services] { return Studio::create(std::move(services)); }, update,
+  zelvan::ui::Application<Studio, Message> app([&services] { return create(std::move(services)); }, update,
                                                view);
   app.title(title).subscription(subscription).settings({.default_text_size = 16, .antialiasing = true});
   const int status = app.run(argc, argv);

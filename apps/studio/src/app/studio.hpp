@@ -243,44 +243,17 @@ struct Studio {
 
   // No monitor frame has been converted yet.
   static constexpr std::uint64_t no_monitor_seq = ~std::uint64_t{0};
-
-  // Builds the state: language, settings, engine with its two first inputs and the stingers,
-  // the MIDI queue, the main window, the script, one refresh. The task opens the main window;
-  // its completion arrives as WindowOpened.
-  static std::pair<Studio, ui::Task<Message>> create(StudioServices services);
-
-  TimePoint now() const { return services.clock ? services.clock() : std::chrono::steady_clock::now(); }
-
-  // Replaces the engine by a new one of `video` running these inputs, loads the stingers again
-  // and resets what named the old engine's ids (rebuild.cpp). Callers make sure no output runs.
-  void rebuild(VideoSettings video, std::vector<InputConfig> inputs);
-
-  // Shows the text in the toast from now on, replacing any other.
-  void notify(std::string text);
-  // Copies the settings that change while the settings dialog is open (bindings, folders,
-  // container) into its copy.
-  void sync_settings_draft();
-  // Writes the live settings to the settings file (nothing when saving is off).
-  void save_settings();
-  // Adds an input of that kind under its default name and closes any open dialog
-  // (dialogs/add_input/adding.cpp).
-  void add(media::SourceKind kind);
-  // Brings the state up to date with the engine (refresh.cpp).
-  void refresh();
-  // Runs the next interface-script step when it is due (script.cpp).
-  ui::Task<Message> run_script();
-  // Carries out a shortcut's, MIDI binding's, remote command's or trigger's action as the
-  // message a button would send (switcher/execute.cpp).
-  ui::Task<Message> execute(const Action& action);
-  // Shows a failed operation in the toast as a user-facing sentence (outputs/).
-  void fail(Error error);
-  // Stops the running remote-control server, then starts a new one when the live settings
-  // enable it; a port that cannot be bound is shown as the toast and leaves no server
-  // (remote/hookup.cpp).
-  void restart_remote();
-  // Sets `remote_url` from the running server, the password and the local address.
-  void refresh_remote_url();
 };
+
+// Builds the state: language, settings, engine with its two first inputs and the stingers,
+// the MIDI queue, the main window, the script, one refresh. The task opens the main window;
+// its completion arrives as WindowOpened.
+std::pair<Studio, ui::Task<Message>> create(StudioServices services);
+
+// The interface's clock.
+inline TimePoint now(const Studio& s) {
+  return s.services.clock ? s.services.clock() : std::chrono::steady_clock::now();
+}
 
 // Handles one message: times the handling and logs a slow one. The task's messages come back
 // through here.
