@@ -18,9 +18,13 @@
 #include <vector>
 
 #include "app/channel.hpp"
+#include "app/dialogs/add_input/state.hpp"
+#include "app/dialogs/edit_input/state.hpp"
+#include "app/dialogs/settings/state.hpp"
 #include "app/message.hpp"
 #include "app/settings.hpp"
 #include "app/settings_file.hpp"
+#include "app/windows/multiview/tiles.hpp"
 #include "zelvan/base/large_one_of.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/title_card.hpp"
@@ -40,9 +44,6 @@ class Server;
 }
 
 using TimePoint = std::chrono::steady_clock::time_point;
-
-// The encoder families of `media::Encoder`.
-inline constexpr std::size_t encoder_count = 4;
 
 // The switching and sound state as the views show it, copied from the engine at every refresh.
 struct EngineStatus {
@@ -73,37 +74,10 @@ struct EngineStatus {
 
 // The one open modal dialog.
 struct DialogKinds {
-  struct AddInput {
-    std::vector<std::string> devices;  // capture device names for the chosen kind
-    std::string url;
-    media::TitleSpec title;
-    bool transparent = true;
-    std::optional<AddKind> kind;
-    // The device monitor has finished its first scan: an empty list means there are none.
-    bool devices_ready = false;
-  };
-  struct EditInput {
-    // The trigger being composed.
-    std::optional<std::pair<TriggerWhen, Action>> new_trigger;
-    InputConfig config;  // a copy, applied by EditSave
-    std::uint64_t id = 0;
-    EditTab tab = EditTab::General;
-    // Read when the dialog opens, so that no redraw touches a file or the device monitor: the
-    // audio capture devices a camera may take its sound from, and the fields of a template
-    // input's file (none when it cannot be read).
-    std::vector<std::string> audio_devices;
-    std::vector<std::string> template_fields;
-  };
+  using AddInput = AddInputDialog;
+  using EditInput = EditInputDialog;
   struct Stream {};
-  struct Settings {
-    AppSettings edited;  // a copy, made live by SettingsApply
-    SettingsTab tab = SettingsTab::Video;
-    // The port field as typed; `edited` takes the number only when it reads as one.
-    std::string port_text{};
-    // Whether each encoder family (in `media::Encoder` order) has an installed element,
-    // looked up once when the dialog opened.
-    std::array<bool, encoder_count> encoders_found{};
-  };
+  using Settings = SettingsDialog;
   struct QuitConfirm {};
 };
 struct Dialog : DialogKinds,
@@ -119,12 +93,6 @@ struct Dialog : DialogKinds,
   Dialog& operator=(const Dialog&);
   Dialog& operator=(Dialog&&) noexcept;
   ~Dialog();
-};
-
-// One piece of an output window's picture: x, y, width, height as fractions of the picture.
-struct Tile {
-  std::array<float, 4> rect{};
-  ui::ImageHandle image;
 };
 
 // One open output window.
