@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <fmt/format.h>
 
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 #include "app/windows/view.hpp"
 
 namespace zelvan::studio::testing {

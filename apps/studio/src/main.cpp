@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/selftest.hpp"
-#include "app/settings_file.hpp"
+#include "app/selftest/selftest.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio.hpp"
 #include "app/windows/view.hpp"
 #include "zelvan/media/browser.hpp"

@@ -18,7 +18,7 @@
 #include "app/dialogs/add_input/state.hpp"
 #include "app/dialogs/edit_input/state.hpp"
 #include "app/dialogs/settings/state.hpp"
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 #include "zelvan/base/large_one_of.hpp"
 #include "zelvan/base/one_of.hpp"
 #include "zelvan/media/output_encoder.hpp"

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "app/midi/watcher.hpp"
-#include "app/refresh.hpp"
 #include "app/remote/hookup.hpp"
-#include "app/script.hpp"
+#include "app/script/script.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"

@@ -4,7 +4,7 @@
 
 #include "app/general/update.hpp"
 #include "app/projects/rebuild.hpp"
-#include "app/refresh.hpp"
+#include "app/tick/refresh.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/general/update.hpp"
-#include "app/refresh.hpp"
+#include "app/tick/refresh.hpp"
 #include "studio_fixture.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"

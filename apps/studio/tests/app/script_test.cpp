@@ -1,7 +1,7 @@
 // The interface script: parsing, the vocabulary, waits and the timing of steps.
 #include <gtest/gtest.h>
 
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

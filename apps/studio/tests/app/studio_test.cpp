@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/general/update.hpp"
+#include "app/settings/file.hpp"
 #include "app/settings/live.hpp"
-#include "app/settings_file.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

@@ -1,8 +1,8 @@
 #include "app/projects/rebuild.hpp"
 
-#include "app/refresh.hpp"
 #include "app/remote/hookup.hpp"
 #include "app/studio.hpp"
+#include "app/tick/refresh.hpp"
 #include "app/windows/update.hpp"
 
 namespace zelvan::studio {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 
 namespace zelvan::studio {
 

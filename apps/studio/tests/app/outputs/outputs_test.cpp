@@ -8,9 +8,9 @@
 
 #include "app/alerts/update.hpp"
 #include "app/outputs/file_names.hpp"
-#include "app/refresh.hpp"
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
+#include "app/tick/refresh.hpp"
 
 namespace zelvan::studio::testing {
 namespace {

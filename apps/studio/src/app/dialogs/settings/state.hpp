@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 
 namespace zelvan::studio {
 

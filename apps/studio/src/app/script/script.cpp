@@ -1,4 +1,4 @@
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 
 #include <charconv>
 #include <limits>

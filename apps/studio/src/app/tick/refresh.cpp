@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "app/alerts/update.hpp"
-#include "app/refresh.hpp"
 #include "app/scopes/update.hpp"
 #include "app/studio.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/tick.hpp"
+#include "app/tick/update.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -8,10 +8,10 @@
 #include "app/log_text.hpp"
 #include "app/midi/events.hpp"
 #include "app/outputs/update.hpp"
-#include "app/refresh.hpp"
 #include "app/remote/hookup.hpp"
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 #include "app/switcher/update.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
