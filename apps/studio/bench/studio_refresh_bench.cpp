@@ -13,6 +13,7 @@
 #include "app/alerts/state_document.hpp"
 #include "app/scopes/scopes.hpp"
 #include "app/studio.hpp"
+#include "app/tick/refresh.hpp"
 #include "engine/mixer.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 
@@ -24,7 +25,7 @@ constexpr int input_count = 16;
 struct Bench {
   explicit Bench(VideoSettings video) {
     EngineServices engine{media, clock.clock(), false};
-    auto [state, task] = Studio::create(StudioServices{engine, clock.clock(), std::nullopt, {}});
+    auto [state, task] = create(StudioServices{engine, clock.clock(), std::nullopt, {}});
     studio = std::make_unique<Studio>(std::move(state));
     studio->engine = std::make_unique<Engine>(video, engine);
     for (int i = 0; i < input_count; ++i) {
@@ -35,7 +36,7 @@ struct Bench {
     }
     mixer = std::make_unique<Mixer>(shared_of(*studio->engine));
     mix();
-    studio->refresh();
+    refresh(*studio);
   }
   void mix() {
     clock.advance(std::chrono::nanoseconds(33'333'333));
@@ -51,7 +52,7 @@ struct Bench {
 
 void BM_RefreshIdle(benchmark::State& state) {
   Bench b({1280, 720, 30});
-  for (auto _ : state) b.studio->refresh();
+  for (auto _ : state) refresh(*b.studio);
 }
 BENCHMARK(BM_RefreshIdle)->Unit(benchmark::kMicrosecond);
 
@@ -61,7 +62,7 @@ void BM_RefreshNewPictures(benchmark::State& state) {
     state.PauseTiming();
     b.mix();
     state.ResumeTiming();
-    b.studio->refresh();
+    refresh(*b.studio);
   }
 }
 BENCHMARK(BM_RefreshNewPictures)->Unit(benchmark::kMicrosecond);
@@ -73,7 +74,7 @@ void BM_RefreshNewPicturesProgramWindow1080p(benchmark::State& state) {
     state.PauseTiming();
     b.mix();
     state.ResumeTiming();
-    b.studio->refresh();
+    refresh(*b.studio);
   }
 }
 BENCHMARK(BM_RefreshNewPicturesProgramWindow1080p)->Unit(benchmark::kMicrosecond);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "json_round_trip.hpp"
 
 using zelvan::fuzz::property_failed;

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <fmt/format.h>
 
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 #include "app/windows/view.hpp"
 
 namespace zelvan::studio::testing {
@@ -25,7 +25,7 @@ StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> medi
 }  // namespace
 
 Harness::Harness()
-    : app_([this] { return Studio::create(fake_services(clock_, media_)); }, update, view) {
+    : app_([this] { return create(fake_services(clock_, media_)); }, update, view) {
   app_.title(title);
   app_.start();
   mixer_ = std::make_unique<MixerSteps>(engine());

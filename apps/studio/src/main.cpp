@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/selftest.hpp"
-#include "app/settings_file.hpp"
+#include "app/selftest/selftest.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio.hpp"
 #include "app/windows/view.hpp"
 #include "zelvan/media/browser.hpp"
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   using namespace zelvan::studio;
   StudioServices services;
   services.settings_path = settings_path();
-  zelvan::ui::Application<Studio, Message> app([&services] { return Studio::create(std::move(services)); }, update,
+  zelvan::ui::Application<Studio, Message> app([&services] { return create(std::move(services)); }, update,
                                                view);
   app.title(title).subscription(subscription).settings({.default_text_size = 16, .antialiasing = true});
   const int status = app.run(argc, argv);

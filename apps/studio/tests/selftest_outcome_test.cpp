@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/selftest.hpp"
+#include "app/selftest/selftest.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 
 namespace zelvan::studio::testing {

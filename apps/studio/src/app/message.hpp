@@ -15,7 +15,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "app/dialogs/add_input/state.hpp"
+#include "app/dialogs/edit_input/state.hpp"
+#include "app/dialogs/settings/state.hpp"
+#include "app/settings/settings.hpp"
 #include "zelvan/base/large_one_of.hpp"
 #include "zelvan/base/one_of.hpp"
 #include "zelvan/media/output_encoder.hpp"
@@ -33,12 +36,6 @@ namespace zelvan::studio {
 
 using Path = std::filesystem::path;
 
-// The kinds whose add-input entry opens a second step of the dialog.
-enum class AddKind { Camera, Microphone, Stream, Color, Title, DataTitle, TemplateLive, Browser };
-enum class EditTab { General, Picture, Sound, Layers, Triggers };
-// Went on program, left program, media ended: selects the trigger list.
-enum class TriggerWhen { Live, Off, End };
-enum class SettingsTab { Video, Outputs, Stingers, Remote, Shortcuts };
 enum class Extra { LiveLan, VirtualCamera, Ndi };
 enum class OutWindow { Program, MultiView };
 enum class SidePanel { Mixer, Buses, Scopes, Alerts };

@@ -1,5 +1,4 @@
-// Building the state and the small services every area uses: the toast, the settings draft
-// kept in step, saving, and the event sources of the loop.
+// Building the state and the event sources of the loop.
 #include "app/studio.hpp"
 
 #include <chrono>
@@ -7,7 +6,8 @@
 
 #include "app/midi/watcher.hpp"
 #include "app/remote/hookup.hpp"
-#include "app/script.hpp"
+#include "app/script/script.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"
@@ -39,7 +39,7 @@ Dialog& Dialog::operator=(const Dialog&) = default;
 Dialog& Dialog::operator=(Dialog&&) noexcept = default;
 Dialog::~Dialog() = default;
 
-std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
+std::pair<Studio, ui::Task<Message>> create(StudioServices services) {
   i18n::init("zelvan-studio");
 
   Studio s;
@@ -54,7 +54,7 @@ std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
   s.engine->add_input(first_input(i18n::t("studio.input.color"), media::SourceKind::Color{first_color}, false));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot)
     s.engine->set_stinger(slot, s.settings.stingers[slot]);
-  s.restart_remote();
+  restart_remote(s);
   midi::start(s.services.midi_devices.folder, s.services.midi_devices.interval, s.midi_events);
 
   // The window asks before it closes: the studio decides whether outputs must be stopped first.
@@ -64,33 +64,15 @@ std::pair<Studio, ui::Task<Message>> Studio::create(StudioServices services) {
 
   const char* script = std::getenv("ZELVAN_UI_SCRIPT");
   s.script = script ? parse_script(script) : std::vector<std::string>{};
-  const auto now = s.now();
+  const auto now = studio::now(s);
   s.script_due = now + first_script_step_after;
   s.last_tick = now;
   s.last_sound = now;
 
-  s.refresh();
+  refresh(s);
   auto task = std::move(opened).map([](ui::WindowId id) { return Message(Message::WindowOpened{id}); });
   return {std::move(s), std::move(task)};
 }
-
-void Studio::notify(std::string text) {
-  toast = std::move(text);
-  toast_at = now();
-}
-
-void Studio::sync_settings_draft() {
-  if (!dialog) return;
-  auto* open = dialog->get_if<Dialog::Settings>();
-  if (!open) return;
-  open->edited.shortcuts = settings.shortcuts;
-  open->edited.midi = settings.midi;
-  open->edited.record_folder = settings.record_folder;
-  open->edited.dazeraredid_folder = settings.dazeraredid_folder;
-  open->edited.container = settings.container;
-}
-
-void Studio::save_settings() { (void)studio::save_settings(settings_file, settings); }
 
 ui::Subscription<Message> subscription(const Studio&) {
   return ui::Subscription<Message>::batch({

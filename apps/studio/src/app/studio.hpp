@@ -18,9 +18,13 @@
 #include <vector>
 
 #include "app/channel.hpp"
+#include "app/dialogs/add_input/state.hpp"
+#include "app/dialogs/edit_input/state.hpp"
+#include "app/dialogs/settings/state.hpp"
 #include "app/message.hpp"
-#include "app/settings.hpp"
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
+#include "app/settings/settings.hpp"
+#include "app/windows/multiview/tiles.hpp"
 #include "zelvan/base/large_one_of.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/title_card.hpp"
@@ -40,9 +44,6 @@ class Server;
 }
 
 using TimePoint = std::chrono::steady_clock::time_point;
-
-// The encoder families of `media::Encoder`.
-inline constexpr std::size_t encoder_count = 4;
 
 // The switching and sound state as the views show it, copied from the engine at every refresh.
 struct EngineStatus {
@@ -73,37 +74,10 @@ struct EngineStatus {
 
 // The one open modal dialog.
 struct DialogKinds {
-  struct AddInput {
-    std::vector<std::string> devices;  // capture device names for the chosen kind
-    std::string url;
-    media::TitleSpec title;
-    bool transparent = true;
-    std::optional<AddKind> kind;
-    // The device monitor has finished its first scan: an empty list means there are none.
-    bool devices_ready = false;
-  };
-  struct EditInput {
-    // The trigger being composed.
-    std::optional<std::pair<TriggerWhen, Action>> new_trigger;
-    InputConfig config;  // a copy, applied by EditSave
-    std::uint64_t id = 0;
-    EditTab tab = EditTab::General;
-    // Read when the dialog opens, so that no redraw touches a file or the device monitor: the
-    // audio capture devices a camera may take its sound from, and the fields of a template
-    // input's file (none when it cannot be read).
-    std::vector<std::string> audio_devices;
-    std::vector<std::string> template_fields;
-  };
+  using AddInput = AddInputDialog;
+  using EditInput = EditInputDialog;
   struct Stream {};
-  struct Settings {
-    AppSettings edited;  // a copy, made live by SettingsApply
-    SettingsTab tab = SettingsTab::Video;
-    // The port field as typed; `edited` takes the number only when it reads as one.
-    std::string port_text{};
-    // Whether each encoder family (in `media::Encoder` order) has an installed element,
-    // looked up once when the dialog opened.
-    std::array<bool, encoder_count> encoders_found{};
-  };
+  using Settings = SettingsDialog;
   struct QuitConfirm {};
 };
 struct Dialog : DialogKinds,
@@ -119,12 +93,6 @@ struct Dialog : DialogKinds,
   Dialog& operator=(const Dialog&);
   Dialog& operator=(Dialog&&) noexcept;
   ~Dialog();
-};
-
-// One piece of an output window's picture: x, y, width, height as fractions of the picture.
-struct Tile {
-  std::array<float, 4> rect{};
-  ui::ImageHandle image;
 };
 
 // One open output window.
@@ -243,44 +211,17 @@ struct Studio {
 
   // No monitor frame has been converted yet.
   static constexpr std::uint64_t no_monitor_seq = ~std::uint64_t{0};
-
-  // Builds the state: language, settings, engine with its two first inputs and the stingers,
-  // the MIDI queue, the main window, the script, one refresh. The task opens the main window;
-  // its completion arrives as WindowOpened.
-  static std::pair<Studio, ui::Task<Message>> create(StudioServices services);
-
-  TimePoint now() const { return services.clock ? services.clock() : std::chrono::steady_clock::now(); }
-
-  // Replaces the engine by a new one of `video` running these inputs, loads the stingers again
-  // and resets what named the old engine's ids (rebuild.cpp). Callers make sure no output runs.
-  void rebuild(VideoSettings video, std::vector<InputConfig> inputs);
-
-  // Shows the text in the toast from now on, replacing any other.
-  void notify(std::string text);
-  // Copies the settings that change while the settings dialog is open (bindings, folders,
-  // container) into its copy.
-  void sync_settings_draft();
-  // Writes the live settings to the settings file (nothing when saving is off).
-  void save_settings();
-  // Adds an input of that kind under its default name and closes any open dialog
-  // (dialogs/add_input/adding.cpp).
-  void add(media::SourceKind kind);
-  // Brings the state up to date with the engine (refresh.cpp).
-  void refresh();
-  // Runs the next interface-script step when it is due (script.cpp).
-  ui::Task<Message> run_script();
-  // Carries out a shortcut's, MIDI binding's, remote command's or trigger's action as the
-  // message a button would send (switcher/execute.cpp).
-  ui::Task<Message> execute(const Action& action);
-  // Shows a failed operation in the toast as a user-facing sentence (outputs/).
-  void fail(Error error);
-  // Stops the running remote-control server, then starts a new one when the live settings
-  // enable it; a port that cannot be bound is shown as the toast and leaves no server
-  // (remote/hookup.cpp).
-  void restart_remote();
-  // Sets `remote_url` from the running server, the password and the local address.
-  void refresh_remote_url();
 };
+
+// Builds the state: language, settings, engine with its two first inputs and the stingers,
+// the MIDI queue, the main window, the script, one refresh. The task opens the main window;
+// its completion arrives as WindowOpened.
+std::pair<Studio, ui::Task<Message>> create(StudioServices services);
+
+// The interface's clock.
+inline TimePoint now(const Studio& s) {
+  return s.services.clock ? s.services.clock() : std::chrono::steady_clock::now();
+}
 
 // Handles one message: times the handling and logs a slow one. The task's messages come back
 // through here.

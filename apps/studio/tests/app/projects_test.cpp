@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/projects/project.hpp"
+#include "app/projects/rebuild.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -60,7 +61,7 @@ TEST_F(ProjectsTest, SavedShowHoldsEveryInputAndEightSlots) {
 
   // No inputs at all.
   mixer.reset();
-  s.rebuild(s.settings.video, {});
+  rebuild(s, s.settings.video, {});
   send(Message::ProjectPicked{path, true});
   const std::string text = zelvan::testing::TempEnv::read(path);
   EXPECT_NE(text.find("\"inputs\": [],\n  \"stingers\": [\n    null,\n    null,\n    null,\n    null,\n    null,\n"

@@ -2,6 +2,9 @@
 // and everything that named the old engine's ids reset.
 #include <gtest/gtest.h>
 
+#include "app/general/update.hpp"
+#include "app/projects/rebuild.hpp"
+#include "app/tick/refresh.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -12,7 +15,7 @@ class RebuildTest : public StudioTest {
   // The tests step the new engine's mixer themselves.
   void rebuild(VideoSettings video, std::vector<InputConfig> inputs) {
     mixer.reset();
-    studio->rebuild(video, std::move(inputs));
+    studio::rebuild(*studio, video, std::move(inputs));
     mixer.emplace(shared_of(*studio->engine));
   }
 };
@@ -26,7 +29,7 @@ TEST_F(RebuildTest, EmptyInputListLeavesNoInputsAndResetsTheOldEnginesIds) {
   s.dismissed = {1};
   s.error = "Output stopped: x";
   s.error_output = 2;
-  s.notify("kept");
+  notify(s, "kept");
   rebuild({640, 360, 25}, {});
   EXPECT_TRUE(s.inputs.empty());
   EXPECT_FALSE(s.engine_state.program);
@@ -46,7 +49,7 @@ TEST_F(RebuildTest, EmptyInputListLeavesNoInputsAndResetsTheOldEnginesIds) {
 TEST_F(RebuildTest, InputsComeBackUnderNewIdsAndPicturesAreMadeAgain) {
   Studio& s = start();
   mix();
-  s.refresh();
+  refresh(s);
   ASSERT_TRUE(s.preview_image);
   const auto old_preview = s.preview_image->id();
   const auto old_seq = s.monitor_seq;
@@ -57,7 +60,7 @@ TEST_F(RebuildTest, InputsComeBackUnderNewIdsAndPicturesAreMadeAgain) {
   // The new mixer may publish the same sequence number as the old one did.
   mix();
   ASSERT_EQ(s.engine->monitors().tick, old_seq);
-  s.refresh();
+  refresh(s);
   ASSERT_TRUE(s.preview_image);
   EXPECT_NE(s.preview_image->id(), old_preview);
   EXPECT_EQ(s.thumbnails.size(), 2u);

@@ -2,7 +2,8 @@
 // the toast's life, the failure banner and the bookkeeping of running outputs.
 #include <gtest/gtest.h>
 
-#include "app/refresh.hpp"
+#include "app/general/update.hpp"
+#include "app/tick/refresh.hpp"
 #include "studio_fixture.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"
@@ -70,7 +71,7 @@ TEST_F(StudioTest, IdleRefreshKeepsEveryImageAndTile) {
   const ui::WindowId window{s.main_window->value + 1};
   s.windows[window] = OutWin{{}, 16.0f / 9.0f, OutWindow::Program, false};
   mix();
-  s.refresh();
+  refresh(s);
   ASSERT_TRUE(s.preview_image);
   ASSERT_TRUE(s.program_image);
   ASSERT_EQ(s.thumbnails.size(), 2u);
@@ -81,7 +82,7 @@ TEST_F(StudioTest, IdleRefreshKeepsEveryImageAndTile) {
   const auto thumbs = s.thumbnails;
   const auto tile = s.windows[window].tiles[0].image.id();
   const auto seq = s.monitor_seq;
-  for (int i = 0; i < 3; ++i) s.refresh();
+  for (int i = 0; i < 3; ++i) refresh(s);
   EXPECT_EQ(s.monitor_seq, seq);
   EXPECT_EQ(s.preview_image->id(), preview);
   EXPECT_EQ(s.program_image->id(), program);
@@ -89,7 +90,7 @@ TEST_F(StudioTest, IdleRefreshKeepsEveryImageAndTile) {
   EXPECT_EQ(s.windows[window].tiles[0].image.id(), tile);
 
   mix();
-  s.refresh();
+  refresh(s);
   EXPECT_NE(s.monitor_seq, seq);
   EXPECT_NE(s.preview_image->id(), preview);
   EXPECT_NE(s.windows[window].tiles[0].image.id(), tile);
@@ -101,14 +102,14 @@ TEST_F(StudioTest, IdleRefreshKeepsEveryImageAndTile) {
 TEST_F(StudioTest, RemovedInputLosesItsThumbnailWithTheNextPictures) {
   Studio& s = start();
   mix();
-  s.refresh();
+  refresh(s);
   const auto removed = s.inputs[1].id;
   ASSERT_TRUE(s.thumbnails.contains(removed));
   s.engine->remove_input(removed);
-  s.refresh();
+  refresh(s);
   EXPECT_TRUE(s.thumbnails.contains(removed));  // no new pictures yet
   mix();
-  s.refresh();
+  refresh(s);
   EXPECT_FALSE(s.thumbnails.contains(removed));
   EXPECT_FALSE(s.thumb_seq.contains(removed));
   EXPECT_TRUE(s.thumbnails.contains(s.inputs[0].id));
@@ -116,12 +117,12 @@ TEST_F(StudioTest, RemovedInputLosesItsThumbnailWithTheNextPictures) {
 
 TEST_F(StudioTest, ToastGoesOnlyWhenOverSixSecondsOld) {
   Studio& s = start();
-  s.notify("hello");
+  notify(s, "hello");
   clock.advance(6s);
-  s.refresh();
+  refresh(s);
   EXPECT_EQ(s.toast, "hello");
   clock.advance(1ns);
-  s.refresh();
+  refresh(s);
   EXPECT_FALSE(s.toast);
 }
 
@@ -133,18 +134,18 @@ TEST_F(StudioTest, FailedOutputRaisesTheBannerUntilDismissed) {
   ASSERT_TRUE(first && second);
   const auto probes = media->outputs();
   probes[0]->set_status(media::OutputStatus::failed({"output.err.other", "boom"}));
-  s.refresh();
+  refresh(s);
   EXPECT_EQ(s.error, "Output stopped: " + i18n::tf("output.err.other", {{"error", "boom"}}));
   EXPECT_EQ(s.error_output, *first);
 
   send(Message::DismissError{});
-  s.refresh();
+  refresh(s);
   EXPECT_FALSE(s.error);
   probes[1]->set_status(media::OutputStatus::failed({"output.err.other", "bust"}));
-  s.refresh();
+  refresh(s);
   EXPECT_EQ(s.error_output, *second);
   send(Message::DismissError{});
-  for (int i = 0; i < 3; ++i) s.refresh();
+  for (int i = 0; i < 3; ++i) refresh(s);
   EXPECT_FALSE(s.error);
   EXPECT_EQ(s.dismissed, (std::vector<std::uint64_t>{*first, *second}));
 }
@@ -161,7 +162,7 @@ TEST_F(StudioTest, FinishedOutputsLeaveTheBookkeeping) {
   s.extras[Extra::LiveLan] = ids[4];
   const auto probes = media->outputs();
   probes[1]->set_status(media::OutputStatus::Live);
-  s.refresh();
+  refresh(s);
   EXPECT_EQ(s.recording, ids[0]);
   EXPECT_EQ(s.streams, (std::vector<std::uint64_t>{ids[1], ids[2]}));
 
@@ -169,7 +170,7 @@ TEST_F(StudioTest, FinishedOutputsLeaveTheBookkeeping) {
   probes[2]->set_status(media::OutputStatus::Stopping);
   probes[3]->set_status(media::OutputStatus::Stopped);
   probes[4]->set_status(media::OutputStatus::Stopped);
-  s.refresh();
+  refresh(s);
   EXPECT_FALSE(s.recording);
   EXPECT_EQ(s.streams, std::vector<std::uint64_t>{ids[1]});
   EXPECT_TRUE(s.dazeraredid.empty());
@@ -183,7 +184,7 @@ TEST_F(StudioTest, DeviceListFilledForCameraAndMicrophoneWhileEmpty) {
   Studio& s = start();
   const auto listed_after_refresh = [&](Dialog::AddInput dialog) {
     s.dialog = std::move(dialog);
-    s.refresh();
+    refresh(s);
     return s.dialog->get_if<Dialog::AddInput>()->devices;
   };
   const auto cameras = listed_after_refresh({{}, "", {}, true, AddKind::Camera});
@@ -201,14 +202,14 @@ TEST_F(StudioTest, MixerStateCopiedForTheViews) {
   s.engine->toggle_overlay(2, s.inputs[1].id);
   s.engine->toggle_ftb();
   s.engine->set_bus_volume(3, 0.5f);
-  s.refresh();
+  refresh(s);
   EXPECT_EQ(s.engine_state.overlays[2].input, s.inputs[1].id);
   EXPECT_TRUE(s.engine_state.overlays[2].on);
   EXPECT_TRUE(s.engine_state.ftb);
   EXPECT_EQ(s.engine_state.bus_volume[3], 0.5f);
   s.engine->transition(TransitionKind::Fade, 1s);
   mix();
-  s.refresh();
+  refresh(s);
   ASSERT_TRUE(s.engine_state.transition);
   EXPECT_GT(*s.engine_state.transition, 0.0f);
   EXPECT_LE(*s.engine_state.transition, 1.0f);

@@ -1,7 +1,7 @@
 // The interface script: parsing, the vocabulary, waits and the timing of steps.
 #include <gtest/gtest.h>
 
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -80,7 +80,7 @@ TEST_F(StudioTest, StepsRunTwoSecondsApartAfterThreeAndWaitsReplaceTheGap) {
   LogCapture log;
   const auto at = [&](std::chrono::nanoseconds after) {
     clock.advance(t0 + after - clock.now());
-    services.run(s.run_script());
+    services.run(run_script(s));
   };
   at(3s - 1ns);
   EXPECT_EQ(s.script.size(), 5u);
@@ -124,9 +124,9 @@ TEST_F(StudioTest, WordsWithNothingToNameOnlyLogTheirStep) {
   Studio& s = start();
   LogCapture log;
   clock.advance(3s);
-  services.run(s.run_script());
+  services.run(run_script(s));
   clock.advance(2s);
-  services.run(s.run_script());  // no edit dialog: the message is sent and changes nothing
+  services.run(run_script(s));  // no edit dialog: the message is sent and changes nothing
   EXPECT_FALSE(s.dialog);
   EXPECT_TRUE(services.calls.empty());
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"info script step: first_device", "info script step: tab_sound"}));
@@ -137,7 +137,7 @@ TEST_F(StudioTest, QuitListsTheInputsAndEndsTheProgram) {
   Studio& s = start();
   LogCapture log;
   clock.advance(3s);
-  services.run(s.run_script());
+  services.run(run_script(s));
   EXPECT_EQ(services.calls, std::vector<std::string>{"exit"});
   EXPECT_EQ(log.lines(), (std::vector<std::string>{
                              "info script step: quit",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/settings/draft.hpp"
+#include "app/settings/live.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -125,7 +126,7 @@ TEST_F(SettingsDialogTest, ApplyLoadsOnlyChangedStingersAndKeepsLearnedBindings)
   change(F::Bitrate{6000});
   // Learned while the dialog is open: live at once and mirrored into the copy.
   s.settings.shortcuts.push_back({"Ctrl+K", Action::Cut{}});
-  s.sync_settings_draft();
+  sync_settings_draft(s);
   s.learn = Action::Auto{};
   send(Message::SettingsApply{});
 

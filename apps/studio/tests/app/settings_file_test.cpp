@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

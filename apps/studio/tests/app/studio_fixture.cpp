@@ -54,7 +54,7 @@ std::vector<std::string> LogCapture::lines() const {
 Studio& StudioTest::start() {
   StudioServices services{EngineServices{media, clock.clock(), false}, clock.clock(), settings_file(),
                           {midi_folder(), midi_interval}, remote_port, remote_probe};
-  auto [state, task] = Studio::create(std::move(services));
+  auto [state, task] = create(std::move(services));
   studio.emplace(std::move(state));
   boot_task = std::move(task);
   mixer.emplace(shared_of(*studio->engine));

@@ -1,7 +1,9 @@
 // Building the studio and the messages of the studio as a whole.
 #include <gtest/gtest.h>
 
-#include "app/settings_file.hpp"
+#include "app/general/update.hpp"
+#include "app/settings/file.hpp"
+#include "app/settings/live.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -77,15 +79,15 @@ TEST_F(StudioTest, ScriptComesFromTheEnvironment) {
 
 TEST_F(StudioTest, ToastReplacedAndDraftKeptInStep) {
   Studio& s = start();
-  s.notify("first");
+  notify(s, "first");
   clock.advance(2s);
-  s.notify("second");
+  notify(s, "second");
   EXPECT_EQ(s.toast, "second");
   EXPECT_EQ(s.toast_at, clock.now());
 
   s.settings.shortcuts = {{"F1", Action::Cut{}}};
   s.settings.record_folder = "/rec";
-  s.sync_settings_draft();  // no dialog: nothing to do
+  sync_settings_draft(s);  // no dialog: nothing to do
   s.dialog = Dialog::Settings{s.settings, SettingsTab::Remote};
   s.settings.shortcuts.push_back({"F2", Action::Auto{}});
   s.settings.midi = {{"note 1 60", Action::Preview{2}}};
@@ -93,7 +95,7 @@ TEST_F(StudioTest, ToastReplacedAndDraftKeptInStep) {
   s.settings.dazeraredid_folder = "/per-input";
   s.settings.container = media::Container::Mkv;
   s.settings.bitrate_kbps = 9999;  // not one of the settings that change while the dialog is open
-  s.sync_settings_draft();
+  sync_settings_draft(s);
   const auto& edited = s.dialog->get_if<Dialog::Settings>()->edited;
   EXPECT_EQ(edited.shortcuts, s.settings.shortcuts);
   EXPECT_EQ(edited.midi, s.settings.midi);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/alerts/state_document.hpp"
+#include "app/general/update.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -55,13 +56,13 @@ std::vector<Raised> conditions(Studio& s, TimePoint now) {
 }  // namespace
 
 void evaluate(Studio& s) {
-  const TimePoint now = s.now();
+  const TimePoint now = studio::now(s);
   std::vector<Alert> next;
   for (auto& [key, text] : conditions(s, now)) {
     const auto held = std::ranges::find(s.alerts, key, &Alert::key);
     next.push_back({std::move(key), std::move(text), held != s.alerts.end() ? held->since : now});
   }
-  if (next.size() > s.alerts.size() && s.side_panel != SidePanel::Alerts) s.notify("⚠ " + next.back().text);
+  if (next.size() > s.alerts.size() && s.side_panel != SidePanel::Alerts) notify(s, "⚠ " + next.back().text);
   s.alerts = std::move(next);
 }
 

@@ -1,4 +1,5 @@
 #include "app/audio/update.hpp"
+#include "app/outputs/update.hpp"
 
 #include <utility>
 
@@ -8,7 +9,7 @@ namespace {
 // Every headphone message ends here; the engine keeps the source and volume either way.
 void set_headphones(Studio& s, bool on, MonitorSource source, float volume, bool report) {
   auto status = s.engine->set_headphones(on, std::move(source), volume);
-  if (!status && report) s.fail(std::move(status).error());
+  if (!status && report) fail(s, std::move(status).error());
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
 #include "app/general/update.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/dialogs/quit/update.hpp"
 #include "app/windows/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
+
+void notify(Studio& s, std::string text) {
+  s.toast = std::move(text);
+  s.toast_at = now(s);
+}
 
 ui::Task<Message> handle(Studio& s, const Message::Language& m) {
   return s.language_menu.update(m.message).map(Message::language);
@@ -26,7 +32,7 @@ ui::Task<Message> handle(Studio& s, const Message::DismissError&) {
 }
 
 ui::Task<Message> handle(Studio& s, const Message::CopyText& m) {
-  s.notify(i18n::t("studio.copied"));
+  notify(s, i18n::t("studio.copied"));
   return ui::clipboard::write(m.text);
 }
 

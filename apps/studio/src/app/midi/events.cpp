@@ -1,4 +1,5 @@
 #include "app/midi/events.hpp"
+#include "app/settings/live.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -18,8 +19,8 @@ void learn_midi_binding(Studio& s, std::string name) {
   s.learn.reset();
   std::erase_if(s.settings.midi, [&](const auto& binding) { return binding.first == name; });
   s.settings.midi.emplace_back(std::move(name), std::move(action));
-  s.save_settings();
-  s.sync_settings_draft();
+  save_settings(s);
+  sync_settings_draft(s);
 }
 
 std::vector<Action> take_midi_events(Studio& s) {

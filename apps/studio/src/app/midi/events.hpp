@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 #include "app/studio.hpp"
 #include "zelvan/studio/actions.hpp"
 

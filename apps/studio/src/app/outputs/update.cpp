@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "app/general/update.hpp"
 #include "app/outputs/file_names.hpp"
 #include "app/outputs/livelan_dir.hpp"
-#include "app/refresh.hpp"
+#include "app/settings/live.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -37,7 +39,7 @@ std::string failure_sentence(const Error& error) {
 // A recording that cannot start is easy to miss in a toast alone: it stays in the alerts.
 void recording_failed(Studio& s, const Error& error) {
   s.record_failure = failure_sentence(error);
-  s.notify(*s.record_failure);
+  notify(s, *s.record_failure);
 }
 
 void start_recording(Studio& s) {
@@ -51,14 +53,14 @@ void start_recording(Studio& s) {
                                              Target::Record{path, settings.container}, OutputSource::Program{});
   if (!started) return recording_failed(s, started.error());
   s.recording = *started;
-  s.notify(i18n::tf("studio.record.started", {{"path", path.string()}}));
+  notify(s, i18n::tf("studio.record.started", {{"path", path.string()}}));
 }
 
 void start_dazeraredid(Studio& s) {
   std::vector<std::pair<std::uint64_t, std::string>> flagged;
   for (const auto& input : s.inputs)
     if (input.config.dazeraredid) flagged.emplace_back(input.id, input.config.name);
-  if (flagged.empty()) return s.notify(i18n::t("studio.dazeraredid.none"));
+  if (flagged.empty()) return notify(s, i18n::t("studio.dazeraredid.none"));
   s.record_failure.reset();
   if (auto made = outputs::make_folder(s.settings.dazeraredid_folder); !made) return recording_failed(s, made.error());
   const auto stamp = outputs::file_time_stamp();
@@ -79,14 +81,14 @@ void start_streams(Studio& s) {
   std::ranges::copy_if(s.settings.destinations, std::back_inserter(enabled), &Destination::enabled);
   if (enabled.empty()) {
     s.dialog = Dialog::Stream{};
-    return s.notify(i18n::t("studio.stream.none_enabled"));
+    return notify(s, i18n::t("studio.stream.none_enabled"));
   }
   const auto config = outputs::output_config(s.settings, outputs::Use::Stream);
   for (const auto& destination : enabled) {
     const std::string url(trim(destination.url)), key(trim(destination.key));
     auto started = s.engine->start_output_with(config, Target::Stream{url, key}, OutputSource::Program{});
     if (started) s.streams.push_back(*started);
-    else s.fail(without_key(started.error(), key));
+    else fail(s, without_key(started.error(), key));
   }
   if (!s.streams.empty()) s.dialog.reset();
 }
@@ -117,7 +119,7 @@ Result<Target> extra_target(const Studio& s, Extra extra) {
 
 }  // namespace
 
-void Studio::fail(Error error) { notify(failure_sentence(error)); }
+void fail(Studio& s, Error error) { notify(s, failure_sentence(error)); }
 
 namespace outputs {
 void report_finished(Studio& s) {
@@ -129,8 +131,8 @@ void report_finished(Studio& s) {
       if (it->status.kind != media::OutputStatus::Failed) return false;  // still finishing
       failed = &*it;
     }
-    if (failed) s.notify(failure_text(failed->status));
-    else s.notify(i18n::t("studio.record.saved"));
+    if (failed) notify(s, failure_text(failed->status));
+    else notify(s, i18n::t("studio.record.saved"));
     return true;
   });
 }
@@ -168,13 +170,13 @@ ui::Task<Message> handle(Studio& s, const Message::ToggleExtra& m) {
   }
   auto target = extra_target(s, m.extra);
   if (!target) {
-    s.fail(std::move(target).error());
+    fail(s, std::move(target).error());
     return {};
   }
   auto started =
       s.engine->start_output_with(outputs::output_config(s.settings, outputs::Use::Extra), *target, OutputSource::Program{});
   if (started) s.extras[m.extra] = *started;
-  else s.fail(std::move(started).error());
+  else fail(s, std::move(started).error());
   return {};
 }
 
@@ -198,7 +200,7 @@ ui::Task<Message> handle(Studio& s, const Message::DestinationChanged& m) {
       [&](const F::Url& f) { destination.url = f.text; },
       [&](const F::Key& f) { destination.key = f.text; },
   });
-  s.save_settings();
+  save_settings(s);
   return {};
 }
 
@@ -212,15 +214,15 @@ ui::Task<Message> handle(Studio& s, const Message::RecordFolderPicked& m) {
   if (!m.path) return {};
   s.settings.record_folder = *m.path;
   s.settings.dazeraredid_folder = *m.path;
-  s.save_settings();
-  s.sync_settings_draft();
+  save_settings(s);
+  sync_settings_draft(s);
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::SetContainer& m) {
   s.settings.container = m.container;
-  s.save_settings();
-  s.sync_settings_draft();
+  save_settings(s);
+  sync_settings_draft(s);
   return {};
 }
 

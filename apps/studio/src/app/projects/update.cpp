@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "app/general/update.hpp"
 #include "app/projects/project.hpp"
+#include "app/projects/rebuild.hpp"
+#include "app/settings/live.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 
@@ -24,21 +27,21 @@ Project project_of(const Studio& s) {
 }
 
 void save_show(Studio& s, const Path& path) {
-  if (auto saved = project_of(s).save(path); !saved) return s.notify(saved.error().to_string());
-  s.notify(i18n::tf("studio.project.saved", {{"path", path.string()}}));
+  if (auto saved = project_of(s).save(path); !saved) return notify(s, saved.error().to_string());
+  notify(s, i18n::tf("studio.project.saved", {{"path", path.string()}}));
 }
 
 void open_show(Studio& s, const Path& path) {
   auto project = Project::load(path);
-  if (!project) return s.notify(project.error().to_string());
-  if (s.engine->is_any_output_active()) return s.notify(i18n::t("studio.settings.stop_outputs_first"));
+  if (!project) return notify(s, project.error().to_string());
+  if (s.engine->is_any_output_active()) return notify(s, i18n::t("studio.settings.stop_outputs_first"));
   s.settings.video = project->video;
   if (!project->stingers.empty()) {
     s.settings.stingers = std::move(project->stingers);
     s.settings.stingers.resize(slot_count);
   }
-  s.save_settings();
-  s.rebuild(project->video, std::move(project->inputs));
+  save_settings(s);
+  rebuild(s, project->video, std::move(project->inputs));
 }
 
 }  // namespace

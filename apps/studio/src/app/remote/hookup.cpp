@@ -5,10 +5,12 @@
 #include <chrono>
 #include <fmt/format.h>
 
+#include "app/general/update.hpp"
 #include "app/outputs/livelan_dir.hpp"
 #include "app/remote/query.hpp"
 #include "app/remote/random_text.hpp"
 #include "app/remote/server.hpp"
+#include "app/settings/live.hpp"
 #include "app/studio.hpp"
 #include "engine/shared.hpp"
 
@@ -43,39 +45,39 @@ std::string remote_url_text(std::string_view address, std::uint16_t port, std::s
 void make_first_password(Studio& s, bool settings_held_remote) {
   if (settings_held_remote) return;
   s.settings.remote.password = remote::random_password(first_password_length);
-  s.save_settings();
+  save_settings(s);
 }
 
 void apply_remote_settings(Studio& s, const RemoteSettings& before) {
   const RemoteSettings& now = s.settings.remote;
-  if (now.enabled != before.enabled || now.port != before.port) return s.restart_remote();
+  if (now.enabled != before.enabled || now.port != before.port) return restart_remote(s);
   if (s.remote && now.password != before.password) s.remote->password->set(now.password);
-  s.refresh_remote_url();
+  refresh_remote_url(s);
 }
 
-void Studio::restart_remote() {
+void restart_remote(Studio& s) {
   // The old listener closes before a new one binds the port.
-  remote.reset();
-  remote_url.reset();
-  if (!settings.remote.enabled) return;
+  s.remote.reset();
+  s.remote_url.reset();
+  if (!s.settings.remote.enabled) return;
   // Without a private folder for the LAN live files, the server answers 404 for them.
   const auto livelan = outputs::livelan_dir();
-  auto started = remote::start(services.remote_port.value_or(settings.remote.port), settings.remote.password,
-                               shared_of(*engine), livelan ? *livelan : std::filesystem::path());
-  if (!started) return notify(started.error().message());
-  remote = std::move(started).value();
-  refresh_remote_url();
+  auto started = remote::start(s.services.remote_port.value_or(s.settings.remote.port), s.settings.remote.password,
+                               shared_of(*s.engine), livelan ? *livelan : std::filesystem::path());
+  if (!started) return notify(s, started.error().message());
+  s.remote = std::move(started).value();
+  refresh_remote_url(s);
 }
 
-void Studio::refresh_remote_url() {
-  if (!remote) {
-    remote_url.reset();
+void refresh_remote_url(Studio& s) {
+  if (!s.remote) {
+    s.remote_url.reset();
     return;
   }
-  const auto at = now();
-  if (!local_address || at - local_address->at >= address_kept)
-    local_address = LocalAddress{probe_local_address(services.remote_probe), at};
-  remote_url = remote_url_text(local_address->text, remote->port, remote->password->get());
+  const auto at = now(s);
+  if (!s.local_address || at - s.local_address->at >= address_kept)
+    s.local_address = LocalAddress{probe_local_address(s.services.remote_probe), at};
+  s.remote_url = remote_url_text(s.local_address->text, s.remote->port, s.remote->password->get());
 }
 
 }  // namespace zelvan::studio

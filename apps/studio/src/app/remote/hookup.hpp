@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 
 namespace zelvan::studio {
 
@@ -25,6 +25,13 @@ inline constexpr std::size_t first_password_length = 16;
 // random password and saves the settings, so the server is never open by default. A password
 // the user cleared later stays cleared.
 void make_first_password(Studio& s, bool settings_held_remote);
+
+// Stops the running remote-control server, then starts a new one when the live settings enable
+// it; a port that cannot be bound is shown as the toast and leaves no server.
+void restart_remote(Studio& s);
+
+// Sets `remote_url` from the running server, the password and the local address.
+void refresh_remote_url(Studio& s);
 
 // Brings the running server in line with the live settings after they changed from `before`:
 // a restart when the switch or the port changed, else a new password written into the running

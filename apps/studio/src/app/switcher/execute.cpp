@@ -51,10 +51,10 @@ std::optional<Message> message_of(const Action& action, const std::vector<InputI
 
 }  // namespace
 
-ui::Task<Message> Studio::execute(const Action& action) {
-  auto message = message_of(action, engine->inputs());
+ui::Task<Message> execute(Studio& s, const Action& action) {
+  auto message = message_of(action, s.engine->inputs());
   if (!message) return {};
-  return update(*this, std::move(*message));
+  return update(s, std::move(*message));
 }
 
 }  // namespace zelvan::studio

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "app/settings/live.hpp"
+#include "app/switcher/update.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::studio {
@@ -47,8 +49,8 @@ void bind_key(Studio& s, std::string name) {
   s.learn.reset();
   std::erase_if(s.settings.shortcuts, [&](const auto& b) { return b.first == name; });
   s.settings.shortcuts.emplace_back(std::move(name), std::move(action));
-  s.save_settings();
-  s.sync_settings_draft();
+  save_settings(s);
+  sync_settings_draft(s);
 }
 
 // The keys every studio knows, read without their modifiers (Shift+1 is the digit 1).
@@ -86,7 +88,7 @@ ui::Task<Message> handle(Studio& s, const Message::Key& m) {
     return {};
   }
   if (name) {
-    if (auto action = first_shortcut(s.settings, *name)) return s.execute(*action);
+    if (auto action = first_shortcut(s.settings, *name)) return execute(s, *action);
   }
   if (auto message = built_in(s, event)) return update(s, std::move(*message));
   return {};
@@ -100,8 +102,8 @@ ui::Task<Message> handle(Studio& s, const Message::LearnShortcut& m) {
 ui::Task<Message> handle(Studio& s, const Message::ClearShortcuts& m) {
   std::erase_if(s.settings.shortcuts, [&](const auto& b) { return b.second == m.action; });
   std::erase_if(s.settings.midi, [&](const auto& b) { return b.second == m.action; });
-  s.save_settings();
-  s.sync_settings_draft();
+  save_settings(s);
+  sync_settings_draft(s);
   return {};
 }
 

@@ -1,3 +1,4 @@
+#include "app/settings/live.hpp"
 #include "app/switcher/update.hpp"
 
 namespace zelvan::studio {
@@ -42,13 +43,13 @@ ui::Task<Message> handle(Studio& s, const Message::Auto&) {
 
 ui::Task<Message> handle(Studio& s, const Message::SetTransition& m) {
   s.settings.transition = m.kind;
-  s.save_settings();
+  save_settings(s);
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::SetTransitionMs& m) {
   s.settings.transition_ms = m.ms;
-  s.save_settings();
+  save_settings(s);
   return {};
 }
 

@@ -15,6 +15,10 @@ namespace switcher {
 std::chrono::nanoseconds transition_duration(std::uint32_t ms);
 }  // namespace switcher
 
+// Carries out a shortcut's, MIDI binding's, remote command's or trigger's action as the message
+// a button would send (execute.cpp).
+ui::Task<Message> execute(Studio& s, const Action& action);
+
 ui::Task<Message> handle(Studio& s, const Message::Preview& m);
 // The transition runs even when the engine refuses the preview (a sound-only input).
 ui::Task<Message> handle(Studio& s, const Message::QuickPlay& m);

@@ -9,6 +9,7 @@
 
 #include "../studio_fixture.hpp"
 #include "app/dialogs/add_input/view.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/testing/environment.hpp"
@@ -194,11 +195,11 @@ class AddInputDeviceScan : public AddInputTest {
       send(M::AddKindChosen{kind});
       if (dialog().devices_ready || !dialog().devices.empty()) problems += "ready before the scan; ";
       if (!shows(i18n::t("studio.add.searching"))) problems += "not searching; ";
-      studio->refresh();
+      refresh(*studio);
       if (!shows(i18n::t("studio.add.searching"))) problems += "not searching after a refresh; ";
     }
     if (!media::devices::wait_ready(media::testing::long_wait)) problems += "the monitor never ran; ";
-    studio->refresh();
+    refresh(*studio);
     if (!dialog().devices_ready) problems += "not ready; ";
     if (dialog().devices != media::devices::list(device_class)) problems += "not the monitor's devices; ";
     if (!shows(then_shown)) problems += "\"" + then_shown + "\" not shown; ";
@@ -348,7 +349,7 @@ TEST_F(AddInputTest, MixIsAddedAndItsEditDialogOpensAtOnce) {
 TEST_F(AddInputTest, RemoveAndMoveGoToTheEngine) {
   Studio& s = start();
   send(M::AddScreen{});
-  s.refresh();
+  refresh(s);
   const auto ids = [&] {
     std::vector<std::uint64_t> out;
     for (const auto& i : s.engine->inputs()) out.push_back(i.id);

@@ -6,6 +6,7 @@
 #include "../view_probe.hpp"
 #include "app/dialogs/edit_input/apply.hpp"
 #include "app/dialogs/edit_input/view.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"
@@ -157,7 +158,7 @@ class EditInputTest : public StudioTest {
   // Adds an input through the engine and lists it.
   std::uint64_t add(InputConfig config) {
     const auto id = studio->engine->add_input(std::move(config));
-    studio->refresh();
+    refresh(*studio);
     return id;
   }
   InputConfig engine_config(std::uint64_t id) const {

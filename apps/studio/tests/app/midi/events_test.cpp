@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

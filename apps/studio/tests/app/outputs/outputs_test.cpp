@@ -8,8 +8,9 @@
 
 #include "app/alerts/update.hpp"
 #include "app/outputs/file_names.hpp"
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
+#include "app/tick/refresh.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -56,7 +57,7 @@ TEST_F(OutputMessages, BitRatesFollowWhatTheOutputCarries) {
     auto cam = s.inputs[1].config;
     cam.dazeraredid = true;
     s.engine->update_input(s.inputs[1].id, cam);
-    s.refresh();
+    refresh(s);
     enable(0, "rtmp://127.0.0.1/live", "k");
 
     send(Message::ToggleRecord{});
@@ -142,7 +143,7 @@ TEST_F(OutputMessages, DazerAredidRecordsEachFlaggedInputUnderASafeName) {
     config.name = "Cam é/1";  // the same safe name twice
     s.engine->update_input(s.inputs[i].id, config);
   }
-  s.refresh();
+  refresh(s);
   send(Message::ToggleDazerAredid{});
   ASSERT_EQ(media->outputs().size(), 2u);
   EXPECT_EQ(s.dazeraredid.size(), 2u);
@@ -177,7 +178,7 @@ TEST_F(OutputMessages, RecordingsMakeTheirMissingFoldersForTheUserOnly) {
   auto cam = s.inputs[1].config;
   cam.dazeraredid = true;
   s.engine->update_input(s.inputs[1].id, cam);
-  s.refresh();
+  refresh(s);
   const auto before = mode(root());
 
   send(Message::ToggleRecord{});

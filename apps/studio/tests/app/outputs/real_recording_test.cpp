@@ -26,7 +26,7 @@ class RealRecording : public media::testing::GstTempEnv {
     StudioServices services;
     services.settings_path = config_dir() / "zelvan" / "studio-settings.json";
     services.midi_devices = {root() / "snd", std::chrono::milliseconds(1000)};
-    auto [state, task] = Studio::create(std::move(services));
+    auto [state, task] = create(std::move(services));
     studio.emplace(std::move(state));
   }
   void TearDown() override {

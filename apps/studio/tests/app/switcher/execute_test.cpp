@@ -1,15 +1,16 @@
-// Actions from shortcuts, MIDI, the remote control and triggers, through Studio::execute and
+// Actions from shortcuts, MIDI, the remote control and triggers, through `execute` and
 // the tick that drains them.
 #include <gtest/gtest.h>
 
 #include "app/studio_fixture.hpp"
+#include "app/switcher/update.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
 
 class Execute : public StudioTest {
  protected:
-  void run(const Action& action) { services.run(studio->execute(action)); }
+  void run(const Action& action) { services.run(execute(*studio, action)); }
   MixerState mixer_state() const { return studio->engine->mixer_state(); }
   std::uint64_t input(std::size_t n) const { return studio->inputs.at(n - 1).id; }
 };

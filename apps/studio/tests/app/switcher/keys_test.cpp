@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
+#include "app/tick/refresh.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -63,14 +64,14 @@ TEST_F(Keys, DigitsPreviewAndShiftedDigitsTakeTheInputOnAirWithTheChosenTransiti
 TEST_F(Keys, ZeroIsTheTenthInputAndNothingWithoutOne) {
   Studio& s = start();
   for (int i = 0; i < 7; ++i) s.engine->add_input(s.engine->input_configs().back());
-  s.refresh();
+  refresh(s);
   ASSERT_EQ(s.inputs.size(), 9u);
   const auto before = preview();
   key(digit('0'));
   EXPECT_EQ(preview(), before);
 
   s.engine->add_input(s.engine->input_configs().back());
-  s.refresh();
+  refresh(s);
   key(digit('0'));
   EXPECT_EQ(preview(), input(10));
 }

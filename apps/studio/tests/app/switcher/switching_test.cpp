@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
 #include "app/switcher/update.hpp"
 

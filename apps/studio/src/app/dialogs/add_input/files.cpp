@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/add_input/update.hpp"
+#include "app/general/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/file_dialog.hpp"
@@ -66,19 +68,19 @@ ui::Task<Message> handle(Studio&, const Message::PickTemplate&) {
 
 ui::Task<Message> handle(Studio& s, const Message::FilePicked& m) {
   if (!m.path) return {};
-  if (m.image) s.add(K::Image{*m.path});
-  else s.add(K::File{*m.path, true});
+  if (m.image) add(s, K::Image{*m.path});
+  else add(s, K::File{*m.path, true});
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::PlaylistPicked& m) {
   if (m.paths.empty()) return {};
-  s.add(K::Playlist{m.paths, playlist_image_secs, true});
+  add(s, K::Playlist{m.paths, playlist_image_secs, true});
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::PresentationPicked& m) {
-  if (m.path) s.add(K::Presentation{*m.path});
+  if (m.path) add(s, K::Presentation{*m.path});
   return {};
 }
 
@@ -87,11 +89,11 @@ ui::Task<Message> handle(Studio& s, const Message::TemplatePicked& m) {
   // The reader opens regular files only, without blocking, up to a size cap.
   auto loaded = media::Template::load(*m.path);
   if (!loaded) {
-    s.notify(loaded.error().to_string());
+    notify(s, loaded.error().to_string());
     return {};
   }
   const auto defaults = loaded->default_values();
-  s.add(K::Template{*m.path, {defaults.begin(), defaults.end()}});
+  add(s, K::Template{*m.path, {defaults.begin(), defaults.end()}});
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/dialogs/title_form.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"
@@ -39,19 +40,19 @@ ui::Task<Message> add_from_url(Studio& s, Make make) {
   if (!dialog) return {};
   std::string url(trim(dialog->url));
   if (url.empty()) return {};
-  s.add(make(std::move(url), *dialog));
+  add(s, make(std::move(url), *dialog));
   return {};
 }
 
 }  // namespace
 
-void Studio::add(media::SourceKind kind) {
+void add(Studio& s, media::SourceKind kind) {
   InputConfig config;
   config.name = kind.default_name([](std::string_view key) { return i18n::t(key); });
   config.audio_follows_video = !sound_only(kind);
   config.kind = std::move(kind);
-  engine->add_input(std::move(config));
-  dialog.reset();
+  s.engine->add_input(std::move(config));
+  s.dialog.reset();
 }
 
 ui::Task<Message> handle(Studio& s, const Message::OpenAddInput&) {
@@ -74,9 +75,9 @@ ui::Task<Message> handle(Studio& s, const Message::AddKindChosen& m) {
 ui::Task<Message> handle(Studio& s, const Message::AddDevice& m) {
   const auto* dialog = add_dialog(s);
   if (dialog && dialog->kind == AddKind::Camera) {
-    s.add(K::Camera{m.name, media::devices::matching_microphone(m.name)});
+    add(s, K::Camera{m.name, media::devices::matching_microphone(m.name)});
   } else {
-    s.add(K::Microphone{m.name});
+    add(s, K::Microphone{m.name});
   }
   return {};
 }
@@ -111,22 +112,22 @@ ui::Task<Message> handle(Studio& s, const Message::AddBrowser&) {
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddColor& m) {
-  s.add(K::Color{m.rgba});
+  add(s, K::Color{m.rgba});
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddTestPattern&) {
-  s.add(K::TestPattern{});
+  add(s, K::TestPattern{});
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddScreen&) {
-  s.add(K::Screen{});
+  add(s, K::Screen{});
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddSystemAudio&) {
-  s.add(K::SystemAudio{});
+  add(s, K::SystemAudio{});
   return {};
 }
 
@@ -137,7 +138,7 @@ ui::Task<Message> handle(Studio& s, const Message::AddMix&) {
   config.submix = SubMix{};
   const std::uint64_t id = s.engine->add_input(std::move(config));
   // The edit dialog opens only on an input the state already lists.
-  s.refresh();
+  refresh(s);
   return update(s, Message::Edit{id});
 }
 
@@ -147,7 +148,7 @@ ui::Task<Message> handle(Studio& s, const Message::AddTitleChanged& m) {
 }
 
 ui::Task<Message> handle(Studio& s, const Message::AddTitle&) {
-  if (const auto* dialog = add_dialog(s)) s.add(dialog->title);
+  if (const auto* dialog = add_dialog(s)) add(s, dialog->title);
   return {};
 }
 

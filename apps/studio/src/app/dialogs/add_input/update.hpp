@@ -1,12 +1,14 @@
 #pragma once
 // Adding inputs through the add-input dialog. Messages that work on the dialog's state do nothing
-// unless the add-input dialog is open; every add goes through `Studio::add`, which closes the
-// dialog.
+// unless the add-input dialog is open; every add goes through `add`, which closes the dialog.
 #include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
+
+// Adds an input of that kind under its default name and closes any open dialog.
+void add(Studio& s, media::SourceKind kind);
 
 // Replaces any open dialog by a fresh add-input dialog.
 ui::Task<Message> handle(Studio& s, const Message::OpenAddInput& m);

@@ -28,13 +28,13 @@ ui::Task<Message> end_program(Studio& s) {
   s.extras.clear();
   s.dialog.reset();
   if (!any_output_finishing(s)) return ui::exit();
-  if (!s.quit_by) s.quit_by = s.now() + longest_wait;
+  if (!s.quit_by) s.quit_by = now(s) + longest_wait;
   return {};
 }
 
 ui::Task<Message> end_when_outputs_finished(Studio& s) {
   if (!s.quit_by) return {};
-  if (s.now() < *s.quit_by && any_output_finishing(s)) return {};
+  if (now(s) < *s.quit_by && any_output_finishing(s)) return {};
   return ui::exit();
 }
 

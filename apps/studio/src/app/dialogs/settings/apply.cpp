@@ -1,6 +1,9 @@
 #include "app/dialogs/settings/apply.hpp"
 
+#include "app/general/update.hpp"
+#include "app/projects/rebuild.hpp"
 #include "app/remote/hookup.hpp"
+#include "app/settings/live.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio::dialogs {
@@ -29,13 +32,13 @@ void apply_settings(Studio& s, AppSettings edited) {
 
   if (new_format) {
     if (s.engine->is_any_output_active()) {
-      s.notify(i18n::t("studio.settings.stop_outputs_first"));
+      notify(s, i18n::t("studio.settings.stop_outputs_first"));
     } else {
       s.settings.video = wanted;
-      s.rebuild(wanted, s.engine->input_configs());
+      rebuild(s, wanted, s.engine->input_configs());
     }
   }
-  s.save_settings();
+  save_settings(s);
 }
 
 }  // namespace zelvan::studio::dialogs

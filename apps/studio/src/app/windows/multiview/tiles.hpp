@@ -5,10 +5,16 @@
 #include <array>
 #include <vector>
 
-#include "app/studio.hpp"
 #include "zelvan/ui/canvas.hpp"
+#include "zelvan/ui/image.hpp"
 
 namespace zelvan::studio {
+
+// One piece of an output window's picture: x, y, width, height as fractions of the picture.
+struct Tile {
+  std::array<float, 4> rect{};
+  ui::ImageHandle image;
+};
 
 struct Tiles {
   std::vector<Tile> tiles;

@@ -1,6 +1,6 @@
 #pragma once
-// How the refresh cuts a large picture for the output windows: into n × n tiles, each image
-// under a size the interface uploads in one piece. (`Studio::refresh` itself is in studio.hpp.)
+// The periodic refresh, and how it cuts a large picture for the output windows: into n × n
+// tiles, each image under a size the interface uploads in one piece.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +10,9 @@
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {
+
+// Brings the state up to date with the engine.
+void refresh(Studio& s);
 
 // Every tile image holds fewer bytes than this.
 inline constexpr std::uint64_t max_tile_bytes = 2'093'056;

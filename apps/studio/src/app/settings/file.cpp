@@ -1,10 +1,10 @@
-#include "app/settings_file.hpp"
+#include "app/settings/file.hpp"
 
 #include <chrono>
 #include <ctime>
 #include <system_error>
 
-#include "app/settings_json.hpp"
+#include "app/settings/json.hpp"
 #include "zelvan/base/atomic_file.hpp"
 #include "zelvan/base/file_read.hpp"
 #include "zelvan/base/log.hpp"

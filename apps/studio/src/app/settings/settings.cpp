@@ -1,4 +1,4 @@
-#include "app/settings_json.hpp"
+#include "app/settings/json.hpp"
 
 #include <array>
 #include <cstdlib>

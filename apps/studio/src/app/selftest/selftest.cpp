@@ -10,8 +10,8 @@
 #include <thread>
 #include <variant>
 
-#include "zelvan/studio/engine.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio {
 

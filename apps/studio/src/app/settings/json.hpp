@@ -1,7 +1,7 @@
 #pragma once
 // How the studio's settings are written in "studio-settings.json"; only the files that read or
 // write them include this.
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 #include "zelvan/base/json.hpp"
 #include "zelvan/media/output_encoder_json.hpp"
 

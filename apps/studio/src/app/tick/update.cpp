@@ -1,13 +1,17 @@
-#include "app/tick.hpp"
+#include "app/tick/update.hpp"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include "app/log_text.hpp"
 #include "app/dialogs/quit/update.hpp"
+#include "app/log_text.hpp"
 #include "app/midi/events.hpp"
 #include "app/outputs/update.hpp"
+#include "app/remote/hookup.hpp"
+#include "app/script/script.hpp"
+#include "app/switcher/update.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {
@@ -32,26 +36,26 @@ void run_triggers(Studio& s, std::vector<ui::Task<Message>>& tasks) {
     if (input == s.inputs.end()) continue;
     // A copy: an action may change the input list.
     const auto actions = triggers_for(input->config.triggers, event.kind);
-    for (const auto& action : actions) tasks.push_back(s.execute(action));
+    for (const auto& action : actions) tasks.push_back(execute(s, action));
   }
 }
 
 }  // namespace
 
 ui::Task<Message> handle(Studio& s, const Message::Tick&) {
-  const auto now = s.now();
+  const auto now = studio::now(s);
   if (const auto gap = now - s.last_tick; gap > blocked_after)
     logger("zelvan_studio")->warn(fmt::format("UI was blocked for {}", duration_text(gap)));
   s.last_tick = now;
   ++s.ticks;
-  s.refresh();
-  s.refresh_remote_url();
+  refresh(s);
+  refresh_remote_url(s);
   outputs::report_finished(s);
   std::vector<ui::Task<Message>> tasks;
-  tasks.push_back(s.run_script());
+  tasks.push_back(run_script(s));
   if (s.remote)
-    for (const auto& action : s.remote->actions->drain()) tasks.push_back(s.execute(action));
-  for (const auto& action : midi::take_midi_events(s)) tasks.push_back(s.execute(action));
+    for (const auto& action : s.remote->actions->drain()) tasks.push_back(execute(s, action));
+  for (const auto& action : midi::take_midi_events(s)) tasks.push_back(execute(s, action));
   run_triggers(s, tasks);
   tasks.push_back(quit::end_when_outputs_finished(s));
   return ui::Task<Message>::batch(std::move(tasks));

@@ -1,7 +1,7 @@
 #pragma once
 // The interface script: step words from ZELVAN_UI_SCRIPT that the studio turns, one at a time
-// on its tick, into the messages an operator's clicks would send. `Studio::run_script` runs
-// them; the screenshot harness reuses the word → message table.
+// on its tick, into the messages an operator's clicks would send. `run_script` runs them; the
+// screenshot harness reuses the word → message table.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "app/message.hpp"
+#include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
 
 struct Studio;
+
+// Runs the next step when it is due.
+ui::Task<Message> run_script(Studio& s);
 
 // The steps of a script text: split at ";", trimmed, empty pieces dropped. Text that is not
 // UTF-8 gives no steps.

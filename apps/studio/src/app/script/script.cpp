@@ -1,4 +1,4 @@
-#include "app/script.hpp"
+#include "app/script/script.hpp"
 
 #include <charconv>
 #include <limits>
@@ -110,26 +110,25 @@ std::chrono::steady_clock::time_point saturating_add(std::chrono::steady_clock::
   return now + std::chrono::seconds(seconds);
 }
 
-ui::Task<Message> Studio::run_script() {
-  const auto now = this->now();
-  if (script.empty() || now < script_due) return {};
-  const std::string step = std::move(script.front());
-  script.erase(script.begin());
+ui::Task<Message> run_script(Studio& s) {
+  const auto now = studio::now(s);
+  if (s.script.empty() || now < s.script_due) return {};
+  const std::string step = std::move(s.script.front());
+  s.script.erase(s.script.begin());
   const auto log = logger("zelvan_studio");
   log->info(fmt::format("script step: {}", step));
-  script_due = now + step_gap;
+  s.script_due = now + step_gap;
 
   if (is_script_word(step)) {
-    auto message = script_message(*this, step);
-    return message ? update(*this, std::move(*message)) : ui::Task<Message>{};
+    auto message = script_message(s, step);
+    return message ? update(s, std::move(*message)) : ui::Task<Message>{};
   }
   if (step == "quit") {
-    if (log->should_log(spdlog::level::info))
-      log->info(fmt::format("script done: inputs={}", done_line(*this)));
-    return update(*this, Message::QuitConfirmed{});
+    if (log->should_log(spdlog::level::info)) log->info(fmt::format("script done: inputs={}", done_line(s)));
+    return update(s, Message::QuitConfirmed{});
   }
   if (step.starts_with("wait")) {
-    script_due = saturating_add(now, wait_seconds(step));
+    s.script_due = saturating_add(now, wait_seconds(step));
     return {};
   }
   log->warn(fmt::format("unknown script step {}", step));

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/settings.hpp"
+#include "app/settings/settings.hpp"
 #include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {

@@ -2,7 +2,7 @@
 // What the studio keeps between runs: the video format, recording and streaming choices, the
 // streaming destinations, the default transition, the stinger slots, the key and MIDI
 // bindings, the remote-control settings and the names of the virtual camera and NDI outputs.
-// Plain values; the file they live in is settings_file.hpp.
+// Plain values; the file they live in is file.hpp.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "app/alerts/update.hpp"
-#include "app/refresh.hpp"
 #include "app/scopes/update.hpp"
 #include "app/studio.hpp"
+#include "app/tick/refresh.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"
 
@@ -134,27 +134,27 @@ std::vector<Tile> tiles_of(const media::SharedFrame& frame) {
   return tiles;
 }
 
-void Studio::refresh() {
-  list_devices(*this);
-  inputs = engine->inputs();
-  engine_state = engine_status_of(engine->mixer_state());
-  outputs = engine->outputs();
-  stats = engine->stats();
+void refresh(Studio& s) {
+  list_devices(s);
+  s.inputs = s.engine->inputs();
+  s.engine_state = engine_status_of(s.engine->mixer_state());
+  s.outputs = s.engine->outputs();
+  s.stats = s.engine->stats();
 
-  const Monitors monitors = engine->monitors();
-  if (monitors.tick != monitor_seq) {
-    monitor_seq = monitors.tick;
-    preview_image = image_of(monitors.preview);
-    program_image = image_of(monitors.program);
-    convert_thumbnails(*this, monitors.thumbs);
-    scopes::refresh(*this, monitors.program);
-    if (!windows.empty()) cut_output_windows(*this, monitors);
+  const Monitors monitors = s.engine->monitors();
+  if (monitors.tick != s.monitor_seq) {
+    s.monitor_seq = monitors.tick;
+    s.preview_image = image_of(monitors.preview);
+    s.program_image = image_of(monitors.program);
+    convert_thumbnails(s, monitors.thumbs);
+    scopes::refresh(s, monitors.program);
+    if (!s.windows.empty()) cut_output_windows(s, monitors);
   }
 
-  if (toast && now() - toast_at > toast_life) toast.reset();
-  raise_failures(*this);
-  prune_finished_outputs(*this);
-  alerts::refresh(*this);
+  if (s.toast && now(s) - s.toast_at > toast_life) s.toast.reset();
+  raise_failures(s);
+  prune_finished_outputs(s);
+  alerts::refresh(s);
 }
 
 }  // namespace zelvan::studio
