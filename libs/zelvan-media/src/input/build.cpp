@@ -137,29 +137,27 @@ Status build_browser(const Input& input, const SourceKind::Browser& kind) {
 }  // namespace
 
 Status InputRuntime::build(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
-  return std::visit(
-      Overloaded{
-          [&](const SourceKind::Camera& k) { return build_camera(input, k); },
-          [&](const SourceKind::Microphone& k) { return build_microphone(input, k); },
-          [&](const SourceKind::File& k) { return build_file(input, k); },
-          [&](const SourceKind::Stream& k) { return build_playbin(input, k.url, /*start_paused=*/false); },
-          [&](const SourceKind::Image& k) { return build_image(input, k); },
-          [&](const SourceKind::Color& k) { return build_color(input, k); },
-          [&](const SourceKind::TestPattern&) { return build_test_pattern(input); },
-          [&](const SourceKind::Screen&) { return build_screen(input); },
-          [&](const SourceKind::SystemAudio&) { return build_system_audio(input); },
-          [&](const SourceKind::Title& k) {
-            input->set_title(k);
-            return ok_status();
-          },
-          [&](const SourceKind::DataTitle& k) { return build_data_title(input, k); },
-          [&](const SourceKind::Template& k) { return build_template(input, k); },
-          [&](const SourceKind::TemplateLive& k) { return build_template_live(input, k); },
-          [&](const SourceKind::Playlist& k) { return run_playlist(input, k); },
-          [&](const SourceKind::Presentation& k) { return build_presentation(input, k); },
-          [&](const SourceKind::Browser& k) { return build_browser(input, k); },
+  return kind.visit(Overloaded{
+      [&](const SourceKind::Camera& k) { return build_camera(input, k); },
+      [&](const SourceKind::Microphone& k) { return build_microphone(input, k); },
+      [&](const SourceKind::File& k) { return build_file(input, k); },
+      [&](const SourceKind::Stream& k) { return build_playbin(input, k.url, /*start_paused=*/false); },
+      [&](const SourceKind::Image& k) { return build_image(input, k); },
+      [&](const SourceKind::Color& k) { return build_color(input, k); },
+      [&](const SourceKind::TestPattern&) { return build_test_pattern(input); },
+      [&](const SourceKind::Screen&) { return build_screen(input); },
+      [&](const SourceKind::SystemAudio&) { return build_system_audio(input); },
+      [&](const SourceKind::Title& k) {
+        input->set_title(k);
+        return ok_status();
       },
-      kind.value);
+      [&](const SourceKind::DataTitle& k) { return build_data_title(input, k); },
+      [&](const SourceKind::Template& k) { return build_template(input, k); },
+      [&](const SourceKind::TemplateLive& k) { return build_template_live(input, k); },
+      [&](const SourceKind::Playlist& k) { return run_playlist(input, k); },
+      [&](const SourceKind::Presentation& k) { return build_presentation(input, k); },
+      [&](const SourceKind::Browser& k) { return build_browser(input, k); },
+  });
 }
 
 }  // namespace zelvan::media

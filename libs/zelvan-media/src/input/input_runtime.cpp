@@ -14,13 +14,11 @@ namespace {
 // every other kind reads files (pictures, clips, titles' fonts and images, templates), opens
 // devices or waits on servers.
 bool builds_in_place(const SourceKind& kind) {
-  return std::visit(
-      [](const auto& k) {
-        using K = std::decay_t<decltype(k)>;
-        return std::is_same_v<K, SourceKind::Color> || std::is_same_v<K, SourceKind::TestPattern> ||
-               std::is_same_v<K, SourceKind::DataTitle> || std::is_same_v<K, SourceKind::TemplateLive>;
-      },
-      kind.value);
+  return kind.visit([](const auto& k) {
+    using K = std::decay_t<decltype(k)>;
+    return std::is_same_v<K, SourceKind::Color> || std::is_same_v<K, SourceKind::TestPattern> ||
+           std::is_same_v<K, SourceKind::DataTitle> || std::is_same_v<K, SourceKind::TemplateLive>;
+  });
 }
 
 void record_failure(InputRuntime& input, const std::string& text) {

@@ -1,7 +1,16 @@
 #include "zelvan/media/source_kind_json.hpp"
 
+#include <utility>
+#include <variant>
+
 namespace zelvan::media {
 namespace {
+
+// The description reads and writes a std::variant of the kinds, which SourceKind does not keep
+// its alternative in: each side converts here.
+template <typename... Kinds>
+std::variant<Kinds...> variant_of(const LargeOneOf<Kinds...>*);
+using KindVariant = decltype(variant_of(static_cast<const SourceKind*>(nullptr)));
 
 const auto& title_layout_description() {
   static const auto description = json::enumeration<TitleLayout>({{"LowerThird", TitleLayout::LowerThird},
@@ -21,7 +30,7 @@ const auto& title_spec_description() {
 
 const auto& source_kind_description() {
   using K = SourceKind;
-  static const auto description = json::variants<K::Variant>(
+  static const auto description = json::variants<KindVariant>(
       "SourceKind",
       json::struct_variant<K::Camera>("Camera", json::field("device", &K::Camera::device),
                                       json::field("audio", &K::Camera::audio)),
@@ -49,8 +58,14 @@ const auto& source_kind_description() {
 
 }  // namespace
 
-void json_read(json::Reader& r, SourceKind& out) { source_kind_description().read(r, out.value); }
-void json_write(json::Writer& w, const SourceKind& value) { source_kind_description().write(w, value.value); }
+void json_read(json::Reader& r, SourceKind& out) {
+  KindVariant kind;
+  source_kind_description().read(r, kind);
+  out = std::visit([](auto&& k) { return SourceKind(std::move(k)); }, std::move(kind));
+}
+void json_write(json::Writer& w, const SourceKind& value) {
+  source_kind_description().write(w, value.visit([](const auto& k) { return KindVariant(k); }));
+}
 
 void json_read(json::Reader& r, TitleSpec& out) { title_spec_description().read(r, out); }
 void json_write(json::Writer& w, const TitleSpec& value) { title_spec_description().write(w, value); }

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/base/one_of.hpp"
+#include "zelvan/base/large_one_of.hpp"
 #include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
@@ -101,18 +101,30 @@ struct SourceKindKinds {
 // The alternatives in their fixed order: the index is the kind's number.
 struct SourceKind
     : SourceKindKinds,
-      OneOf<SourceKindKinds::Camera, SourceKindKinds::Microphone, SourceKindKinds::File, SourceKindKinds::Stream,
-            SourceKindKinds::Image, SourceKindKinds::Color, SourceKindKinds::TestPattern, SourceKindKinds::Title,
-            SourceKindKinds::DataTitle, SourceKindKinds::Template, SourceKindKinds::TemplateLive,
-            SourceKindKinds::Screen, SourceKindKinds::SystemAudio, SourceKindKinds::Playlist,
-            SourceKindKinds::Presentation, SourceKindKinds::Browser> {
-  using OneOf::OneOf;
+      LargeOneOf<SourceKindKinds::Camera, SourceKindKinds::Microphone, SourceKindKinds::File,
+                 SourceKindKinds::Stream, SourceKindKinds::Image, SourceKindKinds::Color,
+                 SourceKindKinds::TestPattern, SourceKindKinds::Title, SourceKindKinds::DataTitle,
+                 SourceKindKinds::Template, SourceKindKinds::TemplateLive, SourceKindKinds::Screen,
+                 SourceKindKinds::SystemAudio, SourceKindKinds::Playlist, SourceKindKinds::Presentation,
+                 SourceKindKinds::Browser> {
+  // Copying, moving, destroying and comparing are compiled once, in source_kind.cpp: an input's
+  // kind is copied in most files of both programs.
+  template <typename T>
+  requires has<std::remove_cvref_t<T>> SourceKind(T&& alternative)
+      : LargeOneOf(std::forward<T>(alternative)) {}
+  SourceKind();
+  SourceKind(const SourceKind&);
+  SourceKind(SourceKind&&) noexcept;
+  SourceKind& operator=(const SourceKind&);
+  SourceKind& operator=(SourceKind&&) noexcept;
+  ~SourceKind();
+  friend bool operator==(const SourceKind& a, const SourceKind& b);
 
   // The kinds' names, by number.
-  static constexpr std::array<std::string_view, std::variant_size_v<Variant>> names{
-      "Camera", "Microphone", "File",       "Stream",      "Image",    "Color",
-      "TestPattern", "Title", "DataTitle",  "Template",    "TemplateLive", "Screen",
-      "SystemAudio", "Playlist", "Presentation", "Browser"};
+  static constexpr std::array<std::string_view, count> names{
+      "Camera",      "Microphone", "File",         "Stream",   "Image",        "Color",
+      "TestPattern", "Title",      "DataTitle",    "Template", "TemplateLive", "Screen",
+      "SystemAudio", "Playlist",   "Presentation", "Browser"};
 
   // Looks up a text by its translation key in the current interface language.
   using Translate = std::function<std::string(std::string_view key)>;
