@@ -1,5 +1,8 @@
 #include "zelvan/studio/actions.hpp"
 
+#include <variant>
+
+#include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/studio/config_json.hpp"
@@ -7,11 +10,15 @@
 namespace zelvan::studio {
 namespace {
 
+// The description reads and writes a std::variant of the actions, which Action does not keep
+// its alternative in: each side converts here.
+using ActionVariant = Action::Apply<std::variant>;
+
 std::string input_label(std::string_view key, std::uint64_t n) { return i18n::tf(key, {{"n", n}}); }
 
 const auto& action_description() {
   using A = Action;
-  static const auto description = json::variants<A::Variant>(
+  static const auto description = json::variants<ActionVariant>(
       "Action", json::unit_variant<A::Cut>("Cut"), json::unit_variant<A::Auto>("Auto"),
       json::unit_variant<A::FadeToBlack>("FadeToBlack"), json::newtype_variant("Preview", &A::Preview::n),
       json::newtype_variant("QuickPlay", &A::QuickPlay::n),
@@ -31,37 +38,54 @@ const auto& action_description() {
 
 }  // namespace
 
-std::string Action::label() const {
-  return std::visit(Overloaded{
-                        [](Cut) { return i18n::t("studio.transition.cut"); },
-                        [](Auto) { return i18n::t("studio.auto"); },
-                        [](FadeToBlack) { return i18n::t("studio.ftb"); },
-                        [](Preview a) { return input_label("studio.action.preview", a.n); },
-                        [](QuickPlay a) { return input_label("studio.action.quick_play", a.n); },
-                        [](OverlayToggle a) {
-                          return i18n::tf("studio.action.overlay", {{"slot", a.slot}, {"n", a.input}});
-                        },
-                        [](OverlayOff a) {
-                          return i18n::tf("studio.action.overlay_off", {{"slot", a.slot}});
-                        },
-                        [](Stinger a) { return input_label("studio.action.stinger", a.n); },
-                        [](ToggleRecord) { return i18n::t("studio.record"); },
-                        [](ToggleStream) { return i18n::t("studio.stream"); },
-                        [](ToggleDazerAredid) { return i18n::t("studio.dazeraredid"); },
-                        [](NextItem a) { return input_label("studio.action.next_item", a.n); },
-                        [](PreviousItem a) { return input_label("studio.action.previous_item", a.n); },
-                        [](Play a) { return input_label("studio.action.play", a.n); },
-                        [](Pause a) { return input_label("studio.action.pause", a.n); },
-                        [](Restart a) { return input_label("studio.action.restart", a.n); },
-                        [](ToggleMute a) { return input_label("studio.action.mute", a.n); },
-                        [](MasterMute) { return i18n::t("studio.action.master_mute"); },
-                        [](ClearDrawing) { return i18n::t("studio.action.clear_drawing"); },
-                    },
-                    value);
+Action::Action() = default;
+Action::Action(const Action&) = default;
+Action::Action(Action&&) noexcept = default;
+Action& Action::operator=(const Action&) = default;
+Action& Action::operator=(Action&&) noexcept = default;
+Action::~Action() = default;
+
+bool operator==(const Action& a, const Action& b) {
+  using Actions = Action::LargeOneOf;
+  return static_cast<const Actions&>(a) == static_cast<const Actions&>(b);
 }
 
-void json_read(json::Reader& r, Action& out) { action_description().read(r, out.value); }
-void json_write(json::Writer& w, const Action& value) { action_description().write(w, value.value); }
+std::string Action::label() const {
+  return visit(Overloaded{
+      [](Cut) { return i18n::t("studio.transition.cut"); },
+      [](Auto) { return i18n::t("studio.auto"); },
+      [](FadeToBlack) { return i18n::t("studio.ftb"); },
+      [](Preview a) { return input_label("studio.action.preview", a.n); },
+      [](QuickPlay a) { return input_label("studio.action.quick_play", a.n); },
+      [](OverlayToggle a) {
+        return i18n::tf("studio.action.overlay", {{"slot", a.slot}, {"n", a.input}});
+      },
+      [](OverlayOff a) {
+        return i18n::tf("studio.action.overlay_off", {{"slot", a.slot}});
+      },
+      [](Stinger a) { return input_label("studio.action.stinger", a.n); },
+      [](ToggleRecord) { return i18n::t("studio.record"); },
+      [](ToggleStream) { return i18n::t("studio.stream"); },
+      [](ToggleDazerAredid) { return i18n::t("studio.dazeraredid"); },
+      [](NextItem a) { return input_label("studio.action.next_item", a.n); },
+      [](PreviousItem a) { return input_label("studio.action.previous_item", a.n); },
+      [](Play a) { return input_label("studio.action.play", a.n); },
+      [](Pause a) { return input_label("studio.action.pause", a.n); },
+      [](Restart a) { return input_label("studio.action.restart", a.n); },
+      [](ToggleMute a) { return input_label("studio.action.mute", a.n); },
+      [](MasterMute) { return i18n::t("studio.action.master_mute"); },
+      [](ClearDrawing) { return i18n::t("studio.action.clear_drawing"); },
+  });
+}
+
+void json_read(json::Reader& r, Action& out) {
+  ActionVariant action;
+  action_description().read(r, action);
+  out = std::visit([](auto a) { return Action(a); }, action);
+}
+void json_write(json::Writer& w, const Action& value) {
+  action_description().write(w, value.visit([](auto a) { return ActionVariant(a); }));
+}
 
 std::vector<Action> Action::catalogue() {
   std::vector<Action> actions{Cut{},          Auto{},         FadeToBlack{},

@@ -8,9 +8,7 @@ namespace {
 
 // The description reads and writes a std::variant of the kinds, which SourceKind does not keep
 // its alternative in: each side converts here.
-template <typename... Kinds>
-std::variant<Kinds...> variant_of(const LargeOneOf<Kinds...>*);
-using KindVariant = decltype(variant_of(static_cast<const SourceKind*>(nullptr)));
+using KindVariant = SourceKind::Apply<std::variant>;
 
 const auto& title_layout_description() {
   static const auto description = json::enumeration<TitleLayout>({{"LowerThird", TitleLayout::LowerThird},

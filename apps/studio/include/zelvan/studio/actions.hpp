@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "zelvan/base/one_of.hpp"
+#include "zelvan/base/large_one_of.hpp"
 
 namespace zelvan::studio {
 
@@ -95,13 +95,25 @@ struct ActionKinds {
 
 };
 // In their fixed order; the JSON form uses the names. The default is Cut.
-struct Action : ActionKinds,
-                OneOf<ActionKinds::Cut, ActionKinds::Auto, ActionKinds::FadeToBlack, ActionKinds::Preview,
-                      ActionKinds::QuickPlay, ActionKinds::OverlayToggle, ActionKinds::OverlayOff, ActionKinds::Stinger,
-                      ActionKinds::ToggleRecord, ActionKinds::ToggleStream, ActionKinds::ToggleDazerAredid,
-                      ActionKinds::NextItem, ActionKinds::PreviousItem, ActionKinds::Play, ActionKinds::Pause,
-                      ActionKinds::Restart, ActionKinds::ToggleMute, ActionKinds::MasterMute, ActionKinds::ClearDrawing> {
-  using OneOf::OneOf;
+struct Action
+    : ActionKinds,
+      LargeOneOf<ActionKinds::Cut, ActionKinds::Auto, ActionKinds::FadeToBlack, ActionKinds::Preview,
+                 ActionKinds::QuickPlay, ActionKinds::OverlayToggle, ActionKinds::OverlayOff,
+                 ActionKinds::Stinger, ActionKinds::ToggleRecord, ActionKinds::ToggleStream,
+                 ActionKinds::ToggleDazerAredid, ActionKinds::NextItem, ActionKinds::PreviousItem,
+                 ActionKinds::Play, ActionKinds::Pause, ActionKinds::Restart, ActionKinds::ToggleMute,
+                 ActionKinds::MasterMute, ActionKinds::ClearDrawing> {
+  // Copying, comparing and the rest are compiled once, in actions.cpp: actions sit in every
+  // input's trigger lists and every binding.
+  template <typename T>
+  requires has<std::remove_cvref_t<T>> Action(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
+  Action();
+  Action(const Action&);
+  Action(Action&&) noexcept;
+  Action& operator=(const Action&);
+  Action& operator=(Action&&) noexcept;
+  ~Action();
+  friend bool operator==(const Action& a, const Action& b);
 
   // The label in the current interface language, numbers shown as stored.
   std::string label() const;

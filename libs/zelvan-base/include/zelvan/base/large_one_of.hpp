@@ -30,6 +30,9 @@ template <typename... Alternatives>
 class LargeOneOf {
  public:
   static constexpr std::size_t count = sizeof...(Alternatives);
+  // The alternatives handed to another template: `Apply<std::variant>` for a reader that wants one.
+  template <template <typename...> class Template>
+  using Apply = Template<Alternatives...>;
 
   template <typename T>
   static constexpr bool has = is_alternative<T, Alternatives...>;
