@@ -39,6 +39,11 @@ Dialog& Dialog::operator=(const Dialog&) = default;
 Dialog& Dialog::operator=(Dialog&&) noexcept = default;
 Dialog::~Dialog() = default;
 
+Studio::Studio() = default;
+Studio::Studio(Studio&&) noexcept = default;
+Studio& Studio::operator=(Studio&&) noexcept = default;
+Studio::~Studio() = default;
+
 std::pair<Studio, ui::Task<Message>> create(StudioServices services) {
   i18n::init("zelvan-studio");
 

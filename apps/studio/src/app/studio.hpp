@@ -149,6 +149,13 @@ struct StudioServices {
 };
 
 struct Studio {
+  // Made, moved and destroyed in studio.cpp only: inline, these members' code was generated
+  // again in every file that holds a studio.
+  Studio();
+  Studio(Studio&&) noexcept;
+  Studio& operator=(Studio&&) noexcept;
+  ~Studio();
+
   EngineStatus engine_state;
   std::optional<std::uint64_t> recording;     // output id of the program recording
   std::optional<std::uint64_t> error_output;  // output whose failure the banner shows

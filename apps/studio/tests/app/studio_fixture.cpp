@@ -51,6 +51,9 @@ std::vector<std::string> LogCapture::lines() const {
   return lines;
 }
 
+StudioTest::StudioTest() = default;
+StudioTest::~StudioTest() = default;
+
 Studio& StudioTest::start() {
   StudioServices services{EngineServices{media, clock.clock(), false}, clock.clock(), settings_file(),
                           {midi_folder(), midi_interval}, remote_port, remote_probe};

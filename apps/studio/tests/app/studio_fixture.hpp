@@ -60,6 +60,10 @@ class LogCapture {
 };
 class StudioTest : public zelvan::testing::TempEnv {
  protected:
+  // In studio_fixture.cpp: inline, the members' code was generated again for every test.
+  StudioTest();
+  ~StudioTest() override;
+
   static constexpr std::chrono::nanoseconds period{33'333'333};
 
   std::filesystem::path settings_file() const { return config_dir() / "zelvan" / "studio-settings.json"; }

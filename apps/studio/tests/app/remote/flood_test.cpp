@@ -4,8 +4,6 @@
 // workers, made no frame late meanwhile.
 #include <gtest/gtest.h>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/write.hpp>
 #include <thread>
 #include <vector>
 
@@ -14,8 +12,6 @@
 
 namespace zelvan::studio::remote::testing {
 namespace {
-
-namespace asio = boost::asio;
 
 constexpr int thread_count = 40;
 constexpr int requests_per_thread = 250;  // 10^4 in all, of each kind
@@ -55,12 +51,10 @@ TEST_F(FloodTest, FloodLeavesTheStateRouteAnsweringAndNoFrameLate) {
   {
     // Clients that send half a header and wait, more than the server's cap: each new
     // connection takes the place of the oldest waiting one, so a real request still gets in.
-    asio::io_context io;
-    std::vector<asio::ip::tcp::socket> slow;
+    std::vector<RawSocket> slow;
     for (int i = 0; i < slow_clients; ++i) {
-      slow.emplace_back(io);
-      slow.back().connect({asio::ip::address_v4::loopback(), port()});
-      asio::write(slow.back(), asio::buffer(std::string("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n")));
+      slow.emplace_back(port());
+      slow.back().send("GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     }
     EXPECT_EQ(get("/api/state").status, 200);
   }

@@ -3,8 +3,6 @@
 // they announced; a body that trickles in is cut off at its deadline however often bytes come.
 #include <poll.h>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/write.hpp>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -18,9 +16,7 @@
 namespace zelvan::studio::remote::testing {
 namespace {
 
-namespace asio = boost::asio;
 using namespace std::chrono_literals;
-using tcp = asio::ip::tcp;
 
 constexpr std::size_t held_clients = 1000;
 constexpr std::size_t server_cap = 512;  // the server's connection cap
@@ -32,22 +28,6 @@ std::string draw_header(std::size_t length) {
          std::to_string(length) + "\r\n\r\n";
 }
 
-tcp::socket connected(asio::io_context& io, std::uint16_t port) {
-  tcp::socket socket(io);
-  socket.connect({asio::ip::address_v4::loopback(), port});
-  return socket;
-}
-
-// Whether the server has closed `socket` (it reads the end, or the connection was reset).
-bool closed_by_server(tcp::socket& socket, std::chrono::milliseconds wait) {
-  pollfd ready{socket.native_handle(), POLLIN, 0};
-  if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
-  char byte = 0;
-  boost::system::error_code ec;
-  socket.read_some(asio::buffer(&byte, 1), ec);
-  return static_cast<bool>(ec);
-}
-
 TEST_F(RemoteServerTest, AThousandHeldBodiesLeaveTheServerAnsweringWithinItsCap) {
   ASSERT_TRUE(zelvan::testing::allow_descriptors(4 * held_clients)) << "too few file descriptors allowed";
   live.ctx.password->set("pw");
@@ -55,11 +35,10 @@ TEST_F(RemoteServerTest, AThousandHeldBodiesLeaveTheServerAnsweringWithinItsCap)
   const std::size_t descriptors_before = zelvan::testing::open_descriptors();
   const std::size_t address_space_before = zelvan::testing::address_space_bytes();
 
-  asio::io_context io;
-  std::vector<tcp::socket> held;
+  std::vector<RawSocket> held;
   for (std::size_t i = 0; i < held_clients; ++i) {
-    held.push_back(connected(io, port()));
-    asio::write(held.back(), asio::buffer(draw_header(max_body_bytes) + "{\"points\":["));
+    held.emplace_back(port());
+    held.back().send(draw_header(max_body_bytes) + "{\"points\":[");
   }
   // Accepted after every held one, so each of those was taken in (or made room) before it.
   EXPECT_EQ(get("/api/state?key=pw").status, 200);
@@ -78,16 +57,13 @@ TEST(RemoteBodyDeadlineTest, ABodyThatTricklesInIsCutOffAtItsDeadline) {
   const auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
   auto started = start(0, "", engine, {}, Timeouts{.request = 10s, .body = 1s});
   ASSERT_TRUE(started) << started.error().to_string();
-  asio::io_context io;
-  tcp::socket socket = connected(io, started->port);
+  RawSocket socket(started->port);
   constexpr std::size_t length = 100;  // one byte every 100 ms: ten seconds to send it all
-  asio::write(socket, asio::buffer(draw_header(length)));
+  socket.send(draw_header(length));
   std::size_t sent = 0;
   for (; sent < length; ++sent) {
-    if (closed_by_server(socket, 100ms)) break;
-    boost::system::error_code ec;
-    asio::write(socket, asio::buffer(" ", 1), ec);
-    if (ec) break;
+    if (socket.closed_by_peer(100ms)) break;
+    if (!socket.send(" ")) break;
   }
   EXPECT_LT(sent, length / 2) << "the body's deadline passed long before";
   EXPECT_GE(sent, 5u) << "a body may take its deadline";

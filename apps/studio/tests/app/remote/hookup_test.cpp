@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "app/remote/hookup.hpp"
 #include "app/studio_fixture.hpp"
 #include "http_client.hpp"
@@ -15,11 +13,7 @@ namespace {
 using remote::testing::fetch;
 
 // A port nothing listens on at the moment.
-std::uint16_t free_port() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::address_v4::loopback(), 0});
-  return acceptor.local_endpoint().port();
-}
+std::uint16_t free_port() { return remote::testing::HeldPort(false).port(); }
 
 long state_status(std::uint16_t port, const std::string& key = {}) {
   return fetch(port, {"GET", "/api/state" + (key.empty() ? "" : "?key=" + key)}).status;
@@ -89,9 +83,8 @@ TEST_F(RemoteHookupTest, SettingsFlows) {
   EXPECT_EQ(state_status(first, "new"), 0);
 
   // A port another program holds: the failure is shown, and there is no server.
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor taken(io, {boost::asio::ip::address_v4::any(), 0});
-  const std::uint16_t busy = taken.local_endpoint().port();
+  const remote::testing::HeldPort taken(true);
+  const std::uint16_t busy = taken.port();
   apply({true, busy, "new"});
   EXPECT_FALSE(s.remote);
   EXPECT_FALSE(s.remote_url);

@@ -2,13 +2,18 @@
 
 #include <curl/curl.h>
 
-#include <algorithm>
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
-#include <memory>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+#include <utility>
 
 namespace zelvan::studio::remote::testing {
 namespace {
@@ -63,23 +68,76 @@ Reply fetch(std::uint16_t port, const Call& call) {
   return reply;
 }
 
-std::string raw_exchange(std::uint16_t port, const std::string& bytes, int max_wait_ms) {
-  namespace asio = boost::asio;
-  asio::io_context io;
-  asio::ip::tcp::socket socket(io);
-  socket.connect({asio::ip::address_v4::loopback(), port});
-  asio::write(socket, asio::buffer(bytes));
+RawSocket::RawSocket(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw std::system_error(error, std::generic_category(), "connect to port " + std::to_string(port));
+  }
+}
+
+RawSocket::RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+RawSocket::~RawSocket() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RawSocket::send(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+std::string RawSocket::receive(std::chrono::milliseconds wait) {
   std::string answer;
   std::array<char, 4096> chunk{};
   for (;;) {
-    pollfd ready{socket.native_handle(), POLLIN, 0};
-    if (::poll(&ready, 1, max_wait_ms) <= 0) break;
-    boost::system::error_code ec;
-    const auto n = socket.read_some(asio::buffer(chunk), ec);
-    if (ec) break;
-    answer.append(chunk.data(), n);
+    pollfd ready{fd_, POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) break;
+    const auto n = ::recv(fd_, chunk.data(), chunk.size(), 0);
+    if (n <= 0) break;
+    answer.append(chunk.data(), static_cast<std::size_t>(n));
   }
   return answer;
 }
+
+bool RawSocket::closed_by_peer(std::chrono::milliseconds wait) {
+  pollfd ready{fd_, POLLIN, 0};
+  if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
+  char byte = 0;
+  return ::recv(fd_, &byte, 1, 0) <= 0;
+}
+
+std::string raw_exchange(std::uint16_t port, const std::string& bytes, int max_wait_ms) {
+  RawSocket socket(port);
+  socket.send(bytes);
+  return socket.receive(std::chrono::milliseconds(max_wait_ms));
+}
+
+HeldPort::HeldPort(bool every_address) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(every_address ? INADDR_ANY : INADDR_LOOPBACK);
+  socklen_t length = sizeof at;
+  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd_, 1) != 0 ||
+      ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw std::system_error(error, std::generic_category(), "listen");
+  }
+  port_ = ntohs(at.sin_port);
+}
+
+HeldPort::~HeldPort() { ::close(fd_); }
 
 }  // namespace zelvan::studio::remote::testing
