@@ -10,7 +10,6 @@
 
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/routes.hpp"
-#include "app/studio.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/http/connection.hpp"
 #include "zelvan/http/service.hpp"
@@ -137,7 +136,7 @@ struct Server::Impl {
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Server::~Server() = default;
 
-Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<studio::Shared> engine,
+Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Engine> engine,
                         std::filesystem::path livelan_dir, Timeouts timeouts) {
   RemoteCtx ctx;
   ctx.password->set(std::move(password));

@@ -75,8 +75,7 @@ TEST_F(RemoteServerTest, AThousandHeldBodiesLeaveTheServerAnsweringWithinItsCap)
 }
 
 TEST(RemoteBodyDeadlineTest, ABodyThatTricklesInIsCutOffAtItsDeadline) {
-  const auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
-  auto started = start(0, "", engine, {}, Timeouts{.request = 10s, .body = 1s});
+  auto started = start(0, "", still_engine(), {}, Timeouts{.request = 10s, .body = 1s});
   ASSERT_TRUE(started) << started.error().to_string();
   asio::io_context io;
   tcp::socket socket = connected(io, started->port);
