@@ -2,10 +2,8 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <fmt/format.h>
+#include <array>
 #include <optional>
 
 #include "app/remote/livelan_files.hpp"
@@ -37,7 +35,7 @@ std::string machine_name() {
 struct ServerState {
   Remote remote;
   Timeouts timeouts;
-  asio::thread_pool files{1};  // LAN-live reads, so that a slow disk never holds a worker
+  LivelanReader files;
 };
 
 class Session : public zelvan::http::Connection {
@@ -87,12 +85,14 @@ class Session : public zelvan::http::Connection {
   }
 
   void read_file(FileRead file) {
-    asio::post(shared_->files, [this, self = shared_from_this(), file = std::move(file)]() mutable {
-      auto bytes = read_livelan_file(shared_->remote.livelan_dir, file.name);
-      post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
-        send(file_answer(request_, file, std::move(bytes)));
-      });
-    });
+    std::string name = file.name;
+    shared_->files.read(
+        shared_->remote.livelan_dir, std::move(name),
+        [this, self = shared_from_this(), file = std::move(file)](std::optional<std::string> bytes) mutable {
+          post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
+            send(file_answer(request_, file, std::move(bytes)));
+          });
+        });
   }
 
   void send(Response response) {
