@@ -227,7 +227,7 @@ Routed input_jpg(Call& call) {
                         http::status::not_found);
 }
 
-// In the order they are matched.
+// Method, path, how the path matches, key, body, reader, handler; in the order they are matched.
 constexpr std::array<Route, 11> routes{{
     {Method::Get, "/", Match::Exact, Key::Open, Body::None, nullptr, controller},
     {Method::Get, "/telestrator", Match::Exact, Key::Open, Body::None, nullptr, telestrator},
@@ -300,6 +300,7 @@ Routed route(const Request& request, const Remote& remote) {
   const Route& route = *found->first;
   if (!takes_method(route.method, request.method())) return method_not_allowed(request, route.method);
 
+  // Every route takes the same steps: what cannot be read is refused before the key is asked for.
   Call call{request, remote, query, {}, {}};
   if (route.match == Match::Segment) {
     call.segment = percent_decode(found->second, false);
