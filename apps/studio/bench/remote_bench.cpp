@@ -18,8 +18,7 @@
 
 #include "app/remote/jpeg.hpp"
 #include "app/remote/server.hpp"
-#include "app/studio.hpp"
-#include "engine/shared.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -55,7 +54,8 @@ std::string state_document() {
 }
 
 void BM_StateRequests(benchmark::State& bench) {
-  auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
+  auto engine = std::make_shared<Engine>(VideoSettings{1280, 720, 30},
+                                         EngineServices{.media = {}, .clock = {}, .mixer_thread = false});
   auto started = remote::start(0, "benchpass", engine, {});
   if (!started) {
     bench.SkipWithError(started.error().message().c_str());

@@ -5,7 +5,6 @@
 // unauthorised answer has queued no action and drawn nothing.
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "engine/shared.hpp"
 #include "json_round_trip.hpp"
 #include "zelvan/http/growing_string_body.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace {
 
@@ -25,13 +25,15 @@ using zelvan::fuzz::property_failed;
 
 constexpr std::uint32_t max_header_bytes = 8 * 1024;  // as the server reads
 
-// One engine record and its slots for the whole run, with a picture for every snapshot route.
+// One engine without its mixer thread and the slots for the whole run, with a picture for every
+// snapshot route.
 const Remote& shared_remote() {
   static const Remote remote = [] {
-    auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
+    auto engine = std::make_shared<Engine>(VideoSettings{1280, 720, 30},
+                                           EngineServices{.media = {}, .clock = {}, .mixer_thread = false});
     const auto frame = std::make_shared<zelvan::media::Frame>(*zelvan::media::Frame::solid(16, 9, 0xFF1E140A));
     {
-      const auto monitors = engine->monitors.lock();
+      const auto monitors = shared_of(*engine)->monitors.lock();
       monitors->program = frame;
       monitors->thumbs[1] = frame;
     }
@@ -74,14 +76,14 @@ std::optional<Request> read_request(std::string_view bytes) {
 }
 
 void answer_and_check(const Request& request, const Remote& remote) {
-  const std::size_t strokes_before = remote.engine->strokes.lock()->size();
+  const std::size_t strokes_before = remote.engine->strokes().size();
   const Routed routed = route(request, remote);
   Response response = std::holds_alternative<FileRead>(routed)
                           ? file_answer(request, std::get<FileRead>(routed), std::string("#EXTM3U\n"))
                           : std::get<Response>(routed);
   finish(response, request);
   const auto queued = remote.actions->drain();
-  const bool drew = remote.engine->strokes.lock()->size() != strokes_before;
+  const bool drew = remote.engine->strokes().size() != strokes_before;
   if (response.result() == http::status::unauthorized && (!queued.empty() || drew)) property_failed();
   if (request.method() == http::verb::head && (!response.body().empty() || !queued.empty())) property_failed();
   if (request.method() != http::verb::head && response[http::field::content_length] != std::to_string(response.body().size()))
@@ -94,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto request = read_request(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!request) return 0;
   const Remote& remote = shared_remote();
-  remote.engine->strokes.lock()->clear();
+  remote.engine->clear_drawing();
   for (const char* password : {"", "pw"}) {
     remote.password->set(password);
     answer_and_check(*request, remote);

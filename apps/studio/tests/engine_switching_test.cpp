@@ -227,6 +227,16 @@ TEST_F(EngineTest, StrokesKeepTheirDrawingOrderUntilTheDrawingIsCleared) {
   EXPECT_TRUE(engine.strokes().empty());
 }
 
+TEST_F(EngineTest, AFullDrawingDropsItsOldestStrokeForANewOne) {
+  for (int i = 0; i < 500; ++i) engine.add_stroke(Stroke{{{float(i) / 1000, 0.0f}}, {}, 0.01f});
+  ASSERT_EQ(engine.strokes().size(), 500u);
+  engine.add_stroke(Stroke{{{0.9f, 0.9f}}, {}, 0.02f});
+  const auto strokes = engine.strokes();
+  ASSERT_EQ(strokes.size(), 500u);
+  EXPECT_FLOAT_EQ(strokes.front().points.front().first, 0.001f);
+  EXPECT_FLOAT_EQ(strokes.back().width, 0.02f);
+}
+
 // --- Stingers ---
 
 class Stingers : public Switching {

@@ -54,7 +54,7 @@ std::pair<Studio, ui::Task<Message>> create(StudioServices services) {
   s.settings_file = std::move(loaded.file);
   make_first_password(s, loaded.held_remote);
 
-  s.engine = std::make_unique<Engine>(s.settings.video, s.services.engine);
+  s.engine = std::make_shared<Engine>(s.settings.video, s.services.engine);
   s.engine->add_input(first_input(i18n::t("studio.input.test_pattern"), media::SourceKind::TestPattern{}, true));
   s.engine->add_input(first_input(i18n::t("studio.input.color"), media::SourceKind::Color{first_color}, false));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot)

@@ -22,6 +22,7 @@
 #include "app/dialogs/edit_input/state.hpp"
 #include "app/dialogs/settings/state.hpp"
 #include "app/message.hpp"
+#include "app/remote/context.hpp"
 #include "app/settings/file.hpp"
 #include "app/settings/settings.hpp"
 #include "app/windows/multiview/tiles.hpp"
@@ -39,9 +40,6 @@
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
-namespace remote {
-class Server;
-}
 
 using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -108,17 +106,6 @@ struct Alert {
   std::string key;  // "silence", "clip", "ftb", "late", "output" or "input"
   std::string text;
   TimePoint since;
-};
-
-// What the studio shares with its running remote-control server. The server's handlers send
-// actions and read the state document and the password; the interface drains the actions on
-// its tick, replaces the document and, on apply, the password.
-struct RemoteCtx {
-  std::shared_ptr<Channel<Action>> actions = std::make_shared<Channel<Action>>();
-  std::shared_ptr<SharedText> state = std::make_shared<SharedText>("{}");
-  std::shared_ptr<SharedText> password = std::make_shared<SharedText>();
-  std::uint16_t port = 0;
-  std::shared_ptr<remote::Server> server;  // stops the server when the last holder lets go
 };
 
 // The machine's address on the local network as last looked up, and when (remote/hookup.cpp).
@@ -188,7 +175,8 @@ struct Studio {
   TimePoint last_sound;
   TimePoint script_due;
   TimePoint last_tick;
-  std::unique_ptr<Engine> engine;  // replaced whole when the engine is rebuilt
+  // Replaced whole when the engine is rebuilt; the remote-control server shares it.
+  std::shared_ptr<Engine> engine;
   std::map<std::uint64_t, ui::ImageHandle> thumbnails;
   // The frame each thumbnail was made from. Held, not just its address: a freed frame's
   // address can come back for a new one.

@@ -13,7 +13,11 @@ media::SharedFrame Engine::program_frame() const { return shared_->monitors.lock
 
 EngineStats Engine::stats() const { return *shared_->stats.lock(); }
 
-void Engine::add_stroke(Stroke stroke) { shared_->strokes.lock()->push_back(std::move(stroke)); }
+void Engine::add_stroke(Stroke stroke) {
+  const auto strokes = shared_->strokes.lock();
+  if (strokes->size() >= max_strokes) strokes->erase(strokes->begin(), strokes->end() - (max_strokes - 1));
+  strokes->push_back(std::move(stroke));
+}
 
 void Engine::clear_drawing() { shared_->strokes.lock()->clear(); }
 

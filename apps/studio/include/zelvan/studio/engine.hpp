@@ -115,7 +115,10 @@ class Engine {
 
   // --- Telestrator ---
 
-  // Draws the stroke over program from the next tick on, after those drawn before it.
+  // The drawing holds at most this many strokes.
+  static constexpr std::size_t max_strokes = 500;
+  // Draws the stroke over program from the next tick on, after those drawn before it; when the
+  // drawing is full, the oldest stroke makes room.
   void add_stroke(Stroke stroke);
   void clear_drawing();
   std::vector<Stroke> strokes() const;

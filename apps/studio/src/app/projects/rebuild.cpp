@@ -8,8 +8,10 @@
 namespace zelvan::studio {
 
 void rebuild(Studio& s, VideoSettings video, std::vector<InputConfig> inputs) {
-  // The new engine exists before the old one goes (its outputs stopped, its mixer joined).
-  s.engine = std::make_unique<Engine>(video, s.services.engine);
+  // The remote-control server shares the old engine: it stops first, so that the old engine goes
+  // (its outputs stopped, its mixer joined) as soon as the new one exists.
+  s.remote.reset();
+  s.engine = std::make_shared<Engine>(video, s.services.engine);
   for (auto& input : inputs) s.engine->add_input(std::move(input));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot) s.engine->set_stinger(slot, s.settings.stingers[slot]);
   // An open multiview window keeps its picture coming from the new mixer.

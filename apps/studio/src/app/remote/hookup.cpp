@@ -12,7 +12,6 @@
 #include "app/remote/server.hpp"
 #include "app/settings/live.hpp"
 #include "app/studio.hpp"
-#include "engine/shared.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -62,8 +61,9 @@ void restart_remote(Studio& s) {
   if (!s.settings.remote.enabled) return;
   // Without a private folder for the LAN live files, the server answers 404 for them.
   const auto livelan = outputs::livelan_dir();
-  auto started = remote::start(s.services.remote_port.value_or(s.settings.remote.port), s.settings.remote.password,
-                               shared_of(*s.engine), livelan ? *livelan : std::filesystem::path());
+  auto started =
+      remote::start(s.services.remote_port.value_or(s.settings.remote.port), s.settings.remote.password,
+                    s.engine, livelan ? *livelan : std::filesystem::path());
   if (!started) return notify(s, started.error().message());
   s.remote = std::move(started).value();
   refresh_remote_url(s);

@@ -1,5 +1,8 @@
 #include "app/remote/livelan_files.hpp"
 
+#include <boost/asio/post.hpp>
+#include <boost/asio/thread_pool.hpp>
+
 #include "zelvan/base/file_read.hpp"
 
 namespace zelvan::studio::remote {
@@ -29,5 +32,20 @@ std::optional<std::string> read_livelan_file(const std::filesystem::path& folder
   if (!bytes) return std::nullopt;
   return std::move(bytes).value();
 }
+
+struct LivelanReader::Impl {
+  boost::asio::thread_pool pool{1};
+};
+
+LivelanReader::LivelanReader() : impl_(std::make_unique<Impl>()) {}
+LivelanReader::~LivelanReader() = default;
+
+void LivelanReader::read(std::filesystem::path folder, std::string name,
+                         std::function<void(std::optional<std::string>)> done) {
+  boost::asio::post(impl_->pool, [folder = std::move(folder), name = std::move(name),
+                                  done = std::move(done)] { done(read_livelan_file(folder, name)); });
+}
+
+void LivelanReader::join() { impl_->pool.join(); }
 
 }  // namespace zelvan::studio::remote

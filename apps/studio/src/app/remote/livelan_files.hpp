@@ -2,6 +2,8 @@
 // The LAN-live files the server hands out: the HLS playlist and its transport-stream segments,
 // read from the LAN-live output's folder.
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,5 +18,27 @@ std::optional<std::string_view> livelan_type(std::string_view name);
 // link, a folder, a FIFO or a device (opened without waiting), or a read failure.
 // Blocking: call it off the server's network threads.
 std::optional<std::string> read_livelan_file(const std::filesystem::path& folder, std::string_view name);
+
+// Reads LAN-live files on a thread of its own, one at a time, so that a slow disk never holds a
+// network thread.
+class LivelanReader {
+ public:
+  LivelanReader();
+  // Waits for the reads under way.
+  ~LivelanReader();
+  LivelanReader(const LivelanReader&) = delete;
+  LivelanReader& operator=(const LivelanReader&) = delete;
+
+  // Reads `folder`/`name` as read_livelan_file does, then calls `done` with the bytes, on the
+  // reader's thread.
+  void read(std::filesystem::path folder, std::string name,
+            std::function<void(std::optional<std::string>)> done);
+  // Waits for the reads under way; later ones may not run.
+  void join();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace zelvan::studio::remote

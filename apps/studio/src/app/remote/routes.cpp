@@ -1,17 +1,18 @@
 #include "app/remote/routes.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
+#include <array>
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/string.hpp>
-#include <fmt/format.h>
 
 #include "app/remote/api.hpp"
 #include "app/remote/jpeg.hpp"
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/pages.hpp"
 #include "app/remote/query.hpp"
-#include "engine/shared.hpp"
 #include "zelvan/base/utf8.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "zelvan/studio/stroke_json.hpp"
 
 namespace zelvan::studio::remote {
@@ -107,23 +108,6 @@ Response page_answer(const Request& request, const Page& page) {
   return response;
 }
 
-Response state_answer(const Request& request, const Remote& remote, bool no_store) {
-  Response response = answer(http::status::ok, request.version(), "application/json", remote.state->get());
-  if (no_store) response.set(http::field::cache_control, "no-store");
-  return response;
-}
-
-Response api(const Request& request, const Remote& remote, std::string_view query) {
-  const auto decoded = read_api_query(query);
-  if (!decoded) return text_answer(http::status::bad_request, request.version(), "invalid query");
-  if (!authorised(*remote.password, decoded->key, request)) return unauthorised(request.version());
-  if (!decoded->function) return state_answer(request, remote, false);
-  const auto action = api_action(*decoded);
-  if (!action) return text_answer(http::status::bad_request, request.version(), fmt::format("unknown function {}", *decoded->function));
-  if (request.method() != http::verb::head) remote.actions->send(*action);
-  return text_answer(http::status::ok, request.version(), "Function completed successfully.");
-}
-
 Response picture_answer(const Request& request, const media::SharedFrame& frame, http::status missing) {
   auto bytes = frame ? jpeg(*frame) : std::nullopt;
   if (!bytes) return answer(missing, request.version());
@@ -132,68 +116,160 @@ Response picture_answer(const Request& request, const media::SharedFrame& frame,
   return response;
 }
 
-Response program_jpg(const Request& request, const Remote& remote, std::string_view query) {
-  if (!authorised(*remote.password, key_of(query), request)) return unauthorised(request.version());
-  const media::SharedFrame frame = remote.engine->monitors.lock()->program;
-  return picture_answer(request, frame, http::status::service_unavailable);
-}
-
 // "5", "5.jpg", "5.jpg.jpg" and "+5.jpg" name input 5; anything else names none (0).
 std::uint64_t snapshot_id(std::string_view segment) {
   while (segment.ends_with(".jpg")) segment.remove_suffix(4);
   return parse_count(segment).value_or(0);
 }
 
-Response input_jpg(const Request& request, const Remote& remote, std::string_view segment, std::string_view query) {
-  if (!authorised(*remote.password, key_of(query), request)) return unauthorised(request.version());
-  const std::uint64_t id = snapshot_id(segment);
-  media::SharedFrame frame;
-  {
-    const auto monitors = remote.engine->monitors.lock();
-    if (const auto found = monitors->thumbs.find(id); found != monitors->thumbs.end()) frame = found->second;
-  }
-  return picture_answer(request, frame, http::status::not_found);
+// --- The table ---
+
+enum class Method { Get, Post };      // Get takes HEAD as well
+enum class Match { Exact, Segment };  // Segment: the path, then one more segment
+enum class Key { Open, Asked };
+enum class Body { None, Json };
+
+// What a route read from the request before the key is asked for.
+using Taken = std::variant<std::monostate, ApiQuery, Stroke>;
+
+// What a route's handler is given.
+struct Call {
+  const Request& request;
+  const Remote& remote;
+  std::string_view query;
+  std::string segment;  // a Segment route's last segment, percent-decoded
+  Taken taken;          // what the route's reader took
+};
+
+// A reader takes what the route needs from the query or the body, or refuses the request, before
+// the key is asked for: a malformed request is told so whatever its key.
+using Reader = std::variant<Response, Taken> (*)(const Call&);
+using Handler = Routed (*)(Call&);
+
+struct Route {
+  Method method;
+  std::string_view path;
+  Match match;
+  Key key;
+  Body body;
+  Reader reader;  // none: the route reads nothing before the key
+  Handler handler;
+};
+
+std::variant<Response, Taken> read_command(const Call& call) {
+  auto decoded = read_api_query(call.query);
+  if (!decoded) return text_answer(http::status::bad_request, call.request.version(), "invalid query");
+  return Taken(std::move(*decoded));
 }
 
-Response draw(const Request& request, const Remote& remote, std::string_view query) {
-  if (!json_content(request))
-    return text_answer(http::status::unsupported_media_type, request.version(), "expected a body of type application/json");
-  auto parsed = read_stroke(request.body());
-  if (!parsed.ok()) {
-    const bool malformed = parsed.error().kind != json::ErrorKind::Data;
-    return text_answer(malformed ? http::status::bad_request : http::status::unprocessable_entity, request.version(),
-                       parsed.error().located_text());
-  }
-  if (!authorised(*remote.password, key_of(query), request)) return unauthorised(request.version());
-  Stroke stroke = std::move(parsed).value();
+std::variant<Response, Taken> read_drawn_stroke(const Call& call) {
+  auto parsed = read_stroke(call.request.body());
+  if (parsed.ok()) return Taken(std::move(parsed).value());
+  const bool malformed = parsed.error().kind != json::ErrorKind::Data;
+  return text_answer(malformed ? http::status::bad_request : http::status::unprocessable_entity,
+                     call.request.version(), parsed.error().located_text());
+}
+
+Routed controller(Call& call) { return page_answer(call.request, controller_page()); }
+Routed telestrator(Call& call) { return page_answer(call.request, telestrator_page()); }
+Routed livelan(Call& call) { return page_answer(call.request, livelan_page()); }
+
+Routed livelan_file(Call& call) {
+  const auto type = livelan_type(call.segment);
+  if (!type) return answer(http::status::not_found, call.request.version());
+  return FileRead{std::move(call.segment), *type};
+}
+
+Response state_answer(const Call& call, bool no_store) {
+  Response response =
+      answer(http::status::ok, call.request.version(), "application/json", call.remote.state->get());
+  if (no_store) response.set(http::field::cache_control, "no-store");
+  return response;
+}
+
+Routed state(Call& call) { return state_answer(call, true); }
+
+Routed command(Call& call) {
+  const auto& query = std::get<ApiQuery>(call.taken);
+  if (!query.function) return state_answer(call, false);
+  const auto action = api_action(query);
+  if (!action)
+    return text_answer(http::status::bad_request, call.request.version(),
+                       fmt::format("unknown function {}", *query.function));
+  if (call.request.method() != http::verb::head) call.remote.actions->send(*action);
+  return text_answer(http::status::ok, call.request.version(), "Function completed successfully.");
+}
+
+Routed draw(Call& call) {
+  Stroke& stroke = std::get<Stroke>(call.taken);
   if (stroke.points.size() > max_stroke_points)
-    return text_answer(http::status::payload_too_large, request.version(), fmt::format("a stroke holds at most {} points", max_stroke_points));
+    return text_answer(http::status::payload_too_large, call.request.version(),
+                       fmt::format("a stroke holds at most {} points", max_stroke_points));
   stroke.width = std::clamp(stroke.width, min_stroke_width, max_stroke_width);
-  {
-    const auto strokes = remote.engine->strokes.lock();
-    if (strokes->size() >= max_strokes) strokes->erase(strokes->begin(), strokes->end() - (max_strokes - 1));
-    strokes->push_back(std::move(stroke));
+  call.remote.engine->add_stroke(std::move(stroke));
+  return answer(http::status::no_content, call.request.version());
+}
+
+Routed clear(Call& call) {
+  call.remote.engine->clear_drawing();
+  return answer(http::status::no_content, call.request.version());
+}
+
+Routed program_jpg(Call& call) {
+  return picture_answer(call.request, call.remote.engine->monitors().program,
+                        http::status::service_unavailable);
+}
+
+Routed input_jpg(Call& call) {
+  const Monitors monitors = call.remote.engine->monitors();
+  const auto found = monitors.thumbs.find(snapshot_id(call.segment));
+  return picture_answer(call.request, found == monitors.thumbs.end() ? nullptr : found->second,
+                        http::status::not_found);
+}
+
+// Method, path, how the path matches, key, body, reader, handler; in the order they are matched.
+constexpr std::array<Route, 11> routes{{
+    {Method::Get, "/", Match::Exact, Key::Open, Body::None, nullptr, controller},
+    {Method::Get, "/telestrator", Match::Exact, Key::Open, Body::None, nullptr, telestrator},
+    {Method::Get, "/livelan", Match::Exact, Key::Open, Body::None, nullptr, livelan},
+    {Method::Get, "/livelan/", Match::Segment, Key::Open, Body::None, nullptr, livelan_file},
+    {Method::Get, "/api", Match::Exact, Key::Asked, Body::None, read_command, command},
+    {Method::Get, "/api/", Match::Exact, Key::Asked, Body::None, read_command, command},
+    {Method::Get, "/api/state", Match::Exact, Key::Asked, Body::None, nullptr, state},
+    {Method::Post, "/api/draw", Match::Exact, Key::Asked, Body::Json, read_drawn_stroke, draw},
+    {Method::Post, "/api/draw/clear", Match::Exact, Key::Asked, Body::None, nullptr, clear},
+    {Method::Get, "/snapshot/program.jpg", Match::Exact, Key::Asked, Body::None, nullptr, program_jpg},
+    {Method::Get, "/snapshot/input/", Match::Segment, Key::Asked, Body::None, nullptr, input_jpg},
+}};
+
+// The request target's path and query, split at the first "?".
+std::pair<std::string_view, std::string_view> split_target(std::string_view target) {
+  const auto mark = target.find('?');
+  if (mark == std::string_view::npos) return {target, {}};
+  return {target.substr(0, mark), target.substr(mark + 1)};
+}
+
+// The route for the path; for a Segment route, its segment too.
+std::optional<std::pair<const Route*, std::string_view>> find_route(std::string_view path) {
+  for (const Route& route : routes) {
+    if (route.match == Match::Exact) {
+      if (path == route.path) return std::pair{&route, std::string_view{}};
+    } else if (path.starts_with(route.path)) {
+      const std::string_view rest = path.substr(route.path.size());
+      if (!rest.empty() && rest.find('/') == std::string_view::npos) return std::pair{&route, rest};
+    }
   }
-  return answer(http::status::no_content, request.version());
+  return std::nullopt;
 }
 
-Response clear(const Request& request, const Remote& remote, std::string_view query) {
-  if (!authorised(*remote.password, key_of(query), request)) return unauthorised(request.version());
-  remote.engine->strokes.lock()->clear();
-  return answer(http::status::no_content, request.version());
+bool takes_method(Method method, http::verb verb) {
+  if (method == Method::Post) return verb == http::verb::post;
+  return verb == http::verb::get || verb == http::verb::head;
 }
 
-// The one variable segment after `prefix`, when the path is the prefix and one segment.
-std::optional<std::string_view> segment_after(std::string_view path, std::string_view prefix) {
-  if (!path.starts_with(prefix)) return std::nullopt;
-  const std::string_view rest = path.substr(prefix.size());
-  if (rest.empty() || rest.find('/') != std::string_view::npos) return std::nullopt;
-  return rest;
-}
-
-Response method_not_allowed(const Request& request, std::string_view allow) {
+Response method_not_allowed(const Request& request, Method method) {
   Response response = answer(http::status::method_not_allowed, request.version());
-  response.set(http::field::allow, beast_view(allow));
+  response.set(http::field::allow, method == Method::Get ? "GET,HEAD" : "POST");
   return response;
 }
 
@@ -211,49 +287,36 @@ bool authorised(const SharedText& password, const std::optional<std::string>& ke
 }
 
 bool takes_body(const http::request_header<>& request) {
-  const std::string_view target = std_view(request.target());
-  return request.method() == http::verb::post && target.substr(0, target.find('?')) == "/api/draw";
+  const auto found = find_route(split_target(std_view(request.target())).first);
+  return found && found->first->body != Body::None && takes_method(found->first->method, request.method());
 }
 
 Routed route(const Request& request, const Remote& remote) {
   const unsigned version = request.version();
   if (const auto refused = host_refusal(request, remote.machine_name)) return answer(*refused, version);
-  const std::string_view target = std_view(request.target());
-  const auto mark = target.find('?');
-  const std::string_view path = target.substr(0, mark);
-  const std::string_view query = mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
-  const bool get = request.method() == http::verb::get || request.method() == http::verb::head;
-  const bool post = request.method() == http::verb::post;
+  const auto [path, query] = split_target(std_view(request.target()));
+  const auto found = find_route(path);
+  if (!found) return answer(http::status::not_found, version);
+  const Route& route = *found->first;
+  if (!takes_method(route.method, request.method())) return method_not_allowed(request, route.method);
 
-  // Pages and API routes, in the order they are registered.
-  if (path == "/" || path == "/telestrator" || path == "/livelan") {
-    if (!get) return method_not_allowed(request, "GET,HEAD");
-    return page_answer(request, path == "/" ? controller_page() : path == "/telestrator" ? telestrator_page() : livelan_page());
+  // Every route takes the same steps: what cannot be read is refused before the key is asked for.
+  Call call{request, remote, query, {}, {}};
+  if (route.match == Match::Segment) {
+    call.segment = percent_decode(found->second, false);
+    if (!utf8::valid(call.segment)) return text_answer(http::status::bad_request, version, "invalid path");
   }
-  if (const auto file = segment_after(path, "/livelan/")) {
-    if (!get) return method_not_allowed(request, "GET,HEAD");
-    const std::string name = percent_decode(*file, false);
-    if (!utf8::valid(name)) return text_answer(http::status::bad_request, version, "invalid path");
-    const auto type = livelan_type(name);
-    if (!type) return answer(http::status::not_found, version);
-    return FileRead{name, *type};
+  if (route.body == Body::Json && !json_content(request))
+    return text_answer(http::status::unsupported_media_type, version,
+                       "expected a body of type application/json");
+  if (route.reader) {
+    auto read = route.reader(call);
+    if (auto* refused = std::get_if<Response>(&read)) return std::move(*refused);
+    call.taken = std::move(std::get<Taken>(read));
   }
-  if (path == "/api" || path == "/api/") return get ? api(request, remote, query) : method_not_allowed(request, "GET,HEAD");
-  if (path == "/api/state") {
-    if (!get) return method_not_allowed(request, "GET,HEAD");
-    if (!authorised(*remote.password, key_of(query), request)) return unauthorised(version);
-    return state_answer(request, remote, true);
-  }
-  if (path == "/api/draw") return post ? draw(request, remote, query) : method_not_allowed(request, "POST");
-  if (path == "/api/draw/clear") return post ? clear(request, remote, query) : method_not_allowed(request, "POST");
-  if (path == "/snapshot/program.jpg") return get ? program_jpg(request, remote, query) : method_not_allowed(request, "GET,HEAD");
-  if (const auto segment = segment_after(path, "/snapshot/input/")) {
-    if (!get) return method_not_allowed(request, "GET,HEAD");
-    const std::string id = percent_decode(*segment, false);
-    if (!utf8::valid(id)) return text_answer(http::status::bad_request, version, "invalid path");
-    return input_jpg(request, remote, id, query);
-  }
-  return answer(http::status::not_found, version);
+  if (route.key == Key::Asked && !authorised(*remote.password, key_of(query), request))
+    return unauthorised(version);
+  return route.handler(call);
 }
 
 Response file_answer(const Request& request, const FileRead& file, std::optional<std::string> bytes) {

@@ -3,8 +3,8 @@
 // were read. No sockets here, so every status, header and body can be checked directly.
 //
 // Threads: `route` runs on the server's worker threads, several at once; it reaches the
-// studio's slots and the engine's pictures and strokes only through their own mutexes, one at a
-// time, each held for a copy or a small change.
+// studio's slots through their own mutexes and the engine through its thread-safe calls, one
+// at a time, each a copy or a small change.
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <filesystem>
@@ -18,7 +18,7 @@
 #include "zelvan/studio/actions.hpp"
 
 namespace zelvan::studio {
-struct Shared;
+class Engine;
 }
 
 namespace zelvan::studio::remote {
@@ -27,9 +27,9 @@ namespace http = boost::beast::http;
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// What every handler shares: copies share the engine record, the queue and both slots.
+// What every handler shares: copies share the engine, the queue and both slots.
 struct Remote {
-  std::shared_ptr<Shared> engine;
+  std::shared_ptr<Engine> engine;
   std::shared_ptr<Channel<Action>> actions;
   std::shared_ptr<SharedText> state;     // the state document, "{}" before the first publication
   std::shared_ptr<SharedText> password;  // empty: no password asked
@@ -39,7 +39,6 @@ struct Remote {
 
 inline constexpr std::size_t max_body_bytes = 2 * 1024 * 1024;
 inline constexpr std::size_t max_stroke_points = 4096;
-inline constexpr std::size_t max_strokes = 500;
 inline constexpr std::string_view unauthorised_text = "password required: add ?key=…";
 
 // Whether a request with this key parameter and these headers may proceed: no password set,
@@ -47,7 +46,8 @@ inline constexpr std::string_view unauthorised_text = "password required: add ?k
 // to it. Comparisons take the same time wherever the texts differ.
 bool authorised(const SharedText& password, const std::optional<std::string>& key, const http::fields& headers);
 
-// Whether the request may carry a body (the drawing route); any other body is refused with 413.
+// Whether the request's route and method take a body (the drawing route); any other body is
+// refused with 413.
 bool takes_body(const http::request_header<>& request);
 
 // A LAN-live file that must be read off the network threads; `file_answer` then answers.

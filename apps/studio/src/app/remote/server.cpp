@@ -2,15 +2,12 @@
 
 #include <unistd.h>
 
-#include <array>
-#include <boost/asio/post.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <fmt/format.h>
+#include <array>
 #include <optional>
 
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/routes.hpp"
-#include "app/studio.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/http/connection.hpp"
 #include "zelvan/http/service.hpp"
@@ -38,7 +35,7 @@ std::string machine_name() {
 struct ServerState {
   Remote remote;
   Timeouts timeouts;
-  asio::thread_pool files{1};  // LAN-live reads, so that a slow disk never holds a worker
+  LivelanReader files;
 };
 
 class Session : public zelvan::http::Connection {
@@ -88,12 +85,14 @@ class Session : public zelvan::http::Connection {
   }
 
   void read_file(FileRead file) {
-    asio::post(shared_->files, [this, self = shared_from_this(), file = std::move(file)]() mutable {
-      auto bytes = read_livelan_file(shared_->remote.livelan_dir, file.name);
-      post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
-        send(file_answer(request_, file, std::move(bytes)));
-      });
-    });
+    std::string name = file.name;
+    shared_->files.read(
+        shared_->remote.livelan_dir, std::move(name),
+        [this, self = shared_from_this(), file = std::move(file)](std::optional<std::string> bytes) mutable {
+          post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
+            send(file_answer(request_, file, std::move(bytes)));
+          });
+        });
   }
 
   void send(Response response) {
@@ -137,7 +136,7 @@ struct Server::Impl {
 Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Server::~Server() = default;
 
-Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<studio::Shared> engine,
+Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Engine> engine,
                         std::filesystem::path livelan_dir, Timeouts timeouts) {
   RemoteCtx ctx;
   ctx.password->set(std::move(password));

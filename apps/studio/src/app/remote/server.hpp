@@ -4,19 +4,19 @@
 //
 // Threads: `start` and the destructor run on the interface thread; the route handlers run on
 // the workers and reach the studio only through the queue and the two text slots of the
-// returned context.
+// returned context, and the engine through its thread-safe calls.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "app/remote/context.hpp"
 #include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {
-struct RemoteCtx;
-struct Shared;
-}  // namespace zelvan::studio
+class Engine;
+}
 
 namespace zelvan::studio::remote {
 
@@ -44,9 +44,9 @@ struct Timeouts {
 
 // Starts the server on `port` (0: any free port; the context holds the one taken) with a fresh
 // action queue, the state slot "{}" and the password slot holding `password`. The listener is
-// bound and listening when this returns. Fails, after logging it, with "remote control port
-// {port}: {reason}" when the port cannot be bound.
-Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Shared> engine,
+// bound and listening when this returns. The server shares the engine until it is dropped. Fails,
+// after logging it, with "remote control port {port}: {reason}" when the port cannot be bound.
+Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Engine> engine,
                         std::filesystem::path livelan_dir, Timeouts timeouts = {});
 
 }  // namespace zelvan::studio::remote

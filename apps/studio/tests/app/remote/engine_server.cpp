@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/remote/server.hpp"
-#include "engine/shared.hpp"
 #include "remote_server.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 
@@ -50,13 +49,14 @@ EngineServer& engine_server() {
   static EngineServer* live = [] {
     auto* made = new EngineServer;
     const Clock steady = [] { return std::chrono::steady_clock::now(); };
-    made->engine = std::make_unique<Engine>(video, EngineServices{std::make_shared<studio::testing::FakeMedia>(steady), steady, true});
+    made->engine = std::make_shared<Engine>(
+        video, EngineServices{std::make_shared<studio::testing::FakeMedia>(steady), steady, true});
     made->first = add_colour(*made->engine, hostile_name, {0x90, 0x30, 0x20, 0xFF});
     made->second = add_colour(*made->engine, "Camera 2", {0x20, 0x60, 0x40, 0xFF});
     made->engine->set_preview(made->first);
     made->engine->transition(TransitionKind::Cut, std::chrono::nanoseconds(0));
     made->engine->set_preview(made->second);
-    auto started = start(0, "", shared_of(*made->engine), livelan_folder());
+    auto started = start(0, "", made->engine, livelan_folder());
     if (!started) std::abort();
     made->ctx = std::move(started).value();
     std::atexit([] {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/studio.hpp"
+#include "app/remote/context.hpp"
 #include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio::remote::testing {
@@ -18,7 +18,7 @@ namespace zelvan::studio::remote::testing {
 inline constexpr const char* hostile_name = "<img src=x onerror=\"window.owned=1;document.title='owned'\">";
 
 struct EngineServer {
-  std::unique_ptr<Engine> engine;
+  std::shared_ptr<Engine> engine;
   std::uint64_t first = 0;   // on program
   std::uint64_t second = 0;  // on preview
   RemoteCtx ctx;

@@ -54,8 +54,7 @@ TEST_F(RemoteServerTest, AThousandHeldBodiesLeaveTheServerAnsweringWithinItsCap)
 }
 
 TEST(RemoteBodyDeadlineTest, ABodyThatTricklesInIsCutOffAtItsDeadline) {
-  const auto engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
-  auto started = start(0, "", engine, {}, Timeouts{.request = 10s, .body = 1s});
+  auto started = start(0, "", still_engine(), {}, Timeouts{.request = 10s, .body = 1s});
   ASSERT_TRUE(started) << started.error().to_string();
   RawSocket socket(started->port);
   constexpr std::size_t length = 100;  // one byte every 100 ms: ten seconds to send it all

@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -44,12 +43,18 @@ const std::filesystem::path& livelan_folder() {
   return *folder;
 }
 
+std::shared_ptr<Engine> still_engine() {
+  return std::make_shared<Engine>(VideoSettings{1280, 720, 30},
+                                  EngineServices{.media = {}, .clock = {}, .mixer_thread = false});
+}
+
 LiveServer& live_server() {
   static LiveServer* live = [] {
     auto* made = new LiveServer;
-    made->engine = std::make_shared<Shared>(VideoSettings{1280, 720, 30}, [] { return std::chrono::steady_clock::now(); });
+    made->handle = still_engine();
+    made->engine = shared_of(*made->handle);
     made->livelan = livelan_folder();
-    auto started = start(0, "", made->engine, made->livelan);
+    auto started = start(0, "", made->handle, made->livelan);
     if (!started) std::abort();
     made->ctx = std::move(started).value();
     std::atexit([] { live_server().ctx = {}; });

@@ -1,20 +1,25 @@
 #pragma once
-// One remote-control server for the whole test binary, on a free loopback port, over a bare
-// engine record whose pictures and strokes the tests set and read, with a LAN-live folder of
-// its own. Each test starts from no password, no pictures, no strokes and an empty queue.
+// One remote-control server for the whole test binary, on a free loopback port, over an engine
+// without its mixer thread, whose record's pictures and strokes the tests set and read, with a
+// LAN-live folder of its own. Each test starts from no password, no pictures, no strokes and an empty queue.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "app/studio.hpp"
+#include "app/remote/context.hpp"
 #include "engine/shared.hpp"
 #include "http_client.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio::remote::testing {
 
+// An engine without its mixer thread: nothing draws or publishes pictures but the test.
+std::shared_ptr<Engine> still_engine();
+
 struct LiveServer {
-  std::shared_ptr<Shared> engine;
+  std::shared_ptr<Engine> handle;
+  std::shared_ptr<Shared> engine;  // the handle's record
   std::filesystem::path livelan;
   RemoteCtx ctx;
 };

@@ -99,6 +99,55 @@ TEST_P(RouteTableTest, AnswersWithStatusTypeCacheAndBody) {
   }
 }
 
+// Every route with each method it does not take, and without the key: the method is refused
+// first, with the methods it takes; then a route behind the key asks for it, an open one does not.
+TEST_F(RemoteServerTest, EveryRouteRefusesOtherMethodsThenAsksForTheKey) {
+  struct RouteCase {
+    const char* target;
+    Call taken;  // the method it takes, and what else it needs to reach the key check
+    std::vector<const char*> refused;
+    const char* allow;
+    bool keyed;
+  };
+  const auto get_call = [](const char* target) { return Call{"GET", target}; };
+  const std::vector<const char*> not_get{"POST", "PUT", "DELETE", "PATCH"};
+  const std::vector<const char*> not_post{"GET", "HEAD", "PUT", "DELETE"};
+  const std::vector<RouteCase> routes{
+      {"/", get_call("/"), not_get, "GET,HEAD", false},
+      {"/telestrator", get_call("/telestrator"), not_get, "GET,HEAD", false},
+      {"/livelan", get_call("/livelan"), not_get, "GET,HEAD", false},
+      {"/livelan/live.m3u8", get_call("/livelan/live.m3u8"), not_get, "GET,HEAD", false},
+      {"/api", get_call("/api"), not_get, "GET,HEAD", true},
+      {"/api/", get_call("/api/"), not_get, "GET,HEAD", true},
+      {"/api/state", get_call("/api/state"), not_get, "GET,HEAD", true},
+      {"/api/draw", json_post("/api/draw", json_stroke), not_post, "POST", true},
+      {"/api/draw/clear", {"POST", "/api/draw/clear"}, not_post, "POST", true},
+      {"/snapshot/program.jpg", get_call("/snapshot/program.jpg"), not_get, "GET,HEAD", true},
+      {"/snapshot/input/1.jpg", get_call("/snapshot/input/1.jpg"), not_get, "GET,HEAD", true},
+  };
+  live.ctx.password->set("pw");
+  for (const auto& route : routes) {
+    for (const char* method : route.refused) {
+      const Reply reply = fetch(port(), {method, route.target});
+      EXPECT_EQ(reply.status, 405) << method << " " << route.target;
+      EXPECT_EQ(reply.header("allow"), route.allow) << method << " " << route.target;
+      EXPECT_EQ(reply.header("content-type"), "(none)") << method << " " << route.target;
+      EXPECT_EQ(reply.header("x-content-type-options"), "nosniff") << method << " " << route.target;
+      EXPECT_EQ(reply.body, "") << method << " " << route.target;
+    }
+    const Reply reply = fetch(port(), route.taken);
+    if (route.keyed) {
+      EXPECT_EQ(reply.status, 401) << route.target;
+      EXPECT_EQ(reply.header("content-type"), "text/plain; charset=utf-8") << route.target;
+      EXPECT_EQ(reply.body, unauthorised_body) << route.target;
+    } else {
+      EXPECT_EQ(reply.status, 200) << route.target;
+    }
+  }
+  EXPECT_TRUE(queued().empty());
+  EXPECT_TRUE(live.engine->strokes.lock()->empty());
+}
+
 // The sources of a policy's script-src directive, in order.
 std::vector<std::string> script_sources(const std::string& policy) {
   const auto start = policy.find("script-src ");
