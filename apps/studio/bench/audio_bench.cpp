@@ -74,7 +74,9 @@ void BM_AudioTick(benchmark::State& bench) {
   for (auto _ : bench) {
     TickWork work;
     work.snapshot = *shared.state.lock();
-    run_sound_stages(sound, work, shared);
+    sound.begin(work, shared);
+    sound.add_inputs(work, *shared.inputs.lock(), shared.now());
+    sound.mix_buses(work, shared);
     benchmark::DoNotOptimize(work.buses[0].data());
   }
 }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/bands.hpp"
-#include "engine/render.hpp"
 #include "engine/telestrator.hpp"
 #include "zelvan/base/numbers.hpp"
 
@@ -26,7 +25,7 @@ constexpr std::size_t tile_count = 8;
 // The input's rendered picture, or black.
 const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const media::SharedFrame& black) {
   if (id)
-    if (const auto& frame = render_input(work, *id)) return *frame;
+    if (const auto& frame = work.rendered(*id)) return *frame;
   return *black;
 }
 
@@ -79,7 +78,7 @@ void draw_overlays(Bands& bands, TickWork& work) {
   for (const auto& slot : work.snapshot.overlays) {
     if (!slot.input || !(slot.alpha > 0.0f)) continue;
     // Kept for the tick by the memo (or the raw pictures), so the bands may read it later.
-    const auto frame = render_input(work, *slot.input);
+    const auto frame = work.rendered(*slot.input);
     if (!frame) continue;
     const auto config = work.configs.find(*slot.input);
     const auto position = config == work.configs.end() ? OverlayPosition::Full : config->second.overlay_position;

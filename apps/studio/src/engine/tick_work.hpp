@@ -48,6 +48,12 @@ struct TickWork {
   media::SharedFrame program;
   media::SharedFrame preview;
   media::SharedFrame multiview;  // none unless multiview is on
+
+  // The input's picture for this tick as program, preview, overlays and input-fed outputs show
+  // it (render_input), rendered at most once per tick; none when it has nothing to show.
+  media::SharedFrame rendered(std::uint64_t id) {
+    return render_input(id, 0, RenderTables{frames, configs, names, memo, *luts, *pool});
+  }
 };
 
 }  // namespace zelvan::studio
