@@ -69,7 +69,8 @@ void BM_AudioTick(benchmark::State& bench) {
   {
     auto list = shared.inputs.lock();
     for (std::size_t i = 0; i < inputs; ++i)
-      list->push_back(Input{every_effect(i), std::make_shared<ToneInput>(sound.samples_per_tick()), i + 1});
+      list->push_back(Input{std::make_shared<const InputConfig>(every_effect(i)),
+                            std::make_shared<ToneInput>(sound.samples_per_tick()), i + 1});
   }
   for (auto _ : bench) {
     TickWork work;

@@ -21,7 +21,8 @@ class SoundMixerTest : public ::testing::Test {
     auto source = std::make_shared<FakeInput>(media::SourceKind::Microphone{"mic"}, 16, 16,
                                               FakeInput::Options{.tone = true}, clock.clock());
     source->feed_tone(frames);
-    shared.inputs.lock()->push_back(Input{std::move(config), source, id});
+    shared.inputs.lock()->push_back(
+        Input{std::make_shared<const InputConfig>(std::move(config)), source, id});
     return id;
   }
   // A non-following input at this fader, routed to `buses`.

@@ -51,7 +51,7 @@ class Composition : public ::testing::Test {
     work.frames[id] = std::move(frame);
     InputConfig config;
     config.overlay_position = position;
-    work.configs[id] = config;
+    work.configs[id] = std::make_shared<const InputConfig>(config);
   }
   // A transition from input 1 to input 2 that has run `t` of its 1 s.
   void transition(TransitionKind kind, float t) {
@@ -250,11 +250,33 @@ class Multiview : public Composition {
   }
 };
 
+TEST_F(Multiview, PicturesThatComeAgainComposeTheBytesTheyDidTheFirstTime) {
+  // Uneven sizes, so that every tile and the preview box are stretched by nearest sampling.
+  for (std::uint64_t id = 1; id <= 8; ++id) show(id, ramp(61 + std::uint32_t(id), 37, std::uint8_t(id)));
+  work.program = ramp(57, 33, 100);
+  work.preview = ramp(59, 31, 101);
+  const auto compose = [&](TickWork& tick) {
+    Frame frame = Frame::blank(400, 200).value();
+    compose_multiview(frame, tick);
+    tick.repeated->end_tick();
+    return frame;
+  };
+  TickWork alone = work;
+  alone.repeated = std::make_shared<RepeatedPictures>();
+  const Frame first = compose(alone);
+  for (int tick = 0; tick < 3; ++tick)
+    EXPECT_EQ(compose(work), first) << tick;  // stretched copies from tick 1
+  work.preview = ramp(59, 31, 102);           // a new picture is drawn as it comes
+  Frame changed = compose(work);
+  alone.preview = work.preview;
+  EXPECT_EQ(changed, compose(alone));
+}
+
 TEST_F(Multiview, ShowsTheFirstEightPicturesAndBordersProgramAndPreview) {
   InputConfig mic;
   mic.kind = media::SourceKind::Microphone{"m"};
   work.ids.push_back(100);
-  work.configs[100] = mic;
+  work.configs[100] = std::make_shared<const InputConfig>(mic);
   work.frames[100] = solid(400, 200, white);  // sound only: never a tile
   work.ids.push_back(101);                    // no picture: no tile
   for (std::uint64_t id = 1; id <= 10; ++id) show(id, solid(400, 200, 0xff000000 | PackedColor(id * 20)));

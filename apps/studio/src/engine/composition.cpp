@@ -81,7 +81,8 @@ void draw_overlays(Bands& bands, TickWork& work) {
     const auto frame = work.rendered(*slot.input);
     if (!frame) continue;
     const auto config = work.configs.find(*slot.input);
-    const auto position = config == work.configs.end() ? OverlayPosition::Full : config->second.overlay_position;
+    const auto position =
+        config == work.configs.end() ? OverlayPosition::Full : config->second->overlay_position;
     bands.draw(*frame, overlay_rect(position), slot.alpha);
   }
 }
@@ -146,7 +147,7 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   const Frame preview_paint = Frame::solid(2, 2, on_preview).value();
   Bands bands(frame);
   bands.fill(multiview_background);
-  bands.draw(*work.preview, preview_box, 1.0f);
+  work.repeated->draw(bands, work.preview, preview_box);
   border(bands, frame, preview_box, preview_paint);
   bands.draw(*work.program, program_box, 1.0f);
   border(bands, frame, program_box, program_paint);
@@ -155,12 +156,12 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   for (const auto id : work.ids) {
     if (k == tile_count) break;
     const auto config = work.configs.find(id);
-    if (config != work.configs.end() && sound_only(config->second.kind)) continue;
+    if (config != work.configs.end() && sound_only(config->second->kind)) continue;
     const auto raw = work.frames.find(id);
     if (raw == work.frames.end() || !raw->second) continue;
     const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
                     k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
-    bands.draw(*raw->second, tile, 1.0f);
+    work.repeated->draw(bands, raw->second, tile);
     if (id == work.snapshot.program) border(bands, frame, tile, program_paint);
     else if (id == work.snapshot.preview) border(bands, frame, tile, preview_paint);
     ++k;

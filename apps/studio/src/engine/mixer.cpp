@@ -54,6 +54,7 @@ void Mixer::tick() {
   TickWork work;
   work.luts = luts_;
   work.pool = pool_;
+  work.repeated = repeated_;
   work.start = shared_->now();
   advance(work);
   snapshot(work);
@@ -81,7 +82,7 @@ void Mixer::take_inputs(TickWork& work) {
   auto inputs = shared_->inputs.lock();
   for (const Input& input : *inputs) {
     work.ids.push_back(input.id);
-    work.names.try_emplace(input.config.name, input.id);
+    work.names.try_emplace(input.config->name, input.id);
     work.configs.emplace(input.id, input.config);
     if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
@@ -133,7 +134,7 @@ void Mixer::publish_monitors(TickWork& work) {
     return shared_frame(frame.scaled(size.first, size.second));
   };
   const auto program = reduce(*work.program, monitor_size_);
-  const auto preview = reduce(*work.preview, monitor_size_);
+  const auto preview = repeated_->scaled(work.preview, monitor_size_);
 
   std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
@@ -148,13 +149,16 @@ void Mixer::publish_monitors(TickWork& work) {
     }
   }
 
-  auto monitors = shared_->monitors.lock();
-  monitors->program = program;
-  monitors->preview = preview;
-  monitors->program_full = work.program;
-  monitors->multiview = work.multiview;
-  if (thumbs) monitors->thumbs = std::move(*thumbs);
-  ++monitors->tick;
+  {
+    auto monitors = shared_->monitors.lock();
+    monitors->program = program;
+    monitors->preview = preview;
+    monitors->program_full = work.program;
+    monitors->multiview = work.multiview;
+    if (thumbs) monitors->thumbs = std::move(*thumbs);
+    ++monitors->tick;
+  }
+  repeated_->end_tick();  // every reduced and stretched copy of the tick is made by now
 }
 
 void Mixer::count_statistics(const TickWork& work) {

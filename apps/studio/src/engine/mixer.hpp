@@ -61,6 +61,7 @@ class Mixer {
   // threads only stall on memory and spin between the tick's stages, costing CPU for no time.
   static constexpr int arena_threads = 4;
   TaskArena arena_{arena_threads};
+  const std::shared_ptr<RepeatedPictures> repeated_ = std::make_shared<RepeatedPictures>();
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics

@@ -34,7 +34,8 @@ namespace zelvan::studio {
 class Engine;
 
 struct Input {
-  InputConfig config;
+  // Replaced, never changed in place, when the user edits the input, so a tick shares it.
+  std::shared_ptr<const InputConfig> config;
   std::shared_ptr<MediaInput> runtime;  // replaced when the kind changes
   std::uint64_t id = 0;
   Levels level{0.0f, 0.0f};  // post-fader peak, written by the mixer

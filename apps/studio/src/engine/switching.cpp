@@ -24,7 +24,7 @@ void Engine::set_preview(std::uint64_t id) {
   {
     auto inputs = shared_->inputs.lock();
     const Input* input = find_input(*inputs, id);
-    if (input && sound_only(input->config.kind)) return;
+    if (input && sound_only(input->config->kind)) return;
   }
   shared_->state.lock()->preview = id;
 }

@@ -67,9 +67,9 @@ void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clo
   std::vector<float>& sound = sounds_[slot];
   std::ranges::fill(sound, 0.0f);
   input.runtime->mix_audio_into(sound, 1.0f);
-  const AudioFx& fx = input.config.audio_fx;
+  const AudioFx& fx = input.config->audio_fx;
   const bool effects = needs_effects(fx);
-  if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config.audio_fx, fx)) {
+  if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config->audio_fx, fx)) {
     waiting_.push_back(Waiting{&input, now});
     if (waiting_.size() == voices_per_pass) release_waiting(work);
     return;
@@ -96,7 +96,7 @@ void SoundMixer::release_waiting(TickWork& work) {
   std::array<EffectsVoice, voices_per_pass> voices{};
   for (std::size_t k = 0; k < waiting_.size(); ++k) {
     const Input& input = *waiting_[k].input;
-    voices[k] = {&processors_[input.id], &input.config.audio_fx, sounds_[k]};
+    voices[k] = {&processors_[input.id], &input.config->audio_fx, sounds_[k]};
   }
   apply_effects(std::span(voices).first(waiting_.size()));
   for (std::size_t k = 0; k < waiting_.size(); ++k) finish_input(work, *waiting_[k].input, waiting_[k].now, sounds_[k]);
@@ -105,7 +105,7 @@ void SoundMixer::release_waiting(TickWork& work) {
 
 void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
                               const std::vector<float>& sound) {
-  const InputConfig& config = input.config;
+  const InputConfig& config = *input.config;
   const auto* solo = std::get_if<MonitorSource::Solo>(&work.snapshot.headphones_source.value);
   if (solo && solo->input == input.id) solo_ = sound;
 
