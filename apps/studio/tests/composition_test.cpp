@@ -157,7 +157,7 @@ class FullHd : public Composition {
 
 TEST_F(FullHd, TopRightOverlayCoversItsRectangle) {
   show(7, solid(1920, 1080, white), OverlayPosition::TopRight);
-  work.snapshot.overlays[3] = OverlaySlot{7, 1.0f, true};
+  work.snapshot.overlays[3] = OverlaySlot{7, true, 1.0f};
   const Frame canvas = program();
   EXPECT_EQ(pixel(canvas, 1247, 100), black);
   EXPECT_EQ(pixel(canvas, 1248, 100), white);
@@ -182,9 +182,9 @@ TEST_F(FullHd, SinglePointStrokeIsADiscWithASoftEdge) {
 
 TEST_F(Composition, OverlaysDrawAtTheirAlphaAndSkipInputsWithoutPicture) {
   show(1, solid(64, 36, white));
-  work.snapshot.overlays[0] = OverlaySlot{1, 0.5f, false};
-  work.snapshot.overlays[1] = OverlaySlot{5, 1.0f, true};  // no picture: not drawn black
-  work.snapshot.overlays[2] = OverlaySlot{1, 0.0f, true};  // faded out
+  work.snapshot.overlays[0] = OverlaySlot{1, false, 0.5f};
+  work.snapshot.overlays[1] = OverlaySlot{5, true, 1.0f};  // no picture: not drawn black
+  work.snapshot.overlays[2] = OverlaySlot{1, true, 0.0f};  // faded out
   Frame expected = *black_frame;
   expected.draw(*work.frames[1], {0, 0, 1, 1}, 0.5f);
   EXPECT_EQ(program(), expected);
