@@ -69,12 +69,15 @@ void BM_AudioTick(benchmark::State& bench) {
   {
     auto list = shared.inputs.lock();
     for (std::size_t i = 0; i < inputs; ++i)
-      list->push_back(Input{every_effect(i), std::make_shared<ToneInput>(sound.samples_per_tick()), i + 1});
+      list->push_back(Input{std::make_shared<const InputConfig>(every_effect(i)),
+                            std::make_shared<ToneInput>(sound.samples_per_tick()), i + 1});
   }
   for (auto _ : bench) {
     TickWork work;
     work.snapshot = *shared.state.lock();
-    run_sound_stages(sound, work, shared);
+    sound.begin(work, shared);
+    sound.add_inputs(work, *shared.inputs.lock(), shared.now());
+    sound.mix_buses(work, shared);
     benchmark::DoNotOptimize(work.buses[0].data());
   }
 }

@@ -21,7 +21,8 @@ class SoundMixerTest : public ::testing::Test {
     auto source = std::make_shared<FakeInput>(media::SourceKind::Microphone{"mic"}, 16, 16,
                                               FakeInput::Options{.tone = true}, clock.clock());
     source->feed_tone(frames);
-    shared.inputs.lock()->push_back(Input{std::move(config), source, id});
+    shared.inputs.lock()->push_back(
+        Input{std::make_shared<const InputConfig>(std::move(config)), source, id});
     return id;
   }
   // A non-following input at this fader, routed to `buses`.
@@ -32,11 +33,14 @@ class SoundMixerTest : public ::testing::Test {
     config.buses = buses;
     return config;
   }
-  // Runs the sound stages of one tick (the headphone push included).
+  // Runs the sound steps of one tick in the mixer's order (the headphone push included).
   TickWork tick() {
     TickWork work;
     work.snapshot = *shared.state.lock();
-    run_sound_stages(sound, work, shared);
+    sound.begin(work, shared);
+    sound.add_inputs(work, *shared.inputs.lock(), shared.now());
+    sound.mix_buses(work, shared);
+    sound.feed_headphones(work, shared);
     return work;
   }
   Levels level_of(std::uint64_t id) { return find_input(*shared.inputs.lock(), id)->level; }
@@ -128,33 +132,6 @@ TEST_F(SoundMixerTest, InputFedOutputSoundIsNotClipped) {
   TickWork work = tick();
   EXPECT_EQ(work.input_sound[id][0], 4.0f);
   EXPECT_EQ(work.buses[0][0], 1.0f);
-}
-
-TEST_F(SoundMixerTest, PictureStepsRunBetweenTheSoundStagesInTheTicksOrder) {
-  const std::uint64_t first = add(steady(8.0f));  // 0.25 × 64: clipped once mastered
-  const std::uint64_t second = add(steady(1.0f));
-  TickWork work;
-  work.snapshot = *shared.state.lock();
-  std::vector<std::uint64_t> passed;
-  bool outputs_ran = false;
-  run_sound_stages(sound, work, shared,
-                   TickSteps{.each_input =
-                                 [&](Input& input) {
-                                   // Before the input's own sound: only earlier inputs are in the buses.
-                                   EXPECT_FALSE(work.configs.contains(input.id));
-                                   EXPECT_EQ(work.buses[0][0], passed.empty() ? 0.0f : 16.0f);
-                                   passed.push_back(input.id);
-                                 },
-                             .outputs =
-                                 [&] {
-                                   // The buses are mastered and metered, every input is listed.
-                                   EXPECT_EQ(work.buses[0][0], 1.0f);
-                                   EXPECT_EQ(shared.state.lock()->master_level, (Levels{1.0f, 1.0f}));
-                                   EXPECT_EQ(work.configs.size(), 2u);
-                                   outputs_ran = true;
-                                 }});
-  EXPECT_EQ(passed, (std::vector<std::uint64_t>{first, second}));
-  EXPECT_TRUE(outputs_ran);
 }
 
 TEST(HeadphoneSamples, FollowTheSourceScaledAndClipped) {

@@ -51,7 +51,7 @@ class Composition : public ::testing::Test {
     work.frames[id] = std::move(frame);
     InputConfig config;
     config.overlay_position = position;
-    work.configs[id] = config;
+    work.configs[id] = std::make_shared<const InputConfig>(config);
   }
   // A transition from input 1 to input 2 that has run `t` of its 1 s.
   void transition(TransitionKind kind, float t) {
@@ -157,7 +157,7 @@ class FullHd : public Composition {
 
 TEST_F(FullHd, TopRightOverlayCoversItsRectangle) {
   show(7, solid(1920, 1080, white), OverlayPosition::TopRight);
-  work.snapshot.overlays[3] = OverlaySlot{7, 1.0f, true};
+  work.snapshot.overlays[3] = OverlaySlot{7, true, 1.0f};
   const Frame canvas = program();
   EXPECT_EQ(pixel(canvas, 1247, 100), black);
   EXPECT_EQ(pixel(canvas, 1248, 100), white);
@@ -182,9 +182,9 @@ TEST_F(FullHd, SinglePointStrokeIsADiscWithASoftEdge) {
 
 TEST_F(Composition, OverlaysDrawAtTheirAlphaAndSkipInputsWithoutPicture) {
   show(1, solid(64, 36, white));
-  work.snapshot.overlays[0] = OverlaySlot{1, 0.5f, false};
-  work.snapshot.overlays[1] = OverlaySlot{5, 1.0f, true};  // no picture: not drawn black
-  work.snapshot.overlays[2] = OverlaySlot{1, 0.0f, true};  // faded out
+  work.snapshot.overlays[0] = OverlaySlot{1, false, 0.5f};
+  work.snapshot.overlays[1] = OverlaySlot{5, true, 1.0f};  // no picture: not drawn black
+  work.snapshot.overlays[2] = OverlaySlot{1, true, 0.0f};  // faded out
   Frame expected = *black_frame;
   expected.draw(*work.frames[1], {0, 0, 1, 1}, 0.5f);
   EXPECT_EQ(program(), expected);
@@ -250,11 +250,33 @@ class Multiview : public Composition {
   }
 };
 
+TEST_F(Multiview, PicturesThatComeAgainComposeTheBytesTheyDidTheFirstTime) {
+  // Uneven sizes, so that every tile and the preview box are stretched by nearest sampling.
+  for (std::uint64_t id = 1; id <= 8; ++id) show(id, ramp(61 + std::uint32_t(id), 37, std::uint8_t(id)));
+  work.program = ramp(57, 33, 100);
+  work.preview = ramp(59, 31, 101);
+  const auto compose = [&](TickWork& tick) {
+    Frame frame = Frame::blank(400, 200).value();
+    compose_multiview(frame, tick);
+    tick.repeated->end_tick();
+    return frame;
+  };
+  TickWork alone = work;
+  alone.repeated = std::make_shared<RepeatedPictures>();
+  const Frame first = compose(alone);
+  for (int tick = 0; tick < 3; ++tick)
+    EXPECT_EQ(compose(work), first) << tick;  // stretched copies from tick 1
+  work.preview = ramp(59, 31, 102);           // a new picture is drawn as it comes
+  Frame changed = compose(work);
+  alone.preview = work.preview;
+  EXPECT_EQ(changed, compose(alone));
+}
+
 TEST_F(Multiview, ShowsTheFirstEightPicturesAndBordersProgramAndPreview) {
   InputConfig mic;
   mic.kind = media::SourceKind::Microphone{"m"};
   work.ids.push_back(100);
-  work.configs[100] = mic;
+  work.configs[100] = std::make_shared<const InputConfig>(mic);
   work.frames[100] = solid(400, 200, white);  // sound only: never a tile
   work.ids.push_back(101);                    // no picture: no tile
   for (std::uint64_t id = 1; id <= 10; ++id) show(id, solid(400, 200, 0xff000000 | PackedColor(id * 20)));

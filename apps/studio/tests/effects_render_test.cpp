@@ -30,14 +30,15 @@ class RenderInput : public testing::TempEnv {
   InputConfig& add(std::uint64_t id, const std::string& name, media::PackedColor color = 0) {
     if (color != 0) frames[id] = solid(color);
     names.try_emplace(name, id);
-    auto& config = configs[id];
-    config.name = name;
-    return config;
+    auto config = std::make_shared<InputConfig>();
+    config->name = name;
+    configs[id] = config;
+    return *config;
   }
   SharedFrame render(std::uint64_t id, std::uint8_t depth = 0) { return render_input(id, depth, tables); }
 
   std::unordered_map<std::uint64_t, SharedFrame> frames;
-  std::unordered_map<std::uint64_t, InputConfig> configs;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   std::unordered_map<std::string, std::uint64_t> names;
   std::unordered_map<std::uint64_t, SharedFrame> memo;
   LutCache luts;
@@ -93,7 +94,9 @@ TEST_F(RenderInput, SubMixesResolveDownToDepthTwo) {
   EXPECT_EQ(render(4), frames[2]);  // top → outer → inner at depth 2: inner's own picture
   memo.clear();
   // A cycle ends at depth 2 as well.
-  configs[1].submix = SubMix{{"outer"}, 0};
+  auto cycled = std::make_shared<InputConfig>(*configs[1]);
+  cycled->submix = SubMix{{"outer"}, 0};
+  configs[1] = cycled;
   EXPECT_EQ(render(1), frames[2]);  // a → outer → inner, taken at depth 2 as its own picture
 }
 

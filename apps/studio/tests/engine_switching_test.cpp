@@ -168,7 +168,7 @@ TEST_F(EngineTest, TakeAwayPausesFilesUnlessAnOverlayStillShowsThem) {
 TEST_F(Switching, OverlayTogglesOnAndOffAndAnotherInputReplacesIt) {
   const int plays = source(a)->plays;
   engine.toggle_overlay(3, a);
-  EXPECT_EQ(state().overlays[3], (OverlaySlot{a, 0.0f, true}));
+  EXPECT_EQ(state().overlays[3], (OverlaySlot{a, true, 0.0f}));
   EXPECT_EQ(source(a)->plays, plays + 1);
   ticks(5);
   engine.toggle_overlay(3, a);
@@ -176,7 +176,7 @@ TEST_F(Switching, OverlayTogglesOnAndOffAndAnotherInputReplacesIt) {
   EXPECT_EQ(state().overlays[3].input, a);  // kept while it fades out
 
   engine.toggle_overlay(3, b);
-  EXPECT_EQ(state().overlays[3], (OverlaySlot{b, 0.0f, true}));  // fades in from nothing
+  EXPECT_EQ(state().overlays[3], (OverlaySlot{b, true, 0.0f}));  // fades in from nothing
 }
 
 TEST_F(Switching, OverlayFadesByTwoOverFpsAndEmptiesAtZero) {

@@ -129,6 +129,21 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
   EXPECT_EQ(program->pushes, 2);
 }
 
+TEST_F(MixerTick, OutputsTakeTheMasteredBusesAndAnInputFedOutputItsInputsOwnSound) {
+  InputConfig loud = config_of(microphone(), "mic");
+  loud.audio_follows_video = false;
+  loud.volume = 4.0f;  // 0.25 × 16 = 4: clipped once mastered
+  const auto mic = engine.add_input(loud);
+  const auto program = output(OutputSource::Program{});
+  const auto own = output(OutputSource::Input{mic});
+  source(mic)->feed_tone(1600);
+  tick();
+  ASSERT_EQ(program->sound.size(), 3200u);
+  EXPECT_EQ(program->sound[0], 1.0f);
+  EXPECT_EQ(own->sound[0], 4.0f);
+  EXPECT_EQ(state().master_level, (Levels{1.0f, 1.0f})) << "metered in the same tick";
+}
+
 TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
   const auto with = [&](std::string name, const std::function<void(InputConfig&)>& set) {
     InputConfig config = config_of(color({200, 120, 40, 255}), std::move(name));

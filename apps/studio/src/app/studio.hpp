@@ -43,33 +43,6 @@ namespace zelvan::studio {
 
 using TimePoint = std::chrono::steady_clock::time_point;
 
-// The switching and sound state as the views show it, copied from the engine at every refresh.
-struct EngineStatus {
-  struct Overlay {
-    std::optional<std::uint64_t> input;
-    bool on = false;
-    friend bool operator==(const Overlay&, const Overlay&) = default;
-  };
-
-  std::optional<std::uint64_t> program;
-  std::optional<std::uint64_t> preview;
-  std::array<Overlay, slot_count> overlays{};
-  std::optional<std::size_t> stinger;  // the slot whose stinger plays
-  std::optional<float> transition;     // progress 0 to 1 of the running transition
-  std::optional<float> tbar;           // the engine holds the T-bar at this position
-  std::array<float, bus_count> bus_volume{};
-  std::array<bool, bus_count> bus_mute{};
-  std::array<Levels, bus_count> bus_levels{};
-  float master_volume = 1.0f;
-  bool master_mute = false;
-  Levels master_level{0.0f, 0.0f};
-  MonitorSource headphones_source = MonitorSource::Master{};
-  float headphones_volume = 0.8f;
-  bool headphones_on = false;
-  bool ftb = false;
-  friend bool operator==(const EngineStatus&, const EngineStatus&) = default;
-};
-
 // The one open modal dialog.
 struct DialogKinds {
   using AddInput = AddInputDialog;
@@ -143,7 +116,7 @@ struct Studio {
   Studio& operator=(Studio&&) noexcept;
   ~Studio();
 
-  EngineStatus engine_state;
+  MixerState engine_state;                    // copied from the engine at every refresh
   std::optional<std::uint64_t> recording;     // output id of the program recording
   std::optional<std::uint64_t> error_output;  // output whose failure the banner shows
   std::optional<ui::WindowId> main_window;

@@ -20,6 +20,9 @@ class Bands {
   // Operations on `canvas`, which must outlive the Bands.
   explicit Bands(media::Frame& canvas) : canvas_(canvas) {}
 
+  std::uint32_t width() const { return canvas_.width; }
+  std::uint32_t height() const { return canvas_.height; }
+
   // Every pixel `color`.
   void fill(media::PackedColor color);
   // The canvas shows `picture`: its bytes when it has the canvas's size, otherwise stretched

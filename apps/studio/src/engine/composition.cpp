@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/bands.hpp"
-#include "engine/render.hpp"
 #include "engine/telestrator.hpp"
 #include "zelvan/base/numbers.hpp"
 
@@ -26,7 +25,7 @@ constexpr std::size_t tile_count = 8;
 // The input's rendered picture, or black.
 const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const media::SharedFrame& black) {
   if (id)
-    if (const auto& frame = render_input(work, *id)) return *frame;
+    if (const auto& frame = work.rendered(*id)) return *frame;
   return *black;
 }
 
@@ -79,10 +78,11 @@ void draw_overlays(Bands& bands, TickWork& work) {
   for (const auto& slot : work.snapshot.overlays) {
     if (!slot.input || !(slot.alpha > 0.0f)) continue;
     // Kept for the tick by the memo (or the raw pictures), so the bands may read it later.
-    const auto frame = render_input(work, *slot.input);
+    const auto frame = work.rendered(*slot.input);
     if (!frame) continue;
     const auto config = work.configs.find(*slot.input);
-    const auto position = config == work.configs.end() ? OverlayPosition::Full : config->second.overlay_position;
+    const auto position =
+        config == work.configs.end() ? OverlayPosition::Full : config->second->overlay_position;
     bands.draw(*frame, overlay_rect(position), slot.alpha);
   }
 }
@@ -147,7 +147,7 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   const Frame preview_paint = Frame::solid(2, 2, on_preview).value();
   Bands bands(frame);
   bands.fill(multiview_background);
-  bands.draw(*work.preview, preview_box, 1.0f);
+  work.repeated->draw(bands, work.preview, preview_box);
   border(bands, frame, preview_box, preview_paint);
   bands.draw(*work.program, program_box, 1.0f);
   border(bands, frame, program_box, program_paint);
@@ -156,12 +156,12 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   for (const auto id : work.ids) {
     if (k == tile_count) break;
     const auto config = work.configs.find(id);
-    if (config != work.configs.end() && sound_only(config->second.kind)) continue;
+    if (config != work.configs.end() && sound_only(config->second->kind)) continue;
     const auto raw = work.frames.find(id);
     if (raw == work.frames.end() || !raw->second) continue;
     const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
                     k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
-    bands.draw(*raw->second, tile, 1.0f);
+    work.repeated->draw(bands, raw->second, tile);
     if (id == work.snapshot.program) border(bands, frame, tile, program_paint);
     else if (id == work.snapshot.preview) border(bands, frame, tile, preview_paint);
     ++k;

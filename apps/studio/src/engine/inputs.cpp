@@ -11,10 +11,15 @@ namespace {
 
 using media::SourceKind;
 
-// Runs `change` on the input's configuration under the `inputs` lock.
+// Replaces the input's configuration by a changed copy under the `inputs` lock; a tick that
+// holds the old one keeps it.
 void change_config(Shared& shared, std::uint64_t id, const std::function<void(InputConfig&)>& change) {
   auto inputs = shared.inputs.lock();
-  if (Input* input = find_input(*inputs, id)) change(input->config);
+  Input* input = find_input(*inputs, id);
+  if (!input) return;
+  auto changed = std::make_shared<InputConfig>(*input->config);
+  change(*changed);
+  input->config = std::move(changed);
 }
 
 // Runs `control` on the input's runtime after the `inputs` lock is released.
@@ -39,7 +44,8 @@ std::uint64_t Engine::add_input(InputConfig config) {
   const std::uint64_t id = next_id_++;
   const bool may_preview = !sound_only(config.kind);
   auto runtime = media_->start_input(config.kind, shared_->width, shared_->height);
-  shared_->inputs.lock()->push_back(Input{std::move(config), std::move(runtime), id});
+  shared_->inputs.lock()->push_back(
+      Input{std::make_shared<const InputConfig>(std::move(config)), std::move(runtime), id});
   auto state = shared_->state.lock();
   if (!state->preview && may_preview) state->preview = id;
   return id;
@@ -77,7 +83,7 @@ void Engine::update_input(std::uint64_t id, InputConfig config) {
     const Input* input = find_input(*inputs, id);
     if (!input) return;
     running = input->runtime;
-    if (!(input->config.kind == config.kind)) change = change_between(input->config.kind, config.kind);
+    if (!(input->config->kind == config.kind)) change = change_between(input->config->kind, config.kind);
   }
 
   // Slow work (starting a source, drawing a title or template) runs without the list lock.
@@ -101,7 +107,7 @@ void Engine::update_input(std::uint64_t id, InputConfig config) {
     } else {
       if (replacement) retired = std::exchange(input->runtime, std::move(replacement));
       if (file) input->runtime->set_looping(file->looping);
-      input->config = std::move(config);
+      input->config = std::make_shared<const InputConfig>(std::move(config));
     }
   }
   if (retired) retired->stop();
@@ -174,9 +180,9 @@ std::vector<InputInfo> Engine::inputs() const {
   infos.reserve(copies.size());
   for (auto& input : copies) {
     const MediaInput& runtime = *input.runtime;
-    const bool file = input.config.kind.get_if<SourceKind::File>() != nullptr;
+    const bool file = input.config->kind.get_if<SourceKind::File>() != nullptr;
     infos.push_back(InputInfo{.id = input.id,
-                              .config = std::move(input.config),
+                              .config = *input.config,
                               .level = input.level,
                               .playing = runtime.playing(),
                               .position = file ? runtime.position() : std::nullopt,
@@ -191,7 +197,7 @@ std::vector<InputConfig> Engine::input_configs() const {
   auto inputs = shared_->inputs.lock();
   std::vector<InputConfig> configs;
   configs.reserve(inputs->size());
-  for (const auto& input : *inputs) configs.push_back(input.config);
+  for (const auto& input : *inputs) configs.push_back(*input.config);
   return configs;
 }
 

@@ -9,7 +9,6 @@
 #include "engine/advance.hpp"
 #include "engine/composition.hpp"
 #include "engine/pacer.hpp"
-#include "engine/render.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -49,21 +48,22 @@ Mixer::Mixer(std::shared_ptr<Shared> shared)
 
 Mixer::~Mixer() = default;
 
+// The tick's order. The inputs pass comes first, so every later step sees this tick's pictures
+// and sound; the outputs take the buses once mastered, before the headphones hear them.
 void Mixer::tick() {
   TickWork work;
   work.luts = luts_;
   work.pool = pool_;
+  work.repeated = repeated_;
   work.start = shared_->now();
   advance(work);
   snapshot(work);
   arena_.execute([&] {
-    run_sound_stages(sound_, work, *shared_,
-                     TickSteps{.each_input = [&](Input& input) { take_input(work, input); },
-                               .outputs =
-                                   [&] {
-                                     compose(work);
-                                     push_outputs(work);
-                                   }});
+    take_inputs(work);
+    mix_sound(work);
+    compose(work);
+    push_outputs(work);
+    feed_headphones(work);
     publish_monitors(work);
   });
   count_statistics(work);
@@ -77,18 +77,26 @@ void Mixer::advance(TickWork& work) {
 
 void Mixer::snapshot(TickWork& work) { work.snapshot = *shared_->state.lock(); }
 
-void Mixer::take_input(TickWork& work, const Input& input) {
-  work.ids.push_back(input.id);
-  work.names.try_emplace(input.config.name, input.id);
-  if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
-  if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
+void Mixer::take_inputs(TickWork& work) {
+  sound_.begin(work, *shared_);
+  auto inputs = shared_->inputs.lock();
+  for (const Input& input : *inputs) {
+    work.ids.push_back(input.id);
+    work.names.try_emplace(input.config->name, input.id);
+    work.configs.emplace(input.id, input.config);
+    if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
+    if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
+  }
+  sound_.add_inputs(work, *inputs, shared_->now());
 }
+
+void Mixer::mix_sound(TickWork& work) { sound_.mix_buses(work, *shared_); }
 
 void Mixer::compose(TickWork& work) {
   auto program = pool_->take(shared_->width, shared_->height);
   compose_program(*program, work, *shared_, black_, shared_->now());
   work.program = pool_->share(std::move(program));
-  const auto preview = work.snapshot.preview ? render_input(work, *work.snapshot.preview) : nullptr;
+  const auto preview = work.snapshot.preview ? work.rendered(*work.snapshot.preview) : nullptr;
   work.preview = preview ? preview : black_;
   if (shared_->multiview_on.load(std::memory_order_relaxed)) {
     auto multiview = pool_->take(shared_->width, shared_->height);
@@ -110,7 +118,7 @@ void Mixer::push_outputs(TickWork& work) {
           } else if constexpr (std::is_same_v<Source, OutputSource::Multiview>) {
             slot.output->push(work.multiview ? work.multiview : work.program, bus);
           } else {
-            const auto picture = render_input(work, source.id);
+            const auto picture = work.rendered(source.id);
             const auto sound = work.input_sound.find(source.id);
             slot.output->push(picture ? picture : black_, sound == work.input_sound.end() ? silence : sound->second);
           }
@@ -119,12 +127,14 @@ void Mixer::push_outputs(TickWork& work) {
   }
 }
 
+void Mixer::feed_headphones(const TickWork& work) { sound_.feed_headphones(work, *shared_); }
+
 void Mixer::publish_monitors(TickWork& work) {
   const auto reduce = [](const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
     return shared_frame(frame.scaled(size.first, size.second));
   };
   const auto program = reduce(*work.program, monitor_size_);
-  const auto preview = reduce(*work.preview, monitor_size_);
+  const auto preview = repeated_->scaled(work.preview, monitor_size_);
 
   std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
@@ -139,13 +149,16 @@ void Mixer::publish_monitors(TickWork& work) {
     }
   }
 
-  auto monitors = shared_->monitors.lock();
-  monitors->program = program;
-  monitors->preview = preview;
-  monitors->program_full = work.program;
-  monitors->multiview = work.multiview;
-  if (thumbs) monitors->thumbs = std::move(*thumbs);
-  ++monitors->tick;
+  {
+    auto monitors = shared_->monitors.lock();
+    monitors->program = program;
+    monitors->preview = preview;
+    monitors->program_full = work.program;
+    monitors->multiview = work.multiview;
+    if (thumbs) monitors->thumbs = std::move(*thumbs);
+    ++monitors->tick;
+  }
+  repeated_->end_tick();  // every reduced and stretched copy of the tick is made by now
 }
 
 void Mixer::count_statistics(const TickWork& work) {

@@ -4,9 +4,9 @@
 // and reports, mixes the sound, composes program, preview and multiview, feeds the outputs,
 // publishes the monitor pictures and keeps its statistics.
 //
-// A tick is a sequence of stages over a `TickWork` that lives for one tick; each stage takes
-// the locks it needs in the order of shared.hpp. Stages read the time from the shared record's
-// clock, so tests that step a Mixer with a clock of their own get exact transition times; the
+// A tick is the sequence of named steps `tick` calls, over a `TickWork` that lives for one tick;
+// each step takes the locks it needs in the order of shared.hpp. Stages read the time from the shared
+// record's clock, so tests that step a Mixer with a clock of their own get exact transition times; the
 // thread's pacing always follows the system's monotonic clock. The pixel work runs in the
 // mixer's own task arena, so busy workers elsewhere (titles rendering) cannot make it late.
 #include <chrono>
@@ -39,10 +39,13 @@ class Mixer {
  private:
   void advance(TickWork& work);
   void snapshot(TickWork& work);
-  // Under the `inputs` lock, in the sound stages' inputs pass.
-  void take_input(TickWork& work, const Input& input);
+  // Under one hold of the `inputs` lock: every input's id, name, configuration, latest picture,
+  // end notice and sound.
+  void take_inputs(TickWork& work);
+  void mix_sound(TickWork& work);
   void compose(TickWork& work);
   void push_outputs(TickWork& work);
+  void feed_headphones(const TickWork& work);
   void publish_monitors(TickWork& work);
   void count_statistics(const TickWork& work);
 
@@ -58,6 +61,7 @@ class Mixer {
   // threads only stall on memory and spin between the tick's stages, costing CPU for no time.
   static constexpr int arena_threads = 4;
   TaskArena arena_{arena_threads};
+  const std::shared_ptr<RepeatedPictures> repeated_ = std::make_shared<RepeatedPictures>();
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics

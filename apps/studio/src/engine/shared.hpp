@@ -34,7 +34,8 @@ namespace zelvan::studio {
 class Engine;
 
 struct Input {
-  InputConfig config;
+  // Replaced, never changed in place, when the user edits the input, so a tick shares it.
+  std::shared_ptr<const InputConfig> config;
   std::shared_ptr<MediaInput> runtime;  // replaced when the kind changes
   std::uint64_t id = 0;
   Levels level{0.0f, 0.0f};  // post-fader peak, written by the mixer
@@ -73,33 +74,11 @@ struct StingerRun {
   bool cut_done = false;
 };
 
-// The switching and audio state.
-struct EngineState {
-  std::optional<std::uint64_t> program;
-  std::optional<std::uint64_t> preview;
-  std::array<OverlaySlot, slot_count> overlays{};
+// The switching and audio state, with the runs under way as the mixer advances them.
+struct EngineState : SwitchingState {
   std::optional<std::uint64_t> last_program;  // program as the mixer saw it at its previous tick
   std::optional<Transition> transition;
   std::optional<StingerRun> stinger;
-  MonitorSource headphones_source = MonitorSource::Master{};
-  std::optional<float> tbar;  // present while the bar is away from its rests
-  std::array<bool, bus_count> bus_mute{};
-  Levels master_level{0.0f, 0.0f};
-  std::array<float, bus_count> bus_volume = filled<float>(1.0f);
-  std::array<Levels, bus_count> bus_levels = filled<Levels>({0.0f, 0.0f});
-  float ftb_level = 0.0f;  // present amount of fade to black, 0 to 1
-  float master_volume = 1.0f;
-  float headphones_volume = 0.8f;
-  bool ftb = false;  // fade to black requested
-  bool master_mute = false;
-
- private:
-  template <typename T>
-  static constexpr std::array<T, bus_count> filled(T value) {
-    std::array<T, bus_count> out{};
-    out.fill(value);
-    return out;
-  }
 };
 
 struct Shared {

@@ -24,7 +24,7 @@ void Engine::set_preview(std::uint64_t id) {
   {
     auto inputs = shared_->inputs.lock();
     const Input* input = find_input(*inputs, id);
-    if (input && sound_only(input->config.kind)) return;
+    if (input && sound_only(input->config->kind)) return;
   }
   shared_->state.lock()->preview = id;
 }
@@ -129,24 +129,12 @@ MixerState Engine::mixer_state() const {
   MixerState out;
   {
     const auto state = shared_->state.lock();
-    out.program = state->program;
-    out.preview = state->preview;
+    static_cast<SwitchingState&>(out) = *state;
     if (const auto& running = state->transition)
-      out.transition = MixerState::Transition{running->from, running->to, running->kind, progress(*running, shared_->now())};
-    out.tbar = state->tbar;
-    out.overlays = state->overlays;
+      out.transition = MixerState::Transition{running->from, running->to, running->kind,
+                                              progress(*running, shared_->now())};
     if (const auto& running = state->stinger)
       out.stinger = MixerState::Stinger{running->from, running->to, running->slot, running->cut_done};
-    out.ftb = state->ftb;
-    out.ftb_level = state->ftb_level;
-    out.bus_volume = state->bus_volume;
-    out.bus_mute = state->bus_mute;
-    out.bus_levels = state->bus_levels;
-    out.master_volume = state->master_volume;
-    out.master_mute = state->master_mute;
-    out.master_level = state->master_level;
-    out.headphones_source = state->headphones_source;
-    out.headphones_volume = state->headphones_volume;
   }
   {
     const auto stingers = shared_->stingers.lock();

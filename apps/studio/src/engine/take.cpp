@@ -13,7 +13,7 @@ bool shown_in_overlay(const EngineState& state, std::uint64_t id) {
 std::shared_ptr<MediaInput> file_runtime(Shared& shared, std::uint64_t id) {
   auto inputs = shared.inputs.lock();
   const Input* input = find_input(*inputs, id);
-  if (!input || !input->config.kind.get_if<media::SourceKind::File>()) return nullptr;
+  if (!input || !input->config->kind.get_if<media::SourceKind::File>()) return nullptr;
   return input->runtime;
 }
 

@@ -10,9 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zelvan/studio/config.hpp"
 #include "engine/effects/render.hpp"
+#include "engine/repeated.hpp"
 #include "engine/shared.hpp"
+#include "zelvan/studio/config.hpp"
 
 namespace zelvan::studio {
 
@@ -30,7 +31,7 @@ struct TickWork {
   std::vector<std::uint64_t> ids;                         // in list order
   std::unordered_map<std::string, std::uint64_t> names;   // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame> frames;  // latest raw picture
-  std::unordered_map<std::uint64_t, InputConfig> configs;
+  std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
   std::unordered_map<std::uint64_t, media::SharedFrame> memo;
   // LUT files, loaded away from the tick and kept for the mixer thread's life: the mixer hands in
@@ -38,6 +39,8 @@ struct TickWork {
   std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
   // Picture memory, used again from tick to tick: the mixer hands in its own pool.
   std::shared_ptr<FramePool> pool = FramePool::make();
+  // Reduced and stretched copies of pictures that come again: the mixer hands in its own.
+  std::shared_ptr<RepeatedPictures> repeated = std::make_shared<RepeatedPictures>();
 
   // Sound of one period: interleaved stereo, one buffer per bus, and each input's own
   // processed sound for the outputs it feeds alone.
@@ -48,6 +51,12 @@ struct TickWork {
   media::SharedFrame program;
   media::SharedFrame preview;
   media::SharedFrame multiview;  // none unless multiview is on
+
+  // The input's picture for this tick as program, preview, overlays and input-fed outputs show
+  // it (render_input), rendered at most once per tick; none when it has nothing to show.
+  media::SharedFrame rendered(std::uint64_t id) {
+    return render_input(id, 0, RenderTables{frames, configs, names, memo, *luts, *pool});
+  }
 };
 
 }  // namespace zelvan::studio

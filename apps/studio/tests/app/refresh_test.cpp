@@ -211,8 +211,8 @@ TEST_F(StudioTest, MixerStateCopiedForTheViews) {
   mix();
   refresh(s);
   ASSERT_TRUE(s.engine_state.transition);
-  EXPECT_GT(*s.engine_state.transition, 0.0f);
-  EXPECT_LE(*s.engine_state.transition, 1.0f);
+  EXPECT_GT(s.engine_state.transition->progress, 0.0f);
+  EXPECT_LE(s.engine_state.transition->progress, 1.0f);
 }
 
 }  // namespace

@@ -115,6 +115,7 @@ DrawPlan::DrawPlan(std::uint32_t width, std::uint32_t height, const Frame& src, 
   // Unstretched columns read the source row in place; stretched ones are gathered into a row
   // buffer first, which consecutive rows with the same source row share.
   in_place_ = rw == sw;
+  inside_ = xa == x0 && xb == x0 + rw && ya == y0 && yb == y0 + rh;
 }
 
 void DrawPlan::apply(Frame& dst, RowSpan band) const {
@@ -141,6 +142,25 @@ void DrawPlan::apply(Frame& dst, RowSpan band) const {
     }
     kernels::blend_row(dst_base + y * dst_stride, s, columns, alpha_);
   }
+}
+
+std::optional<Frame> DrawPlan::stretched() const {
+  if (!inside_) return std::nullopt;
+  const Frame& src = *src_;
+  const std::size_t columns = columns_.size();
+  const std::size_t rows = rows_.last - rows_.first;
+  Frame out;
+  out.width = static_cast<std::uint32_t>(columns);
+  out.height = static_cast<std::uint32_t>(rows);
+  out.data.resize(columns * rows * bytes_per_pixel);
+  const std::size_t src_stride = row_bytes(src);
+  const std::size_t out_stride = row_bytes(out);
+  for_each_row(rows, out_stride * 2, [&](std::size_t y) {
+    const auto sy = static_cast<std::size_t>(std::min<__int128>(y * src.height / height_, src.height - 1));
+    kernels::gather_row(out.data.data() + y * out_stride, src.data.data() + sy * src_stride, columns_.data(),
+                        columns);
+  });
+  return out;
 }
 
 Result<Frame> Frame::scaled(std::uint32_t dw, std::uint32_t dh) const {

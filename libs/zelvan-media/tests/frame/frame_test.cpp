@@ -156,6 +156,33 @@ TEST(FrameDraw, PlacesAndStretchesWithNearestSampling) {
   }
 }
 
+TEST(DrawPlanStretched, DrawnAgainGivesTheBytesOfTheStretchingDraw) {
+  // Shrunk, enlarged, unstretched and uneven placements; partly or wholly outside has none.
+  const Frame src = random_frame(37, 23, 5);
+  const Frame under = random_frame(96, 54, 6);
+  struct Case {
+    std::array<float, 4> rect;
+    bool inside;
+  };
+  for (const auto& c : std::vector<Case>{{{0.01f, 0.02f, 0.485f, 0.485f}, true},
+                                         {{0.7525f, 0.765f, 0.2375f, 0.22f}, true},
+                                         {{0.1f, 0.1f, 0.8f, 0.9f}, true},
+                                         {{0.0f, 0.0f, 37.0f / 96.0f, 23.0f / 54.0f}, true},
+                                         {{0.0f, 0.0f, 1.0f, 1.0f}, true},
+                                         {{-0.1f, 0.2f, 0.5f, 0.5f}, false},
+                                         {{0.8f, 0.6f, 0.5f, 0.5f}, false}}) {
+    SCOPED_TRACE(::testing::PrintToString(c.rect));
+    const auto stretched = DrawPlan(96, 54, src, c.rect, 1.0f).stretched();
+    ASSERT_EQ(stretched.has_value(), c.inside);
+    if (!stretched) continue;
+    Frame direct = under;
+    direct.draw(src, c.rect, 1.0f);
+    Frame again = under;
+    again.draw(*stretched, c.rect, 1.0f);
+    EXPECT_EQ(again, direct);
+  }
+}
+
 TEST(FrameDraw, DegenerateArgumentsLeaveTheDestination) {
   const Frame src = filled(4, 4, {255, 255, 255, 255});
   const Frame before = filled(10, 10, {1, 2, 3, 4});

@@ -41,14 +41,38 @@ struct OutputInfo {
 
 struct OverlaySlot {
   std::optional<std::uint64_t> input;
-  float alpha = 0.0f;  // present opacity, moved by the mixer
   bool on = false;     // requested state
+  float alpha = 0.0f;  // present opacity, moved by the mixer
   friend bool operator==(const OverlaySlot&, const OverlaySlot&) = default;
 };
 
-// The switching and sound state. The switching and sound fields are one consistent copy; the
-// stinger slots, the multiview flag and whether the headphones run are read just after.
-struct MixerState {
+// The switching and sound state as the engine keeps it and as it reports it, declared once so
+// that a report copies it whole.
+struct SwitchingState {
+  std::optional<std::uint64_t> program;
+  std::optional<std::uint64_t> preview;
+  std::array<OverlaySlot, slot_count> overlays{};
+  std::optional<float> tbar;  // present while the bar is away from its rests
+  MonitorSource headphones_source = MonitorSource::Master{};
+  std::array<float, bus_count> bus_volume = [] {
+    std::array<float, bus_count> unity{};
+    unity.fill(1.0f);
+    return unity;
+  }();
+  std::array<bool, bus_count> bus_mute{};
+  std::array<Levels, bus_count> bus_levels{};
+  Levels master_level{0.0f, 0.0f};
+  float ftb_level = 0.0f;  // present amount of fade to black, 0 to 1
+  float master_volume = 1.0f;
+  float headphones_volume = 0.8f;
+  bool ftb = false;  // fade to black requested
+  bool master_mute = false;
+};
+
+// The switching and sound state with what runs. The switching and sound fields are one
+// consistent copy; the stinger slots, the multiview flag and whether the headphones run are read
+// just after.
+struct MixerState : SwitchingState {
   // An automatic transition under way.
   struct Transition {
     std::optional<std::uint64_t> from;  // program when it began
@@ -64,29 +88,10 @@ struct MixerState {
     bool cut_done = false;  // program has cut under the clip
   };
 
-  std::optional<std::uint64_t> program;
-  std::optional<std::uint64_t> preview;
   std::optional<Transition> transition;
-  std::optional<float> tbar;  // present while the bar is away from its rests
-  std::array<OverlaySlot, slot_count> overlays{};
-  std::array<std::optional<StingerConfig>, slot_count> stingers{};  // the loaded slots
   std::optional<Stinger> stinger;
-  bool ftb = false;        // fade to black requested
-  float ftb_level = 0.0f;  // present amount of fade to black, 0 to 1
-  bool multiview = false;  // the mixer composes the multiview picture
-
-  std::array<float, bus_count> bus_volume = [] {
-    std::array<float, bus_count> unity{};
-    unity.fill(1.0f);
-    return unity;
-  }();
-  std::array<bool, bus_count> bus_mute{};
-  std::array<Levels, bus_count> bus_levels{};
-  float master_volume = 1.0f;
-  bool master_mute = false;
-  Levels master_level{0.0f, 0.0f};
-  MonitorSource headphones_source = MonitorSource::Master{};
-  float headphones_volume = 0.8f;
+  std::array<std::optional<StingerConfig>, slot_count> stingers{};  // the loaded slots
+  bool multiview = false;      // the mixer composes the multiview picture
   bool headphones_on = false;  // the headphone feed runs
 };
 

@@ -23,7 +23,7 @@ using M = Message;
 constexpr float bus_meter = 4;
 constexpr float headphones_top = 1.4f;
 
-El bus_strip(const EngineStatus& state, std::size_t bus) {
+El bus_strip(const MixerState& state, std::size_t bus) {
   return ui::column<M>(ui::text(std::string(bus_letters[bus])).size(13),
                        fader_and_meters(state.bus_volume[bus], [bus](float v) { return Message(M::BusVolume{bus, v}); },
                                         state.bus_levels[bus], bus_meter, 2),
@@ -63,7 +63,7 @@ MonitorSource chosen_source(const std::vector<std::string>& options, const std::
 }
 
 El headphone_block(const Studio& studio) {
-  const EngineStatus& state = studio.engine_state;
+  const MixerState& state = studio.engine_state;
   const bool on = state.headphones_on;
   auto options = headphone_options();
   auto selection = headphone_selection(studio, options);

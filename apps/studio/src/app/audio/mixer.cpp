@@ -24,7 +24,7 @@ bool has_strip(const InputInfo& input) {
          input.config.kind.is<media::SourceKind::SystemAudio>();
 }
 
-bool soloed(const EngineStatus& state, std::uint64_t id) {
+bool soloed(const MixerState& state, std::uint64_t id) {
   const auto* solo = state.headphones_source.get_if<MonitorSource::Solo>();
   return state.headphones_on && solo && solo->input == id;
 }
@@ -62,7 +62,7 @@ El input_strip(const Studio& studio, const InputInfo& input) {
       .id("strip-" + std::to_string(id));
 }
 
-El master_strip(const EngineStatus& state) {
+El master_strip(const MixerState& state) {
   return ui::container<M>(
              ui::column<M>(
                  ui::container<M>(ui::text(i18n::t("studio.master")).size(11)).center_x(name_width),

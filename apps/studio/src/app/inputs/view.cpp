@@ -22,7 +22,7 @@ constexpr float tile_width = 238;
 constexpr float thumb_width = 224;
 constexpr float thumb_height = 126;
 
-ui::Color border_color(const EngineStatus& state, std::uint64_t id) {
+ui::Color border_color(const MixerState& state, std::uint64_t id) {
   if (state.program == id) return pieces::red;
   if (state.preview == id) return pieces::green;
   return pieces::neutral_border;

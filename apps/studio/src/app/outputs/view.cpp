@@ -55,7 +55,7 @@ bool on_air(const Studio& s, const InputInfo& input) {
   if (!input.config.audio_follows_video) return true;
   const auto& e = s.engine_state;
   if (e.program == input.id) return true;
-  return std::ranges::any_of(e.overlays, [&](const EngineStatus::Overlay& o) { return o.on && o.input == input.id; });
+  return std::ranges::any_of(e.overlays, [&](const OverlaySlot& o) { return o.on && o.input == input.id; });
 }
 
 bool heard(const Studio& s, const InputInfo& input) {

@@ -70,7 +70,8 @@ El stingers(const Studio& s) {
     const bool loaded = slot < s.settings.stingers.size() && s.settings.stingers[slot].has_value();
     auto button = ui::button<M>(ui::text("S" + std::to_string(slot + 1)).size(11))
                       .padding(ui::Padding(3, 5))
-                      .style(pieces::active_style(pieces::red, s.engine_state.stinger == slot));
+                      .style(pieces::active_style(
+                          pieces::red, s.engine_state.stinger && s.engine_state.stinger->slot == slot));
     if (loaded) button.on_press(M::Stinger{slot});
     buttons.push(pieces::tip(std::move(button), i18n::t(loaded ? "studio.stinger.play" : "studio.stinger.empty")));
   }
@@ -100,7 +101,7 @@ El tbar(const Studio& s) {
 
 float tbar_position(const Studio& s) {
   const auto& e = s.engine_state;
-  const float value = e.transition ? *e.transition : e.tbar ? *e.tbar : s.tbar;
+  const float value = e.transition ? e.transition->progress : e.tbar ? *e.tbar : s.tbar;
   return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
 }
 

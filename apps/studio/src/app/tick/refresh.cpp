@@ -32,27 +32,6 @@ void list_devices(Studio& s) {
   else if (add->kind == AddKind::Microphone) add->devices = media::devices::list("Audio/Source");
 }
 
-EngineStatus engine_status_of(const MixerState& m) {
-  EngineStatus e;
-  e.program = m.program;
-  e.preview = m.preview;
-  for (std::size_t i = 0; i < slot_count; ++i) e.overlays[i] = {m.overlays[i].input, m.overlays[i].on};
-  if (m.stinger) e.stinger = m.stinger->slot;
-  if (m.transition) e.transition = std::min(m.transition->progress, 1.0f);
-  e.tbar = m.tbar;
-  e.bus_volume = m.bus_volume;
-  e.bus_mute = m.bus_mute;
-  e.bus_levels = m.bus_levels;
-  e.master_volume = m.master_volume;
-  e.master_mute = m.master_mute;
-  e.master_level = m.master_level;
-  e.headphones_source = m.headphones_source;
-  e.headphones_volume = m.headphones_volume;
-  e.headphones_on = m.headphones_on;
-  e.ftb = m.ftb;
-  return e;
-}
-
 // A new image for a frame whose reference changed; the same one otherwise.
 void convert_thumbnails(Studio& s, const std::unordered_map<std::uint64_t, media::SharedFrame>& frames) {
   for (const auto& [id, frame] : frames) {
@@ -137,7 +116,7 @@ std::vector<Tile> tiles_of(const media::SharedFrame& frame) {
 void refresh(Studio& s) {
   list_devices(s);
   s.inputs = s.engine->inputs();
-  s.engine_state = engine_status_of(s.engine->mixer_state());
+  s.engine_state = s.engine->mixer_state();
   s.outputs = s.engine->outputs();
   s.stats = s.engine->stats();
 

@@ -67,9 +67,9 @@ void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clo
   std::vector<float>& sound = sounds_[slot];
   std::ranges::fill(sound, 0.0f);
   input.runtime->mix_audio_into(sound, 1.0f);
-  const AudioFx& fx = input.config.audio_fx;
+  const AudioFx& fx = input.config->audio_fx;
   const bool effects = needs_effects(fx);
-  if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config.audio_fx, fx)) {
+  if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config->audio_fx, fx)) {
     waiting_.push_back(Waiting{&input, now});
     if (waiting_.size() == voices_per_pass) release_waiting(work);
     return;
@@ -85,15 +85,18 @@ void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clo
   finish_input(work, input, now, sounds_[0]);
 }
 
-void SoundMixer::end_inputs(TickWork& work) {
+void SoundMixer::add_inputs(TickWork& work, std::vector<Input>& inputs,
+                            std::chrono::steady_clock::time_point now) {
+  for (auto& input : inputs) add_input(work, input, now);
   if (!waiting_.empty()) release_waiting(work);
+  std::erase_if(processors_, [&](const auto& entry) { return !find_input(inputs, entry.first); });
 }
 
 void SoundMixer::release_waiting(TickWork& work) {
   std::array<EffectsVoice, voices_per_pass> voices{};
   for (std::size_t k = 0; k < waiting_.size(); ++k) {
     const Input& input = *waiting_[k].input;
-    voices[k] = {&processors_[input.id], &input.config.audio_fx, sounds_[k]};
+    voices[k] = {&processors_[input.id], &input.config->audio_fx, sounds_[k]};
   }
   apply_effects(std::span(voices).first(waiting_.size()));
   for (std::size_t k = 0; k < waiting_.size(); ++k) finish_input(work, *waiting_[k].input, waiting_[k].now, sounds_[k]);
@@ -102,7 +105,7 @@ void SoundMixer::release_waiting(TickWork& work) {
 
 void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
                               const std::vector<float>& sound) {
-  const InputConfig& config = input.config;
+  const InputConfig& config = *input.config;
   const auto* solo = std::get_if<MonitorSource::Solo>(&work.snapshot.headphones_source.value);
   if (solo && solo->input == input.id) solo_ = sound;
 
@@ -125,11 +128,8 @@ void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_
   }
 }
 
-void SoundMixer::add_stinger(TickWork& work) {
+void SoundMixer::mix_buses(TickWork& work, Shared& shared) {
   if (work.stinger) work.stinger->mix_audio_into(work.buses[0], 1.0f);
-}
-
-void SoundMixer::master(TickWork& work, Shared& shared) {
   const auto gains = bus_gains(work.snapshot);
   std::array<Levels, bus_count> levels{};
   for (std::size_t b = 0; b < bus_count; ++b) levels[b] = master_bus(work.buses[b], gains[b]);
@@ -146,31 +146,9 @@ void SoundMixer::feed_headphones(const TickWork& work, Shared& shared) {
   (*headphones)->push(headphones_);
 }
 
-void SoundMixer::forget_removed(const TickWork& work) {
-  std::erase_if(processors_, [&](const auto& entry) { return !work.configs.contains(entry.first); });
-}
-
 const Processor* SoundMixer::processor(std::uint64_t id) const {
   const auto it = processors_.find(id);
   return it == processors_.end() ? nullptr : &it->second;
-}
-
-void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const TickSteps& steps) {
-  sound.begin(work, shared);
-  {
-    auto inputs = shared.inputs.lock();
-    for (auto& input : *inputs) {
-      if (steps.each_input) steps.each_input(input);
-      sound.add_input(work, input, shared.now());
-      work.configs.emplace(input.id, input.config);
-    }
-    sound.end_inputs(work);
-  }
-  sound.add_stinger(work);
-  sound.master(work, shared);
-  if (steps.outputs) steps.outputs();
-  sound.feed_headphones(work, shared);
-  sound.forget_removed(work);
 }
 
 }  // namespace zelvan::studio

@@ -3,14 +3,13 @@
 // the stinger's sound, the master and bus controls with hard clipping and meters, the sound of
 // inputs that feed an output alone, and the headphone feed. Bus 0 is the master.
 //
-// Runs on the mixer thread only. The stages run in the order `run_sound_stages` gives, which
-// the mixer, the tests and the benchmark all call. Each stage takes the locks of shared.hpp it
-// needs.
+// Runs on the mixer thread only, as steps of the mixer's tick (Mixer::tick gives their order:
+// `begin`, `add_inputs`, `mix_buses`, then the outputs take the buses, then `feed_headphones`).
+// Each step takes the locks of shared.hpp it needs.
 #include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <unordered_map>
@@ -45,26 +44,25 @@ class SoundMixer {
 
   // Silent buses, and the inputs that feed an output of their own (under the `outputs` lock).
   void begin(TickWork& work, Shared& shared);
-  // One input's sound for this tick: drained, processed, faded, routed; writes its `level`.
-  // Called with the `inputs` lock held; takes the runtime's audio-queue lock. An input with
-  // effects may wait for the next ones, so that up to voices_per_pass inputs run their effects
-  // together: the inputs pass ends with `end_inputs`, under the same lock. Sums into the buses
-  // keep the list order.
-  void add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now);
-  void end_inputs(TickWork& work);
-  // The running stinger's sound into the master bus, at full level.
-  void add_stinger(TickWork& work);
-  // Bus controls, clipping and meters; writes `master_level` and `bus_levels` under `state`.
-  void master(TickWork& work, Shared& shared);
+  // Every listed input's sound for this tick, in list order: drained, processed, faded, routed;
+  // writes each input's `level`. Called with the `inputs` lock held (`inputs` is the locked
+  // list); takes the runtimes' audio-queue locks. Drops the effect state of inputs no longer
+  // listed.
+  void add_inputs(TickWork& work, std::vector<Input>& inputs, std::chrono::steady_clock::time_point now);
+  // The running stinger's sound into the master bus at full level, then the bus controls,
+  // clipping and meters; writes `master_level` and `bus_levels` under `state`.
+  void mix_buses(TickWork& work, Shared& shared);
   // Pushes this tick's headphone sound while headphones are on (under the `headphones` lock).
   void feed_headphones(const TickWork& work, Shared& shared);
-  // Drops the effect state of inputs that are no longer listed.
-  void forget_removed(const TickWork& work);
 
   // The effect state of an input, when it has one (for tests).
   const Processor* processor(std::uint64_t id) const;
 
  private:
+  // An input with effects may wait for the next ones, so that up to voices_per_pass inputs run
+  // their effects together: the pass ends by releasing the last group. Sums into the buses keep
+  // the list order.
+  void add_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now);
   // Everything after the effects: solo copy, own output, fader, routing and level.
   void finish_input(TickWork& work, Input& input, std::chrono::steady_clock::time_point now,
                     const std::vector<float>& sound);
@@ -86,18 +84,5 @@ class SoundMixer {
   std::array<std::vector<float>, voices_per_pass> sounds_;
   std::vector<float> headphones_;  // the headphone period
 };
-
-// The picture work of a tick that sits between its sound stages.
-struct TickSteps {
-  // For each listed input, under the `inputs` lock, before its sound is added.
-  std::function<void(Input&)> each_input;
-  // Once the buses are mastered and before the headphones hear them: the outputs take them here.
-  std::function<void()> outputs;
-};
-
-// The sound stages of one tick in their order: `begin`; the inputs pass (`each_input`, the
-// input's sound, its configuration into `work.configs`; then `end_inputs`); `add_stinger`; `master`; `outputs`;
-// `feed_headphones`; `forget_removed`. Steps left empty are skipped.
-void run_sound_stages(SoundMixer& sound, TickWork& work, Shared& shared, const TickSteps& steps = {});
 
 }  // namespace zelvan::studio

@@ -68,10 +68,10 @@ media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const Rend
   if (const auto done = tables.memo.find(id); done != tables.memo.end()) return done->second;
   const auto config = tables.configs.find(id);
   if (config == tables.configs.end()) return nullptr;
-  const Effects& effects = config->second.effects;
-  const auto& layers = config->second.layers;
+  const Effects& effects = config->second->effects;
+  const auto& layers = config->second->layers;
 
-  media::SharedFrame picture = base_picture(id, depth, config->second, tables);
+  media::SharedFrame picture = base_picture(id, depth, *config->second, tables);
   if (!picture) return nullptr;
   if (has_effects(effects)) picture = apply_effects(*picture, effects, tables);
 

@@ -21,7 +21,7 @@ namespace zelvan::studio {
 // What a tick hands the renderer. All but `luts` live for one tick.
 struct RenderTables {
   const std::unordered_map<std::uint64_t, media::SharedFrame>& frames;  // latest raw pictures
-  const std::unordered_map<std::uint64_t, InputConfig>& configs;
+  const std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>>& configs;
   const std::unordered_map<std::string, std::uint64_t>& names;  // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame>& memo;  // rendered in this tick
   LutCache& luts;

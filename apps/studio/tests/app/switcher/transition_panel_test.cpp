@@ -78,7 +78,7 @@ TEST_F(TransitionPanel, EightStingerButtonsAlwaysAndEmptySlotsDisabledWithTheirT
 
 TEST_F(TransitionPanel, APlayingStingerLightsItsButtonAndAuto) {
   studio.settings.stingers[2] = StingerConfig{"/clips/s3.webm", 0.5f};
-  studio.engine_state.stinger = 2;
+  studio.engine_state.stinger.emplace().slot = 2;
   const El tree = panel();
   EXPECT_EQ(look(*button_showing(tree.node(), "S3")).background, pieces::red);
   EXPECT_NE(look(*button_showing(tree.node(), "S2")).background, pieces::red);
@@ -86,7 +86,7 @@ TEST_F(TransitionPanel, APlayingStingerLightsItsButtonAndAuto) {
 
   studio.engine_state.stinger.reset();
   EXPECT_NE(look(*button_showing(panel().node(), "Auto")).background, pieces::red);
-  studio.engine_state.transition = 0.3f;
+  studio.engine_state.transition.emplace().progress = 0.3f;
   EXPECT_EQ(look(*button_showing(panel().node(), "Auto")).background, pieces::red);
   studio.engine_state.ftb = true;
   EXPECT_EQ(look(*button_showing(panel().node(), "Fade to black")).background, pieces::red);
@@ -97,7 +97,7 @@ TEST_F(TransitionPanel, TheTBarShowsTheTransitionElseTheEnginesBarElseItsOwn) {
   EXPECT_EQ(switcher::tbar_position(studio), 0.25f);
   studio.engine_state.tbar = 0.6f;
   EXPECT_EQ(switcher::tbar_position(studio), 0.6f);
-  studio.engine_state.transition = 0.9f;
+  studio.engine_state.transition.emplace().progress = 0.9f;
   EXPECT_EQ(switcher::tbar_position(studio), 0.9f);
   studio.engine_state = {};
   studio.tbar = 1.7f;

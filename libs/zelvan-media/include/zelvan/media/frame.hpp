@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "zelvan/base/result.hpp"
@@ -90,6 +91,10 @@ class DrawPlan {
   std::size_t row_cost() const { return columns_.size() * 8; }
   // Draws the rows of `band` that lie in rows(), on the calling thread.
   void apply(Frame& dst, RowSpan band) const;
+  // The source as apply() samples it, stretched to the rectangle's size, when the rectangle lies
+  // wholly inside the frame; none otherwise. Drawn with the same rectangle and opacity, it gives
+  // the bytes of this plan without sampling again: for a source drawn alike tick after tick.
+  std::optional<Frame> stretched() const;
 
  private:
   const Frame* src_;
@@ -101,7 +106,9 @@ class DrawPlan {
   std::size_t left_ = 0;     // first destination column drawn
   std::uint32_t alpha_ = 0;
   std::vector<std::uint32_t> columns_;  // source column of each drawn destination column
-  bool in_place_ = false;               // unstretched: source rows are read where they lie
+  bool in_place_ = false;
+  bool inside_ = false;  // the rectangle lies wholly inside the frame               // unstretched: source
+                         // rows are read where they lie
 };
 
 // A finished picture shared read-only between threads.

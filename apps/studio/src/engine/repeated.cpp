@@ -1,0 +1,43 @@
+#include "engine/repeated.hpp"
+
+#include <algorithm>
+
+namespace zelvan::studio {
+RepeatedPictures::Entry& RepeatedPictures::entry(const media::SharedFrame& source,
+                                                 const std::array<float, 4>& place, bool& fresh) {
+  const auto found = std::ranges::find_if(entries_, [&](const Entry& e) {
+    return e.address == source.get() && e.place == place && !e.source.expired();
+  });
+  fresh = found == entries_.end();
+  Entry& e = fresh ? entries_.emplace_back(Entry{source, source.get(), place, nullptr, tick_}) : *found;
+  e.asked = tick_;
+  return e;
+}
+
+media::SharedFrame RepeatedPictures::scaled(const media::SharedFrame& source,
+                                            std::pair<std::uint32_t, std::uint32_t> size) {
+  bool fresh = false;
+  Entry& e = entry(source, {float(size.first), float(size.second), -1.0f, -1.0f}, fresh);
+  // The studio's sizes are validated when the engine is made, so reduced pictures can be made.
+  if (!e.made) e.made = std::make_shared<const media::Frame>(source->scaled(size.first, size.second).value());
+  return e.made;
+}
+
+void RepeatedPictures::draw(Bands& bands, const media::SharedFrame& source,
+                            const std::array<float, 4>& rect) {
+  bool fresh = false;
+  Entry& e = entry(source, rect, fresh);
+  if (!e.made && !fresh) {
+    const media::DrawPlan plan(bands.width(), bands.height(), *source, rect, 1.0f);
+    if (auto stretched = plan.stretched())
+      e.made = std::make_shared<const media::Frame>(std::move(*stretched));
+  }
+  bands.draw(e.made ? *e.made : *source, rect, 1.0f);
+}
+
+void RepeatedPictures::end_tick() {
+  std::erase_if(entries_, [&](const Entry& e) { return e.asked != tick_; });
+  ++tick_;
+}
+
+}  // namespace zelvan::studio
