@@ -1,5 +1,7 @@
 // The on-air server on loopback: documents a second for 1 and 8 keep-alive clients of a
-// 100-layer title, next to the document's serialisation alone and a copy of as many bytes.
+// 100-layer title, next to the server's answer to a poll of the unchanged document, the
+// document's body alone (kept, and written anew), a copy of as many bytes, and the studio's
+// reader given the same body again and a changed one.
 #include <benchmark/benchmark.h>
 
 #include <boost/asio/connect.hpp>
@@ -9,8 +11,10 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "server/answer.hpp"
 #include "server/document.hpp"
 #include "server/live.hpp"
+#include "zelvan/media/on_air_document.hpp"
 
 namespace {
 
@@ -69,6 +73,64 @@ void BM_Memcpy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * std::int64_t(document.size()));
 }
 BENCHMARK(BM_Memcpy);
+
+// The server's whole answer to a GET while the document is unchanged, without the socket.
+void BM_UnchangedPoll(benchmark::State& state) {
+  Running& r = running();
+  http::request<http::empty_body> request(http::verb::get, "/api/title/current", 11);
+  request.set(http::field::host, fmt::format("127.0.0.1:{}", r.server->port()));
+  for (auto _ : state) {
+    auto response = titles::answer(request, *r.live, r.server->port());
+    benchmark::DoNotOptimize(response);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_UnchangedPoll);
+
+// The body written anew every time, as after each change of the record.
+void BM_DocumentRewritten(benchmark::State& state) {
+  Live& live = *running().live;
+  for (auto _ : state) {
+    {
+      const std::lock_guard lock(live.mutex);
+      ++live.generation;
+    }
+    auto document = titles::on_air_document(live);
+    benchmark::DoNotOptimize(document);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DocumentRewritten);
+
+// The studio's live-template reader given the body it read last: no parse.
+void BM_StudioSameBody(benchmark::State& state) {
+  const std::string body = titles::on_air_document(*running().live).value();
+  media::OnAirReader reader;
+  if (!reader.read(body)) state.SkipWithError("refused");
+  for (auto _ : state) {
+    auto read = reader.read(body);
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StudioSameBody);
+
+// The same reader given a changed body every time (the visible flag flips): a parse each.
+void BM_StudioChangedBody(benchmark::State& state) {
+  const std::string shown = titles::on_air_document(*running().live).value();
+  std::string hidden = shown;
+  const std::string_view visible = R"("visible":true)";
+  hidden.replace(hidden.find(visible), visible.size(), R"("visible":false)");
+  media::OnAirReader reader;
+  bool flip = false;
+  for (auto _ : state) {
+    auto read = reader.read(flip ? hidden : shown);
+    flip = !flip;
+    benchmark::DoNotOptimize(read);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StudioChangedBody);
 
 void BM_Document(benchmark::State& state) {
   Live& live = *running().live;

@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
       const std::lock_guard lock(live.mutex);
       live.visible = visible;
+      ++live.generation;
     }
     const Response response = answer(parser.get(), live, port);
     const bool head = parser.get().method() == http::verb::head;

@@ -70,6 +70,18 @@ struct Checkerboard {
   std::shared_ptr<const media::Frame> frame;
 };
 
+// What the preview picture was drawn from when it showed the title at rest (editor/preview.cpp):
+// while none of it changes, later times show the same picture, so it is not drawn again.
+struct PreviewBasis {
+  media::Template tmpl;
+  media::FieldValues values;
+  std::pair<std::uint32_t, std::uint32_t> size;
+  std::optional<Instant> taken_in;
+  std::optional<Instant> taken_out;
+  std::optional<Instant> preview_start;
+  bool preview_out = false;
+};
+
 // The least window at which every panel keeps its controls at the width their texts need and
 // the canvas keeps room to work: the side panels have fixed widths, the centre takes the rest.
 inline constexpr ui::Size min_window_size{1200, 700};
@@ -118,6 +130,7 @@ struct App {
 
   Clocks clocks;
   Checkerboard checkerboard;  // cache of the preview background
+  std::optional<PreviewBasis> preview_basis;  // none while the picture moves
 };
 
 // Handles one message: its area's handler, then the preview redrawn and the title on air

@@ -71,12 +71,12 @@ Task dispatch(App& app, Message message) {
 Task update(App& app, Message message) {
   if (message.is<Message::Tick>()) {
     end_finished_motion(app);
-    preview::render(app);
+    preview::refresh(app);
     return {};
   }
   notification::expire(app);
   Task task = dispatch(app, std::move(message));
-  preview::render(app);
+  preview::refresh(app);
   publish(*app.live, app.tmpl, app.values, app.on_air);
   return task;
 }

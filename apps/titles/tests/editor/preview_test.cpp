@@ -54,14 +54,46 @@ TEST_F(PreviewTest, SizeFollowsZoomAndTheBareCheckerboardStartsLight) {
   }
 }
 
-TEST_F(PreviewTest, EveryRenderIsANewImage) {
+TEST_F(PreviewTest, APictureAtRestIsDrawnAgainOnlyWhenWhatItShowsChanged) {
   App app = make_app();
-  const auto first = app.preview->id();
+  auto redrawn = [&, id = app.preview->id()](Message message) mutable {
+    update(app, std::move(message));
+    const bool is_new = app.preview->id() != id;
+    id = app.preview->id();
+    return is_new;
+  };
+  EXPECT_FALSE(redrawn(Message::Tick{}));
+  EXPECT_FALSE(redrawn(Message::ToggleGrid{}));
+  clock->advance(5s);
+  EXPECT_FALSE(redrawn(Message::Tick{})) << "nothing moves";
+
+  EXPECT_TRUE(redrawn(Message::ViewChanged{0, 0, 1.5f}));
+  app.values.begin()->second += " changed";
+  EXPECT_TRUE(redrawn(Message::Tick{}));
+  app.tmpl.layers.front().bounds.x += 10;
+  EXPECT_TRUE(redrawn(Message::Tick{}));
+
+  // Taken on air the entry moves until it has played; then one last picture at rest.
+  EXPECT_TRUE(redrawn(Message::TakeToggle{}));
+  clock->advance(100ms);
+  EXPECT_TRUE(redrawn(Message::Tick{}));
+  clock->advance(10s);
+  EXPECT_TRUE(redrawn(Message::Tick{}));
+  clock->advance(1s);
+  EXPECT_FALSE(redrawn(Message::Tick{}));
+}
+
+TEST_F(PreviewTest, ARunningClockIsDrawnAgainEveryTick) {
+  App app = make_app();
+  app.tmpl = with_layers({clock_face("c")});
+  playout::sync_values(app);
   update(app, Message::Tick{});
-  const auto second = app.preview->id();
-  update(app, Message::ToggleGrid{});
-  EXPECT_NE(first, second);
-  EXPECT_NE(second, app.preview->id());
+  for (int i = 0; i < 3; ++i) {
+    const auto id = app.preview->id();
+    clock->advance(1s);
+    update(app, Message::Tick{});
+    EXPECT_NE(app.preview->id(), id);
+  }
 }
 
 TEST_F(PreviewTest, LayerTabShowsOwnTextsWithRunningClocksUnlessTakenIn) {

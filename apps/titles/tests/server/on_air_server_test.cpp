@@ -73,6 +73,7 @@ class OnAirServerTest : public ::testing::Test {
     live->visible = false;
     live->shown_at_ms.reset();
     live->hidden_at_ms.reset();
+    ++live->generation;
   }
 
   static std::uint16_t port() { return server->port(); }
@@ -98,6 +99,7 @@ TEST_F(OnAirServerTest, DocumentAnswerIsExactlyTwoHeadersAndTheCompactDocument) 
     live->values = {{"name", "Ada Lovelace"}};
     live->visible = true;
     live->shown_at_ms = 1'700'000'000'123;
+    ++live->generation;
   }
   const std::string file_form = json::write_compact(t).value();
   const std::string body = R"({"template":)" + file_form +

@@ -58,6 +58,32 @@ TEST(JsonRead, RecordsAsArraysOfTheirValues) {
   EXPECT_EQ(json::read<Anim>(R"(["Fade", 2])")->duration, 2.0f);
 }
 
+// A record with a value only its writer cares about.
+struct Stamped {
+  bool on = false;
+  std::optional<std::int64_t> at;
+  friend bool operator==(const Stamped&, const Stamped&) = default;
+};
+
+auto json_description(json::Of<Stamped>) {
+  return json::record<Stamped>("Stamped", json::field("on", &Stamped::on),
+                               json::written_field("at", &Stamped::at));
+}
+
+TEST(JsonRead, WrittenFieldsAreWrittenButSkippedWhenRead) {
+  EXPECT_EQ(json::write_compact(Stamped{true, 5}).value(), R"({"on":true,"at":5})");
+  EXPECT_EQ(json::write_compact(Stamped{false, std::nullopt}).value(), R"({"on":false,"at":null})");
+  // Read as an unknown key: any value, repeated or not, and the member stays empty.
+  EXPECT_EQ(json::read<Stamped>(R"({"on": true, "at": 5})").value(), (Stamped{true, std::nullopt}));
+  EXPECT_EQ(error_of<Stamped>(R"({"at": "soon", "at": [1], "on": false})"), "ok");
+  EXPECT_EQ(error_of<Stamped>(R"({"at": 5})"), "missing field `on` at line 1 column 9");
+  // The array form holds only the fields that are read.
+  EXPECT_EQ(json::read<Stamped>("[true]").value(), (Stamped{true, std::nullopt}));
+  EXPECT_EQ(error_of<Stamped>("[true, 5]"), "trailing characters at line 1 column 8");
+  EXPECT_EQ(error_of<Stamped>("[]"),
+            "invalid length 0, expected struct Stamped with 1 elements at line 1 column 2");
+}
+
 TEST(JsonRead, EnumerationForms) {
   EXPECT_EQ(json::read<Anim>(R"({"kind": "Fade"})")->kind, AnimKind::Fade);
   EXPECT_EQ(json::read<Anim>(R"({"kind": {"Fade": null}})")->kind, AnimKind::Fade);

@@ -3,9 +3,9 @@
 #include <optional>
 #include <thread>
 
-#include "input/title_documents.hpp"
 #include "input/title_inputs.hpp"
 #include "zelvan/media/http.hpp"
+#include "zelvan/media/on_air_document.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::media {
@@ -36,27 +36,31 @@ void draw(InputRuntime& input, const Template& tmpl, const FieldValues& values, 
     input.set_frame(std::move(frame).value());
 }
 
-// The latest on-air document read, shared by a live input's two threads.
+using SharedDocument = std::shared_ptr<const OnAirDocument>;
+
+// The latest on-air document read, shared by a live input's two threads: a new pointer only when
+// the document changed.
 struct LiveSlot {
   std::mutex mutex;
-  std::optional<Live> latest;  // guarded by mutex
+  SharedDocument latest;  // guarded by mutex
 };
 
 void poll_live(std::string url, StopFlag stop, std::weak_ptr<InputRuntime> weak, std::shared_ptr<LiveSlot> slot) {
   HttpClient client;
+  OnAirReader reader;
   while (!stop->load()) {
     {
       const auto input = weak.lock();
       if (!input) return;
       auto body = client.get_text(url);
       // A refused document leaves the picture on air; the error text says why.
-      auto live = body ? read_live_document(*body) : Result<Live>(std::move(body).error());
-      if (!live) {
-        input->set_error(live.error().to_string());
+      auto read = body ? reader.read(std::move(body).value()) : OnAirReader::Read(std::move(body).error());
+      if (!read) {
+        input->set_error(read.error().to_string());
       } else {
         input->set_error(std::nullopt);
         const std::lock_guard lock(slot->mutex);
-        slot->latest = std::move(live).value();
+        slot->latest = std::move(read).value();
       }
     }
     std::this_thread::sleep_for(live_poll_interval);
@@ -66,7 +70,8 @@ void poll_live(std::string url, StopFlag stop, std::weak_ptr<InputRuntime> weak,
 // What the live render thread remembers between its cycles.
 class LiveTake {
  public:
-  void show(InputRuntime& input, Live document) {
+  void show(InputRuntime& input, SharedDocument shared) {
+    const OnAirDocument& document = *shared;
     const auto now = Clock::now();
     const bool was_visible = previous_ && previous_->visible;
     if (document.visible && !was_visible) {
@@ -79,7 +84,7 @@ class LiveTake {
       return t ? std::optional(std::chrono::duration<float>(now - *t).count()) : std::nullopt;
     };
     const Timeline timeline{since(take_in_), since(take_out_), now_ms()};
-    const bool changed = !previous_ || *previous_ != document;
+    const bool changed = previous_ != shared;
     const bool needs = document.tmpl.needs_redraw(timeline.in_elapsed, timeline.out_elapsed);
     // A visible title is drawn once more after its entry ends, so it never stays frozen short of
     // its place when the last frame of the entry came early.
@@ -91,13 +96,13 @@ class LiveTake {
       show_nothing(input);
       blank_shown_ = true;
     }
-    previous_ = std::move(document);
+    previous_ = std::move(shared);
   }
 
  private:
   std::optional<Clock::time_point> take_in_;
   std::optional<Clock::time_point> take_out_;
-  std::optional<Live> previous_;
+  SharedDocument previous_;
   bool blank_shown_ = true;
   bool settled_ = false;  // the latest drawing showed the title at rest
 };
@@ -108,12 +113,12 @@ void render_live(StopFlag stop, std::weak_ptr<InputRuntime> weak, std::shared_pt
     {
       const auto input = weak.lock();
       if (!input) return;
-      std::optional<Live> document;
+      SharedDocument document;
       {
         const std::lock_guard lock(slot->mutex);
         document = slot->latest;
       }
-      if (document) take.show(*input, std::move(*document));
+      if (document) take.show(*input, std::move(document));
     }
     std::this_thread::sleep_for(frame_interval);
   }

@@ -39,21 +39,43 @@ media::FieldValues preview_values(const App& app) {
   return own;
 }
 
-}  // namespace
-
-void preview::render(App& app) {
-  const auto [width, height] = preview::size_for_zoom(app.zoom);
+void draw(App& app, media::FieldValues values, std::pair<std::uint32_t, std::uint32_t> size) {
+  const auto [width, height] = size;
   Checkerboard& background = app.checkerboard;
   if (!background.frame || background.frame->width != width || background.frame->height != height)
     background.frame = std::make_shared<const media::Frame>(preview::checkerboard(width, height));
   auto picture = std::make_shared<media::Frame>(*background.frame);
-  auto title = media::render_timeline(app.tmpl, preview_values(app), width, height, timeline(app));
+  const media::Timeline now = timeline(app);
+  auto title = media::render_timeline(app.tmpl, values, width, height, now);
   if (title) {
     picture->draw(*title, {0, 0, 1, 1}, 1.0f);
   } else {
     logger("zelvan_titles")->warn(fmt::format("preview: {}", title.error().to_string()));
   }
   app.preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
+  const std::optional<float> in_elapsed =
+      now.in_elapsed ? std::optional(float(*now.in_elapsed)) : std::nullopt;
+  if (app.tmpl.needs_redraw(in_elapsed, now.out_elapsed)) {
+    app.preview_basis.reset();
+  } else {
+    app.preview_basis = PreviewBasis{app.tmpl,      std::move(values), size,           app.taken_in,
+                                     app.taken_out, app.preview_start, app.preview_out};
+  }
+}
+
+}  // namespace
+
+void preview::render(App& app) { draw(app, preview_values(app), preview::size_for_zoom(app.zoom)); }
+
+void preview::refresh(App& app) {
+  media::FieldValues values = preview_values(app);
+  const auto size = preview::size_for_zoom(app.zoom);
+  const auto& basis = app.preview_basis;
+  if (basis && basis->size == size && basis->taken_in == app.taken_in && basis->taken_out == app.taken_out &&
+      basis->preview_start == app.preview_start && basis->preview_out == app.preview_out &&
+      basis->values == values && basis->tmpl == app.tmpl)
+    return;
+  draw(app, std::move(values), size);
 }
 
 }  // namespace zelvan::titles

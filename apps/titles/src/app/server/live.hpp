@@ -4,9 +4,10 @@
 // live-template input.
 //
 // Threads: `Live` is made once with std::make_shared and shared by the interface thread and the
-// server's worker thread. Every field is guarded by `mutex`. The interface thread locks it only
-// to copy the template, the values, the flag and the stamps in; the server only to copy them
-// out. Nobody holds it while serialising, doing network work or taking another lock.
+// server's worker thread. Every field is guarded by `mutex`. Only the interface thread writes the
+// document, so it may read it without the lock; it locks it only to put a change in. The server
+// locks it only to take the written body, or to copy the document out and put its body back.
+// Nobody holds it while comparing, serialising, doing network work or taking another lock.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -14,22 +15,25 @@
 #include <string>
 
 #include "zelvan/base/result.hpp"
-#include "zelvan/media/template.hpp"
+#include "zelvan/media/on_air_document.hpp"
 
 namespace zelvan::titles {
 
-struct Live {
-  Live(media::Template tmpl, media::FieldValues values) : tmpl(std::move(tmpl)), values(std::move(values)) {}
+// The document on air (guarded by mutex): the template and the values are updated only while on
+// air, so after a take-out they keep what was last shown; a take on air sets shown_at_ms and
+// clears hidden_at_ms.
+struct Live : media::OnAirDocument {
+  Live(media::Template tmpl, media::FieldValues values) {
+    this->tmpl = std::move(tmpl);
+    this->values = std::move(values);
+  }
 
   std::mutex mutex;
-  // Updated only while on air, so after a take-out they keep what was last shown.
-  media::Template tmpl;        // guarded by mutex
-  media::FieldValues values;   // guarded by mutex
-  bool visible = false;        // guarded by mutex
-  // Milliseconds since the Unix epoch of the latest take on air and off air; a take on air
-  // clears hidden_at_ms.
-  std::optional<std::int64_t> shown_at_ms;   // guarded by mutex
-  std::optional<std::int64_t> hidden_at_ms;  // guarded by mutex
+  // Counts the changes of the document; every write to it adds one.
+  std::uint64_t generation = 0;  // guarded by mutex
+  // The document as last written, and the generation it was written from.
+  std::shared_ptr<const Result<std::string>> body;  // guarded by mutex
+  std::uint64_t body_generation = 0;                // guarded by mutex
 };
 
 // The two writes the interface thread makes, each under the lock:
@@ -37,7 +41,7 @@ struct Live {
 // hidden_at_ms to `now_ms` and keeps shown_at_ms.
 void stamp_take(Live& live, bool on_air, std::int64_t now_ms);
 // After every message other than Tick: `visible` follows `on_air`; the template and the values
-// are copied only while on air.
+// are copied only while on air, and only those that changed.
 void publish(Live& live, const media::Template& tmpl, const media::FieldValues& values, bool on_air);
 
 inline constexpr std::uint16_t on_air_port = 8089;

@@ -52,6 +52,9 @@
 // key is missing; `field(name, member, function)` calls `function()` for it each time. A
 // std::optional member without a stated default reads as absent when its key is missing. A
 // default applies only to a missing key: null or a wrong type is an error.
+// `written_field(name, member)` is written like any other but read as an unknown key: skipped
+// whatever its value, and the member left empty; in the array form it takes no place. It is for
+// a value a document carries for other readers only.
 //
 // Values understood without a description: bool, the integer types (range-checked, named u8 …
 // i64 in errors), float (read as the nearest 32-bit value, written as the shortest text that
@@ -420,6 +423,7 @@ template <class F>
 struct DefaultFrom {
   F make;
 };
+struct Unread {};  // written only
 
 }  // namespace detail
 
@@ -430,9 +434,12 @@ struct Field {
   Policy policy;
 
   static constexpr bool required = std::is_same_v<Policy, detail::Required>;
+  static constexpr bool read = !std::is_same_v<Policy, detail::Unread>;
   void set_default(T& out) const {
     if constexpr (std::is_same_v<Policy, detail::Absent>) {
       (out.*member).reset();
+    } else if constexpr (!read) {
+      out.*member = M{};
     } else if constexpr (requires { policy.value; }) {
       out.*member = policy.value;
     } else if constexpr (requires { policy.make; }) {
@@ -462,6 +469,12 @@ auto field(std::string_view name, M T::*member, D&& fallback) {
   }
 }
 
+// A field that is written but not read (see the top of this file).
+template <class T, class M>
+auto written_field(std::string_view name, M T::*member) {
+  return Field<T, M, detail::Unread>{name, member, {}};
+}
+
 // The fields of a record (or of a variant's record) and the names it has in errors.
 template <class T, class... Fs>
 class RecordShape {
@@ -470,7 +483,7 @@ class RecordShape {
 
   // `what` is "struct Box2" or "struct variant LayerKind::Text".
   void name(std::string what) {
-    length_expected_ = what + " with " + std::to_string(sizeof...(Fs)) + " elements";
+    length_expected_ = what + " with " + std::to_string((std::size_t{Fs::read} + ... + 0)) + " elements";
     expected_ = std::move(what);
   }
 
@@ -497,7 +510,7 @@ class RecordShape {
     while (r.next_key()) {
       bool known = false;
       detail::for_each_indexed(fields_, [&](const auto& f, std::size_t i) {
-        if (known || f.name != r.key()) return;
+        if (!f.read || known || f.name != r.key()) return;
         known = true;
         if (seen[i]) r.fail_duplicate_field(f.name);
         seen[i] = true;
@@ -522,7 +535,13 @@ class RecordShape {
 
   void read_positional(Reader& r, T& out) const {
     bool ended = false;
-    detail::for_each_indexed(fields_, [&](const auto& f, std::size_t i) {
+    std::size_t position = 0;  // of the fields that are read
+    detail::for_each_indexed(fields_, [&](const auto& f, std::size_t) {
+      if constexpr (!std::remove_cvref_t<decltype(f)>::read) {
+        f.set_default(out);
+        return;
+      }
+      const std::size_t i = position++;
       if (!ended && r.next_element()) {
         read_value(r, out.*f.member);
         return;
