@@ -37,9 +37,11 @@ function(zelvan_tests target)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} zelvan-testing GTest::gtest GTest::gmock)
-  # Test bodies are many small functions run once: optimising them like the code they test only
-  # costs compile time (about a third of a test file's), while -Og keeps them debuggable.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  # Test bodies are many small functions run once: optimising them like the code they test, and
+  # describing every GoogleTest and Qt template they instantiate to a debugger, cost about half
+  # of a test file's compile time and a fifth of its memory. They keep line tables (-g1) for
+  # backtraces; the code under test keeps its full optimisation and debug information.
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
