@@ -17,8 +17,9 @@
 
 namespace zelvan::studio {
 
-// The general path works on a row in chunks of three float planes (red, green, blue), each
-// stage a plain loop over the chunk, so that the compiler vectorises every stage.
+// Correction alone goes from bytes to bytes in one pass (`Grade`, or per-channel tables at
+// saturation 1). With a LUT the path works on a row in chunks of three float planes (red,
+// green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it.
 namespace color_kernels {
 
 using u32 = std::uint32_t;
