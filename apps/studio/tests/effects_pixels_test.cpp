@@ -212,6 +212,9 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
       {ColorCorrection{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f}, &wild},
       {ColorCorrection{.enabled = true, .brightness = 0.1f, .contrast = 1.2f, .gamma = 1.6f, .gain = {0.9f, 1.3f, 1.0f}}, &wild},
       {ColorCorrection{.enabled = true, .gamma = 0.05f}, &curve},
+      // Powers close to 0 and to 1 are steepest near black: the alpha stays and no byte overflows.
+      {ColorCorrection{.enabled = true, .contrast = 1.1f, .saturation = 1.3f, .gamma = 100.0f}, nullptr},
+      {ColorCorrection{.enabled = true, .saturation = 0.7f, .gamma = 1e30f}, nullptr},
   };
   for (const auto& [cc, lut] : cases) {
     Frame got = source;

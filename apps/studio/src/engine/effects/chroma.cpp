@@ -32,6 +32,17 @@ struct Key {
   return 0.5f * r - 0.4542f * g - 0.0458f * b;
 }
 
+// v / 255 for a byte v without dividing, to the same bit as the division for each of the 256
+// bytes: `byte_scale_high` keeps few enough bits of 1/255 that its product with a byte is exact,
+// and the one rounding left is that of the sum.
+constexpr float byte_scale_high = 0x1.01p-8f;  // 1/255 = 0x1.010101…p-8
+constexpr float byte_scale_low = float(1.0 / 255.0 - double(byte_scale_high));
+
+[[gnu::always_inline]] inline float from_byte(i32 v) {
+  const float f = float(v);
+  return f * byte_scale_high + f * byte_scale_low;
+}
+
 [[gnu::always_inline]] inline float unit(float c) {
   c = c > 0.0f ? c : 0.0f;  // NaN goes to 0
   return c < 1.0f ? c : 1.0f;
@@ -48,8 +59,8 @@ template <int Spilled>
     u32 p;
     std::memcpy(&p, row + x * 4, 4);
     // Through signed integers: only those convert to float in vector lanes.
-    const float r = float(i32(p & 0xFF)) / 255.0f, g = float(i32((p >> 8) & 0xFF)) / 255.0f,
-                b = float(i32((p >> 16) & 0xFF)) / 255.0f;
+    const float r = from_byte(i32(p & 0xFF)), g = from_byte(i32((p >> 8) & 0xFF)),
+                b = from_byte(i32((p >> 16) & 0xFF));
     const float d_cb = chroma_blue(r, g, b) - key_cb;
     const float d_cr = chroma_red(r, g, b) - key_cr;
     const float distance = std::sqrt(d_cb * d_cb + d_cr * d_cr);
@@ -63,9 +74,10 @@ template <int Spilled>
     const float excess = k > mean ? k - mean : 0.0f;
     const float spilled = k - (1.0f - 0.5f * keep) * (keep > 0.0f ? strength : 0.0f) * excess;
 
-    const float out_g = Spilled == 1 ? spilled : g, out_b = Spilled == 1 ? b : spilled;
-    const u32 out = u32(i32(unit(r) * 255.0f)) | u32(i32(unit(out_g) * 255.0f)) << 8 |
-                    u32(i32(unit(out_b) * 255.0f)) << 16 | u32(i32(alpha)) << 24;
+    // A byte v written back as ⌊v/255 · 255⌋ is v again, for every byte: the two channels
+    // the key leaves alone keep their bytes.
+    constexpr u32 kept = Spilled == 1 ? 0x00FF00FFu : 0x0000FFFFu;
+    const u32 out = (p & kept) | u32(i32(unit(spilled) * 255.0f)) << (8 * Spilled) | u32(i32(alpha)) << 24;
     std::memcpy(row + x * 4, &out, 4);
   }
 }

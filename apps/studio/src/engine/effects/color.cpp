@@ -5,6 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
@@ -12,8 +17,9 @@
 
 namespace zelvan::studio {
 
-// The general path works on a row in chunks of three float planes (red, green, blue), each
-// stage a plain loop over the chunk, so that the compiler vectorises every stage.
+// Correction alone goes from bytes to bytes in one pass (`Grade`, or per-channel tables at
+// saturation 1). With a LUT the path works on a row in chunks of three float planes (red,
+// green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it.
 namespace color_kernels {
 
 using u32 = std::uint32_t;
@@ -21,6 +27,68 @@ using i32 = std::int32_t;
 
 constexpr float luma_r = 0.2126f, luma_g = 0.7152f, luma_b = 0.0722f;
 constexpr std::size_t chunk = 256;  // pixels; the planes stay in the first-level cache
+
+// c^exponent for c in [0, 1] as straight lines between points spaced evenly in the float's
+// bits: the bin of a value is its exponent and its leading mantissa bits, so the bins are
+// narrow near 0, where the power is steep, and each covers the same fraction of its value.
+// A value's line is found by shifting its bits, with no logarithm, and the lines are built
+// per exponent (`power_table`) for an error far below half a byte.
+struct PowerTable {
+  int shift;                 // bits dropped from a value's bits to give its bin
+  i32 first;                 // the shifted bits of the first bin; lower values share the first bin
+  i32 last;                  // the bin of 1.0
+  std::vector<float> lines;  // per bin: offset, slope
+};
+
+[[gnu::always_inline]] inline i32 power_bin(float c, const PowerTable& table) {
+  i32 bin = (std::bit_cast<i32>(c) >> table.shift) - table.first;
+  bin = bin < table.last ? bin : table.last;
+  return bin > 0 ? bin : 0;
+}
+
+[[gnu::always_inline]] inline float power_by_table(float c, const PowerTable& table) {
+  const float* line = table.lines.data() + 2 * power_bin(c, table);
+  return line[0] + line[1] * c;
+}
+
+void power_plane(float* c, std::size_t n, const PowerTable& table) {
+  for (std::size_t i = 0; i < n; ++i) c[i] = power_by_table(c[i], table);
+}
+
+#if defined(__x86_64__)
+// The same for eight values, the lines fetched by gathers, which the compiler does not use by
+// itself. A gather's cost goes by the elements it loads, so each line (offset and slope) is
+// one 64-bit element: the values' bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two
+// gathers, which the in-lane shuffles that split offsets from slopes put back in order.
+[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 power_lanes(__m256 v, const PowerTable& table) {
+  const __m256i gather_order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const auto* lines = reinterpret_cast<const long long*>(table.lines.data());
+  __m256i bin = _mm256_sub_epi32(_mm256_srl_epi32(_mm256_castps_si256(v), _mm_cvtsi32_si128(table.shift)),
+                                 _mm256_set1_epi32(table.first));
+  bin = _mm256_max_epi32(_mm256_min_epi32(bin, _mm256_set1_epi32(table.last)), _mm256_setzero_si256());
+  bin = _mm256_permutevar8x32_epi32(bin, gather_order);
+  const __m256 low = _mm256_castsi256_ps(_mm256_i32gather_epi64(lines, _mm256_castsi256_si128(bin), 8));
+  const __m256 high = _mm256_castsi256_ps(_mm256_i32gather_epi64(lines, _mm256_extracti128_si256(bin, 1), 8));
+  const __m256 offset = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+  const __m256 slope = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+  return _mm256_add_ps(offset, _mm256_mul_ps(slope, v));
+}
+
+__attribute__((target("avx2"))) void power_plane_avx2(float* c, std::size_t n, const PowerTable& table) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_ps(c + i, power_lanes(_mm256_loadu_ps(c + i), table));
+  power_plane(c + i, n - i, table);
+}
+#endif
+
+using PowerPlane = void (*)(float*, std::size_t, const PowerTable&);
+
+PowerPlane power_plane_for_this_processor() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return power_plane_avx2;
+#endif
+  return power_plane;
+}
 
 // Each channel's value by byte, after the whole correction where that is per channel.
 using ChannelValues = std::array<std::array<float, 256>, 3>;
@@ -32,7 +100,7 @@ struct Plan {
   float saturation;
   float contrast;
   float brightness;
-  float exponent;  // 1 / gamma; exactly 1 skips the power
+  const PowerTable* power;  // none for an exponent (1 / gamma) of exactly 1
   const LutLattice* lattice;
 };
 
@@ -49,38 +117,6 @@ struct Planes {
   u32 v;
   std::memcpy(&v, p, 4);
   return v;
-}
-
-// log2 of a value in (0, 1]: the exponent from the bits, the mantissa's logarithm from the
-// atanh series on [√½, √2) up to t^5, within 2e-6. Even at the steepest gamma (an exponent of
-// 20) that moves a result byte by less than 0.01.
-[[gnu::always_inline]] inline float log2_unit(float c) {
-  const bool tiny = c < 0x1p-100f;  // denormals are scaled up first
-  c = tiny ? c * 0x1p32f : c;
-  const i32 bits = std::bit_cast<i32>(c);
-  const i32 high = (bits & 0x7FFFFF) > 0x3504F3 ? 1 : 0;  // mantissa above √2 − 1: take it halved
-  const float exponent = float((bits >> 23) - 127 + high) - (tiny ? 32.0f : 0.0f);
-  const float m = std::bit_cast<float>((bits & 0x7FFFFF) | ((127 - high) << 23));
-  const float t = (m - 1.0f) / (m + 1.0f);
-  const float t2 = t * t;
-  const float series = t * (2.0f + t2 * (2.0f / 3.0f + t2 * (2.0f / 5.0f)));
-  return exponent + series * 1.44269504f;
-}
-
-// 2^x for x ≤ 0, the fraction's power by its Taylor series up to f^5 (within 3e-6 relative);
-// below −126 the result is 0 as a byte anyway.
-[[gnu::always_inline]] inline float exp2_negative(float x) {
-  x = x > -126.0f ? x : -126.0f;
-  const float whole = (x + 0x1.8p23f) - 0x1.8p23f;  // rounded to the nearest integer
-  const float f = (x - whole) * 0.693147181f;       // in [−ln2/2, ln2/2]
-  const float e = 1.0f + f * (1.0f + f * (0.5f + f * (1.0f / 6 + f * (1.0f / 24 + f * (1.0f / 120)))));
-  return e * std::bit_cast<float>((i32(whole) + 127) << 23);
-}
-
-// c^exponent for c in [0, 1].
-[[gnu::always_inline]] inline float power_unit(float c, float exponent) {
-  const float p = exp2_negative(exponent * log2_unit(c));
-  return c > 0.0f ? p : 0.0f;
 }
 
 [[gnu::always_inline]] inline void unpack(const std::uint8_t* row, std::size_t n, const Plan& plan,
@@ -110,11 +146,9 @@ struct Planes {
     g[i] = unit(((g[i] - luma) * plan.saturation + luma - 0.5f) * plan.contrast + 0.5f + plan.brightness);
     b[i] = unit(((b[i] - luma) * plan.saturation + luma - 0.5f) * plan.contrast + 0.5f + plan.brightness);
   }
-  if (plan.exponent == 1.0f) return;
-  for (int k = 0; k < 3; ++k) {
-    float* __restrict c = planes.c[k];
-    for (std::size_t i = 0; i < n; ++i) c[i] = power_unit(c[i], plan.exponent);
-  }
+  if (!plan.power) return;
+  static const PowerPlane power = power_plane_for_this_processor();
+  for (int k = 0; k < 3; ++k) power(planes.c[k], n, *plan.power);
 }
 
 using f32x8 = float __attribute__((vector_size(32)));
@@ -210,6 +244,70 @@ void table_row(std::uint8_t* __restrict row, std::size_t width, const ChannelTab
   }
 }
 
+// Colour correction alone, at a saturation other than 1, in one pass from bytes to bytes. The
+// steps before the clamp are one linear map, c = byte · own + luma' · luma_weight + offset, with
+// luma' the BT.709 sum of the bytes and all scales folded into the factors; the power's lines
+// are scaled to bytes, with the rounding's half, so a truncation gives the byte.
+struct Grade {
+  float luma[3];  // BT.709 weight · gain / 255
+  float own[3];   // gain / 255 · saturation · contrast
+  float luma_weight;  // (1 − saturation) · contrast
+  float offset;       // 0.5 − 0.5 · contrast + brightness
+  const PowerTable* power;  // to bytes
+};
+
+[[gnu::always_inline]] inline u32 grade_pixel(u32 p, const Grade& grade) {
+  const float c[3] = {float(i32(p & 0xFF)), float(i32((p >> 8) & 0xFF)), float(i32((p >> 16) & 0xFF))};
+  const float common = (c[0] * grade.luma[0] + c[1] * grade.luma[1] + c[2] * grade.luma[2]) * grade.luma_weight + grade.offset;
+  u32 out = p & 0xFF000000u;
+  for (int k = 0; k < 3; ++k)
+    out |= u32(i32(power_by_table(unit(c[k] * grade.own[k] + common), *grade.power))) << (8 * k);
+  return out;
+}
+
+void grade_row(std::uint8_t* row, std::size_t width, const Grade& grade) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const u32 out = grade_pixel(load_pixel(row + i * 4), grade);
+    std::memcpy(row + i * 4, &out, 4);
+  }
+}
+
+#if defined(__x86_64__)
+// The same operations in the same order on eight pixels, so both give the same bytes.
+__attribute__((target("avx2"))) void grade_row_avx2(std::uint8_t* row, std::size_t width, const Grade& grade) {
+  const __m256i byte = _mm256_set1_epi32(0xFF);
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  std::size_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
+    __m256 c[3];
+    for (int k = 0; k < 3; ++k) c[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * k), byte));
+    __m256 common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
+                                  _mm256_mul_ps(c[1], _mm256_set1_ps(grade.luma[1])));
+    common = _mm256_add_ps(common, _mm256_mul_ps(c[2], _mm256_set1_ps(grade.luma[2])));
+    common = _mm256_add_ps(_mm256_mul_ps(common, _mm256_set1_ps(grade.luma_weight)), _mm256_set1_ps(grade.offset));
+    __m256i out = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
+    for (int k = 0; k < 3; ++k) {
+      __m256 v = _mm256_add_ps(_mm256_mul_ps(c[k], _mm256_set1_ps(grade.own[k])), common);
+      v = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // NaN goes to 0, as in `unit`
+      const __m256i value = _mm256_cvttps_epi32(power_lanes(v, *grade.power));
+      out = _mm256_or_si256(out, _mm256_slli_epi32(value, 8 * k));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), out);
+  }
+  grade_row(row + i * 4, width - i, grade);
+}
+#endif
+
+using GradeRow = void (*)(std::uint8_t*, std::size_t, const Grade&);
+
+GradeRow grade_row_for_this_processor() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return grade_row_avx2;
+#endif
+  return grade_row;
+}
+
 }  // namespace color_kernels
 
 namespace {
@@ -229,6 +327,57 @@ float corrected_value(int value, int channel, const ColorCorrection& correction)
   float c = float(value) / 255.0f * correction.gain[channel];
   c = clamp_or_low((c - 0.5f) * correction.contrast + 0.5f + correction.brightness, 0.0f, 1.0f);
   return std::pow(c, 1.0f / nan_max(correction.gamma, min_gamma));
+}
+
+// The power's lines (see `PowerTable`): enough leading mantissa bits per bin that a line errs
+// by at most a hundredth of a byte (over a bin of relative width h a line errs by up to
+// e·|e − 1|·h²/8 of the value), and enough exponents below 1 that the power of anything below
+// them is under a sixteenth of a byte, but no lower than 2^-100, where the steepest line still
+// has a finite slope; the first bin runs from 0 itself. The lines give c^exponent · scale + bias.
+color_kernels::PowerTable power_table(float exponent, float scale, float bias) {
+  const double e = exponent;
+  int mantissa_bits = 2;
+  while (mantissa_bits < 12 && e * std::abs(e - 1) / 8 * 255 / std::ldexp(1.0, 2 * mantissa_bits) > 0.01)
+    ++mantissa_bits;
+  constexpr int max_exponents = 100;
+  const int exponents = e * max_exponents > 12 ? std::max(int(std::ceil(12 / e)), 1) : max_exponents;
+  color_kernels::PowerTable table{.shift = 23 - mantissa_bits,
+                                  .first = (127 - exponents) << mantissa_bits,
+                                  .last = exponents << mantissa_bits,
+                                  .lines = {}};
+  table.lines.resize(2 * std::size_t(table.last + 1));
+  const auto start = [&](std::int32_t bin) {
+    return bin == 0 ? 0.0 : double(std::bit_cast<float>((table.first + bin) << table.shift));
+  };
+  for (std::int32_t bin = 0; bin < table.last; ++bin) {
+    const double c0 = start(bin), c1 = start(bin + 1);
+    const double p0 = std::pow(c0, e), p1 = std::pow(c1, e);
+    const double slope = (p1 - p0) / (c1 - c0);
+    table.lines[2 * bin] = float((p0 - slope * c0) * scale + bias);
+    table.lines[2 * bin + 1] = float(slope * scale);
+  }
+  table.lines[2 * table.last] = scale + bias;  // 1.0 alone has the last bin
+  table.lines[2 * table.last + 1] = 0.0f;
+  return table;
+}
+
+// The tables of the last few exponents of this thread: a show keeps its gammas from tick to tick.
+const color_kernels::PowerTable& cached_power_table(float exponent, float scale, float bias) {
+  struct Entry {
+    float exponent, scale, bias;
+    color_kernels::PowerTable table;
+  };
+  constexpr std::size_t kept = 8;
+  thread_local std::vector<Entry> entries;
+  thread_local std::size_t next = 0;  // the entry replaced next, once all are used
+  for (const Entry& entry : entries)
+    if (entry.exponent == exponent && entry.scale == scale && entry.bias == bias) return entry.table;
+  Entry made{exponent, scale, bias, power_table(exponent, scale, bias)};
+  if (entries.size() < kept) return entries.emplace_back(std::move(made)).table;
+  Entry& replaced = entries[next];
+  next = (next + 1) % kept;
+  replaced = std::move(made);
+  return replaced.table;
 }
 
 }  // namespace
@@ -251,6 +400,23 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
     for_each_row(frame, [&](std::uint8_t* row) { color_kernels::table_row(row, width, tables); });
     return;
   }
+  const float exponent = 1.0f / nan_max(correction.gamma, min_gamma);
+  if (correct && !per_channel && !lut) {
+    color_kernels::Grade grade{};
+    const double saturation = correction.saturation, contrast = correction.contrast;
+    const double luma[3] = {color_kernels::luma_r, color_kernels::luma_g, color_kernels::luma_b};
+    for (int c = 0; c < 3; ++c) {
+      const double per_byte = double(correction.gain[c]) / 255.0;
+      grade.luma[c] = float(luma[c] * per_byte);
+      grade.own[c] = float(per_byte * saturation * contrast);
+    }
+    grade.luma_weight = float((1.0 - saturation) * contrast);
+    grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
+    grade.power = &cached_power_table(exponent, 255.0f, 0.5f);
+    static const color_kernels::GradeRow grade_row = color_kernels::grade_row_for_this_processor();
+    for_each_row(frame, [&](std::uint8_t* row) { grade_row(row, width, grade); });
+    return;
+  }
   color_kernels::ChannelValues values;
   if (per_channel)
     for (int c = 0; c < 3; ++c)
@@ -263,7 +429,7 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
   plan.saturation = correction.saturation;
   plan.contrast = correction.contrast;
   plan.brightness = correction.brightness;
-  plan.exponent = 1.0f / nan_max(correction.gamma, min_gamma);
+  plan.power = correct && exponent != 1.0f ? &cached_power_table(exponent, 1.0f, 0.0f) : nullptr;
   plan.lattice = lut;
   for_each_row(frame, [&](std::uint8_t* row) { color_kernels::color_row(row, width, plan); });
 }
