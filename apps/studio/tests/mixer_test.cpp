@@ -176,6 +176,25 @@ TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
   EXPECT_EQ(mixer.frame_pool().misses(), warmed_up);
 }
 
+TEST_F(MixerTick, AStillInputsEffectsAreRenderedOnceUntilItsConfigurationChanges) {
+  InputConfig config = config_of(color({200, 120, 40, 255}), "still");
+  config.effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  const auto still = engine.add_input(config);
+  engine.set_preview(still);
+  const auto fed = output(OutputSource::Input{still});
+  tick();
+  const media::SharedFrame rendered = fed->frame, reduced = engine.monitors().preview;
+  ASSERT_NE(rendered, source(still)->frame());
+  ticks(3);
+  EXPECT_EQ(fed->frame, rendered);
+  EXPECT_EQ(engine.monitors().preview, reduced) << "its monitor picture is not reduced again either";
+
+  config.effects.color.brightness = -1.0f;
+  engine.update_input(still, config);
+  tick();
+  EXPECT_EQ(*fed->frame, media::Frame::solid(64, 36, 0xff000000).value());
+}
+
 TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
   add(color({255, 0, 0, 255}), "a");
   const auto b = add(color({0, 0, 255, 255}), "b");

@@ -53,6 +53,7 @@ Mixer::~Mixer() = default;
 void Mixer::tick() {
   TickWork work;
   work.luts = luts_;
+  work.kept = kept_;
   work.pool = pool_;
   work.repeated = repeated_;
   work.start = shared_->now();
@@ -66,6 +67,7 @@ void Mixer::tick() {
     feed_headphones(work);
     publish_monitors(work);
   });
+  kept_->end_tick();  // every picture of the tick is rendered by now
   count_statistics(work);
   ++ticks_;
 }

@@ -63,6 +63,7 @@ class Mixer {
   TaskArena arena_{arena_threads};
   const std::shared_ptr<RepeatedPictures> repeated_ = std::make_shared<RepeatedPictures>();
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
+  const std::shared_ptr<RenderedPictures> kept_ = std::make_shared<RenderedPictures>();
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics
   std::uint32_t window_frames_ = 0;
