@@ -6,6 +6,7 @@
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -15,10 +16,14 @@ bool has_effects(const Effects& effects) {
          effects.chroma.enabled;
 }
 
-// A pooled picture holding a copy of `source`.
+// A pooled picture holding a copy of `source`, copied in row bands in parallel: one thread
+// alone cannot fill the memory bandwidth, and every input with effects starts from a copy.
 std::unique_ptr<media::Frame> pooled_copy(const media::Frame& source, FramePool& pool) {
   auto copy = pool.take(source.width, source.height);
-  std::memcpy(copy->data.data(), source.data.data(), source.data.size());
+  const std::size_t row = std::size_t{source.width} * 4;
+  parallel_rows(source.height, row, [&](std::size_t first, std::size_t last) {
+    std::memcpy(copy->data.data() + first * row, source.data.data() + first * row, (last - first) * row);
+  });
   return copy;
 }
 
