@@ -11,9 +11,13 @@ RenderedPictures::Entry* RenderedPictures::entry(std::uint64_t id) {
 
 media::SharedFrame RenderedPictures::find(const RenderSources& sources) {
   Entry* e = entry(sources.id);
-  if (!e || e->lut != sources.lut || !e->config.is(sources.config) || !e->base.is(sources.base)) return nullptr;
-  for (std::size_t i = 0; i < max_layers; ++i)
-    if (!e->layers[i].is(sources.layers[i])) return nullptr;
+  if (!e) return nullptr;
+  bool unchanged = e->lut == sources.lut && e->config.is(sources.config) && e->base.is(sources.base);
+  for (std::size_t i = 0; i < max_layers; ++i) unchanged = unchanged && e->layers[i].is(sources.layers[i]);
+  if (!unchanged) {
+    e->picture.reset();  // its memory can take the new rendering
+    return nullptr;
+  }
   e->asked = tick_;
   return e->picture;
 }

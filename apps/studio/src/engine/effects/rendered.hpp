@@ -33,7 +33,7 @@ struct RenderSources {
 
 class RenderedPictures {
  public:
-  // The picture kept for exactly these sources, or none.
+  // The picture kept for exactly these sources, or none (and the input's outdated one is let go).
   media::SharedFrame find(const RenderSources& sources);
   // Keeps `picture` as the input's rendering, in place of an earlier one.
   void keep(const RenderSources& sources, media::SharedFrame picture);
