@@ -1,7 +1,7 @@
 #pragma once
 // Pictures made from a source picture that often stays the same from tick to tick (a still
-// input, an unchanged preview): the preview monitor's reduced copy and the multiview's
-// stretched tiles. A result is kept while its source lives and is asked for again in the next
+// input, an unchanged preview): the preview monitor's reduced copy, the multiview's stretched
+// tiles and the overlays' stretched pictures. A result is kept while its source lives and is asked for again in the next
 // tick, so a still costs its scaling once instead of every tick; a source that
 // changes every tick (a live camera) costs only the look-up. Sources are watched, not held:
 // a source that is gone can never match, even when its memory holds another picture.
@@ -22,10 +22,10 @@ class RepeatedPictures {
  public:
   // `source` scaled to `size` (Frame::scaled).
   media::SharedFrame scaled(const media::SharedFrame& source, std::pair<std::uint32_t, std::uint32_t> size);
-  // Bands::draw of `source` into `rect` at full opacity. From the second tick in a row that
-  // draws the same source there, it draws a stretched copy made once (DrawPlan::stretched),
-  // kept until the bands have run.
-  void draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect);
+  // Bands::draw of `source` into `rect` at `opacity`. From the second tick in a row that draws
+  // the same source there, it draws a stretched copy made once (DrawPlan::stretched), kept
+  // until the bands have run; a source that covers the canvas at its own size is drawn as it is.
+  void draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect, float opacity);
   // Ends a tick: forgets what this tick did not ask for.
   void end_tick();
 
