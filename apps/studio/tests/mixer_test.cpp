@@ -103,8 +103,16 @@ TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
   tick();
   EXPECT_EQ(engine.monitors().thumbs.size(), 2u);
   EXPECT_TRUE(engine.monitors().thumbs.contains(b));
-  EXPECT_NE(engine.monitors().thumbs.at(a), first);
+  EXPECT_EQ(engine.monitors().thumbs.at(a), first) << "its picture has not changed";
   EXPECT_EQ(engine.monitors().tick, 5u);
+
+  // Shown on preview with an effect, a's picture is a new one: so is its thumbnail.
+  InputConfig brightened = config_of(color({255, 0, 0, 255}), "a");
+  brightened.effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  engine.update_input(a, brightened);
+  engine.set_preview(a);
+  ticks(4);
+  EXPECT_EQ(*engine.monitors().thumbs.at(a), media::Frame::solid(224, 126, 0xffffffff).value());
 }
 
 TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {

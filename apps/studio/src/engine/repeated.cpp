@@ -6,10 +6,10 @@ namespace zelvan::studio {
 RepeatedPictures::Entry& RepeatedPictures::entry(const media::SharedFrame& source,
                                                  const std::array<float, 4>& place, bool& fresh) {
   const auto found = std::ranges::find_if(entries_, [&](const Entry& e) {
-    return e.address == source.get() && e.place == place && !e.source.expired();
+    return e.source.is(source) && e.place == place;
   });
   fresh = found == entries_.end();
-  Entry& e = fresh ? entries_.emplace_back(Entry{source, source.get(), place, nullptr, tick_}) : *found;
+  Entry& e = fresh ? entries_.emplace_back(Entry{Watched(source), place, nullptr, tick_}) : *found;
   e.asked = tick_;
   return e;
 }

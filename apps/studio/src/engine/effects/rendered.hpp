@@ -4,8 +4,8 @@
 // rendered instead of applying its effects and drawing its layers again. A kept picture is used
 // only while everything it was made from is the same: the input's configuration (replaced on
 // every edit), the LUT table it used and its base and layer pictures, which is all a rendering
-// depends on (at whatever depth it was asked for). Configurations and pictures are watched, not held: one that is gone can never
-// match, even when its memory holds another.
+// depends on (at whatever depth it was asked for). Configurations and pictures are watched, not
+// held: one that is gone can never match, even when its memory holds another.
 //
 // Threads: the mixer thread only.
 #include <array>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/effects/lut.hpp"
+#include "engine/watched.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/studio/config.hpp"
 
@@ -43,20 +44,6 @@ class RenderedPictures {
   std::size_t size() const { return entries_.size(); }
 
  private:
-  // An object watched through a weak reference, which keeps its control block: no later
-  // object can share that block, so an equal owner means the very same object.
-  struct Watched {
-    std::weak_ptr<const void> owner;
-    const void* address = nullptr;
-
-    Watched() = default;
-    template <typename T>
-    explicit Watched(const std::shared_ptr<T>& object) : owner(object), address(object.get()) {}
-    template <typename T>
-    bool is(const std::shared_ptr<T>& object) const {
-      return address == object.get() && !owner.owner_before(object) && !object.owner_before(owner);
-    }
-  };
   struct Entry {
     std::uint64_t id = 0;
     Watched config;
