@@ -190,6 +190,29 @@ TEST_F(Composition, OverlaysDrawAtTheirAlphaAndSkipInputsWithoutPicture) {
   EXPECT_EQ(program(), expected);
 }
 
+TEST_F(Composition, OverlaysThatComeAgainComposeTheBytesTheyDidTheFirstTime) {
+  // Uneven sizes, so that every overlay is stretched by nearest sampling.
+  show(1, ramp(61, 37, 1), OverlayPosition::TopLeft);
+  show(2, ramp(70, 29, 2), OverlayPosition::BottomRight);
+  show(3, ramp(64, 36, 3));  // covers the canvas as it is
+  work.snapshot.program = 3;
+  work.snapshot.overlays[0] = OverlaySlot{1, true, 0.5f};
+  work.snapshot.overlays[1] = OverlaySlot{2, true, 1.0f};
+  work.snapshot.overlays[2] = OverlaySlot{3, true, 0.25f};
+  const auto compose = [&](TickWork& tick) {
+    Frame canvas = Frame::solid(64, 36, 0x12345678).value();
+    compose_program(canvas, tick, shared, black_frame, clock.now());
+    tick.repeated->end_tick();
+    return canvas;
+  };
+  for (int tick = 0; tick < 4; ++tick) {
+    work.snapshot.overlays[0].alpha = 0.8f - 0.2f * float(tick);  // fading: one stretched copy serves
+    TickWork alone = work;
+    alone.repeated = std::make_shared<RepeatedPictures>();
+    EXPECT_EQ(compose(work), compose(alone)) << tick;  // stretched copies from tick 1
+  }
+}
+
 TEST_F(Composition, StingerPictureShowsOnlyWhileTheSnapshotHasAStinger) {
   work.stinger = std::make_shared<FakeInput>(media::SourceKind::File{"/s.webm", false}, 64, 36,
                                              FakeInput::Options{.color = blue}, clock.clock());

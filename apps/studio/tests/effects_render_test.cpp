@@ -1,5 +1,5 @@
-// Rendering an input for a tick: the memo, sub-mixes and layers down to depth 2, the LUT
-// cache and its one warning.
+// Rendering an input for a tick: the memo, sub-mixes and layers down to depth 2, pictures
+// kept from earlier ticks, the LUT cache and its one warning.
 #include <gtest/gtest.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <sys/stat.h>
@@ -24,6 +24,12 @@ std::uint32_t top_left(const SharedFrame& f) {
          std::uint32_t(f->data[3]) << 24;
 }
 
+std::uint32_t top_right(const SharedFrame& f) {
+  const std::size_t i = (std::size_t{f->width} - 1) * 4;
+  return std::uint32_t(f->data[i]) | std::uint32_t(f->data[i + 1]) << 8 | std::uint32_t(f->data[i + 2]) << 16 |
+         std::uint32_t(f->data[i + 3]) << 24;
+}
+
 class RenderInput : public testing::TempEnv {
  protected:
   // Adds an input with a solid picture (none when `color` is 0) and returns its config.
@@ -36,14 +42,19 @@ class RenderInput : public testing::TempEnv {
     return *config;
   }
   SharedFrame render(std::uint64_t id, std::uint8_t depth = 0) { return render_input(id, depth, tables); }
+  void next_tick() {
+    memo.clear();
+    kept.end_tick();
+  }
 
   std::unordered_map<std::uint64_t, SharedFrame> frames;
   std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   std::unordered_map<std::string, std::uint64_t> names;
   std::unordered_map<std::uint64_t, SharedFrame> memo;
   LutCache luts;
+  RenderedPictures kept;
   std::shared_ptr<FramePool> pool = FramePool::make();
-  RenderTables tables{frames, configs, names, memo, luts, *pool};
+  RenderTables tables{frames, configs, names, memo, luts, kept, *pool};
 };
 
 constexpr media::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
@@ -139,6 +150,89 @@ TEST_F(RenderInput, LayerNamesResolveToTheFirstInputOfThatName) {
   EXPECT_EQ(top_left(render(1)), green);
 }
 
+TEST_F(RenderInput, AnUnchangedInputShowsThePictureRenderedInAnEarlierTick) {
+  add(1, "graded", red).effects.color = ColorCorrection{.enabled = true, .gain = {0, 1, 1}};
+  add(2, "layered", green).layers = {{"graded", {0, 0, 0.5f, 1}}};
+  add(3, "mix").submix = SubMix{{"graded"}, 0};
+  add(4, "plain", blue);
+  const SharedFrame graded = render(1), layered = render(2);
+  ASSERT_EQ(top_left(graded), 0xFF000000);
+  ASSERT_EQ(top_left(layered), 0xFF000000);
+  for (int tick = 0; tick < 3; ++tick) {
+    next_tick();
+    EXPECT_EQ(render(2), layered);
+    EXPECT_EQ(render(1), graded);
+    EXPECT_EQ(render(3), graded);
+    EXPECT_EQ(render(4), frames[4]);
+  }
+  EXPECT_EQ(kept.size(), 2u) << "only what was rendered is kept";
+}
+
+// Whatever a rendered picture was made from changes: the next tick renders it again.
+TEST_F(RenderInput, AnythingChangedRendersThePictureAgain) {
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    std::uint32_t right;  // the top row's last pixel afterwards, where the layer is drawn
+  } cases[] = {
+      {"a new picture of the input", [this] { frames[1] = solid(0xFF0000FE); }, blue},
+      {"a new picture of a layer", [this] { frames[2] = solid(green); }, green},
+      {"an edit, even to the same settings",
+       [this] { configs[1] = std::make_shared<InputConfig>(*configs[1]); }, blue},
+      {"an edit of a layer's input",
+       [this] {
+         auto edited = std::make_shared<InputConfig>(*configs[2]);
+         edited->effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+         configs[2] = edited;
+       },
+       0xFFFFFFFF},
+      {"a layer's name taken by another input",
+       [this] {
+         add(3, "other", 0xFF808080);
+         names["layer"] = 3;
+       },
+       0xFF808080},
+      {"a layer's input removed",
+       [this] {
+         configs.erase(2);
+         frames.erase(2);
+       },
+       0xFF000000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    next_tick();
+    frames.clear(), configs.clear(), names.clear();
+    auto& input = add(1, "input", red);
+    input.effects.color = ColorCorrection{.enabled = true, .gain = {0, 1, 1}};
+    input.layers = {{"layer", {0.5f, 0, 0.5f, 1}}};
+    add(2, "layer", blue);
+    const SharedFrame before = render(1);
+    ASSERT_EQ(top_left(before), 0xFF000000);
+    next_tick();
+    ASSERT_EQ(render(1), before);
+    c.make();
+    next_tick();
+    const SharedFrame after = render(1);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(top_left(after), 0xFF000000);
+    EXPECT_EQ(top_right(after), c.right);
+  }
+}
+
+TEST_F(RenderInput, ARemovedInputLetsItsPictureGo) {
+  add(1, "graded", red).effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  std::weak_ptr<const Frame> rendered = render(1);
+  next_tick();
+  configs.erase(1);
+  EXPECT_EQ(render(1), nullptr);
+  next_tick();
+  EXPECT_EQ(kept.size(), 0u);
+  EXPECT_TRUE(rendered.expired());
+  add(1, "graded", red).effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  EXPECT_EQ(top_left(render(1)), 0xFFFFFFFF);
+}
+
 class LutWarnings : public RenderInput {
  protected:
   void SetUp() override {
@@ -173,7 +267,7 @@ TEST_F(LutWarnings, MissingFileWarnsOnceAndOtherEffectsStillApply) {
   EXPECT_EQ(warnings(), 1u);
   // A new cache reads the file now, and uses it from the first render after the load.
   LutCache fresh;
-  const RenderTables again{frames, configs, names, memo, fresh, *pool};
+  const RenderTables again{frames, configs, names, memo, fresh, kept, *pool};
   memo.clear();
   EXPECT_EQ(top_left(render_input(1, 0, again)), 0xFF204000);  // still loading: left out
   fresh.wait_for_loads();
@@ -215,7 +309,7 @@ TEST_F(LutWarnings, FilesThatAreNoLutAreRefusedWithoutWaiting) {
     SCOPED_TRACE(c.path.string());
     const std::size_t before = warnings();
     LutCache cache;
-    const RenderTables tables_of_case{frames, configs, names, memo, cache, *pool};
+    const RenderTables tables_of_case{frames, configs, names, memo, cache, kept, *pool};
     frames.clear();
     configs.clear();
     add(1, "cam", red).effects.lut = c.path;

@@ -103,8 +103,16 @@ TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
   tick();
   EXPECT_EQ(engine.monitors().thumbs.size(), 2u);
   EXPECT_TRUE(engine.monitors().thumbs.contains(b));
-  EXPECT_NE(engine.monitors().thumbs.at(a), first);
+  EXPECT_EQ(engine.monitors().thumbs.at(a), first) << "its picture has not changed";
   EXPECT_EQ(engine.monitors().tick, 5u);
+
+  // Shown on preview with an effect, a's picture is a new one: so is its thumbnail.
+  InputConfig brightened = config_of(color({255, 0, 0, 255}), "a");
+  brightened.effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  engine.update_input(a, brightened);
+  engine.set_preview(a);
+  ticks(4);
+  EXPECT_EQ(*engine.monitors().thumbs.at(a), media::Frame::solid(224, 126, 0xffffffff).value());
 }
 
 TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
@@ -174,6 +182,25 @@ TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
   const std::size_t warmed_up = mixer.frame_pool().misses();
   ticks(100);
   EXPECT_EQ(mixer.frame_pool().misses(), warmed_up);
+}
+
+TEST_F(MixerTick, AStillInputsEffectsAreRenderedOnceUntilItsConfigurationChanges) {
+  InputConfig config = config_of(color({200, 120, 40, 255}), "still");
+  config.effects.color = ColorCorrection{.enabled = true, .brightness = 1.0f};
+  const auto still = engine.add_input(config);
+  engine.set_preview(still);
+  const auto fed = output(OutputSource::Input{still});
+  tick();
+  const media::SharedFrame rendered = fed->frame, reduced = engine.monitors().preview;
+  ASSERT_NE(rendered, source(still)->frame());
+  ticks(3);
+  EXPECT_EQ(fed->frame, rendered);
+  EXPECT_EQ(engine.monitors().preview, reduced) << "its monitor picture is not reduced again either";
+
+  config.effects.color.brightness = -1.0f;
+  engine.update_input(still, config);
+  tick();
+  EXPECT_EQ(*fed->frame, media::Frame::solid(64, 36, 0xff000000).value());
 }
 
 TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {

@@ -83,7 +83,7 @@ void draw_overlays(Bands& bands, TickWork& work) {
     const auto config = work.configs.find(*slot.input);
     const auto position =
         config == work.configs.end() ? OverlayPosition::Full : config->second->overlay_position;
-    bands.draw(*frame, overlay_rect(position), slot.alpha);
+    work.repeated->draw(bands, frame, overlay_rect(position), slot.alpha);
   }
 }
 
@@ -147,7 +147,7 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   const Frame preview_paint = Frame::solid(2, 2, on_preview).value();
   Bands bands(frame);
   bands.fill(multiview_background);
-  work.repeated->draw(bands, work.preview, preview_box);
+  work.repeated->draw(bands, work.preview, preview_box, 1.0f);
   border(bands, frame, preview_box, preview_paint);
   bands.draw(*work.program, program_box, 1.0f);
   border(bands, frame, program_box, program_paint);
@@ -161,7 +161,7 @@ void compose_multiview(Frame& frame, const TickWork& work) {
     if (raw == work.frames.end() || !raw->second) continue;
     const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
                     k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
-    work.repeated->draw(bands, raw->second, tile);
+    work.repeated->draw(bands, raw->second, tile, 1.0f);
     if (id == work.snapshot.program) border(bands, frame, tile, program_paint);
     else if (id == work.snapshot.preview) border(bands, frame, tile, preview_paint);
     ++k;

@@ -15,7 +15,8 @@ namespace {
 
 constexpr std::uint32_t monitor_width = 640;
 constexpr std::uint32_t thumbnail_width = 224;
-// Thumbnails are rebuilt on every this many ticks, from the frames at hand.
+// Thumbnails are rebuilt on every this many ticks, from the frames at hand; a picture that has
+// not changed since keeps its thumbnail.
 constexpr std::uint64_t thumbnail_every = 4;
 constexpr std::uint32_t sample_rate = 48000;
 
@@ -53,6 +54,7 @@ Mixer::~Mixer() = default;
 void Mixer::tick() {
   TickWork work;
   work.luts = luts_;
+  work.kept = kept_;
   work.pool = pool_;
   work.repeated = repeated_;
   work.start = shared_->now();
@@ -66,6 +68,7 @@ void Mixer::tick() {
     feed_headphones(work);
     publish_monitors(work);
   });
+  kept_->end_tick();  // every picture of the tick is rendered by now
   count_statistics(work);
   ++ticks_;
 }
@@ -138,15 +141,22 @@ void Mixer::publish_monitors(TickWork& work) {
 
   std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
-    thumbs.emplace();
+    std::unordered_map<std::uint64_t, Thumbnail> made;
     for (const auto id : work.ids) {
       const auto rendered = work.memo.find(id);
       const auto raw = work.frames.find(id);
       const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
                                         : raw != work.frames.end()  ? raw->second
                                                                     : nullptr;
-      if (frame) thumbs->emplace(id, reduce(*frame, thumbnail_size_));
+      if (!frame) continue;
+      const auto earlier = thumbnails_.find(id);
+      made.emplace(id, earlier != thumbnails_.end() && earlier->second.source.is(frame)
+                           ? earlier->second
+                           : Thumbnail{Watched(frame), reduce(*frame, thumbnail_size_)});
     }
+    thumbnails_ = std::move(made);
+    thumbs.emplace();
+    for (const auto& [id, thumbnail] : thumbnails_) thumbs->emplace(id, thumbnail.picture);
   }
 
   {

@@ -12,12 +12,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/audio/buses.hpp"
 #include "engine/frame_pool.hpp"
 #include "engine/shared.hpp"
 #include "engine/tick_work.hpp"
+#include "engine/watched.hpp"
 #include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
@@ -63,6 +65,13 @@ class Mixer {
   TaskArena arena_{arena_threads};
   const std::shared_ptr<RepeatedPictures> repeated_ = std::make_shared<RepeatedPictures>();
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
+  const std::shared_ptr<RenderedPictures> kept_ = std::make_shared<RenderedPictures>();
+  // The thumbnails last published, each with the picture it was reduced from.
+  struct Thumbnail {
+    Watched source;
+    media::SharedFrame picture;
+  };
+  std::unordered_map<std::uint64_t, Thumbnail> thumbnails_;
   std::uint64_t ticks_ = 0;
   std::chrono::steady_clock::time_point window_start_;  // of the statistics
   std::uint32_t window_frames_ = 0;

@@ -6,10 +6,10 @@ namespace zelvan::studio {
 RepeatedPictures::Entry& RepeatedPictures::entry(const media::SharedFrame& source,
                                                  const std::array<float, 4>& place, bool& fresh) {
   const auto found = std::ranges::find_if(entries_, [&](const Entry& e) {
-    return e.address == source.get() && e.place == place && !e.source.expired();
+    return e.source.is(source) && e.place == place;
   });
   fresh = found == entries_.end();
-  Entry& e = fresh ? entries_.emplace_back(Entry{source, source.get(), place, nullptr, tick_}) : *found;
+  Entry& e = fresh ? entries_.emplace_back(Entry{Watched(source), place, nullptr, tick_}) : *found;
   e.asked = tick_;
   return e;
 }
@@ -23,16 +23,23 @@ media::SharedFrame RepeatedPictures::scaled(const media::SharedFrame& source,
   return e.made;
 }
 
-void RepeatedPictures::draw(Bands& bands, const media::SharedFrame& source,
-                            const std::array<float, 4>& rect) {
+void RepeatedPictures::draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect,
+                            float opacity) {
+  const bool as_it_is = rect == std::array{0.0f, 0.0f, 1.0f, 1.0f} && source->width == bands.width() &&
+                        source->height == bands.height();
+  if (as_it_is) {
+    bands.draw(*source, rect, opacity);
+    return;
+  }
   bool fresh = false;
   Entry& e = entry(source, rect, fresh);
   if (!e.made && !fresh) {
+    // The stretch does not depend on the opacity, so one copy serves a fading overlay.
     const media::DrawPlan plan(bands.width(), bands.height(), *source, rect, 1.0f);
     if (auto stretched = plan.stretched())
       e.made = std::make_shared<const media::Frame>(std::move(*stretched));
   }
-  bands.draw(e.made ? *e.made : *source, rect, 1.0f);
+  bands.draw(e.made ? *e.made : *source, rect, opacity);
 }
 
 void RepeatedPictures::end_tick() {

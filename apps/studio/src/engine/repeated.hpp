@@ -1,9 +1,9 @@
 #pragma once
 // Pictures made from a source picture that often stays the same from tick to tick (a still
-// input, an unchanged preview): the preview monitor's reduced copy and the multiview's
-// stretched tiles. A result is kept while its source lives and is asked for again in the next
-// tick, so a still costs its scaling once instead of every tick; a source that
-// changes every tick (a live camera) costs only the look-up. Sources are watched, not held:
+// input, an unchanged preview): the preview monitor's reduced copy, the multiview's stretched
+// tiles and the overlays' stretched pictures. A result is kept while its source lives and is
+// asked for again in the next tick, so a still costs its scaling once instead of every tick; a
+// source that changes every tick (a live camera) costs only the look-up. Sources are watched, not held:
 // a source that is gone can never match, even when its memory holds another picture.
 //
 // Threads: the mixer thread only.
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/bands.hpp"
+#include "engine/watched.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {
@@ -22,17 +23,16 @@ class RepeatedPictures {
  public:
   // `source` scaled to `size` (Frame::scaled).
   media::SharedFrame scaled(const media::SharedFrame& source, std::pair<std::uint32_t, std::uint32_t> size);
-  // Bands::draw of `source` into `rect` at full opacity. From the second tick in a row that
-  // draws the same source there, it draws a stretched copy made once (DrawPlan::stretched),
-  // kept until the bands have run.
-  void draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect);
+  // Bands::draw of `source` into `rect` at `opacity`. From the second tick in a row that draws
+  // the same source there, it draws a stretched copy made once (DrawPlan::stretched), kept
+  // until the bands have run; a source that covers the canvas at its own size is drawn as it is.
+  void draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect, float opacity);
   // Ends a tick: forgets what this tick did not ask for.
   void end_tick();
 
  private:
   struct Entry {
-    std::weak_ptr<const media::Frame> source;
-    const media::Frame* address = nullptr;
+    Watched source;
     std::array<float, 4> place{};  // the size asked for, or the rectangle drawn into
     media::SharedFrame made;       // none until a stretch is asked for again
     std::uint64_t asked = 0;       // the tick it was last asked for

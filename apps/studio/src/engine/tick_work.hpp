@@ -37,6 +37,8 @@ struct TickWork {
   // LUT files, loaded away from the tick and kept for the mixer thread's life: the mixer hands in
   // its own cache.
   std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
+  // Inputs' pictures rendered in earlier ticks: the mixer hands in its own.
+  std::shared_ptr<RenderedPictures> kept = std::make_shared<RenderedPictures>();
   // Picture memory, used again from tick to tick: the mixer hands in its own pool.
   std::shared_ptr<FramePool> pool = FramePool::make();
   // Reduced and stretched copies of pictures that come again: the mixer hands in its own.
@@ -53,9 +55,10 @@ struct TickWork {
   media::SharedFrame multiview;  // none unless multiview is on
 
   // The input's picture for this tick as program, preview, overlays and input-fed outputs show
-  // it (render_input), rendered at most once per tick; none when it has nothing to show.
+  // it (render_input), rendered at most once per tick and reused from an earlier tick while
+  // unchanged; none when it has nothing to show.
   media::SharedFrame rendered(std::uint64_t id) {
-    return render_input(id, 0, RenderTables{frames, configs, names, memo, *luts, *pool});
+    return render_input(id, 0, RenderTables{frames, configs, names, memo, *luts, *kept, *pool});
   }
 };
 

@@ -6,6 +6,7 @@
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
+#include "zelvan/base/parallel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -15,16 +16,20 @@ bool has_effects(const Effects& effects) {
          effects.chroma.enabled;
 }
 
-// A pooled picture holding a copy of `source`.
+// A pooled picture holding a copy of `source`, copied in row bands in parallel: one thread
+// alone cannot fill the memory bandwidth, and every input with effects starts from a copy.
 std::unique_ptr<media::Frame> pooled_copy(const media::Frame& source, FramePool& pool) {
   auto copy = pool.take(source.width, source.height);
-  std::memcpy(copy->data.data(), source.data.data(), source.data.size());
+  const std::size_t row = std::size_t{source.width} * 4;
+  parallel_rows(source.height, row, [&](std::size_t first, std::size_t last) {
+    std::memcpy(copy->data.data() + first * row, source.data.data() + first * row, (last - first) * row);
+  });
   return copy;
 }
 
 // The input's effects on a pooled picture of its own, in their fixed order.
-media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const RenderTables& tables) {
-  FramePool& pool = tables.pool;
+media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const LutLattice* lut,
+                                 FramePool& pool) {
   std::unique_ptr<media::Frame> frame;
   if (view_is_identity(effects.view)) {
     frame = pooled_copy(base, pool);
@@ -32,7 +37,6 @@ media::SharedFrame apply_effects(const media::Frame& base, const Effects& effect
     frame = pool.take(base.width, base.height);
     view(base, effects.view, *frame);
   }
-  const LutLattice* lut = effects.lut ? tables.luts.find(*effects.lut) : nullptr;
   color(*frame, effects.color, lut);
   if (const auto radius = blur_radius(effects.blur, frame->width, frame->height)) {
     auto scratch = pool.take(frame->width, frame->height);
@@ -62,6 +66,15 @@ media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const Inpu
   return raw == tables.frames.end() ? nullptr : raw->second;
 }
 
+// `picture` with the layers' pictures drawn on top, in order, each into its rectangle.
+media::SharedFrame draw_layers(const media::Frame& picture, const std::vector<LayerConfig>& layers,
+                               const std::array<media::SharedFrame, max_layers>& drawn, FramePool& pool) {
+  auto canvas = pooled_copy(picture, pool);
+  for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i)
+    if (drawn[i]) canvas->draw(*drawn[i], layers[i].rect, 1.0f);
+  return pool.share(std::move(canvas));
+}
+
 }  // namespace
 
 media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables) {
@@ -71,18 +84,25 @@ media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const Rend
   const Effects& effects = config->second->effects;
   const auto& layers = config->second->layers;
 
-  media::SharedFrame picture = base_picture(id, depth, *config->second, tables);
-  if (!picture) return nullptr;
-  if (has_effects(effects)) picture = apply_effects(*picture, effects, tables);
+  RenderSources sources{.id = id, .config = config->second, .base = base_picture(id, depth, *config->second, tables),
+                        .layers = {}};
+  if (!sources.base) return nullptr;
+  const bool layered = depth < max_render_depth && !layers.empty();
+  if (layered)
+    for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i)
+      if (const auto source = other_input(layers[i].source, id, tables))
+        sources.layers[i] = render_input(*source, depth + 1, tables);
 
-  if (depth < max_render_depth && !layers.empty()) {
-    auto drawn = pooled_copy(*picture, tables.pool);
-    for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i) {
-      const auto source = other_input(layers[i].source, id, tables);
-      if (!source) continue;
-      if (const auto layer = render_input(*source, depth + 1, tables)) drawn->draw(*layer, layers[i].rect, 1.0f);
+  const bool effected = has_effects(effects);
+  media::SharedFrame picture = sources.base;
+  if (effected || layered) {
+    if (effects.lut) sources.lut = tables.luts.find(*effects.lut);
+    picture = tables.kept.find(sources);
+    if (!picture) {
+      picture = effected ? apply_effects(*sources.base, effects, sources.lut, tables.pool) : sources.base;
+      if (layered) picture = draw_layers(*picture, layers, sources.layers, tables.pool);
+      tables.kept.keep(sources, picture);
     }
-    picture = tables.pool.share(std::move(drawn));
   }
   tables.memo.insert_or_assign(id, picture);
   return picture;

@@ -2,8 +2,8 @@
 // The picture of one input in a tick: its latest picture (or, for a sub-mix, its chosen
 // source's picture) with the input's effects applied and its picture layers drawn on top.
 //
-// Runs on the mixer thread only, which owns the memo and the LUT cache: no locks are taken
-// but the cache's own.
+// Runs on the mixer thread only, which owns the memo, the kept pictures and the LUT cache: no
+// locks are taken but the cache's own.
 // Input pictures are only read; every effect works on a picture taken from the frame pool.
 #include <cstdint>
 #include <filesystem>
@@ -13,31 +13,32 @@
 
 #include "zelvan/studio/config.hpp"
 #include "engine/effects/lut_cache.hpp"
+#include "engine/effects/rendered.hpp"
 #include "engine/frame_pool.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::studio {
 
-// What a tick hands the renderer. All but `luts` live for one tick.
+// What a tick hands the renderer. All but `luts` and `kept` live for one tick.
 struct RenderTables {
   const std::unordered_map<std::uint64_t, media::SharedFrame>& frames;  // latest raw pictures
   const std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>>& configs;
   const std::unordered_map<std::string, std::uint64_t>& names;  // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame>& memo;  // rendered in this tick
   LutCache& luts;
+  RenderedPictures& kept;  // rendered in earlier ticks
   FramePool& pool;  // memory of the rendered pictures and of the effects' scratch pictures
 };
 
 // Sub-mix sources and layers are resolved down to this depth; deeper inputs are taken as
 // their own latest picture without layers, which also ends cycles between inputs.
 inline constexpr std::uint8_t max_render_depth = 2;
-// Layers looked at per input.
-inline constexpr std::size_t max_layers = 4;
 
 // The input's picture for this tick, or none when it has nothing to show (no configuration,
 // no picture, a sub-mix choosing no usable source). Each input renders once per tick: a
 // later call returns the memo's picture. With no effect and no layer the result is the very
-// picture found in `frames`. Never fails: a LUT is left out while it loads, and for good when
+// picture found in `frames`; with them, the picture kept from an earlier tick while all it was
+// made from is unchanged. Never fails: a LUT is left out while it loads, and for good when
 // it cannot be used (logged once).
 media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables);
 
