@@ -168,6 +168,8 @@ TEST(Composite, StraightAlphaOver) {
   }
 }
 
+namespace {
+
 // `src` laid over `dst` (same size) by the rule with plain divisions.
 Frame plain_over(const Frame& src, Frame dst, float opacity) {
   const auto a = static_cast<std::uint32_t>(std::round(opacity * 255.0f));
@@ -183,6 +185,8 @@ Frame plain_over(const Frame& src, Frame dst, float opacity) {
   }
   return dst;
 }
+
+}  // namespace
 
 // Every source alpha over every destination alpha against the rule with plain divisions.
 TEST(Composite, MatchesPlainIntegerDivisionForEveryAlpha) {
