@@ -168,27 +168,56 @@ TEST(Composite, StraightAlphaOver) {
   }
 }
 
+namespace {
+
+// `src` laid over `dst` (same size) by the rule with plain divisions.
+Frame plain_over(const Frame& src, Frame dst, float opacity) {
+  const auto a = static_cast<std::uint32_t>(std::round(opacity * 255.0f));
+  for (std::size_t p = 0; p < dst.data.size(); p += 4) {
+    const std::uint8_t* s = &src.data[p];
+    std::uint8_t* d = &dst.data[p];
+    const std::uint32_t l = s[3] * a / 255;
+    if (l == 0) continue;
+    const std::uint32_t m = (255 - l) * d[3] / 255;
+    const std::uint32_t o = l + m;
+    for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((l * s[c] + m * d[c]) / o);
+    d[3] = static_cast<std::uint8_t>(o);
+  }
+  return dst;
+}
+
+}  // namespace
+
 // Every source alpha over every destination alpha against the rule with plain divisions.
 TEST(Composite, MatchesPlainIntegerDivisionForEveryAlpha) {
   for (bool alpha_by_row : {false, true}) {
     const auto [src, dst] = alpha_sweep(alpha_by_row);
     for (float opacity : {1.0f, 0.7f}) {
-      const auto a = static_cast<std::uint32_t>(std::round(opacity * 255.0f));
-      Frame expected = dst;
-      for (std::size_t p = 0; p < expected.data.size(); p += 4) {
-        const std::uint8_t* s = &src.data[p];
-        std::uint8_t* d = &expected.data[p];
-        const std::uint32_t l = s[3] * a / 255;
-        if (l == 0) continue;
-        const std::uint32_t m = (255 - l) * d[3] / 255;
-        const std::uint32_t o = l + m;
-        for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((l * s[c] + m * d[c]) / o);
-        d[3] = static_cast<std::uint8_t>(o);
-      }
       Frame out = dst;
       composite(out, src, 0, 0, {0, 0, 256, 256}, opacity);
-      EXPECT_TRUE(out == expected) << "opacity " << opacity << " alpha by row " << alpha_by_row;
+      EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity << " alpha by row " << alpha_by_row;
     }
+  }
+}
+
+// Rows whose length is no multiple of the kernels' groups of pixels, with runs of transparent
+// and opaque source pixels and of opaque destination pixels among the random ones, starting
+// anywhere in a row.
+TEST(Composite, MatchesPlainIntegerDivisionOnRandomRows) {
+  constexpr std::uint32_t width = 203;
+  Frame src = random_frame(width, 6, 11);
+  Frame dst = random_frame(width, 6, 12);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    // Row 1 runs of 70 transparent and opaque source pixels; row 2 an opaque destination
+    // with a few translucent pixels; row 3 both.
+    const auto run = static_cast<std::uint8_t>(x / 70 % 2 == 0 ? 0 : 255);
+    for (std::uint32_t y : {1u, 3u}) src.data[(y * width + x) * 4 + 3] = run;
+    for (std::uint32_t y : {2u, 3u}) dst.data[(y * width + x) * 4 + 3] = x % 50 == 7 ? 100 : 255;
+  }
+  for (float opacity : {1.0f, 0.7f}) {
+    Frame out = dst;
+    composite(out, src, 0, 0, {0, 0, static_cast<std::int32_t>(width), 6}, opacity);
+    EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity;
   }
 }
 

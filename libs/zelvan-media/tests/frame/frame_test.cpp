@@ -94,31 +94,53 @@ TEST(FrameDraw, BlendsBySourceCoverageWithoutDividingByAlpha) {
   }
 }
 
-// Every source alpha over every destination alpha, against the rule written out case by case,
-// so that a faster kernel cannot drift from it.
+namespace {
+
+// `src` drawn over `dst` (same size) by the rule written out case by case, so that a faster
+// kernel cannot drift from it.
+Frame three_case_draw(const Frame& src, Frame dst, float opacity) {
+  const auto a = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 255.0f);
+  for (std::size_t p = 0; p < dst.data.size(); p += 4) {
+    const std::uint8_t* s = &src.data[p];
+    std::uint8_t* d = &dst.data[p];
+    const std::uint32_t w = s[3] * a;
+    if (w == 65025) {
+      std::copy(s, s + 4, d);
+    } else if (w >= 255) {
+      const std::uint32_t k = w / 255;
+      const std::uint32_t i = 255 - k;
+      for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((k * s[c] + i * d[c]) / 255);
+      d[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(k + d[3] * i / 255, 255));
+    }
+  }
+  return dst;
+}
+
+}  // namespace
+
+// Every source alpha over every destination alpha.
 TEST(FrameDraw, MatchesTheThreeCaseRuleForEveryAlpha) {
   for (bool alpha_by_row : {false, true}) {
     const auto [src, dst] = alpha_sweep(alpha_by_row);
     for (float opacity : {1.0f, 0.5f, 0.9f}) {
-      const auto a = static_cast<std::uint32_t>(std::min(opacity, 1.0f) * 255.0f);
-      Frame expected = dst;
-      for (std::size_t p = 0; p < expected.data.size(); p += 4) {
-        const std::uint8_t* s = &src.data[p];
-        std::uint8_t* d = &expected.data[p];
-        const std::uint32_t w = s[3] * a;
-        if (w == 65025) {
-          std::copy(s, s + 4, d);
-        } else if (w >= 255) {
-          const std::uint32_t k = w / 255;
-          const std::uint32_t i = 255 - k;
-          for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>((k * s[c] + i * d[c]) / 255);
-          d[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(k + d[3] * i / 255, 255));
-        }
-      }
       Frame out = dst;
       out.draw(src, {0, 0, 1, 1}, opacity);
-      EXPECT_TRUE(out == expected) << "opacity " << opacity << " alpha by row " << alpha_by_row;
+      EXPECT_TRUE(out == three_case_draw(src, dst, opacity)) << "opacity " << opacity << " alpha by row " << alpha_by_row;
     }
+  }
+}
+
+// Rows whose length is no multiple of the kernels' groups of pixels, with runs of transparent
+// and opaque source pixels among the random ones.
+TEST(FrameDraw, MatchesTheThreeCaseRuleOnRandomRows) {
+  constexpr std::uint32_t width = 203;
+  Frame src = random_frame(width, 3, 13);
+  const Frame dst = random_frame(width, 3, 14);
+  for (std::uint32_t x = 0; x < width; ++x) src.data[(width + x) * 4 + 3] = x / 70 % 2 == 0 ? 0 : 255;
+  for (float opacity : {1.0f, 0.7f}) {
+    Frame out = dst;
+    out.draw(src, {0, 0, 1, 1}, opacity);
+    EXPECT_TRUE(out == three_case_draw(src, dst, opacity)) << "opacity " << opacity;
   }
 }
 
