@@ -284,7 +284,12 @@ class TableReader {
 std::variant<Table, std::string> parse_json_document(std::string_view text) {
   TableReader reader;
   try {
-    json::sax_parse(text.begin(), text.end(), &reader);
+    // The text parser alone: json::sax_parse would also compile the binary formats' reader for
+    // this handler, which doubled the file's compile time.
+    using Input = nlohmann::detail::iterator_input_adapter<const char*>;
+    nlohmann::detail::parser<json, Input>(
+        nlohmann::detail::input_adapter(text.data(), text.data() + text.size()))
+        .sax_parse(&reader, true);
   } catch (const json::parse_error& e) {
     const auto [line, column] = position_of(text, e.byte);
     return fmt::format("{} at line {} column {}", bare_message(e), line, column);
