@@ -7,7 +7,7 @@
 
 #include "app/general/update.hpp"
 #include "app/outputs/file_names.hpp"
-#include "app/outputs/livelan_dir.hpp"
+#include "app/outputs/start.hpp"
 #include "app/settings/live.hpp"
 #include "app/tick/refresh.hpp"
 #include "zelvan/base/overloaded.hpp"
@@ -19,80 +19,6 @@
 namespace zelvan::studio {
 namespace {
 
-using Target = media::OutputTarget;
-
-// A stream key must not reach a toast, even inside a pipeline's error text.
-Error without_key(const Error& error, const std::string& key) {
-  std::string text = error.to_string();
-  if (key.empty()) return Error(std::move(text));
-  for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 4)) text.replace(at, key.size(), "****");
-  return Error(std::move(text));
-}
-
-std::string failure_sentence(const Error& error) {
-  const auto friendly = media::output::friendly_error(error.to_string());
-  const auto reason =
-      friendly.error.empty() ? i18n::t(friendly.key) : i18n::tf(friendly.key, {{"error", friendly.error}});
-  return i18n::tf("studio.output.failed", {{"error", reason}});
-}
-
-// A recording that cannot start is easy to miss in a toast alone: it stays in the alerts.
-void recording_failed(Studio& s, const Error& error) {
-  s.record_failure = failure_sentence(error);
-  notify(s, *s.record_failure);
-}
-
-void start_recording(Studio& s) {
-  const auto& settings = s.settings;
-  s.record_failure.reset();
-  if (auto made = outputs::make_folder(settings.record_folder); !made) return recording_failed(s, made.error());
-  const bool mkv = settings.container == media::Container::Mkv;
-  const auto wanted = settings.record_folder / ("zelvan-" + outputs::file_time_stamp() + (mkv ? ".mkv" : ".mp4"));
-  const auto path = outputs::unused_path(wanted, s.record_paths);
-  auto started = s.engine->start_output_with(outputs::output_config(settings, outputs::Use::Recording),
-                                             Target::Record{path, settings.container}, OutputSource::Program{});
-  if (!started) return recording_failed(s, started.error());
-  s.recording = *started;
-  notify(s, i18n::tf("studio.record.started", {{"path", path.string()}}));
-}
-
-void start_dazeraredid(Studio& s) {
-  std::vector<std::pair<std::uint64_t, std::string>> flagged;
-  for (const auto& input : s.inputs)
-    if (input.config.dazeraredid) flagged.emplace_back(input.id, input.config.name);
-  if (flagged.empty()) return notify(s, i18n::t("studio.dazeraredid.none"));
-  s.record_failure.reset();
-  if (auto made = outputs::make_folder(s.settings.dazeraredid_folder); !made) return recording_failed(s, made.error());
-  const auto stamp = outputs::file_time_stamp();
-  const auto config = outputs::output_config(s.settings, outputs::Use::Recording);
-  for (const auto& [id, name] : flagged) {
-    const auto wanted =
-        s.settings.dazeraredid_folder / ("zelvan-" + stamp + "-" + outputs::file_safe_name(name) + ".mp4");
-    const auto path = outputs::unused_path(wanted, s.record_paths);
-    auto started =
-        s.engine->start_output_with(config, Target::Record{path, media::Container::Mp4}, OutputSource::Input{id});
-    if (started) s.dazeraredid.push_back(*started);
-    else recording_failed(s, started.error());
-  }
-}
-
-void start_streams(Studio& s) {
-  std::vector<Destination> enabled;
-  std::ranges::copy_if(s.settings.destinations, std::back_inserter(enabled), &Destination::enabled);
-  if (enabled.empty()) {
-    s.dialog = Dialog::Stream{};
-    return notify(s, i18n::t("studio.stream.none_enabled"));
-  }
-  const auto config = outputs::output_config(s.settings, outputs::Use::Stream);
-  for (const auto& destination : enabled) {
-    const std::string url(trim(destination.url)), key(trim(destination.key));
-    auto started = s.engine->start_output_with(config, Target::Stream{url, key}, OutputSource::Program{});
-    if (started) s.streams.push_back(*started);
-    else fail(s, without_key(started.error(), key));
-  }
-  if (!s.streams.empty()) s.dialog.reset();
-}
-
 // Stops each output; the list is left empty.
 std::vector<std::uint64_t> stop_all(Studio& s, std::vector<std::uint64_t>& ids) {
   auto taken = std::exchange(ids, {});
@@ -100,26 +26,7 @@ std::vector<std::uint64_t> stop_all(Studio& s, std::vector<std::uint64_t>& ids) 
   return taken;
 }
 
-Result<Target> extra_target(const Studio& s, Extra extra) {
-  switch (extra) {
-    case Extra::LiveLan: {
-      auto dir = outputs::livelan_dir();
-      if (!dir) return std::move(dir).error();
-      // No old playlist or segment may survive; a folder that cannot be cleared is still used.
-      (void)outputs::clear_folder(*dir);
-      return Target(Target::Hls{*dir});
-    }
-    case Extra::VirtualCamera:
-      return Target(Target::VirtualCamera{s.settings.virtual_camera});
-    case Extra::Ndi:
-      return Target(Target::Ndi{s.settings.ndi_name});
-  }
-  return Error("unknown extra output");
-}
-
 }  // namespace
-
-void fail(Studio& s, Error error) { notify(s, failure_sentence(error)); }
 
 namespace outputs {
 void report_finished(Studio& s) {
@@ -140,7 +47,7 @@ void report_finished(Studio& s) {
 
 ui::Task<Message> handle(Studio& s, const Message::ToggleRecord&) {
   if (!s.recording) {
-    start_recording(s);
+    outputs::start_recording(s);
     return {};
   }
   const auto id = *std::exchange(s.recording, std::nullopt);
@@ -150,13 +57,15 @@ ui::Task<Message> handle(Studio& s, const Message::ToggleRecord&) {
 }
 
 ui::Task<Message> handle(Studio& s, const Message::ToggleDazerAredid&) {
-  if (s.dazeraredid.empty()) start_dazeraredid(s);
+  if (s.dazeraredid.empty())
+    outputs::start_dazeraredid(s);
   else s.finishing.push_back(stop_all(s, s.dazeraredid));
   return {};
 }
 
 ui::Task<Message> handle(Studio& s, const Message::ToggleStream&) {
-  if (s.streams.empty()) start_streams(s);
+  if (s.streams.empty())
+    outputs::start_streams(s);
   else stop_all(s, s.streams);
   return {};
 }
@@ -168,7 +77,7 @@ ui::Task<Message> handle(Studio& s, const Message::ToggleExtra& m) {
     s.engine->stop_output(id);
     return {};
   }
-  auto target = extra_target(s, m.extra);
+  auto target = outputs::extra_target(s, m.extra);
   if (!target) {
     fail(s, std::move(target).error());
     return {};
