@@ -68,7 +68,9 @@ void Mixer::tick() {
     feed_headphones(work);
     publish_monitors(work);
   });
-  kept_->end_tick();  // every picture of the tick is rendered by now
+  // Every picture of the tick, and every reduced and stretched copy of one, is made by now.
+  kept_->end_tick();
+  repeated_->end_tick();
   count_statistics(work);
   ++ticks_;
 }
@@ -159,16 +161,13 @@ void Mixer::publish_monitors(TickWork& work) {
     for (const auto& [id, thumbnail] : thumbnails_) thumbs->emplace(id, thumbnail.picture);
   }
 
-  {
-    auto monitors = shared_->monitors.lock();
-    monitors->program = program;
-    monitors->preview = preview;
-    monitors->program_full = work.program;
-    monitors->multiview = work.multiview;
-    if (thumbs) monitors->thumbs = std::move(*thumbs);
-    ++monitors->tick;
-  }
-  repeated_->end_tick();  // every reduced and stretched copy of the tick is made by now
+  auto monitors = shared_->monitors.lock();
+  monitors->program = program;
+  monitors->preview = preview;
+  monitors->program_full = work.program;
+  monitors->multiview = work.multiview;
+  if (thumbs) monitors->thumbs = std::move(*thumbs);
+  ++monitors->tick;
 }
 
 void Mixer::count_statistics(const TickWork& work) {
