@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <tuple>
 
 #include "engine/effects/blur.hpp"
@@ -221,6 +222,33 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
     color_with(got, cc, lut);
     expect_within_one(got, source, cc, lut);
   }
+}
+
+TEST(ColorEffect, LutRowsOfEveryWidthAgreeWithThePerPixelRuleWithinOne) {
+  // Rows that end inside a group of four pixels, and lattices at the edges of what 16-bit
+  // fixed point holds: entries spread over 8 (the widest it takes), over a little more, and
+  // far beyond 0..1 on one side.
+  const Lut curve = lattice(5, [](float r, float g, float b) {
+    return std::array{r * r, std::sqrt(g), 0.3f + 0.9f * b - 0.2f * r};
+  });
+  const Lut widest = lattice(3, [](float r, float g, float b) {  // neighbours 8 apart
+    const float step = int(2 * (r + g + b) + 0.5f) % 2 == 0 ? 4.0f : -4.0f;
+    return std::array{step, -step, 4.0f * b};
+  });
+  const Lut wider = lattice(9, [](float r, float g, float b) { return std::array{8.5f * r - 4.0f, g, b}; });
+  const Lut far = lattice(3, [](float r, float g, float b) { return std::array{r + 500.0f, g - 500.0f, b}; });
+  const ColorCorrection none{};
+  const ColorCorrection graded{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f};
+  const ColorCorrection per_channel{.enabled = true, .brightness = 0.05f, .gamma = 1.4f};
+  for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 258u, 263u})
+    for (const Lut* lut : {&curve, &widest, &wider, &far})
+      for (const ColorCorrection* cc : {&none, &graded, &per_channel}) {
+        SCOPED_TRACE("width " + std::to_string(width) + ", LUT size " + std::to_string(lut->size));
+        const Frame source = random_picture(width, 3, width);
+        Frame got = source;
+        color_with(got, *cc, lut);
+        expect_within_one(got, source, *cc, lut);
+      }
 }
 
 // ---- blur ----

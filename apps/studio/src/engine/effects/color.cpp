@@ -19,7 +19,8 @@ namespace zelvan::studio {
 
 // Correction alone goes from bytes to bytes in one pass (`Grade`, or per-channel tables at
 // saturation 1). With a LUT the path works on a row in chunks of three float planes (red,
-// green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it.
+// green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it;
+// with AVX2 the LUT itself is looked up in 16-bit fixed point, from the bytes or the planes.
 namespace color_kernels {
 
 using u32 = std::uint32_t;
@@ -205,6 +206,182 @@ using f32x4 = float __attribute__((vector_size(16)));
     for (int k = 0; k < 3; ++k) planes.c[k][i] = blended[i][k];
 }
 
+#if defined(__x86_64__)
+// The LUT in fixed point (`FixedLattice`) with AVX2. First, per pixel, the offset of its cell in
+// the lattice and its weights toward the next point along red, green and blue, in Q15; then two
+// pixels per vector, one per 128-bit lane: the four pairs of neighbouring points along red
+// blended along blue, then green, then the pair's two points along red, with rounding
+// multiplications.
+struct Cells {
+  alignas(32) i32 offset[2 * chunk];          // bytes; per pixel a 64-bit slot, its low half
+  alignas(32) std::int16_t weight[chunk][4];  // red, green, blue, unused
+};
+
+// From the bytes of n pixels, n a multiple of 4, into the cells from `first` on, four at a time
+// in 16-bit lanes: f = byte · (size − 1) / 255 lies in cell ⌊f⌋ (at most size − 2), and its
+// weight (f − cell) · 32 768 is the remainder r = byte · (size − 1) − cell · 255 times 128.5.
+__attribute__((target("avx2"))) void cells_of_bytes(const std::uint8_t* pixels, std::size_t n, i32 size,
+                                                    Cells& cells, std::size_t first) {
+  const __m256i steps = _mm256_set1_epi16(short(size - 1));
+  const __m256i last_cell = _mm256_set1_epi16(short(size - 2));
+  const __m256i strides =
+      _mm256_set1_epi64x(std::int64_t(1) | std::int64_t(size) << 16 | std::int64_t(size * size) << 32);
+  for (std::size_t i = 0; i < n; i += 4) {
+    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i * 4)));
+    const __m256i f = _mm256_mullo_epi16(v, steps);
+    // ⌊f / 255⌋ = f × 0x8081 >> 23, exact for every 16-bit f.
+    const __m256i cell = _mm256_min_epi16(
+        _mm256_srli_epi16(_mm256_mulhi_epu16(f, _mm256_set1_epi16(short(0x8081))), 7), last_cell);
+    const __m256i rest = _mm256_sub_epi16(f, _mm256_mullo_epi16(cell, _mm256_set1_epi16(255)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[first + i]),
+                       _mm256_add_epi16(_mm256_slli_epi16(rest, 7), _mm256_srli_epi16(rest, 1)));
+    const __m256i index = _mm256_madd_epi16(cell, strides);  // red + size·green | size²·blue
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * (first + i)),
+                       _mm256_slli_epi32(_mm256_add_epi32(index, _mm256_srli_epi64(index, 32)), 3));
+  }
+}
+
+// One value's cell and weight, as the float rule finds them.
+[[gnu::always_inline]] inline void cell_of(float c, i32 size, i32& cell, std::int16_t& weight) {
+  const float f = unit(c) * float(size - 1);
+  const i32 whole = i32(f);
+  cell = whole < size - 2 ? whole : size - 2;
+  weight = std::int16_t(std::min(i32(std::lrint((f - float(cell)) * 32768.0f)), i32{32767}));
+}
+
+// From the planes of n pixels, eight at a time and the rest one by one, with the same operations.
+__attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::size_t n, i32 size,
+                                                     Cells& cells) {
+  const __m256 last = _mm256_set1_ps(float(size - 1)), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256i last_cell = _mm256_set1_epi32(size - 2);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    __m256i cell[3], weight[3];
+    for (int k = 0; k < 3; ++k) {
+      const __m256 f =
+          _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(planes.c[k] + i), zero), one), last);
+      cell[k] = _mm256_min_epi32(_mm256_cvttps_epi32(f), last_cell);
+      const __m256 d = _mm256_sub_ps(f, _mm256_cvtepi32_ps(cell[k]));
+      weight[k] = _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d, _mm256_set1_ps(32768.0f))),
+                                   _mm256_set1_epi32(32767));
+    }
+    const __m256i index = _mm256_add_epi32(
+        _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cell[2], _mm256_set1_epi32(size)), cell[1]),
+                           _mm256_set1_epi32(size)),
+        cell[0]);
+    const __m256i offset = _mm256_slli_epi32(index, 3);
+    // Into the pixels' slots: 0 1 | 4 5 and 2 3 | 6 7 from the unpacking, then in order.
+    const __m256i offsets_low = _mm256_unpacklo_epi32(offset, _mm256_setzero_si256());
+    const __m256i offsets_high = _mm256_unpackhi_epi32(offset, _mm256_setzero_si256());
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * i),
+                       _mm256_permute2x128_si256(offsets_low, offsets_high, 0x20));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * i + 8),
+                       _mm256_permute2x128_si256(offsets_low, offsets_high, 0x31));
+    const __m256i red_green = _mm256_or_si256(weight[0], _mm256_slli_epi32(weight[1], 16));
+    const __m256i weights_low = _mm256_unpacklo_epi32(red_green, weight[2]);
+    const __m256i weights_high = _mm256_unpackhi_epi32(red_green, weight[2]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[i]),
+                       _mm256_permute2x128_si256(weights_low, weights_high, 0x20));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[i + 4]),
+                       _mm256_permute2x128_si256(weights_low, weights_high, 0x31));
+  }
+  for (; i < n; ++i) {
+    i32 cell[3];
+    for (int k = 0; k < 3; ++k) cell_of(planes.c[k][i], size, cell[k], cells.weight[i][k]);
+    cells.offset[2 * i] = ((cell[2] * size + cell[1]) * size + cell[0]) * 8;
+  }
+}
+
+// Word `word` of each 128-bit lane in all of the lane's words.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_word(__m256i v, int word) {
+  return _mm256_shuffle_epi8(v, _mm256_set1_epi16(short((2 * word + 1) << 8 | 2 * word)));
+}
+
+// a + (b − a) · w / 32 768, rounded, in 16-bit lanes.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mix(__m256i a, __m256i b, __m256i w) {
+  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
+}
+
+// Pixels first to first + count of `cells`, count a multiple of 4, looked up into `pixels`
+// (which hold those pixels), alpha kept. The pairs in a vector are pixels 0 and 2, then 1
+// and 3, of each four, so that each lane's weights are already in its half of the weights
+// loaded for the four.
+__attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
+                                                 const FixedLattice& lattice, std::size_t size,
+                                                 std::uint8_t* pixels) {
+  const char* along_red = reinterpret_cast<const char*>(lattice.points.data());
+  const std::size_t step_green = size * 8, step_blue = step_green * size;
+  const char* points[4] = {along_red, along_red + step_green, along_red + step_blue,
+                           along_red + step_blue + step_green};
+  const __m256i offset = _mm256_set1_epi16(lattice.offset);
+  const __m128i shift = _mm_cvtsi32_si128(lattice.shift);
+  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+  for (std::size_t i = first; i < first + count; i += 4) {
+    const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight[i]));
+    __m256i blended[2];
+    for (int half = 0; half < 2; ++half) {
+      const i32 low = cells.offset[2 * (i + half)], high = cells.offset[2 * (i + half + 2)];
+      __m256i pair[4];
+      for (int k = 0; k < 4; ++k)
+        pair[k] = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + low))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + high)), 1);
+      const __m256i red = lane_word(weights, 4 * half);
+      const __m256i green = lane_word(weights, 4 * half + 1);
+      const __m256i blue = lane_word(weights, 4 * half + 2);
+      const __m256i on_green = mix(mix(pair[0], pair[2], blue), mix(pair[1], pair[3], blue), green);
+      const __m256i next_red = _mm256_shuffle_epi32(on_green, _MM_SHUFFLE(1, 0, 3, 2));
+      blended[half] = _mm256_sra_epi16(_mm256_adds_epi16(mix(on_green, next_red, red), offset), shift);
+    }
+    // Bytes of pixels 0 and 1 in the low lane, 2 and 3 in the high one, each followed by
+    // its neighbour's; then in order.
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(blended[0], blended[1]), order);
+    std::uint8_t* at = pixels + (i - first) * 4;
+    const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm256_castsi256_si128(bytes), kept));
+  }
+}
+
+// A row through the LUT, from its bytes, or from the planes of the correction before it.
+__attribute__((target("avx2"))) void fixed_lut_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
+  const FixedLattice& lattice = *plan.lattice->fixed;
+  const i32 size = i32(plan.lattice->size);
+  Planes planes;
+  Cells cells;
+  for (std::size_t start = 0; start < width; start += chunk) {
+    const std::size_t n = std::min(chunk, width - start);
+    std::uint8_t* pixels = row + start * 4;
+    const std::size_t whole = n & ~std::size_t{3};
+    const bool from_planes = plan.values || plan.correct;
+    if (from_planes) {
+      if (plan.values) {
+        look_up_values(pixels, n, *plan.values, planes);
+      } else {
+        unpack(pixels, n, plan, planes);
+        correct(n, plan, planes);
+      }
+      cells_of_planes(planes, n, size, cells);
+      // The four-pixel group of the last pixels is filled up with the lattice's first cell.
+      for (std::size_t i = n; i < ((n + 3) & ~std::size_t{3}); ++i) {
+        cells.offset[2 * i] = 0;
+        std::fill(std::begin(cells.weight[i]), std::end(cells.weight[i]), std::int16_t{0});
+      }
+    } else {
+      cells_of_bytes(pixels, whole, size, cells, 0);
+    }
+    blend_cells(cells, 0, whole, lattice, plan.lattice->size, pixels);
+    if (whole == n) continue;
+    // The last one to three pixels through a copy, as four.
+    std::uint8_t tail[16] = {};
+    std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
+    if (!from_planes) cells_of_bytes(tail, 4, size, cells, whole);
+    blend_cells(cells, whole, 4, lattice, plan.lattice->size, tail);
+    std::memcpy(pixels + whole * 4, tail, (n - whole) * 4);
+  }
+}
+#endif
+
 // Rounds to bytes, half up; alpha is kept.
 [[gnu::always_inline]] inline void pack(const Planes& planes, std::size_t n, std::uint8_t* row) {
   for (std::size_t i = 0; i < n; ++i) {
@@ -229,6 +406,17 @@ void color_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
     if (plan.lattice) look_up(n, *plan.lattice, planes);
     pack(planes, n, pixels);
   }
+}
+
+using ColorRow = void (*)(std::uint8_t*, std::size_t, const Plan&);
+
+// The fixed-point lookup where the processor has AVX2 and the lattice a fixed-point form.
+ColorRow color_row_for(const Plan& plan) {
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2 && plan.lattice && plan.lattice->fixed) return fixed_lut_row;
+#endif
+  return color_row;
 }
 
 // One table per channel, holding the result byte already in its place in the pixel word.
@@ -431,7 +619,8 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
   plan.brightness = correction.brightness;
   plan.power = correct && exponent != 1.0f ? &cached_power_table(exponent, 1.0f, 0.0f) : nullptr;
   plan.lattice = lut;
-  for_each_row(frame, [&](std::uint8_t* row) { color_kernels::color_row(row, width, plan); });
+  const color_kernels::ColorRow row_work = color_kernels::color_row_for(plan);
+  for_each_row(frame, [&](std::uint8_t* row) { row_work(row, width, plan); });
 }
 
 }  // namespace zelvan::studio

@@ -146,7 +146,33 @@ Result<Lut> Lut::parse(std::string_view text) {
   return lut;
 }
 
-LutLattice::LutLattice(const Lut& lut) : points(lut.table.size() * 4), size(lut.size) {
+std::optional<FixedLattice> FixedLattice::of(const Lut& lut) {
+  // Cell indices times size² are formed in 16-bit lanes.
+  constexpr std::size_t max_size = 181;
+  if (lut.size < 2 || lut.size > max_size || lut.table.empty()) return std::nullopt;
+  double low = lut.table[0][0], high = low;
+  for (const auto& entry : lut.table)
+    for (const float v : entry) low = std::min(low, double(v)), high = std::max(high, double(v));
+  constexpr double widest = 32766;  // rounded halves of the range stay within ±16 383
+  int shift = 7;
+  while (shift >= 4 && (high - low) * 255 * std::ldexp(1.0, shift) > widest) --shift;
+  if (shift < 4) return std::nullopt;
+  const double middle = (low + high) / 2, scale = 255 * std::ldexp(1.0, shift);
+  const double offset = std::round((middle * 255 + 0.5) * std::ldexp(1.0, shift));
+  if (std::abs(offset) > widest) return std::nullopt;
+  FixedLattice fixed{.points = std::vector<std::int16_t>(lut.table.size() * 4),
+                     .shift = shift,
+                     .offset = std::int16_t(offset)};
+  for (std::size_t i = 0; i < lut.table.size(); ++i) {
+    for (std::size_t k = 0; k < 3; ++k)
+      fixed.points[i * 4 + k] = std::int16_t(std::lround((double(lut.table[i][k]) - middle) * scale));
+    fixed.points[i * 4 + 3] = std::int16_t(-fixed.offset);
+  }
+  return fixed;
+}
+
+LutLattice::LutLattice(const Lut& lut)
+    : points(lut.table.size() * 4), size(lut.size), fixed(FixedLattice::of(lut)) {
   for (std::size_t i = 0; i < lut.table.size(); ++i)
     std::copy(lut.table[i].begin(), lut.table[i].end(), points.begin() + std::ptrdiff_t(i * 4));
 }

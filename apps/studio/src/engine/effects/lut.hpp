@@ -3,6 +3,8 @@
 // read-only by every input that names the same file.
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -28,13 +30,32 @@ struct Lut {
   friend bool operator==(const Lut&, const Lut&) = default;
 };
 
+// The lattice in 16-bit fixed point, for the vector lookup: four values per point (red, green,
+// blue, then one that blends to 0), so that a point and its neighbour along red are one
+// 128-bit lane. A value v is stored as (v − middle) · 255 · 2^shift, middle the centre of the
+// entries' range; a blend of them plus `offset` = (middle · 255 + ½) · 2^shift, shifted right
+// by `shift`, is the byte the entry rounds to. `shift` is the largest (at most 7) that keeps any
+// two entries' difference in 16 bits; the rounding error is then at most 2^−(shift + 1) of a
+// byte per value.
+struct FixedLattice {
+  std::vector<std::int16_t> points;  // in the table's order
+  int shift;
+  std::int16_t offset;
+
+  // None where the fixed point would lose more than a sixteenth of a byte (entries spread over
+  // more than 8), the offset does not fit, or the lattice is too large for 16-bit cell indices.
+  static std::optional<FixedLattice> of(const Lut& lut);
+};
+
 // A Lut laid out for lookups: four floats per lattice point (the fourth unused), so that a
-// point and its neighbour along red are eight consecutive floats, blended as one vector.
+// point and its neighbour along red are eight consecutive floats, blended as one vector; and
+// the same in fixed point where that form holds it.
 struct LutLattice {
   explicit LutLattice(const Lut& lut);
 
   std::vector<float> points;  // in the table's order
   std::size_t size;
+  std::optional<FixedLattice> fixed;
 };
 
 }  // namespace zelvan::studio
