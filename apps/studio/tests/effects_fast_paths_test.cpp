@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "effects_support.hpp"
@@ -118,6 +119,43 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
     }
     EXPECT_EQ(one, many) << name;
     EXPECT_NE(many, source) << name;
+  }
+}
+
+TEST(Effects, FromAnotherPictureTheBytesOfInPlace) {
+  const Frame source = random_picture(263, 9, 8);  // rows longer than a chunk, ending inside a group
+  const LutLattice fixed(scrambled_lut());
+  Lut wide = scrambled_lut();  // entries spread too far for fixed point: the float lookup
+  wide.table[7] = {40.0f, -30.0f, 0.5f};
+  const LutLattice floating(wide);
+  ASSERT_TRUE(fixed.fixed);
+  ASSERT_FALSE(floating.fixed);
+  const ColorCorrection graded{.enabled = true, .saturation = 1.3f, .gamma = 1.8f};
+  const ColorCorrection per_channel{.enabled = true, .contrast = 1.4f, .gamma = 0.7f};
+  const std::vector<std::tuple<std::string, ColorCorrection, const LutLattice*>> colors = {
+      {"graded", graded, nullptr},
+      {"per channel", per_channel, nullptr},
+      {"lut", {}, &fixed},
+      {"graded and lut", graded, &fixed},
+      {"per channel and lut", per_channel, &fixed},
+      {"float lut", {}, &floating},
+      {"graded and float lut", graded, &floating},
+      {"nothing", {}, nullptr},
+  };
+  for (const auto& [name, correction, lut] : colors) {
+    Frame in_place = source;
+    color(in_place, correction, lut);
+    Frame into = Frame::solid(source.width, source.height, 0x12345678).value();
+    color(source, into, correction, lut);
+    EXPECT_EQ(into, in_place) << name;
+  }
+  for (const ChromaKey& key :
+       {ChromaKey{.enabled = true, .spill = 0.8f}, ChromaKey{.enabled = true, .color = {0, 0, 255}}}) {
+    Frame in_place = source;
+    chroma(in_place, key);
+    Frame into = Frame::solid(source.width, source.height, 0x12345678).value();
+    chroma(source, into, key);
+    EXPECT_EQ(into, in_place) << int(key.color[2]);
   }
 }
 

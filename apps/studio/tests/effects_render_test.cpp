@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "effects_support.hpp"
+#include "engine/effects/blur.hpp"
+#include "engine/effects/chroma.hpp"
+#include "engine/effects/color.hpp"
 #include "engine/effects/render.hpp"
+#include "engine/effects/view.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/testing/temp_env.hpp"
 
@@ -30,7 +35,7 @@ std::uint32_t top_right(const SharedFrame& f) {
          std::uint32_t(f->data[i + 3]) << 24;
 }
 
-class RenderInput : public testing::TempEnv {
+class RenderInput : public zelvan::testing::TempEnv {
  protected:
   // Adds an input with a solid picture (none when `color` is 0) and returns its config.
   InputConfig& add(std::uint64_t id, const std::string& name, media::PackedColor color = 0) {
@@ -66,6 +71,44 @@ TEST_F(RenderInput, WithoutEffectsTheLatestPictureItselfIsPassedOn) {
   EXPECT_EQ(render(2), nullptr);  // no configuration
   add(3, "silent");
   EXPECT_EQ(render(3), nullptr);  // no picture
+}
+
+// Every combination of the five effects, rendered, against the effects run one after another
+// on a copy of the input's picture; the input's own picture is never written.
+TEST_F(RenderInput, EffectsRunInTheirOrderOnANewPicture) {
+  const std::string lut_text = "LUT_3D_SIZE 2\n0.1 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n0.9 1 1\n";
+  const auto lut_path = write("look.cube", lut_text);
+  const LutLattice lattice(Lut::parse(lut_text).value());
+  const Frame source = testing::random_picture(37, 23, 3);
+  add(1, "cam").effects.lut = lut_path;
+  frames[1] = std::make_shared<const Frame>(source);
+  render(1);
+  luts.wait_for_loads();
+  for (int effects_on = 0; effects_on < 32; ++effects_on) {
+    Effects effects;
+    if (effects_on & 1) effects.view = View{2.0f, 0.3f, 0.6f, {}};
+    if (effects_on & 2) effects.color = ColorCorrection{.enabled = true, .saturation = 1.3f, .gamma = 1.8f};
+    if (effects_on & 4) effects.lut = lut_path;
+    if (effects_on & 8) effects.blur = 3.0f;
+    if (effects_on & 16) effects.chroma = ChromaKey{.enabled = true, .spill = 0.5f};
+    auto config = std::make_shared<InputConfig>(*configs[1]);
+    config->effects = effects;
+    configs[1] = config;
+    next_tick();
+
+    Frame want = source;
+    if (effects_on & 1) view(source, effects.view, want);
+    if (effects_on & 6) color(want, effects.color, effects_on & 4 ? &lattice : nullptr);
+    if (const auto radius = blur_radius(effects.blur, want.width, want.height)) {
+      Frame scratch = Frame::blank(want.width, want.height).value();
+      blur(want, *radius, scratch);
+    }
+    if (effects_on & 16) chroma(want, effects.chroma);
+    const SharedFrame got = render(1);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(*got, want) << "effects " << effects_on;
+  }
+  EXPECT_EQ(*frames[1], source);
 }
 
 TEST_F(RenderInput, RendersEachInputOncePerTick) {

@@ -50,14 +50,14 @@ constexpr float byte_scale_low = float(1.0 / 255.0 - double(byte_scale_high));
 
 // `Spilled` is the channel pulled toward the mean of the other two (1 green, 2 blue).
 template <int Spilled>
-[[gnu::always_inline]] inline void key_pixels(std::uint8_t* __restrict row, std::size_t width,
+[[gnu::always_inline]] inline void key_pixels(const std::uint8_t* from, std::uint8_t* row, std::size_t width,
                                               const Key& key) {
   const float key_cb = key.cb, key_cr = key.cr, threshold = key.threshold, softness = key.softness;
   // No spill suppression is the same as zero strength: k − 0 · (k − m) = k.
   const float strength = key.spill > 0.0f ? key.spill : 0.0f;
   for (std::size_t x = 0; x < width; ++x) {
     u32 p;
-    std::memcpy(&p, row + x * 4, 4);
+    std::memcpy(&p, from + x * 4, 4);
     // Through signed integers: only those convert to float in vector lanes.
     const float r = from_byte(i32(p & 0xFF)), g = from_byte(i32((p >> 8) & 0xFF)),
                 b = from_byte(i32((p >> 16) & 0xFF));
@@ -82,12 +82,25 @@ template <int Spilled>
   }
 }
 
-ZELVAN_PIXEL_KERNEL
-void key_row(std::uint8_t* row, std::size_t width, const Key& key) {
+[[gnu::always_inline]] inline void key_either(const std::uint8_t* from, std::uint8_t* to, std::size_t width,
+                                              const Key& key) {
   if (key.green_spill)
-    key_pixels<1>(row, width, key);
+    key_pixels<1>(from, to, width, key);
   else
-    key_pixels<2>(row, width, key);
+    key_pixels<2>(from, to, width, key);
+}
+
+// In place and from one picture into another, each with pointers the compiler may take as
+// unaliased, so that both vectorise.
+ZELVAN_PIXEL_KERNEL
+void key_row_in_place(std::uint8_t* __restrict row, std::size_t width, const Key& key) {
+  key_either(row, row, width, key);
+}
+
+ZELVAN_PIXEL_KERNEL
+void key_row_into(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
+                  const Key& key) {
+  key_either(from, to, width, key);
 }
 
 }  // namespace chroma_kernels
@@ -100,7 +113,9 @@ constexpr float min_smoothness = 0.001f;
 
 }  // namespace
 
-void chroma(media::Frame& frame, const ChromaKey& key) {
+void chroma(media::Frame& frame, const ChromaKey& key) { chroma(frame, frame, key); }
+
+void chroma(const media::Frame& source, media::Frame& frame, const ChromaKey& key) {
   const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
               kb = float(key.color[2]) / 255.0f;
   const chroma_kernels::Key plan{
@@ -113,8 +128,13 @@ void chroma(media::Frame& frame, const ChromaKey& key) {
   };
   const std::size_t stride = std::size_t{frame.width} * 4;
   parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y)
-      chroma_kernels::key_row(frame.data.data() + y * stride, frame.width, plan);
+    for (std::size_t y = first; y < last; ++y) {
+      std::uint8_t* to = frame.data.data() + y * stride;
+      if (&source == &frame)
+        chroma_kernels::key_row_in_place(to, frame.width, plan);
+      else
+        chroma_kernels::key_row_into(source.data.data() + y * stride, to, frame.width, plan);
+    }
   });
 }
 

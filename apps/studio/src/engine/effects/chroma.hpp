@@ -1,5 +1,5 @@
 #pragma once
-// Chroma key of an input's picture, in place.
+// Chroma key of an input's picture.
 #include "zelvan/studio/effects_settings.hpp"
 #include "zelvan/media/frame.hpp"
 
@@ -9,5 +9,8 @@ namespace zelvan::studio {
 // beyond the similarity distance; on the pixels that stay, the key's dominant channel (green,
 // or blue for a bluer key) is pulled toward the mean of the other two by `spill`.
 void chroma(media::Frame& frame, const ChromaKey& key);
+
+// The same from `source` into `frame`, a picture of the same size (or `source` itself).
+void chroma(const media::Frame& source, media::Frame& frame, const ChromaKey& key);
 
 }  // namespace zelvan::studio

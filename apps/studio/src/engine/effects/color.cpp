@@ -302,13 +302,13 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
 }
 
-// Pixels first to first + count of `cells`, count a multiple of 4, looked up into `pixels`
-// (which hold those pixels), alpha kept. The pairs in a vector are pixels 0 and 2, then 1
-// and 3, of each four, so that each lane's weights are already in its half of the weights
-// loaded for the four.
+// Pixels first to first + count of `cells`, count a multiple of 4, looked up into `to`, with
+// the alpha of `from` (which holds those pixels; it may be `to`). The pairs in a vector are pixels 0 and 2,
+// then 1 and 3, of each four, so that each lane's weights are already in its half of the weights loaded for
+// the four.
 __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
                                                  const FixedLattice& lattice, std::size_t size,
-                                                 std::uint8_t* pixels) {
+                                                 const std::uint8_t* from, std::uint8_t* to) {
   const char* along_red = reinterpret_cast<const char*>(lattice.points.data());
   const std::size_t step_green = size * 8, step_blue = step_green * size;
   const char* points[4] = {along_red, along_red + step_green, along_red + step_blue,
@@ -337,21 +337,23 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
     // Bytes of pixels 0 and 1 in the low lane, 2 and 3 in the high one, each followed by
     // its neighbour's; then in order.
     const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(blended[0], blended[1]), order);
-    std::uint8_t* at = pixels + (i - first) * 4;
-    const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), alpha);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(_mm256_castsi256_si128(bytes), kept));
+    const std::size_t at = (i - first) * 4;
+    const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), alpha);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(_mm256_castsi256_si128(bytes), kept));
   }
 }
 
 // A row through the LUT, from its bytes, or from the planes of the correction before it.
-__attribute__((target("avx2"))) void fixed_lut_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
+__attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row,
+                                                   std::size_t width, const Plan& plan) {
   const FixedLattice& lattice = *plan.lattice->fixed;
   const i32 size = i32(plan.lattice->size);
   Planes planes;
   Cells cells;
   for (std::size_t start = 0; start < width; start += chunk) {
     const std::size_t n = std::min(chunk, width - start);
-    std::uint8_t* pixels = row + start * 4;
+    const std::uint8_t* pixels = from_row + start * 4;
+    std::uint8_t* out = to_row + start * 4;
     const std::size_t whole = n & ~std::size_t{3};
     const bool from_planes = plan.values || plan.correct;
     if (from_planes) {
@@ -370,33 +372,34 @@ __attribute__((target("avx2"))) void fixed_lut_row(std::uint8_t* row, std::size_
     } else {
       cells_of_bytes(pixels, whole, size, cells, 0);
     }
-    blend_cells(cells, 0, whole, lattice, plan.lattice->size, pixels);
+    blend_cells(cells, 0, whole, lattice, plan.lattice->size, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
     std::uint8_t tail[16] = {};
     std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
     if (!from_planes) cells_of_bytes(tail, 4, size, cells, whole);
-    blend_cells(cells, whole, 4, lattice, plan.lattice->size, tail);
-    std::memcpy(pixels + whole * 4, tail, (n - whole) * 4);
+    blend_cells(cells, whole, 4, lattice, plan.lattice->size, tail, tail);
+    std::memcpy(out + whole * 4, tail, (n - whole) * 4);
   }
 }
 #endif
 
 // Rounds to bytes, half up; alpha is kept.
-[[gnu::always_inline]] inline void pack(const Planes& planes, std::size_t n, std::uint8_t* row) {
+[[gnu::always_inline]] inline void pack(const Planes& planes, std::size_t n, const std::uint8_t* from,
+                                        std::uint8_t* row) {
   for (std::size_t i = 0; i < n; ++i) {
-    u32 p = load_pixel(row + i * 4) & 0xFF000000u;
+    u32 p = load_pixel(from + i * 4) & 0xFF000000u;
     for (int k = 0; k < 3; ++k) p |= u32(i32(unit(planes.c[k][i]) * 255.0f + 0.5f)) << (8 * k);
     std::memcpy(row + i * 4, &p, 4);
   }
 }
 
-ZELVAN_PIXEL_KERNEL
-void color_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
+[[gnu::always_inline]] inline void color_pixels(const std::uint8_t* from, std::uint8_t* to, std::size_t width,
+                                                const Plan& plan) {
   Planes planes;
   for (std::size_t start = 0; start < width; start += chunk) {
     const std::size_t n = std::min(chunk, width - start);
-    std::uint8_t* pixels = row + start * 4;
+    const std::uint8_t* pixels = from + start * 4;
     if (plan.values) {
       look_up_values(pixels, n, *plan.values, planes);
     } else {
@@ -404,11 +407,31 @@ void color_row(std::uint8_t* row, std::size_t width, const Plan& plan) {
       if (plan.correct) correct(n, plan, planes);
     }
     if (plan.lattice) look_up(n, *plan.lattice, planes);
-    pack(planes, n, pixels);
+    pack(planes, n, pixels, to + start * 4);
   }
 }
 
-using ColorRow = void (*)(std::uint8_t*, std::size_t, const Plan&);
+// In place and from one picture into another, each with pointers the compiler may take as
+// unaliased, so that both vectorise.
+ZELVAN_PIXEL_KERNEL
+void color_row_in_place(std::uint8_t* __restrict row, std::size_t width, const Plan& plan) {
+  color_pixels(row, row, width, plan);
+}
+
+ZELVAN_PIXEL_KERNEL
+void color_row_into(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
+                    const Plan& plan) {
+  color_pixels(from, to, width, plan);
+}
+
+void color_row(const std::uint8_t* from, std::uint8_t* to, std::size_t width, const Plan& plan) {
+  if (from == to)
+    color_row_in_place(to, width, plan);
+  else
+    color_row_into(from, to, width, plan);
+}
+
+using ColorRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Plan&);
 
 // The fixed-point lookup where the processor has AVX2 and the lattice a fixed-point form.
 ColorRow color_row_for(const Plan& plan) {
@@ -423,9 +446,9 @@ ColorRow color_row_for(const Plan& plan) {
 using ChannelTables = std::array<std::array<u32, 256>, 3>;
 
 ZELVAN_PIXEL_KERNEL
-void table_row(std::uint8_t* __restrict row, std::size_t width, const ChannelTables& tables) {
+void table_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, const ChannelTables& tables) {
   for (std::size_t i = 0; i < width; ++i) {
-    const u32 p = load_pixel(row + i * 4);
+    const u32 p = load_pixel(from + i * 4);
     const u32 out =
         tables[0][p & 0xFF] | tables[1][(p >> 8) & 0xFF] | tables[2][(p >> 16) & 0xFF] | (p & 0xFF000000u);
     std::memcpy(row + i * 4, &out, 4);
@@ -453,21 +476,22 @@ struct Grade {
   return out;
 }
 
-void grade_row(std::uint8_t* row, std::size_t width, const Grade& grade) {
+void grade_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, const Grade& grade) {
   for (std::size_t i = 0; i < width; ++i) {
-    const u32 out = grade_pixel(load_pixel(row + i * 4), grade);
+    const u32 out = grade_pixel(load_pixel(from + i * 4), grade);
     std::memcpy(row + i * 4, &out, 4);
   }
 }
 
 #if defined(__x86_64__)
 // The same operations in the same order on eight pixels, so both give the same bytes.
-__attribute__((target("avx2"))) void grade_row_avx2(std::uint8_t* row, std::size_t width, const Grade& grade) {
+__attribute__((target("avx2"))) void grade_row_avx2(const std::uint8_t* from, std::uint8_t* row,
+                                                    std::size_t width, const Grade& grade) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   std::size_t i = 0;
   for (; i + 8 <= width; i += 8) {
-    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i * 4));
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
     __m256 c[3];
     for (int k = 0; k < 3; ++k) c[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * k), byte));
     __m256 common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
@@ -483,11 +507,11 @@ __attribute__((target("avx2"))) void grade_row_avx2(std::uint8_t* row, std::size
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), out);
   }
-  grade_row(row + i * 4, width - i, grade);
+  grade_row(from + i * 4, row + i * 4, width - i, grade);
 }
 #endif
 
-using GradeRow = void (*)(std::uint8_t*, std::size_t, const Grade&);
+using GradeRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Grade&);
 
 GradeRow grade_row_for_this_processor() {
 #if defined(__x86_64__)
@@ -502,11 +526,13 @@ namespace {
 
 constexpr float min_gamma = 0.05f;
 
+// `work` on each row of `source` and the same row of `frame`.
 template <typename RowWork>
-void for_each_row(media::Frame& frame, const RowWork& work) {
+void for_each_row(const media::Frame& source, media::Frame& frame, const RowWork& work) {
   const std::size_t stride = std::size_t{frame.width} * 4;
   parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
-    for (std::size_t y = first; y < last; ++y) work(frame.data.data() + y * stride);
+    for (std::size_t y = first; y < last; ++y)
+      work(source.data.data() + y * stride, frame.data.data() + y * stride);
   });
 }
 
@@ -571,8 +597,16 @@ const color_kernels::PowerTable& cached_power_table(float exponent, float scale,
 }  // namespace
 
 void color(media::Frame& frame, const ColorCorrection& correction, const LutLattice* lut) {
+  color(frame, frame, correction, lut);
+}
+
+void color(const media::Frame& source, media::Frame& frame, const ColorCorrection& correction,
+           const LutLattice* lut) {
   const bool correct = correction.enabled;
-  if (!correct && !lut) return;
+  if (!correct && !lut) {
+    if (&source != &frame) std::copy(source.data.begin(), source.data.end(), frame.data.begin());
+    return;
+  }
   const std::size_t width = frame.width;
 
   // At saturation 1 the luma drops out and the whole correction is per channel: each
@@ -585,7 +619,9 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
         const float value = clamp_or_low(corrected_value(v, c, correction), 0.0f, 1.0f);
         tables[c][v] = std::uint32_t(value * 255.0f + 0.5f) << (8 * c);
       }
-    for_each_row(frame, [&](std::uint8_t* row) { color_kernels::table_row(row, width, tables); });
+    for_each_row(source, frame, [&](const std::uint8_t* from, std::uint8_t* to) {
+      color_kernels::table_row(from, to, width, tables);
+    });
     return;
   }
   const float exponent = 1.0f / nan_max(correction.gamma, min_gamma);
@@ -602,7 +638,8 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
     grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
     grade.power = &cached_power_table(exponent, 255.0f, 0.5f);
     static const color_kernels::GradeRow grade_row = color_kernels::grade_row_for_this_processor();
-    for_each_row(frame, [&](std::uint8_t* row) { grade_row(row, width, grade); });
+    for_each_row(source, frame,
+                 [&](const std::uint8_t* from, std::uint8_t* to) { grade_row(from, to, width, grade); });
     return;
   }
   color_kernels::ChannelValues values;
@@ -620,7 +657,8 @@ void color(media::Frame& frame, const ColorCorrection& correction, const LutLatt
   plan.power = correct && exponent != 1.0f ? &cached_power_table(exponent, 1.0f, 0.0f) : nullptr;
   plan.lattice = lut;
   const color_kernels::ColorRow row_work = color_kernels::color_row_for(plan);
-  for_each_row(frame, [&](std::uint8_t* row) { row_work(row, width, plan); });
+  for_each_row(source, frame,
+               [&](const std::uint8_t* from, std::uint8_t* to) { row_work(from, to, width, plan); });
 }
 
 }  // namespace zelvan::studio

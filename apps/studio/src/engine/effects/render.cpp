@@ -16,34 +16,42 @@ bool has_effects(const Effects& effects) {
          effects.chroma.enabled;
 }
 
-// A pooled picture holding a copy of `source`, copied in row bands in parallel: one thread
-// alone cannot fill the memory bandwidth, and every input with effects starts from a copy.
-std::unique_ptr<media::Frame> pooled_copy(const media::Frame& source, FramePool& pool) {
-  auto copy = pool.take(source.width, source.height);
+// `source` copied into `copy`, a picture of its size, in row bands in parallel: one thread
+// alone cannot fill the memory bandwidth.
+void copy_picture(const media::Frame& source, media::Frame& copy) {
   const std::size_t row = std::size_t{source.width} * 4;
   parallel_rows(source.height, row, [&](std::size_t first, std::size_t last) {
-    std::memcpy(copy->data.data() + first * row, source.data.data() + first * row, (last - first) * row);
+    std::memcpy(copy.data.data() + first * row, source.data.data() + first * row, (last - first) * row);
   });
-  return copy;
 }
 
-// The input's effects on a pooled picture of its own, in their fixed order.
+// The input's effects on a pooled picture of its own, in their fixed order. The first effect
+// that runs reads the base and writes the new picture, which saves copying the base first;
+// the blur works on the new picture only, so a copy comes first if it is the first to run.
 media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const LutLattice* lut,
                                  FramePool& pool) {
-  std::unique_ptr<media::Frame> frame;
-  if (view_is_identity(effects.view)) {
-    frame = pooled_copy(base, pool);
-  } else {
-    frame = pool.take(base.width, base.height);
+  auto frame = pool.take(base.width, base.height);
+  const media::Frame* source = &base;  // what the next effect reads
+  if (!view_is_identity(effects.view)) {
     view(base, effects.view, *frame);
+    source = frame.get();
   }
-  color(*frame, effects.color, lut);
+  if (effects.color.enabled || lut) {
+    color(*source, *frame, effects.color, lut);
+    source = frame.get();
+  }
   if (const auto radius = blur_radius(effects.blur, frame->width, frame->height)) {
+    if (source != frame.get()) copy_picture(*source, *frame);
     auto scratch = pool.take(frame->width, frame->height);
     blur(*frame, *radius, *scratch);
     pool.give_back(std::move(scratch));
+    source = frame.get();
   }
-  if (effects.chroma.enabled) chroma(*frame, effects.chroma);
+  if (effects.chroma.enabled) {
+    chroma(*source, *frame, effects.chroma);
+    source = frame.get();
+  }
+  if (source != frame.get()) copy_picture(*source, *frame);
   return pool.share(std::move(frame));
 }
 
@@ -69,7 +77,8 @@ media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const Inpu
 // `picture` with the layers' pictures drawn on top, in order, each into its rectangle.
 media::SharedFrame draw_layers(const media::Frame& picture, const std::vector<LayerConfig>& layers,
                                const std::array<media::SharedFrame, max_layers>& drawn, FramePool& pool) {
-  auto canvas = pooled_copy(picture, pool);
+  auto canvas = pool.take(picture.width, picture.height);
+  copy_picture(picture, *canvas);
   for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i)
     if (drawn[i]) canvas->draw(*drawn[i], layers[i].rect, 1.0f);
   return pool.share(std::move(canvas));
