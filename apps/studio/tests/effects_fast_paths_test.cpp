@@ -157,6 +157,14 @@ TEST(Effects, FromAnotherPictureTheBytesOfInPlace) {
     chroma(source, into, key);
     EXPECT_EQ(into, in_place) << int(key.color[2]);
   }
+  for (const std::uint32_t radius : {4u, 150u}) {  // the one-sweep and the pass-by-pass blur
+    Frame scratch = Frame::blank(source.width, source.height).value();
+    Frame in_place = source;
+    blur(in_place, radius, scratch);
+    Frame into = Frame::solid(source.width, source.height, 0x12345678).value();
+    blur(source, into, radius, scratch);
+    EXPECT_EQ(into, in_place) << radius;
+  }
 }
 
 }  // namespace

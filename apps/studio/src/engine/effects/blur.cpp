@@ -219,13 +219,18 @@ void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t wi
 }
 
 void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
+  blur(frame, frame, radius, scratch);
+}
+
+void blur(const media::Frame& source, media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
   const std::uint32_t width = frame.width, height = frame.height;
   if (width == 0 || height == 0) return;
+  const std::uint8_t* first_read = source.data.data();
   std::uint8_t* picture = frame.data.data();
   std::uint8_t* other = scratch.data.data();
   if (radius == 0 || 2 * radius + 1 > box_kernels::short_window_limit) {
     for (int round = 0; round < 3; ++round) {
-      box_pass(picture, other, width, height, radius, true);
+      box_pass(round == 0 ? first_read : picture, other, width, height, radius, true);
       box_pass(other, picture, width, height, radius, false);
     }
     return;
@@ -242,7 +247,7 @@ void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
                                std::min<std::size_t>((b + 1) * band, height), radius);
     });
   };
-  round(picture, other);
+  round(first_read, other);
   round(other, picture);
   round(picture, other);
   std::swap(frame.data, scratch.data);

@@ -30,4 +30,8 @@ void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t wi
 // vertical one after it are done in one sweep.
 void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
 
+// The same with the first pass reading `source` (a picture of the same size, or `frame`):
+// the blur of `source` into `frame`.
+void blur(const media::Frame& source, media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
+
 }  // namespace zelvan::studio

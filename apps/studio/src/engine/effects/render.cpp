@@ -26,8 +26,7 @@ void copy_picture(const media::Frame& source, media::Frame& copy) {
 }
 
 // The input's effects on a pooled picture of its own, in their fixed order. The first effect
-// that runs reads the base and writes the new picture, which saves copying the base first;
-// the blur works on the new picture only, so a copy comes first if it is the first to run.
+// that runs reads the base and writes the new picture, which saves copying the base first.
 media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const LutLattice* lut,
                                  FramePool& pool) {
   auto frame = pool.take(base.width, base.height);
@@ -41,9 +40,8 @@ media::SharedFrame apply_effects(const media::Frame& base, const Effects& effect
     source = frame.get();
   }
   if (const auto radius = blur_radius(effects.blur, frame->width, frame->height)) {
-    if (source != frame.get()) copy_picture(*source, *frame);
     auto scratch = pool.take(frame->width, frame->height);
-    blur(*frame, *radius, *scratch);
+    blur(*source, *frame, *radius, *scratch);
     pool.give_back(std::move(scratch));
     source = frame.get();
   }
