@@ -293,13 +293,14 @@ TEST(BlurEffect, BoxPassRepeatsEdgePixels) {
 }
 
 TEST(BlurEffect, BoxPassMatchesWindowSumsForShortAndLongRadii) {
-  const Frame source = random_picture(150, 17, 3);  // more than one block of columns
-  // 0 copies; 200 is longer than both sides; 5000 takes the double-precision division.
-  for (const std::uint32_t radius : {0u, 1u, 7u, 30u, 200u, 5000u})
-    for (const bool horizontal : {true, false}) {
-      EXPECT_EQ(passed(source, radius, horizontal), reference_pass(source, radius, horizontal))
-          << radius << " " << horizontal;
-    }
+  // More than one block of columns; rows of an odd number of pixels.
+  for (const Frame& source : {random_picture(150, 17, 3), random_picture(151, 6, 4)})
+    // 0 copies; 200 is longer than both sides; 5000 takes the double-precision division.
+    for (const std::uint32_t radius : {0u, 1u, 7u, 30u, 200u, 5000u})
+      for (const bool horizontal : {true, false}) {
+        EXPECT_EQ(passed(source, radius, horizontal), reference_pass(source, radius, horizontal))
+            << source.width << " " << radius << " " << horizontal;
+      }
 }
 
 TEST(BlurEffect, BlurIsSixPassesWhateverTheScratchHeld) {

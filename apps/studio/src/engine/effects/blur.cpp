@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
@@ -57,6 +62,30 @@ struct LongMean {
   u8 operator()(i32 sum) const { return static_cast<u8>(static_cast<i32>(Real(sum) * scale + bias)); }
 };
 
+// p[4 + b] = p[b] + src[b] over `length` pixels, each step depending on the one before. In
+// 16-bit sums, a pair of pixels a vector: the pair's own running sum, plus the total so far in
+// both halves.
+[[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, u16* p) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  __m128i total = _mm_setzero_si128();
+  std::memcpy(&total, p, 8);
+  total = _mm_unpacklo_epi64(total, total);
+  for (; i + 2 <= length; i += 2) {
+    __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * 4)),
+                                     _mm_setzero_si128());
+    pair = _mm_add_epi16(_mm_add_epi16(pair, _mm_slli_si128(pair, 8)), total);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 + i * 4), pair);
+    total = _mm_shuffle_epi32(pair, _MM_SHUFFLE(3, 2, 3, 2));
+  }
+#endif
+  for (std::size_t b = i * 4; b < length * 4; ++b) p[b + 4] = u16(p[b] + src[b]);
+}
+
+[[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, i32* p) {
+  for (std::size_t b = 0; b < length * 4; ++b) p[b + 4] = p[b] + src[b];
+}
+
 // One row of `length` pixels from `src` into `dst`. `prefix` has room for the sums of the row
 // padded with `radius` copies of its end pixels on either side.
 template <typename Mean>
@@ -68,7 +97,7 @@ template <typename Mean>
   Sum* p = prefix;
   for (std::size_t i = 0; i < radius; ++i, p += 4)
     for (int c = 0; c < 4; ++c) p[4 + c] = Sum(p[c] + src[c]);
-  for (std::size_t b = 0; b < length * 4; ++b) p[b + 4] = Sum(p[b] + src[b]);
+  running_sums(src, length, p);
   p += length * 4;
   for (std::size_t i = 0; i < radius; ++i, p += 4)
     for (int c = 0; c < 4; ++c) p[4 + c] = Sum(p[c] + last[c]);
