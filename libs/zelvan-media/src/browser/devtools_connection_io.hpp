@@ -1,0 +1,37 @@
+#pragma once
+// What a DevTools connection's operations share. Beast's composed operations are slow to
+// compile, so connecting, sending and reading each live in a file of their own.
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/websocket/stream.hpp>
+#include <chrono>
+
+#include "zelvan/media/devtools_connection.hpp"
+
+namespace zelvan::media::browser {
+
+// A timed-out Beast read would close the stream, so the read is never timed out, only waited for.
+struct DevToolsConnection::Impl {
+  using Clock = std::chrono::steady_clock;
+  enum class Wait { done, stopped, timed_out };
+
+  Impl(const std::atomic<bool>& stop, std::uint64_t max_message);
+
+  void run_slice();
+  // Runs slices until `done`. A stop closes the socket and returns at once; at `deadline` the
+  // socket is closed and the operation, ending with an error, is waited for.
+  Wait wait(const bool& done, Clock::time_point deadline = Clock::time_point::max());
+  void close();
+
+  const std::atomic<bool>& stop;
+  boost::asio::io_context io;
+  // Compression is never offered to the browser, so the stream is built without it.
+  boost::beast::websocket::stream<boost::asio::ip::tcp::socket, false> ws{io};
+  boost::beast::flat_buffer buffer;
+  bool reading = false;
+  bool read_done = false;
+  boost::beast::error_code read_result;
+};
+
+}  // namespace zelvan::media::browser
