@@ -1,5 +1,5 @@
 // Connecting: the TCP connection and Beast's WebSocket handshake.
-#include <fmt/format.h>
+#include <string>
 
 #include "browser/devtools_connection_io.hpp"
 #include "zelvan/media/devtools_connection.hpp"
@@ -17,7 +17,7 @@ constexpr auto connect_limit = std::chrono::seconds(5);
 
 Status DevToolsConnection::connect(const std::string& address, std::uint16_t port) {
   auto& ws = impl_->ws;
-  const std::string target = address.substr(fmt::format("ws://127.0.0.1:{}", port).size());
+  const std::string target = address.substr(("ws://127.0.0.1:" + std::to_string(port)).size());
   beast::error_code result;
   bool done = false;
   const asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
@@ -27,7 +27,7 @@ Status DevToolsConnection::connect(const std::string& address, std::uint16_t por
       done = true;
       return;
     }
-    ws.async_handshake(fmt::format("127.0.0.1:{}", port), target, [&](beast::error_code handshake) {
+    ws.async_handshake("127.0.0.1:" + std::to_string(port), target, [&](beast::error_code handshake) {
       result = handshake;
       done = true;
     });

@@ -26,8 +26,11 @@ struct DevToolsConnection::Impl {
 
   const std::atomic<bool>& stop;
   boost::asio::io_context io;
-  // Compression is never offered to the browser, so the stream is built without it.
-  boost::beast::websocket::stream<boost::asio::ip::tcp::socket, false> ws{io};
+  // The socket is bound to `io` itself rather than a type-erased executor, and compression is
+  // never offered to the browser: both leave code out of every Beast operation.
+  boost::beast::websocket::stream<
+      boost::asio::basic_stream_socket<boost::asio::ip::tcp, boost::asio::io_context::executor_type>, false>
+      ws{io};
   boost::beast::flat_buffer buffer;
   bool reading = false;
   bool read_done = false;
