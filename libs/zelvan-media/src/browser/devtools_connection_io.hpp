@@ -19,8 +19,8 @@ struct DevToolsConnection::Impl {
   Impl(const std::atomic<bool>& stop, std::uint64_t max_message);
 
   void run_slice();
-  // Runs slices until `done`. A stop closes the socket and returns at once; at `deadline` the
-  // socket is closed and the operation, ending with an error, is waited for.
+  // Runs slices until `done`. A stop, or `deadline`, closes the socket, and the operation,
+  // ending with an error, is waited for.
   Wait wait(const bool& done, Clock::time_point deadline = Clock::time_point::max());
   void close();
 
