@@ -309,10 +309,10 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
 // then 1 and 3, of each four, so that each lane's weights are already in its half of the weights loaded for
 // the four.
 __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
-                                                 const FixedLattice& lattice, std::size_t size,
+                                                 const FixedLattice& lattice, i32 size,
                                                  const std::uint8_t* from, std::uint8_t* to) {
   const char* along_red = reinterpret_cast<const char*>(lattice.points.data());
-  const std::size_t step_green = size * 8, step_blue = step_green * size;
+  const std::size_t step_green = std::size_t(size) * 8, step_blue = step_green * std::size_t(size);
   const char* points[4] = {along_red, along_red + step_green, along_red + step_blue,
                            along_red + step_blue + step_green};
   const __m256i offset = _mm256_set1_epi16(lattice.offset);
@@ -350,6 +350,7 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
                                                    std::size_t width, const Plan& plan) {
   const FixedLattice& lattice = *plan.lattice->fixed;
   const i32 size = i32(plan.lattice->size);
+  const bool from_planes = plan.values || plan.correct;
   Planes planes;
   Cells cells;
   for (std::size_t start = 0; start < width; start += chunk) {
@@ -357,7 +358,6 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
     const std::uint8_t* pixels = from_row + start * 4;
     std::uint8_t* out = to_row + start * 4;
     const std::size_t whole = n & ~std::size_t{3};
-    const bool from_planes = plan.values || plan.correct;
     if (from_planes) {
       if (plan.values) {
         look_up_values(pixels, n, *plan.values, planes);
@@ -374,13 +374,13 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
     } else {
       cells_of_bytes(pixels, whole, size, cells, 0);
     }
-    blend_cells(cells, 0, whole, lattice, plan.lattice->size, pixels, out);
+    blend_cells(cells, 0, whole, lattice, size, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
     std::uint8_t tail[16] = {};
     std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
     if (!from_planes) cells_of_bytes(tail, 4, size, cells, whole);
-    blend_cells(cells, whole, 4, lattice, plan.lattice->size, tail, tail);
+    blend_cells(cells, whole, 4, lattice, size, tail, tail);
     std::memcpy(out + whole * 4, tail, (n - whole) * 4);
   }
 }
