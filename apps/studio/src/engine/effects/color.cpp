@@ -57,21 +57,29 @@ void power_plane(float* c, std::size_t n, const PowerTable& table) {
 }
 
 #if defined(__x86_64__)
-// The same for eight values. The lines (offset and slope, one 64-bit element each) are
-// fetched by scalar loads in pairs, which on current processors beat a gather: the values'
-// bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two vectors of lines, which the in-lane
-// shuffles that split offsets from slopes put back in order.
+// The lines of the two bins in the halves of a 64-bit element: (offset, slope) pairs, one
+// 64-bit element each.
+[[gnu::always_inline]] inline __m128d two_lines(const double* lines, std::uint64_t bins) {
+  return _mm_loadh_pd(_mm_load_sd(lines + std::uint32_t(bins)), lines + (bins >> 32));
+}
+
+// The same for eight values. The lines are fetched by scalar loads in pairs, their bins taken
+// out of the vector two at a time, which on current processors beats a gather, and storing the
+// bins to read them back: the values' bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two
+// vectors of lines, which the in-lane shuffles that split offsets from slopes put back in order.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 power_lanes(__m256 v,
                                                                                  const PowerTable& table) {
   __m256i bin = _mm256_sub_epi32(_mm256_srl_epi32(_mm256_castps_si256(v), _mm_cvtsi32_si128(table.shift)),
                                  _mm256_set1_epi32(table.first));
   bin = _mm256_max_epi32(_mm256_min_epi32(bin, _mm256_set1_epi32(table.last)), _mm256_setzero_si256());
-  alignas(32) i32 bins[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(bins), bin);
   const auto* lines = reinterpret_cast<const double*>(table.lines.data());
-  const auto two = [&](int a, int b) { return _mm_loadh_pd(_mm_load_sd(lines + bins[a]), lines + bins[b]); };
-  const __m256 low = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(0, 1)), two(4, 5), 1));
-  const __m256 high = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(two(2, 3)), two(6, 7), 1));
+  const __m128i first_bins = _mm256_castsi256_si128(bin), last_bins = _mm256_extracti128_si256(bin, 1);
+  const __m128d lines01 = two_lines(lines, std::uint64_t(_mm_cvtsi128_si64(first_bins)));
+  const __m128d lines23 = two_lines(lines, std::uint64_t(_mm_extract_epi64(first_bins, 1)));
+  const __m128d lines45 = two_lines(lines, std::uint64_t(_mm_cvtsi128_si64(last_bins)));
+  const __m128d lines67 = two_lines(lines, std::uint64_t(_mm_extract_epi64(last_bins, 1)));
+  const __m256 low = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lines01), lines45, 1));
+  const __m256 high = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lines23), lines67, 1));
   const __m256 offset = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
   const __m256 slope = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
   return _mm256_add_ps(offset, _mm256_mul_ps(slope, v));
