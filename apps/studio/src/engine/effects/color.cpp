@@ -57,15 +57,15 @@ void power_plane(float* c, std::size_t n, const PowerTable& table) {
 }
 
 #if defined(__x86_64__)
-// The lines of the two bins in the halves of a 64-bit element: (offset, slope) pairs, one
-// 64-bit element each.
+// The lines (offset and slope, one 64-bit element each) of two bins, given as the two halves
+// of a 64-bit element.
 [[gnu::always_inline]] inline __m128d two_lines(const double* lines, std::uint64_t bins) {
   return _mm_loadh_pd(_mm_load_sd(lines + std::uint32_t(bins)), lines + (bins >> 32));
 }
 
-// The same for eight values. The lines are fetched by scalar loads in pairs, their bins taken
-// out of the vector two at a time, which on current processors beats a gather, and storing the
-// bins to read them back: the values' bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two
+// `power_by_table` for eight values. The lines are fetched by scalar loads in pairs, their bins
+// taken out of the vector two at a time, which on current processors beats a gather, and storing
+// the bins to read them back: the values' bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two
 // vectors of lines, which the in-lane shuffles that split offsets from slopes put back in order.
 [[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 power_lanes(__m256 v,
                                                                                  const PowerTable& table) {
