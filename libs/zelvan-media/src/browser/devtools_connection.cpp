@@ -23,10 +23,7 @@ DevToolsConnection::Impl::Wait DevToolsConnection::Impl::wait(const bool& done, 
       close();
       // The operation's handler refers to its caller's variables: with the socket closed it
       // runs at once, with an error, and must have run before the caller returns.
-      for (int slice = 0; !done && slice < 10; ++slice) {
-        io.restart();
-        io.run_for(read_slice);
-      }
+      for (int slice = 0; !done && slice < 10; ++slice) run_slice();
       return Wait::stopped;
     }
     const auto now = Clock::now();
