@@ -97,8 +97,9 @@ inline void over_pixels(u8* __restrict d, const u8* __restrict s, std::size_t pi
 #if defined(__x86_64__)
 // "Over" and the draw rule with AVX2 intrinsics, chosen at run time. The vectoriser does not find
 // this form: a pixel's colour in two pairs of 16-bit lanes, eight pixels tested at once for the
-// runs that need no arithmetic, and for "over" one reciprocal per pixel, those of a block of
-// pixels computed before their colours so that the divisions' latency overlaps.
+// runs that need no arithmetic, and for "over" one reciprocal per pixel. Each group of eight is
+// finished in one pass: the processor overlaps one group's division with the next group's
+// work by itself, and keeping the reciprocals aside for a second pass cost more than it gained.
 #define ZELVAN_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
 
 ZELVAN_AVX2 __m256i load_lanes(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -197,11 +198,9 @@ template <bool FullOpacity>
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
-  // Blocks of 64 pixels: first the groups of eight that need no division, and the weights of
-  // the others; then the colours of those.
+  // Blocks of 64 pixels, then each group of eight in the blocks that need mixing.
   constexpr std::size_t groups = 8;
   constexpr std::size_t block = 8 * groups;
-  Weights w[groups];
   for (; p + block <= pixels; p += block) {
     // A block wholly transparent, or wholly opaque at full opacity, in one test.
     __m256i any = _mm256_setzero_si256();
@@ -216,7 +215,6 @@ template <bool FullOpacity>
       std::memcpy(d + p * 4, s + p * 4, block * 4);
       continue;
     }
-    unsigned divided = 0;
     for (std::size_t k = 0; k < groups; ++k) {
       const std::size_t at = (p + 8 * k) * 4;
       const __m256i src = load_lanes(s + at);
@@ -229,13 +227,7 @@ template <bool FullOpacity>
         store_lanes(d + at, blend_lanes(src, dst, l));
         continue;
       }
-      w[k] = weights(dst, l);
-      divided |= 1u << k;
-    }
-    for (std::size_t k = 0; k < groups; ++k) {
-      if ((divided >> k & 1) == 0) continue;
-      const std::size_t at = (p + 8 * k) * 4;
-      store_lanes(d + at, over_lanes(load_lanes(s + at), load_lanes(d + at), w[k]));
+      store_lanes(d + at, over_lanes(src, dst, weights(dst, l)));
     }
   }
   for (; p + 8 <= pixels; p += 8) {
