@@ -60,6 +60,9 @@ class Device {
 };
 
 void read_until_end(const std::string& path, const std::weak_ptr<EventQueue>& events) {
+  // A scan that ran as the queue went away must not open the device again: with nobody to send
+  // to, the reader would hold it open until the device next sent something.
+  if (events.expired()) return;
   const Device device(path);
   if (!device.is_open()) return;
   Parser parser;
