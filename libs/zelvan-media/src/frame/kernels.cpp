@@ -193,6 +193,22 @@ ZELVAN_AVX2 bool left_or_copied(u8* to, __m256i src) {
   return true;
 }
 
+// The "over" rule on the eight pixels at `to` from the eight at `from`.
+template <bool FullOpacity>
+ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
+  const __m256i src = load_lanes(from);
+  if (left_or_copied<FullOpacity>(to, src)) return;
+  const __m256i dst = load_lanes(to);
+  const __m256i l = coverage_pairs<FullOpacity>(src, opacity);
+  if (_mm256_testc_si256(dst, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
+    // Over an opaque destination m = 255 − l and o = 255: "over" is the draw rule, without a
+    // division by a per-pixel alpha.
+    store_lanes(to, blend_lanes(src, dst, l));
+    return;
+  }
+  store_lanes(to, over_lanes(src, dst, weights(dst, l)));
+}
+
 template <bool FullOpacity>
 [[gnu::target("avx2")]] void over_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
@@ -215,28 +231,10 @@ template <bool FullOpacity>
       std::memcpy(d + p * 4, s + p * 4, block * 4);
       continue;
     }
-    for (std::size_t k = 0; k < groups; ++k) {
-      const std::size_t at = (p + 8 * k) * 4;
-      const __m256i src = load_lanes(s + at);
-      if (left_or_copied<FullOpacity>(d + at, src)) continue;
-      const __m256i dst = load_lanes(d + at);
-      const __m256i l = coverage_pairs<FullOpacity>(src, opacity);
-      if (_mm256_testc_si256(dst, alpha_bytes)) {
-        // Over an opaque destination m = 255 − l and o = 255: "over" is the draw rule, without
-        // a division by a per-pixel alpha.
-        store_lanes(d + at, blend_lanes(src, dst, l));
-        continue;
-      }
-      store_lanes(d + at, over_lanes(src, dst, weights(dst, l)));
-    }
+    for (std::size_t k = 0; k < groups; ++k)
+      over_group<FullOpacity>(d + (p + 8 * k) * 4, s + (p + 8 * k) * 4, opacity);
   }
-  for (; p + 8 <= pixels; p += 8) {
-    const __m256i src = load_lanes(s + p * 4);
-    if (left_or_copied<FullOpacity>(d + p * 4, src)) continue;
-    const __m256i dst = load_lanes(d + p * 4);
-    const __m256i l = coverage_pairs<FullOpacity>(src, opacity);
-    store_lanes(d + p * 4, over_lanes(src, dst, weights(dst, l)));
-  }
+  for (; p + 8 <= pixels; p += 8) over_group<FullOpacity>(d + p * 4, s + p * 4, opacity);
   over_pixels<FullOpacity>(d + p * 4, s + p * 4, pixels - p, a);
 }
 
