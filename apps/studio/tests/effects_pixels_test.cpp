@@ -224,6 +224,30 @@ TEST(ColorEffect, FastPathsAgreeWithThePerPixelRuleWithinOne) {
   }
 }
 
+TEST(ColorEffect, GradedRowsOfEveryWidthAndGammaAgreeWithThePerPixelRuleWithinOne) {
+  // Gammas on both sides of where the power is taken per binade (up to 2.5), rows that end
+  // inside a group of eight, and corrections that push values to 0, to 1 and far below 2^-30.
+  const std::vector<ColorCorrection> corrections = {
+      {.enabled = true, .contrast = 1.1f, .saturation = 1.3f},
+      {.enabled = true, .brightness = -0.45f, .contrast = 3.0f, .saturation = 0.6f},
+      {.enabled = true,
+       .brightness = 0.3f,
+       .contrast = 0.2f,
+       .saturation = 2.0f,
+       .gain = {1.0f, 4.0f, 0.01f}},
+  };
+  for (const float gamma : {0.4f, 0.7f, 1.0f, 1.8f, 2.2f, 2.5f, 2.6f})
+    for (ColorCorrection cc : corrections)
+      for (const std::uint32_t width : {1u, 7u, 9u, 300u}) {
+        SCOPED_TRACE("gamma " + std::to_string(gamma) + ", width " + std::to_string(width));
+        cc.gamma = gamma;
+        const Frame source = random_picture(width, 3, width);
+        Frame got = source;
+        color_with(got, cc, nullptr);
+        expect_within_one(got, source, cc, nullptr);
+      }
+}
+
 TEST(ColorEffect, LutRowsOfEveryWidthAgreeWithThePerPixelRuleWithinOne) {
   // Rows that end inside a group of four pixels, and lattices at the edges of what 16-bit
   // fixed point holds: entries spread over 8 (the widest it takes), over a little more, and

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -55,6 +57,17 @@ struct PowerTable {
 void power_plane(float* c, std::size_t n, const PowerTable& table) {
   for (std::size_t i = 0; i < n; ++i) c[i] = power_by_table(c[i], table);
 }
+
+// c^exponent for c in [0, 1] as c = m · 2^−j, m in [1, 2): a factor per binade j, 2^(−j · exponent),
+// times one polynomial of m for m^exponent. All of it in vector registers, with no table to
+// read per value, for the exponents where 31 binades reach below a sixteenth of a byte and the
+// polynomial errs by at most a hundredth of a byte (`binade_power`: gammas from 0.25 to 2.5).
+struct BinadePower {
+  static constexpr int binades = 32;  // the last for every value below the others, factor 0
+  static constexpr int degree = 4;
+  alignas(32) float factors[binades];  // times the scale of the result
+  float coefficients[degree + 1];      // of m^0, m^1, …
+};
 
 #if defined(__x86_64__)
 // The lines (offset and slope, one 64-bit element each) of two bins, given as the two halves
@@ -475,6 +488,7 @@ struct Grade {
   float luma_weight;  // (1 − saturation) · contrast
   float offset;       // 0.5 − 0.5 · contrast + brightness
   const PowerTable* power;  // to bytes
+  const BinadePower* binades;  // the same, where the exponent has that form, for the vector forms
 };
 
 [[gnu::always_inline]] inline u32 grade_pixel(u32 p, const Grade& grade) {
@@ -494,38 +508,112 @@ void grade_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, c
 }
 
 #if defined(__x86_64__)
-// The same operations in the same order on eight pixels, so both give the same bytes.
-__attribute__((target("avx2"))) void grade_row_avx2(const std::uint8_t* from, std::uint8_t* row,
-                                                    std::size_t width, const Grade& grade) {
+// The power of `grade_pixel` on eight values: by the lines, as it is.
+struct LinePowerLanes {
+  const PowerTable& table;
+  [[gnu::always_inline]] __attribute__((target("avx2"))) __m256 operator()(__m256 v) const {
+    return power_lanes(v, table);
+  }
+};
+
+// By binades (`BinadePower`): the binade's factor picked from four registers of eight, the
+// polynomial by Horner's rule with fused multiply-adds.
+struct BinadePowerLanes {
+  __m256 factors[4];
+  __m256 coefficients[BinadePower::degree + 1];
+  __attribute__((target("avx2,fma"))) explicit BinadePowerLanes(const BinadePower& power) {
+    for (int k = 0; k < 4; ++k) factors[k] = _mm256_load_ps(power.factors + 8 * k);
+    for (int k = 0; k <= BinadePower::degree; ++k) coefficients[k] = _mm256_set1_ps(power.coefficients[k]);
+  }
+  [[gnu::always_inline]] __attribute__((target("avx2,fma"))) __m256 operator()(__m256 v) const {
+    const __m256i bits = _mm256_castps_si256(v);
+    const __m256 mantissa = _mm256_castsi256_ps(_mm256_or_si256(
+        _mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000)));
+    const __m256i binade =
+        _mm256_min_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), _mm256_srli_epi32(bits, 23)),
+                         _mm256_set1_epi32(BinadePower::binades - 1));
+    // Bits 3 and 4 of the binade, in the sign bits that the blends read, choose the register.
+    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(binade, 28));
+    const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(binade, 27));
+    const __m256 low = _mm256_blendv_ps(_mm256_permutevar8x32_ps(factors[0], binade),
+                                        _mm256_permutevar8x32_ps(factors[1], binade), bit3);
+    const __m256 high = _mm256_blendv_ps(_mm256_permutevar8x32_ps(factors[2], binade),
+                                         _mm256_permutevar8x32_ps(factors[3], binade), bit3);
+    __m256 p = coefficients[BinadePower::degree];
+    for (int k = BinadePower::degree - 1; k >= 0; --k) p = _mm256_fmadd_ps(p, mantissa, coefficients[k]);
+    return _mm256_fmadd_ps(_mm256_blendv_ps(low, high, bit4), p, _mm256_set1_ps(0.5f));
+  }
+};
+
+// `grade_pixel` on eight pixels, the steps before the power in the same operations and order.
+// Built for FMA too, which the binade power needs, but contracting nothing (-ffp-contract=off).
+template <typename PowerLanes>
+[[gnu::always_inline]] __attribute__((target("avx2,fma"))) inline __m256i grade_lanes(
+    __m256i p, const Grade& grade, const PowerLanes& power) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
   const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  __m256 c[3];
+  for (int k = 0; k < 3; ++k) c[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * k), byte));
+  __m256 common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
+                                _mm256_mul_ps(c[1], _mm256_set1_ps(grade.luma[1])));
+  common = _mm256_add_ps(common, _mm256_mul_ps(c[2], _mm256_set1_ps(grade.luma[2])));
+  common =
+      _mm256_add_ps(_mm256_mul_ps(common, _mm256_set1_ps(grade.luma_weight)), _mm256_set1_ps(grade.offset));
+  __m256i out = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
+  for (int k = 0; k < 3; ++k) {
+    __m256 v = _mm256_add_ps(_mm256_mul_ps(c[k], _mm256_set1_ps(grade.own[k])), common);
+    v = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // NaN goes to 0, as in `unit`
+    const __m256i value = _mm256_cvttps_epi32(power(v));
+    out = _mm256_or_si256(out, _mm256_slli_epi32(value, 8 * k));
+  }
+  return out;
+}
+
+__attribute__((target("avx2,fma"))) void grade_row_avx2(const std::uint8_t* from, std::uint8_t* row,
+                                                        std::size_t width, const Grade& grade) {
+  const LinePowerLanes power{*grade.power};
   std::size_t i = 0;
   for (; i + 8 <= width; i += 8) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
-    __m256 c[3];
-    for (int k = 0; k < 3; ++k) c[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * k), byte));
-    __m256 common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
-                                  _mm256_mul_ps(c[1], _mm256_set1_ps(grade.luma[1])));
-    common = _mm256_add_ps(common, _mm256_mul_ps(c[2], _mm256_set1_ps(grade.luma[2])));
-    common = _mm256_add_ps(_mm256_mul_ps(common, _mm256_set1_ps(grade.luma_weight)), _mm256_set1_ps(grade.offset));
-    __m256i out = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
-    for (int k = 0; k < 3; ++k) {
-      __m256 v = _mm256_add_ps(_mm256_mul_ps(c[k], _mm256_set1_ps(grade.own[k])), common);
-      v = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // NaN goes to 0, as in `unit`
-      const __m256i value = _mm256_cvttps_epi32(power_lanes(v, *grade.power));
-      out = _mm256_or_si256(out, _mm256_slli_epi32(value, 8 * k));
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), grade_lanes(p, grade, power));
   }
   grade_row(from + i * 4, row + i * 4, width - i, grade);
+}
+
+// The scalar form of the binade power would need a fused multiply-add in software, so the last
+// one to seven pixels go through a copy, as eight.
+__attribute__((target("avx2,fma"))) void grade_row_binades(const std::uint8_t* from, std::uint8_t* row,
+                                                           std::size_t width, const Grade& grade) {
+  const BinadePowerLanes power(*grade.binades);
+  std::size_t i = 0;
+  for (; i + 8 <= width; i += 8) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), grade_lanes(p, grade, power));
+  }
+  if (i == width) return;
+  alignas(32) std::uint8_t tail[32] = {};
+  std::memcpy(tail, from + i * 4, (width - i) * 4);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(tail),
+                     grade_lanes(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), grade, power));
+  std::memcpy(row + i * 4, tail, (width - i) * 4);
 }
 #endif
 
 using GradeRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Grade&);
 
-GradeRow grade_row_for_this_processor() {
+// Whether this processor takes the vector forms of the grade.
+bool grades_in_lanes() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return grade_row_avx2;
+  static const bool lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return lanes;
+#else
+  return false;
+#endif
+}
+
+GradeRow grade_row_for(const Grade& grade) {
+#if defined(__x86_64__)
+  if (grades_in_lanes()) return grade.binades ? grade_row_binades : grade_row_avx2;
 #endif
   return grade_row;
 }
@@ -585,23 +673,78 @@ color_kernels::PowerTable power_table(float exponent, float scale, float bias) {
   return table;
 }
 
-// The tables of the last few exponents of this thread: a show keeps its gammas from tick to tick.
-const color_kernels::PowerTable& cached_power_table(float exponent, float scale, float bias) {
+// The binade form (see `BinadePower`) of c^exponent · scale + 0.5, where it holds: 31 binades
+// reach below a sixteenth of a byte when 30 · exponent ≥ 12, and the polynomial through
+// m^exponent at Chebyshev points of [1, 2], checked on a fine grid with the arithmetic the
+// lanes use, errs by at most a hundredth of a byte.
+std::optional<color_kernels::BinadePower> binade_power(float exponent, float scale) {
+  using color_kernels::BinadePower;
+  const double e = exponent;
+  if (!(30 * e >= 12)) return std::nullopt;
+  BinadePower power{};
+  for (int j = 0; j + 1 < BinadePower::binades; ++j) power.factors[j] = float(scale * std::exp2(-j * e));
+  power.factors[BinadePower::binades - 1] = 0.0f;
+  // The interpolating polynomial by Gaussian elimination on its Vandermonde system.
+  constexpr int n = BinadePower::degree + 1;
+  long double system[n][n + 1];
+  for (int i = 0; i < n; ++i) {
+    const long double m = 1.5L + 0.5L * std::cos(static_cast<long double>(2 * i + 1) *
+                                                 std::numbers::pi_v<long double> / (2 * n));
+    long double term = 1;
+    for (int k = 0; k < n; ++k, term *= m) system[i][k] = term;
+    system[i][n] = std::pow(m, static_cast<long double>(e));
+  }
+  for (int col = 0; col < n; ++col) {
+    int pivot = col;
+    for (int row = col + 1; row < n; ++row)
+      if (std::abs(system[row][col]) > std::abs(system[pivot][col])) pivot = row;
+    std::swap(system[col], system[pivot]);
+    for (int row = 0; row < n; ++row) {
+      if (row == col) continue;
+      const long double factor = system[row][col] / system[col][col];
+      for (int k = col; k <= n; ++k) system[row][k] -= factor * system[col][k];
+    }
+  }
+  for (int k = 0; k < n; ++k) power.coefficients[k] = float(system[k][n] / system[k][k]);
+  constexpr int checked = 4096;
+  for (int i = 0; i < checked; ++i) {
+    const float m = 1.0f + float(i) / checked;
+    float p = power.coefficients[n - 1];
+    for (int k = n - 2; k >= 0; --k) p = std::fma(p, m, power.coefficients[k]);
+    const double exact = std::pow(double(m), e);
+    if (std::abs(double(p) - exact) / exact * scale > 0.01) return std::nullopt;
+  }
+  return power;
+}
+
+// The last few values that `make` gave for a key on this thread: a show keeps its gammas from
+// tick to tick. Each call site has its own.
+template <typename Key, typename Make>
+const auto& cached(const Key& key, const Make& make) {
   struct Entry {
-    float exponent, scale, bias;
-    color_kernels::PowerTable table;
+    Key key;
+    decltype(make()) value;
   };
   constexpr std::size_t kept = 8;
   thread_local std::vector<Entry> entries;
   thread_local std::size_t next = 0;  // the entry replaced next, once all are used
   for (const Entry& entry : entries)
-    if (entry.exponent == exponent && entry.scale == scale && entry.bias == bias) return entry.table;
-  Entry made{exponent, scale, bias, power_table(exponent, scale, bias)};
-  if (entries.size() < kept) return entries.emplace_back(std::move(made)).table;
+    if (entry.key == key) return entry.value;
+  Entry made{key, make()};
+  if (entries.size() < kept) return entries.emplace_back(std::move(made)).value;
   Entry& replaced = entries[next];
   next = (next + 1) % kept;
   replaced = std::move(made);
-  return replaced.table;
+  return replaced.value;
+}
+
+const color_kernels::PowerTable& cached_power_table(float exponent, float scale, float bias) {
+  return cached(std::array{exponent, scale, bias}, [&] { return power_table(exponent, scale, bias); });
+}
+
+const color_kernels::BinadePower* cached_binade_power(float exponent, float scale) {
+  const auto& power = cached(std::array{exponent, scale}, [&] { return binade_power(exponent, scale); });
+  return power ? &*power : nullptr;
 }
 
 }  // namespace
@@ -647,7 +790,8 @@ void color(const media::Frame& source, media::Frame& frame, const ColorCorrectio
     grade.luma_weight = float((1.0 - saturation) * contrast);
     grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
     grade.power = &cached_power_table(exponent, 255.0f, 0.5f);
-    static const color_kernels::GradeRow grade_row = color_kernels::grade_row_for_this_processor();
+    grade.binades = color_kernels::grades_in_lanes() ? cached_binade_power(exponent, 255.0f) : nullptr;
+    const color_kernels::GradeRow grade_row = color_kernels::grade_row_for(grade);
     for_each_row(source, frame,
                  [&](const std::uint8_t* from, std::uint8_t* to) { grade_row(from, to, width, grade); });
     return;
