@@ -487,8 +487,8 @@ struct Grade {
   float own[3];   // gain / 255 · saturation · contrast
   float luma_weight;  // (1 − saturation) · contrast
   float offset;       // 0.5 − 0.5 · contrast + brightness
-  const PowerTable* power;  // to bytes
-  const BinadePower* binades;  // the same, where the exponent has that form, for the vector forms
+  const BinadePower* binades;  // to bytes, where the exponent has that form, for the vector forms
+  const PowerTable* power;     // the same, where it has not
 };
 
 [[gnu::always_inline]] inline u32 grade_pixel(u32 p, const Grade& grade) {
@@ -613,7 +613,8 @@ bool grades_in_lanes() {
 
 GradeRow grade_row_for(const Grade& grade) {
 #if defined(__x86_64__)
-  if (grades_in_lanes()) return grade.binades ? grade_row_binades : grade_row_avx2;
+  if (grade.binades) return grade_row_binades;
+  if (grades_in_lanes()) return grade_row_avx2;
 #endif
   return grade_row;
 }
@@ -789,8 +790,8 @@ void color(const media::Frame& source, media::Frame& frame, const ColorCorrectio
     }
     grade.luma_weight = float((1.0 - saturation) * contrast);
     grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
-    grade.power = &cached_power_table(exponent, 255.0f, 0.5f);
     grade.binades = color_kernels::grades_in_lanes() ? cached_binade_power(exponent, 255.0f) : nullptr;
+    grade.power = grade.binades ? nullptr : &cached_power_table(exponent, 255.0f, 0.5f);
     const color_kernels::GradeRow grade_row = color_kernels::grade_row_for(grade);
     for_each_row(source, frame,
                  [&](const std::uint8_t* from, std::uint8_t* to) { grade_row(from, to, width, grade); });
