@@ -261,11 +261,18 @@ TEST(ColorEffect, LutRowsOfEveryWidthAgreeWithThePerPixelRuleWithinOne) {
   });
   const Lut wider = lattice(9, [](float r, float g, float b) { return std::array{8.5f * r - 4.0f, g, b}; });
   const Lut far = lattice(3, [](float r, float g, float b) { return std::array{r + 500.0f, g - 500.0f, b}; });
+  // Beyond 65 points a side the fixed point keeps the table's order instead of one line per
+  // cell; unrelated neighbours show a corner taken from the wrong place.
+  const Lut scrambled = lattice(66, [](float r, float g, float b) {
+    const auto unit = [](float x) { return x - std::floor(x); };
+    return std::array{unit(r * 37.1f + g * 11.3f + b * 5.7f), unit(r * 3.3f + g * 29.9f),
+                      unit(b * 41.7f - r * 2.1f)};
+  });
   const ColorCorrection none{};
   const ColorCorrection graded{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f};
   const ColorCorrection per_channel{.enabled = true, .brightness = 0.05f, .gamma = 1.4f};
   for (const std::uint32_t width : {1u, 2u, 3u, 5u, 7u, 258u, 263u})
-    for (const Lut* lut : {&curve, &widest, &wider, &far})
+    for (const Lut* lut : {&curve, &widest, &wider, &far, &scrambled})
       for (const ColorCorrection* cc : {&none, &graded, &per_channel}) {
         SCOPED_TRACE("width " + std::to_string(width) + ", LUT size " + std::to_string(lut->size));
         const Frame source = random_picture(width, 3, width);

@@ -233,22 +233,26 @@ using f32x4 = float __attribute__((vector_size(16)));
 // The LUT in fixed point (`FixedLattice`) with AVX2. First, per pixel, the offset of its cell in
 // the lattice and its weights toward the next point along red, green and blue, in Q15; then two
 // pixels per vector, one per 128-bit lane: the four pairs of neighbouring points along red
-// blended along blue, then green, then the pair's two points along red, with rounding
-// multiplications.
+// blended along blue, then green; then four pixels per vector, each pair's two points blended
+// along red. All with rounding multiplications.
+constexpr std::size_t cells_chunk = 1024;  // pixels
 struct Cells {
-  alignas(32) i32 offset[2 * chunk];          // bytes; per pixel a 64-bit slot, its low half
-  alignas(32) std::int16_t weight[chunk][4];  // red, green, blue, unused
+  alignas(32) i32 offset[2 * cells_chunk];          // bytes; per pixel a 64-bit slot, its low half
+  alignas(32) std::int16_t weight[cells_chunk][4];  // red, green, blue, unused
 };
 
 // From the bytes of n pixels, n a multiple of 4, into the cells from `first` on, four at a time
 // in 16-bit lanes: f = byte · (size − 1) / 255 lies in cell ⌊f⌋ (at most size − 2), and its
 // weight (f − cell) · 32 768 is the remainder r = byte · (size − 1) − cell · 255 times 128.5.
 __attribute__((target("avx2"))) void cells_of_bytes(const std::uint8_t* pixels, std::size_t n, i32 size,
-                                                    Cells& cells, std::size_t first) {
+                                                    const FixedLattice& lattice, Cells& cells,
+                                                    std::size_t first) {
   const __m256i steps = _mm256_set1_epi16(short(size - 1));
   const __m256i last_cell = _mm256_set1_epi16(short(size - 2));
   const __m256i strides =
-      _mm256_set1_epi64x(std::int64_t(1) | std::int64_t(size) << 16 | std::int64_t(size * size) << 32);
+      _mm256_set1_epi64x(std::int64_t(lattice.steps[0]) | std::int64_t(lattice.steps[1]) << 16 |
+                         std::int64_t(lattice.steps[2]) << 32);
+  const __m128i unit_shift = _mm_cvtsi32_si128(lattice.unit_shift);
   for (std::size_t i = 0; i < n; i += 4) {
     const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i * 4)));
     const __m256i f = _mm256_mullo_epi16(v, steps);
@@ -258,9 +262,9 @@ __attribute__((target("avx2"))) void cells_of_bytes(const std::uint8_t* pixels, 
     const __m256i rest = _mm256_sub_epi16(f, _mm256_mullo_epi16(cell, _mm256_set1_epi16(255)));
     _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[first + i]),
                        _mm256_add_epi16(_mm256_slli_epi16(rest, 7), _mm256_srli_epi16(rest, 1)));
-    const __m256i index = _mm256_madd_epi16(cell, strides);  // red + size·green | size²·blue
+    const __m256i index = _mm256_madd_epi16(cell, strides);  // red + steps·green | steps·blue
     _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * (first + i)),
-                       _mm256_slli_epi32(_mm256_add_epi32(index, _mm256_srli_epi64(index, 32)), 3));
+                       _mm256_sll_epi32(_mm256_add_epi32(index, _mm256_srli_epi64(index, 32)), unit_shift));
   }
 }
 
@@ -274,7 +278,7 @@ __attribute__((target("avx2"))) void cells_of_bytes(const std::uint8_t* pixels, 
 
 // From the planes of n pixels, eight at a time and the rest one by one, with the same operations.
 __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::size_t n, i32 size,
-                                                     Cells& cells) {
+                                                     const FixedLattice& lattice, Cells& cells) {
   const __m256 last = _mm256_set1_ps(float(size - 1)), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
   const __m256i last_cell = _mm256_set1_epi32(size - 2);
   std::size_t i = 0;
@@ -288,11 +292,11 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
       weight[k] = _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d, _mm256_set1_ps(32768.0f))),
                                    _mm256_set1_epi32(32767));
     }
-    const __m256i index = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cell[2], _mm256_set1_epi32(size)), cell[1]),
-                           _mm256_set1_epi32(size)),
-        cell[0]);
-    const __m256i offset = _mm256_slli_epi32(index, 3);
+    const __m256i index =
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cell[2], _mm256_set1_epi32(lattice.steps[2])),
+                                          _mm256_mullo_epi32(cell[1], _mm256_set1_epi32(lattice.steps[1]))),
+                         cell[0]);
+    const __m256i offset = _mm256_slli_epi32(index, lattice.unit_shift);
     // Into the pixels' slots: 0 1 | 4 5 and 2 3 | 6 7 from the unpacking, then in order.
     const __m256i offsets_low = _mm256_unpacklo_epi32(offset, _mm256_setzero_si256());
     const __m256i offsets_high = _mm256_unpackhi_epi32(offset, _mm256_setzero_si256());
@@ -311,7 +315,8 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
   for (; i < n; ++i) {
     i32 cell[3];
     for (int k = 0; k < 3; ++k) cell_of(planes.c[k][i], size, cell[k], cells.weight[i][k]);
-    cells.offset[2 * i] = ((cell[2] * size + cell[1]) * size + cell[0]) * 8;
+    cells.offset[2 * i] = (cell[2] * lattice.steps[2] + cell[1] * lattice.steps[1] + cell[0])
+                          << lattice.unit_shift;
   }
 }
 
@@ -325,24 +330,38 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
 }
 
+// How far ahead of its blend a pixel's cell is fetched (its line; in a lattice kept in the
+// table's order, its first pair's): into the second-level cache, then the first. A picture of
+// unrelated colours reads the lattice at random, and waiting for its lines would otherwise take
+// a third of the lookup's time.
+constexpr std::size_t fetch_to_second_level = 64, fetch_to_first_level = 16;  // pixels
+
 // Pixels first to first + count of `cells`, count a multiple of 4, looked up into `to`, with
 // the alpha of `from` (which holds those pixels; it may be `to`). The pairs in a vector are pixels 0 and 2,
 // then 1 and 3, of each four, so that each lane's weights are already in its half of the weights loaded for
 // the four.
 __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
-                                                 const FixedLattice& lattice, i32 size,
-                                                 const std::uint8_t* from, std::uint8_t* to) {
-  const char* along_red = reinterpret_cast<const char*>(lattice.points.data());
-  const std::size_t step_green = std::size_t(size) * 8, step_blue = step_green * std::size_t(size);
-  const char* points[4] = {along_red, along_red + step_green, along_red + step_blue,
-                           along_red + step_blue + step_green};
+                                                 const FixedLattice& lattice, const std::uint8_t* from,
+                                                 std::uint8_t* to) {
+  const char* cell_at = reinterpret_cast<const char*>(lattice.points.data());
+  const char* points[4];
+  for (int k = 0; k < 4; ++k) points[k] = cell_at + lattice.pairs[std::size_t(k)];
   const __m256i offset = _mm256_set1_epi16(lattice.offset);
   const __m128i shift = _mm_cvtsi32_si128(lattice.shift);
-  const __m256i order = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  // Each lane's two pixels' red weights, four words each.
+  const __m256i red_words = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1,
+                                             0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
   const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-  for (std::size_t i = first; i < first + count; i += 4) {
+  const std::size_t end = first + count;
+  for (std::size_t i = first; i < end; i += 4) {
+    if (i + fetch_to_second_level < end)
+      for (std::size_t k = 0; k < 4; ++k)
+        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_second_level + k)], _MM_HINT_T1);
+    if (i + fetch_to_first_level < end)
+      for (std::size_t k = 0; k < 4; ++k)
+        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_first_level + k)], _MM_HINT_T0);
     const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight[i]));
-    __m256i blended[2];
+    __m256i on_green[2];
     for (int half = 0; half < 2; ++half) {
       const i32 low = cells.offset[2 * (i + half)], high = cells.offset[2 * (i + half + 2)];
       __m256i pair[4];
@@ -350,16 +369,18 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
         pair[k] = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + low))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + high)), 1);
-      const __m256i red = lane_word(weights, 4 * half);
       const __m256i green = lane_word(weights, 4 * half + 1);
       const __m256i blue = lane_word(weights, 4 * half + 2);
-      const __m256i on_green = mix(mix(pair[0], pair[2], blue), mix(pair[1], pair[3], blue), green);
-      const __m256i next_red = _mm256_shuffle_epi32(on_green, _MM_SHUFFLE(1, 0, 3, 2));
-      blended[half] = _mm256_sra_epi16(_mm256_adds_epi16(mix(on_green, next_red, red), offset), shift);
+      on_green[half] = mix(mix(pair[0], pair[2], blue), mix(pair[1], pair[3], blue), green);
     }
-    // Bytes of pixels 0 and 1 in the low lane, 2 and 3 in the high one, each followed by
-    // its neighbour's; then in order.
-    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(blended[0], blended[1]), order);
+    // Pixels 0 and 1 in the low lane, 2 and 3 in the high one: their points, and their
+    // neighbours along red, blended as one.
+    const __m256i near = _mm256_unpacklo_epi64(on_green[0], on_green[1]);
+    const __m256i next = _mm256_unpackhi_epi64(on_green[0], on_green[1]);
+    const __m256i red = _mm256_shuffle_epi8(weights, red_words);
+    const __m256i blended = _mm256_sra_epi16(_mm256_adds_epi16(mix(near, next, red), offset), shift);
+    const __m256i bytes =
+        _mm256_permute4x64_epi64(_mm256_packus_epi16(blended, blended), _MM_SHUFFLE(3, 1, 2, 0));
     const std::size_t at = (i - first) * 4;
     const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), alpha);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(_mm256_castsi256_si128(bytes), kept));
@@ -374,8 +395,11 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
   const bool from_planes = plan.values || plan.correct;
   Planes planes;
   Cells cells;
-  for (std::size_t start = 0; start < width; start += chunk) {
-    const std::size_t n = std::min(chunk, width - start);
+  // From the bytes, cells are taken for longer runs than the planes' chunks: a run's first
+  // pixels are blended before their cells' lines could be fetched ahead.
+  const std::size_t step = from_planes ? chunk : cells_chunk;
+  for (std::size_t start = 0; start < width; start += step) {
+    const std::size_t n = std::min(step, width - start);
     const std::uint8_t* pixels = from_row + start * 4;
     std::uint8_t* out = to_row + start * 4;
     const std::size_t whole = n & ~std::size_t{3};
@@ -386,22 +410,22 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
         unpack(pixels, n, plan, planes);
         correct(n, plan, planes);
       }
-      cells_of_planes(planes, n, size, cells);
+      cells_of_planes(planes, n, size, lattice, cells);
       // The four-pixel group of the last pixels is filled up with the lattice's first cell.
       for (std::size_t i = n; i < ((n + 3) & ~std::size_t{3}); ++i) {
         cells.offset[2 * i] = 0;
         std::fill(std::begin(cells.weight[i]), std::end(cells.weight[i]), std::int16_t{0});
       }
     } else {
-      cells_of_bytes(pixels, whole, size, cells, 0);
+      cells_of_bytes(pixels, whole, size, lattice, cells, 0);
     }
-    blend_cells(cells, 0, whole, lattice, size, pixels, out);
+    blend_cells(cells, 0, whole, lattice, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
     std::uint8_t tail[16] = {};
     std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
-    if (!from_planes) cells_of_bytes(tail, 4, size, cells, whole);
-    blend_cells(cells, whole, 4, lattice, size, tail, tail);
+    if (!from_planes) cells_of_bytes(tail, 4, size, lattice, cells, whole);
+    blend_cells(cells, whole, 4, lattice, tail, tail);
     std::memcpy(out + whole * 4, tail, (n - whole) * 4);
   }
 }

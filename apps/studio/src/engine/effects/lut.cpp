@@ -149,6 +149,8 @@ Result<Lut> Lut::parse(std::string_view text) {
 std::optional<FixedLattice> FixedLattice::of(const Lut& lut) {
   // Cell indices times size² are formed in 16-bit lanes.
   constexpr std::size_t max_size = 181;
+  // Per cell the lattice takes 8 times the memory; up to 65 points a side (16 MiB).
+  constexpr std::size_t by_cell_bytes = std::size_t{16} << 20;
   if (lut.size < 2 || lut.size > max_size || lut.table.empty()) return std::nullopt;
   double low = lut.table[0][0], high = low;
   for (const auto& entry : lut.table)
@@ -160,14 +162,41 @@ std::optional<FixedLattice> FixedLattice::of(const Lut& lut) {
   const double middle = (low + high) / 2, scale = 255 * std::ldexp(1.0, shift);
   const double offset = std::round((middle * 255 + 0.5) * std::ldexp(1.0, shift));
   if (std::abs(offset) > widest) return std::nullopt;
-  FixedLattice fixed{.points = std::vector<std::int16_t>(lut.table.size() * 4),
-                     .shift = shift,
-                     .offset = std::int16_t(offset)};
+  // The points in the table's order, then, where the cells fit `by_cell_bytes`, per cell.
+  const std::size_t n = lut.size, cells = n - 1;
+  std::vector<std::int16_t> in_order(lut.table.size() * 4);
   for (std::size_t i = 0; i < lut.table.size(); ++i) {
     for (std::size_t k = 0; k < 3; ++k)
-      fixed.points[i * 4 + k] = std::int16_t(std::lround((double(lut.table[i][k]) - middle) * scale));
-    fixed.points[i * 4 + 3] = std::int16_t(-fixed.offset);
+      in_order[i * 4 + k] = std::int16_t(std::lround((double(lut.table[i][k]) - middle) * scale));
+    in_order[i * 4 + 3] = std::int16_t(-offset);
   }
+  FixedLattice fixed{.points = {},
+                     .shift = shift,
+                     .offset = std::int16_t(offset),
+                     .steps = {},
+                     .unit_shift = 0,
+                     .pairs = {}};
+  if (cells * cells * cells * 64 > by_cell_bytes) {
+    fixed.points.assign(in_order.begin(), in_order.end());
+    const auto row = std::int32_t(n * 8), plane = std::int32_t(n * n * 8);
+    fixed.steps = {1, std::int32_t(n), std::int32_t(n * n)};
+    fixed.unit_shift = 3;
+    fixed.pairs = {0, row, plane, plane + row};
+    return fixed;
+  }
+  fixed.points.resize(cells * cells * cells * 32);
+  auto to = fixed.points.begin();
+  for (std::size_t b = 0; b < cells; ++b)
+    for (std::size_t g = 0; g < cells; ++g)
+      for (std::size_t r = 0; r < cells; ++r)
+        for (const std::size_t corner : {0, 1, 2, 3}) {  // (green, blue) = (0,0) (1,0) (0,1) (1,1)
+          const auto from =
+              in_order.begin() + std::ptrdiff_t(((b + corner / 2) * n + g + corner % 2) * n + r) * 4;
+          to = std::copy(from, from + 8, to);
+        }
+  fixed.steps = {1, std::int32_t(cells), std::int32_t(cells * cells)};
+  fixed.unit_shift = 6;
+  fixed.pairs = {0, 16, 32, 48};
   return fixed;
 }
 
