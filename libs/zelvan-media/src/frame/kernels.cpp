@@ -193,11 +193,9 @@ ZELVAN_AVX2 bool left_or_copied(u8* to, __m256i src) {
   return true;
 }
 
-// The "over" rule on the eight pixels at `to` from the eight at `from`.
+// The "over" rule on the eight pixels at `to` from the eight in `src`, mixed whatever their alpha.
 template <bool FullOpacity>
-ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
-  const __m256i src = load_lanes(from);
-  if (left_or_copied<FullOpacity>(to, src)) return;
+ZELVAN_AVX2 void mix_group(u8* to, __m256i src, __m256i opacity) {
   const __m256i dst = load_lanes(to);
   const __m256i l = coverage_pairs<FullOpacity>(src, opacity);
   if (_mm256_testc_si256(dst, _mm256_set1_epi32(static_cast<int>(0xFF000000u)))) {
@@ -209,12 +207,22 @@ ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
   store_lanes(to, over_lanes(src, dst, weights(dst, l)));
 }
 
+// The "over" rule on the eight pixels at `to` from the eight at `from`.
+template <bool FullOpacity>
+ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
+  const __m256i src = load_lanes(from);
+  if (!left_or_copied<FullOpacity>(to, src)) mix_group<FullOpacity>(to, src, opacity);
+}
+
 template <bool FullOpacity>
 [[gnu::target("avx2")]] void over_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
-  // Blocks of 64 pixels, then each group of eight in the blocks that need mixing.
+  // Blocks of 64 pixels, then each group of eight in the blocks that need mixing. Within such a
+  // block the groups are mixed without testing each for a run to leave or copy: the rule gives
+  // the same bytes for those, and where alpha varies from pixel to pixel the tests cost more
+  // than they save.
   constexpr std::size_t groups = 8;
   constexpr std::size_t block = 8 * groups;
   for (; p + block <= pixels; p += block) {
@@ -232,7 +240,7 @@ template <bool FullOpacity>
       continue;
     }
     for (std::size_t k = 0; k < groups; ++k)
-      over_group<FullOpacity>(d + (p + 8 * k) * 4, s + (p + 8 * k) * 4, opacity);
+      mix_group<FullOpacity>(d + (p + 8 * k) * 4, load_lanes(s + (p + 8 * k) * 4), opacity);
   }
   for (; p + 8 <= pixels; p += 8) over_group<FullOpacity>(d + p * 4, s + p * 4, opacity);
   over_pixels<FullOpacity>(d + p * 4, s + p * 4, pixels - p, a);
