@@ -333,13 +333,28 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
 // How far ahead of its blend a pixel's cell is fetched (its line; in a lattice kept in the
 // table's order, its first pair's): into the second-level cache, then the first. A picture of
 // unrelated colours reads the lattice at random, and waiting for its lines would otherwise take
-// a third of the lookup's time.
+// a third of the lookup's time; in one whose neighbouring pixels share cells the lines are at
+// hand, and fetching them again only costs instructions.
 constexpr std::size_t fetch_to_second_level = 64, fetch_to_first_level = 16;  // pixels
 
+// Whether the first `count` pixels of `cells` lie in scattered cells: more than half of 32
+// pixels sampled along them lie in another cell than their right neighbour.
+bool scattered(const Cells& cells, std::size_t count) {
+  constexpr std::size_t samples = 32;
+  if (count < 2 * samples) return false;
+  std::size_t apart = 0;
+  for (std::size_t k = 0; k < samples; ++k) {
+    const std::size_t i = k * (count - 1) / samples;
+    apart += cells.offset[2 * i] != cells.offset[2 * (i + 1)];
+  }
+  return apart > samples / 2;
+}
+
 // Pixels first to first + count of `cells`, count a multiple of 4, looked up into `to`, with
-// the alpha of `from` (which holds those pixels; it may be `to`). The pairs in a vector are pixels 0 and 2,
-// then 1 and 3, of each four, so that each lane's weights are already in its half of the weights loaded for
-// the four.
+// the alpha of `from` (which holds those pixels; it may be `to`), their cells fetched ahead or not. The pairs
+// in a vector are pixels 0 and 2, then 1 and 3, of each four, so that each lane's weights are already in its
+// half of the weights loaded for the four.
+template <bool FetchAhead>
 __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
                                                  const FixedLattice& lattice, const std::uint8_t* from,
                                                  std::uint8_t* to) {
@@ -354,10 +369,10 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
   const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
   const std::size_t end = first + count;
   for (std::size_t i = first; i < end; i += 4) {
-    if (i + fetch_to_second_level < end)
+    if (FetchAhead && i + fetch_to_second_level < end)
       for (std::size_t k = 0; k < 4; ++k)
         _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_second_level + k)], _MM_HINT_T1);
-    if (i + fetch_to_first_level < end)
+    if (FetchAhead && i + fetch_to_first_level < end)
       for (std::size_t k = 0; k < 4; ++k)
         _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_first_level + k)], _MM_HINT_T0);
     const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight[i]));
@@ -419,13 +434,14 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
     } else {
       cells_of_bytes(pixels, whole, size, lattice, cells, 0);
     }
-    blend_cells(cells, 0, whole, lattice, pixels, out);
+    const auto blend = scattered(cells, whole) ? blend_cells<true> : blend_cells<false>;
+    blend(cells, 0, whole, lattice, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
     std::uint8_t tail[16] = {};
     std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
     if (!from_planes) cells_of_bytes(tail, 4, size, lattice, cells, whole);
-    blend_cells(cells, whole, 4, lattice, tail, tail);
+    blend_cells<false>(cells, whole, 4, lattice, tail, tail);
     std::memcpy(out + whole * 4, tail, (n - whole) * 4);
   }
 }
