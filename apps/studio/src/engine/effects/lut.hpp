@@ -61,9 +61,8 @@ struct FixedLattice {
   std::vector<std::int16_t, LineAligned<std::int16_t>> points;
   int shift;
   std::int16_t offset;
-  // A cell's place in `points`: (red · steps[0] + green · steps[1] + blue · steps[2]) << unit_shift
-  // bytes;
-  // its pairs at `pairs` bytes on from there.
+  // A cell lies (red · steps[0] + green · steps[1] + blue · steps[2]) << unit_shift bytes into
+  // `points`, its four pairs `pairs` bytes on from there.
   std::array<std::int32_t, 3> steps;
   int unit_shift;
   std::array<std::int32_t, 4> pairs;
