@@ -62,11 +62,14 @@ void power_plane(float* c, std::size_t n, const PowerTable& table) {
 // times one polynomial of m for m^exponent. All of it in vector registers, with no table to
 // read per value, for the exponents where 31 binades reach below a sixteenth of a byte and the
 // polynomial errs by at most a hundredth of a byte (`binade_power`: gammas from 0.25 to 2.5).
+// The factor is the product of one for j mod 4 and one for j / 4, each picked from a single
+// register: two picks instead of a choice among four registers of eight.
 struct BinadePower {
-  static constexpr int binades = 32;  // the last for every value below the others, factor 0
+  static constexpr int binades = 32;  // the last also for every value below it
   static constexpr int degree = 4;
-  alignas(32) float factors[binades];  // times the scale of the result
-  float coefficients[degree + 1];      // of m^0, m^1, …
+  alignas(32) float low_factors[8];  // 2^(−b · exponent) times the scale of the result, b = j mod 4, twice
+  alignas(32) float high_factors[8];  // 2^(−4a · exponent), a = j / 4
+  float coefficients[degree + 1];     // of m^0, m^1, …
 };
 
 #if defined(__x86_64__)
@@ -559,10 +562,12 @@ struct LinePowerLanes {
 // By binades (`BinadePower`): the binade's factor picked from four registers of eight, the
 // polynomial by Horner's rule with fused multiply-adds.
 struct BinadePowerLanes {
-  __m256 factors[4];
+  __m256 low_factors;
+  __m256 high_factors;
   __m256 coefficients[BinadePower::degree + 1];
   __attribute__((target("avx2,fma"))) explicit BinadePowerLanes(const BinadePower& power) {
-    for (int k = 0; k < 4; ++k) factors[k] = _mm256_load_ps(power.factors + 8 * k);
+    low_factors = _mm256_load_ps(power.low_factors);
+    high_factors = _mm256_load_ps(power.high_factors);
     for (int k = 0; k <= BinadePower::degree; ++k) coefficients[k] = _mm256_set1_ps(power.coefficients[k]);
   }
   [[gnu::always_inline]] __attribute__((target("avx2,fma"))) __m256 operator()(__m256 v) const {
@@ -572,16 +577,12 @@ struct BinadePowerLanes {
     const __m256i binade =
         _mm256_min_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), _mm256_srli_epi32(bits, 23)),
                          _mm256_set1_epi32(BinadePower::binades - 1));
-    // Bits 3 and 4 of the binade, in the sign bits that the blends read, choose the register.
-    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(binade, 28));
-    const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(binade, 27));
-    const __m256 low = _mm256_blendv_ps(_mm256_permutevar8x32_ps(factors[0], binade),
-                                        _mm256_permutevar8x32_ps(factors[1], binade), bit3);
-    const __m256 high = _mm256_blendv_ps(_mm256_permutevar8x32_ps(factors[2], binade),
-                                         _mm256_permutevar8x32_ps(factors[3], binade), bit3);
+    // The in-lane pick reads the binade's two low bits, the other its next three.
+    const __m256 factor = _mm256_mul_ps(_mm256_permutevar_ps(low_factors, binade),
+                                        _mm256_permutevar8x32_ps(high_factors, _mm256_srli_epi32(binade, 2)));
     __m256 p = coefficients[BinadePower::degree];
     for (int k = BinadePower::degree - 1; k >= 0; --k) p = _mm256_fmadd_ps(p, mantissa, coefficients[k]);
-    return _mm256_fmadd_ps(_mm256_blendv_ps(low, high, bit4), p, _mm256_set1_ps(0.5f));
+    return _mm256_fmadd_ps(factor, p, _mm256_set1_ps(0.5f));
   }
 };
 
@@ -715,7 +716,8 @@ color_kernels::PowerTable power_table(float exponent, float scale, float bias) {
 }
 
 // The binade form (see `BinadePower`) of c^exponent · scale + 0.5, where it holds: 31 binades
-// reach below a sixteenth of a byte when 30 · exponent ≥ 12, and the polynomial through
+// reach below a sixteenth of a byte when 30 · exponent ≥ 12 (the last binade gives every value
+// below it less than its own top, so below that too), and the polynomial through
 // m^exponent at Chebyshev points of [1, 2], checked on a fine grid with the arithmetic the
 // lanes use, errs by at most a hundredth of a byte.
 std::optional<color_kernels::BinadePower> binade_power(float exponent, float scale) {
@@ -723,8 +725,8 @@ std::optional<color_kernels::BinadePower> binade_power(float exponent, float sca
   const double e = exponent;
   if (!(30 * e >= 12)) return std::nullopt;
   BinadePower power{};
-  for (int j = 0; j + 1 < BinadePower::binades; ++j) power.factors[j] = float(scale * std::exp2(-j * e));
-  power.factors[BinadePower::binades - 1] = 0.0f;
+  for (int b = 0; b < 8; ++b) power.low_factors[b] = float(scale * std::exp2(-(b % 4) * e));
+  for (int a = 0; a < 8; ++a) power.high_factors[a] = float(std::exp2(-4 * a * e));
   // The interpolating polynomial by Gaussian elimination on its Vandermonde system.
   constexpr int n = BinadePower::degree + 1;
   long double system[n][n + 1];
