@@ -246,6 +246,16 @@ TEST(ColorEffect, GradedRowsOfEveryWidthAndGammaAgreeWithThePerPixelRuleWithinOn
         color_with(got, cc, nullptr);
         expect_within_one(got, source, cc, nullptr);
       }
+  // Black lifted by a hair: values between 0 and 2^-31, whose powers are all below half a byte.
+  Frame black = random_picture(9, 1, 5);
+  for (std::size_t i = 0; i < black.data.size(); ++i)
+    if (i % 4 != 3) black.data[i] = 0;
+  for (const float gamma : {0.4f, 1.8f, 2.5f}) {
+    const ColorCorrection lifted{.enabled = true, .brightness = 1e-10f, .saturation = 1.3f, .gamma = gamma};
+    Frame got = black;
+    color_with(got, lifted, nullptr);
+    expect_within_one(got, black, lifted, nullptr);
+  }
 }
 
 TEST(ColorEffect, LutRowsOfEveryWidthAgreeWithThePerPixelRuleWithinOne) {

@@ -63,13 +63,15 @@ void power_plane(float* c, std::size_t n, const PowerTable& table) {
 // read per value, for the exponents where 31 binades reach below a sixteenth of a byte and the
 // polynomial errs by at most a hundredth of a byte (`binade_power`: gammas from 0.25 to 2.5).
 // The factor is the product of one for j mod 4 and one for j / 4, each picked from a single
-// register: two picks instead of a choice among four registers of eight.
+// register by the float's exponent E = 127 − j: two picks instead of a choice among four
+// registers of eight.
 struct BinadePower {
-  static constexpr int binades = 32;  // the last also for every value below it
   static constexpr int degree = 4;
-  alignas(32) float low_factors[8];  // 2^(−b · exponent) times the scale of the result, b = j mod 4, twice
-  alignas(32) float high_factors[8];  // 2^(−4a · exponent), a = j / 4
-  float coefficients[degree + 1];     // of m^0, m^1, …
+  // 2^(−b · exponent) times the scale of the result for E mod 4 (b = j mod 4 = 3 − E mod 4),
+  // twice, and 2^(−4a · exponent) for (E / 4) mod 8 (a = j / 4 = 7 − (E / 4) mod 8, j below 32).
+  alignas(32) float low_factors[8];
+  alignas(32) float high_factors[8];
+  float coefficients[degree + 1];  // of m^0, m^1, …
 };
 
 #if defined(__x86_64__)
@@ -553,15 +555,21 @@ void grade_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, c
 #if defined(__x86_64__)
 // The power of `grade_pixel` on eight values: by the lines, as it is.
 struct LinePowerLanes {
+  static constexpr float lowest = 0.0f;  // of the values it is given
+  static constexpr bool fused = false;
   const PowerTable& table;
   [[gnu::always_inline]] __attribute__((target("avx2"))) __m256 operator()(__m256 v) const {
     return power_lanes(v, table);
   }
 };
 
-// By binades (`BinadePower`): the binade's factor picked from four registers of eight, the
-// polynomial by Horner's rule with fused multiply-adds.
+// By binades (`BinadePower`): the binade's two factors each picked from one register, the
+// polynomial by Horner's rule with fused multiply-adds. Values are raised to 2^−31 at least, so
+// that every binade is below 32 with no clamp; the power of that least value is below a
+// sixteenth of a byte, as the power of anything below it.
 struct BinadePowerLanes {
+  static constexpr float lowest = 0x1p-31f;
+  static constexpr bool fused = true;
   __m256 low_factors;
   __m256 high_factors;
   __m256 coefficients[BinadePower::degree + 1];
@@ -574,36 +582,43 @@ struct BinadePowerLanes {
     const __m256i bits = _mm256_castps_si256(v);
     const __m256 mantissa = _mm256_castsi256_ps(_mm256_or_si256(
         _mm256_and_si256(bits, _mm256_set1_epi32(0x007FFFFF)), _mm256_set1_epi32(0x3F800000)));
-    const __m256i binade =
-        _mm256_min_epi32(_mm256_sub_epi32(_mm256_set1_epi32(127), _mm256_srli_epi32(bits, 23)),
-                         _mm256_set1_epi32(BinadePower::binades - 1));
-    // The in-lane pick reads the binade's two low bits, the other its next three.
-    const __m256 factor = _mm256_mul_ps(_mm256_permutevar_ps(low_factors, binade),
-                                        _mm256_permutevar8x32_ps(high_factors, _mm256_srli_epi32(binade, 2)));
+    // The picks read the exponent's two low bits, and the three above them.
+    const __m256 factor = _mm256_mul_ps(_mm256_permutevar_ps(low_factors, _mm256_srli_epi32(bits, 23)),
+                                        _mm256_permutevar8x32_ps(high_factors, _mm256_srli_epi32(bits, 25)));
     __m256 p = coefficients[BinadePower::degree];
     for (int k = BinadePower::degree - 1; k >= 0; --k) p = _mm256_fmadd_ps(p, mantissa, coefficients[k]);
     return _mm256_fmadd_ps(factor, p, _mm256_set1_ps(0.5f));
   }
 };
 
-// `grade_pixel` on eight pixels, the steps before the power in the same operations and order.
-// Built for FMA too, which the binade power needs, but contracting nothing (-ffp-contract=off).
+// `grade_pixel` on eight pixels. Next to the lines, which finish rows by `grade_pixel`, the steps
+// before the power are its operations in its order, contracting nothing (-ffp-contract=off);
+// next to the binades, which have no scalar form to agree with, they are fused.
 template <typename PowerLanes>
 [[gnu::always_inline]] __attribute__((target("avx2,fma"))) inline __m256i grade_lanes(
     __m256i p, const Grade& grade, const PowerLanes& power) {
   const __m256i byte = _mm256_set1_epi32(0xFF);
-  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256 lowest = _mm256_set1_ps(PowerLanes::lowest), one = _mm256_set1_ps(1.0f);
   __m256 c[3];
   for (int k = 0; k < 3; ++k) c[k] = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, 8 * k), byte));
-  __m256 common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
-                                _mm256_mul_ps(c[1], _mm256_set1_ps(grade.luma[1])));
-  common = _mm256_add_ps(common, _mm256_mul_ps(c[2], _mm256_set1_ps(grade.luma[2])));
-  common =
-      _mm256_add_ps(_mm256_mul_ps(common, _mm256_set1_ps(grade.luma_weight)), _mm256_set1_ps(grade.offset));
+  __m256 common;
+  if constexpr (PowerLanes::fused) {
+    common = _mm256_set1_ps(grade.offset);
+    for (int k = 0; k < 3; ++k)
+      common = _mm256_fmadd_ps(c[k], _mm256_set1_ps(grade.luma[k] * grade.luma_weight), common);
+  } else {
+    common = _mm256_add_ps(_mm256_mul_ps(c[0], _mm256_set1_ps(grade.luma[0])),
+                           _mm256_mul_ps(c[1], _mm256_set1_ps(grade.luma[1])));
+    common = _mm256_add_ps(common, _mm256_mul_ps(c[2], _mm256_set1_ps(grade.luma[2])));
+    common =
+        _mm256_add_ps(_mm256_mul_ps(common, _mm256_set1_ps(grade.luma_weight)), _mm256_set1_ps(grade.offset));
+  }
   __m256i out = _mm256_andnot_si256(_mm256_set1_epi32(0x00FFFFFF), p);
   for (int k = 0; k < 3; ++k) {
-    __m256 v = _mm256_add_ps(_mm256_mul_ps(c[k], _mm256_set1_ps(grade.own[k])), common);
-    v = _mm256_min_ps(_mm256_max_ps(v, zero), one);  // NaN goes to 0, as in `unit`
+    const __m256 own = _mm256_set1_ps(grade.own[k]);
+    __m256 v = PowerLanes::fused ? _mm256_fmadd_ps(c[k], own, common)
+                                 : _mm256_add_ps(_mm256_mul_ps(c[k], own), common);
+    v = _mm256_min_ps(_mm256_max_ps(v, lowest), one);  // NaN goes to the lowest, as in `unit`
     const __m256i value = _mm256_cvttps_epi32(power(v));
     out = _mm256_or_si256(out, _mm256_slli_epi32(value, 8 * k));
   }
@@ -626,16 +641,17 @@ __attribute__((target("avx2,fma"))) void grade_row_avx2(const std::uint8_t* from
 __attribute__((target("avx2,fma"))) void grade_row_binades(const std::uint8_t* from, std::uint8_t* row,
                                                            std::size_t width, const Grade& grade) {
   const BinadePowerLanes power(*grade.binades);
+  const Grade local = grade;  // which the rows' stores cannot change, so its factors stay in registers
   std::size_t i = 0;
   for (; i + 8 <= width; i += 8) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i * 4));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), grade_lanes(p, grade, power));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i * 4), grade_lanes(p, local, power));
   }
   if (i == width) return;
   alignas(32) std::uint8_t tail[32] = {};
   std::memcpy(tail, from + i * 4, (width - i) * 4);
   _mm256_store_si256(reinterpret_cast<__m256i*>(tail),
-                     grade_lanes(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), grade, power));
+                     grade_lanes(_mm256_load_si256(reinterpret_cast<const __m256i*>(tail)), local, power));
   std::memcpy(row + i * 4, tail, (width - i) * 4);
 }
 #endif
@@ -716,8 +732,7 @@ color_kernels::PowerTable power_table(float exponent, float scale, float bias) {
 }
 
 // The binade form (see `BinadePower`) of c^exponent · scale + 0.5, where it holds: 31 binades
-// reach below a sixteenth of a byte when 30 · exponent ≥ 12 (the last binade gives every value
-// below it less than its own top, so below that too), and the polynomial through
+// reach below a sixteenth of a byte when 30 · exponent ≥ 12, and the polynomial through
 // m^exponent at Chebyshev points of [1, 2], checked on a fine grid with the arithmetic the
 // lanes use, errs by at most a hundredth of a byte.
 std::optional<color_kernels::BinadePower> binade_power(float exponent, float scale) {
@@ -725,8 +740,8 @@ std::optional<color_kernels::BinadePower> binade_power(float exponent, float sca
   const double e = exponent;
   if (!(30 * e >= 12)) return std::nullopt;
   BinadePower power{};
-  for (int b = 0; b < 8; ++b) power.low_factors[b] = float(scale * std::exp2(-(b % 4) * e));
-  for (int a = 0; a < 8; ++a) power.high_factors[a] = float(std::exp2(-4 * a * e));
+  for (int r = 0; r < 8; ++r) power.low_factors[r] = float(scale * std::exp2(-(3 - r % 4) * e));
+  for (int t = 0; t < 8; ++t) power.high_factors[t] = float(std::exp2(-4 * (7 - t) * e));
   // The interpolating polynomial by Gaussian elimination on its Vandermonde system.
   constexpr int n = BinadePower::degree + 1;
   long double system[n][n + 1];
