@@ -97,9 +97,7 @@ inline void over_pixels(u8* __restrict d, const u8* __restrict s, std::size_t pi
 #if defined(__x86_64__)
 // "Over" and the draw rule with AVX2 intrinsics, chosen at run time. The vectoriser does not find
 // this form: a pixel's colour in two pairs of 16-bit lanes, eight pixels tested at once for the
-// runs that need no arithmetic, and for "over" one reciprocal per pixel. Each group of eight is
-// finished in one pass: the processor overlaps one group's division with the next group's
-// work by itself, and keeping the reciprocals aside for a second pass cost more than it gained.
+// runs that need no arithmetic, and for "over" one reciprocal per pixel.
 #define ZELVAN_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
 
 ZELVAN_AVX2 __m256i load_lanes(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
@@ -193,6 +191,12 @@ ZELVAN_AVX2 bool left_or_copied(u8* to, __m256i src) {
   return true;
 }
 
+// The draw rule on the eight pixels at `to` from the eight in `src`.
+template <bool FullOpacity>
+ZELVAN_AVX2 void draw_group(u8* to, __m256i src, __m256i opacity) {
+  store_lanes(to, blend_lanes(src, load_lanes(to), coverage_pairs<FullOpacity>(src, opacity)));
+}
+
 // The "over" rule on the eight pixels at `to` from the eight in `src`, mixed whatever their alpha.
 template <bool FullOpacity>
 ZELVAN_AVX2 void mix_group(u8* to, __m256i src, __m256i opacity) {
@@ -220,9 +224,12 @@ template <bool FullOpacity>
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
   // Blocks of 64 pixels, then each group of eight in the blocks that need mixing. Within such a
-  // block the groups are mixed without testing each for a run to leave or copy: the rule gives
-  // the same bytes for those, and where alpha varies from pixel to pixel the tests cost more
-  // than they save.
+  // block the groups are mixed without testing each for a run to leave or copy, or for an
+  // opaque destination: the rule gives the same bytes for those, and where alpha varies from
+  // pixel to pixel the tests cost more than they save. Over a block of opaque destination
+  // pixels, the draw rule; otherwise every group's weights first, then every group's colours,
+  // so that the block's divisions are under way together instead of each holding up its own
+  // group's work (about a tenth faster).
   constexpr std::size_t groups = 8;
   constexpr std::size_t block = 8 * groups;
   for (; p + block <= pixels; p += block) {
@@ -239,8 +246,23 @@ template <bool FullOpacity>
       std::memcpy(d + p * 4, s + p * 4, block * 4);
       continue;
     }
+    __m256i opaque = _mm256_cmpeq_epi32(any, any);
     for (std::size_t k = 0; k < groups; ++k)
-      mix_group<FullOpacity>(d + (p + 8 * k) * 4, load_lanes(s + (p + 8 * k) * 4), opacity);
+      opaque = _mm256_and_si256(opaque, load_lanes(d + (p + 8 * k) * 4));
+    if (_mm256_testc_si256(opaque, alpha_bytes)) {
+      for (std::size_t k = 0; k < groups; ++k)
+        draw_group<FullOpacity>(d + (p + 8 * k) * 4, load_lanes(s + (p + 8 * k) * 4), opacity);
+      continue;
+    }
+    __m256i src[groups], dst[groups];
+    Weights w[groups];
+    for (std::size_t k = 0; k < groups; ++k) {
+      src[k] = load_lanes(s + (p + 8 * k) * 4);
+      dst[k] = load_lanes(d + (p + 8 * k) * 4);
+      w[k] = weights(dst[k], coverage_pairs<FullOpacity>(src[k], opacity));
+    }
+    for (std::size_t k = 0; k < groups; ++k)
+      store_lanes(d + (p + 8 * k) * 4, over_lanes(src[k], dst[k], w[k]));
   }
   for (; p + 8 <= pixels; p += 8) over_group<FullOpacity>(d + p * 4, s + p * 4, opacity);
   over_pixels<FullOpacity>(d + p * 4, s + p * 4, pixels - p, a);
@@ -252,8 +274,7 @@ template <bool FullOpacity>
   std::size_t p = 0;
   for (; p + 8 <= pixels; p += 8) {
     const __m256i src = load_lanes(s + p * 4);
-    if (left_or_copied<FullOpacity>(d + p * 4, src)) continue;
-    store_lanes(d + p * 4, blend_lanes(src, load_lanes(d + p * 4), coverage_pairs<FullOpacity>(src, opacity)));
+    if (!left_or_copied<FullOpacity>(d + p * 4, src)) draw_group<FullOpacity>(d + p * 4, src, opacity);
   }
   blend_pixels<FullOpacity>(d + p * 4, s + p * 4, pixels - p, a);
 }
