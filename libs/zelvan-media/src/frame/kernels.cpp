@@ -95,10 +95,10 @@ inline void over_pixels(u8* __restrict d, const u8* __restrict s, std::size_t pi
 }
 
 #if defined(__x86_64__)
-// "Over" and the draw rule with AVX2 intrinsics, chosen at run time. The vectoriser does not find
-// this form: a pixel's colour in two pairs of 16-bit lanes, eight pixels tested at once for the
-// runs that need no arithmetic, and for "over" one reciprocal per pixel.
-#define ZELVAN_AVX2 [[gnu::target("avx2"), gnu::always_inline]] inline
+// "Over" and the draw rule with AVX2 and FMA intrinsics, chosen at run time. The vectoriser does
+// not find this form: a pixel's colour in two pairs of 16-bit lanes, eight pixels tested at once
+// for the runs that need no arithmetic, and for "over" one reciprocal per pixel.
+#define ZELVAN_AVX2 [[gnu::target("avx2,fma"), gnu::always_inline]] inline
 
 ZELVAN_AVX2 __m256i load_lanes(const u8* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 ZELVAN_AVX2 void store_lanes(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
@@ -153,17 +153,22 @@ ZELVAN_AVX2 Weights weights(__m256i dst, __m256i l) {
   return {l, m, o, _mm256_div_ps(_mm256_set1_ps(1.0f + 1.0f / 262144.0f), _mm256_cvtepi32_ps(o))};
 }
 
-ZELVAN_AVX2 __m256i quotient_lanes(__m256i numerators, __m256 reciprocal) {
-  return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(numerators), reciprocal));
+// n × r truncated, for each n below 2^16 given as the float 2^23 + n (its bits are 0x4B000000 | n),
+// `below` = −2^23 × r: (2^23 + n) × r − 2^23 × r in one fused step is n × r rounded once, as a
+// conversion and a multiplication would give it, with no conversion.
+ZELVAN_AVX2 __m256i quotient_lanes(__m256i biased, __m256 reciprocal, __m256 below) {
+  return _mm256_cvttps_epi32(_mm256_fmadd_ps(_mm256_castsi256_ps(biased), reciprocal, below));
 }
 
 // The "over" rule on eight pixels.
 ZELVAN_AVX2 __m256i over_lanes(__m256i src, __m256i dst, const Weights& w) {
   const Numerators n = numerators(src, dst, w.l, w.m);
-  const __m256i low_half = _mm256_set1_epi32(0xFFFF);
-  const __m256i r = quotient_lanes(_mm256_and_si256(n.rb, low_half), w.reciprocal);
-  const __m256i g = quotient_lanes(_mm256_and_si256(n.ga, low_half), w.reciprocal);
-  const __m256i b = quotient_lanes(_mm256_srli_epi32(n.rb, 16), w.reciprocal);
+  const __m256i two_to_23 = _mm256_set1_epi32(0x4B000000);  // as a float's bits
+  const __m256 below = _mm256_mul_ps(w.reciprocal, _mm256_set1_ps(-8388608.0f));
+  const __m256i r = quotient_lanes(_mm256_blend_epi16(n.rb, two_to_23, 0xAA), w.reciprocal, below);
+  const __m256i g = quotient_lanes(_mm256_blend_epi16(n.ga, two_to_23, 0xAA), w.reciprocal, below);
+  const __m256i b =
+      quotient_lanes(_mm256_or_si256(_mm256_srli_epi32(n.rb, 16), two_to_23), w.reciprocal, below);
   // Bytes r0–r3 g0–g3 b0–b3 o0–o3 in each 128-bit half, then back to four pixels.
   const __m256i planes = _mm256_packus_epi16(_mm256_packus_epi32(r, g), _mm256_packus_epi32(b, w.o));
   const __m256i interleave = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15,  //
@@ -219,7 +224,8 @@ ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
 }
 
 template <bool FullOpacity>
-[[gnu::target("avx2")]] void over_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
+[[gnu::target("avx2,fma")]] void over_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels,
+                                           u32 a) {
   const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
@@ -269,7 +275,8 @@ template <bool FullOpacity>
 }
 
 template <bool FullOpacity>
-[[gnu::target("avx2")]] void blend_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
+[[gnu::target("avx2,fma")]] void blend_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels,
+                                            u32 a) {
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
   for (; p + 8 <= pixels; p += 8) {
@@ -357,7 +364,8 @@ constexpr RowKernel avx2_kernels[] = {blend_avx2<FullOpacity>, over_avx2<FullOpa
 template <Rule R, bool FullOpacity>
 void run_row(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return avx2_kernels<FullOpacity>[R](d, s, pixels, a);
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    return avx2_kernels<FullOpacity>[R](d, s, pixels, a);
 #endif
   by_blocks(d, s, pixels, a, loops<FullOpacity>[R]);
 }
