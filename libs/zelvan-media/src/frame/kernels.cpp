@@ -223,51 +223,63 @@ ZELVAN_AVX2 void over_group(u8* to, const u8* from, __m256i opacity) {
   if (!left_or_copied<FullOpacity>(to, src)) mix_group<FullOpacity>(to, src, opacity);
 }
 
+constexpr std::size_t block_groups = 8;
+constexpr std::size_t block_pixels = 8 * block_groups;
+
+// The 64 pixels at `to` from those at `from` by a shortcut, if one holds: left where the source
+// is wholly transparent, copied where it is wholly opaque at full opacity, and drawn by the draw
+// rule over a wholly opaque destination. False if none holds.
+template <bool FullOpacity>
+ZELVAN_AVX2 bool by_shortcut(u8* to, const u8* from, __m256i opacity) {
+  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  __m256i any = _mm256_setzero_si256();
+  __m256i all = _mm256_cmpeq_epi32(any, any);
+  for (std::size_t k = 0; k < block_groups; ++k) {
+    const __m256i src = load_lanes(from + 32 * k);
+    any = _mm256_or_si256(any, src);
+    all = _mm256_and_si256(all, src);
+  }
+  if (_mm256_testz_si256(any, alpha_bytes)) return true;
+  if (FullOpacity && _mm256_testc_si256(all, alpha_bytes)) {
+    std::memcpy(to, from, block_pixels * 4);
+    return true;
+  }
+  __m256i opaque = _mm256_cmpeq_epi32(any, any);
+  for (std::size_t k = 0; k < block_groups; ++k) opaque = _mm256_and_si256(opaque, load_lanes(to + 32 * k));
+  if (!_mm256_testc_si256(opaque, alpha_bytes)) return false;
+  for (std::size_t k = 0; k < block_groups; ++k)
+    draw_group<FullOpacity>(to + 32 * k, load_lanes(from + 32 * k), opacity);
+  return true;
+}
+
 template <bool FullOpacity>
 [[gnu::target("avx2,fma")]] void over_avx2(u8* __restrict d, const u8* __restrict s, std::size_t pixels,
                                            u32 a) {
-  const __m256i alpha_bytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
   const __m256i opacity = _mm256_set1_epi16(static_cast<short>(a));
   std::size_t p = 0;
   // Blocks of 64 pixels, then each group of eight in the blocks that need mixing. Within such a
-  // block the groups are mixed without testing each for a run to leave or copy, or for an
-  // opaque destination: the rule gives the same bytes for those, and where alpha varies from
-  // pixel to pixel the tests cost more than they save. Over a block of opaque destination
-  // pixels, the draw rule; otherwise every group's weights first, then every group's colours,
-  // so that the block's divisions are under way together instead of each holding up its own
-  // group's work (about a tenth faster).
-  constexpr std::size_t groups = 8;
-  constexpr std::size_t block = 8 * groups;
-  for (; p + block <= pixels; p += block) {
-    // A block wholly transparent, or wholly opaque at full opacity, in one test.
-    __m256i any = _mm256_setzero_si256();
-    __m256i all = _mm256_cmpeq_epi32(any, any);
-    for (std::size_t k = 0; k < groups; ++k) {
-      const __m256i src = load_lanes(s + (p + 8 * k) * 4);
-      any = _mm256_or_si256(any, src);
-      all = _mm256_and_si256(all, src);
-    }
-    if (_mm256_testz_si256(any, alpha_bytes)) continue;
-    if (FullOpacity && _mm256_testc_si256(all, alpha_bytes)) {
-      std::memcpy(d + p * 4, s + p * 4, block * 4);
+  // block the groups are mixed without testing each for a shortcut: the rule gives the same
+  // bytes for those, and where alpha varies from pixel to pixel the tests cost more than they
+  // save. For the same reason, once four blocks in a row have needed mixing the blocks after
+  // them are not tested for a shortcut, but for every eighth, until one is found again. Every
+  // group's weights are taken first, then every group's colours, so that the block's divisions
+  // are under way together instead of each holding up its own group's work (about a tenth
+  // faster).
+  std::size_t mixed = 0;  // blocks in a row that needed mixing
+  for (; p + block_pixels <= pixels; p += block_pixels) {
+    if ((mixed < 4 || mixed % 8 == 0) && by_shortcut<FullOpacity>(d + p * 4, s + p * 4, opacity)) {
+      mixed = 0;
       continue;
     }
-    __m256i opaque = _mm256_cmpeq_epi32(any, any);
-    for (std::size_t k = 0; k < groups; ++k)
-      opaque = _mm256_and_si256(opaque, load_lanes(d + (p + 8 * k) * 4));
-    if (_mm256_testc_si256(opaque, alpha_bytes)) {
-      for (std::size_t k = 0; k < groups; ++k)
-        draw_group<FullOpacity>(d + (p + 8 * k) * 4, load_lanes(s + (p + 8 * k) * 4), opacity);
-      continue;
-    }
-    __m256i src[groups], dst[groups];
-    Weights w[groups];
-    for (std::size_t k = 0; k < groups; ++k) {
+    ++mixed;
+    __m256i src[block_groups], dst[block_groups];
+    Weights w[block_groups];
+    for (std::size_t k = 0; k < block_groups; ++k) {
       src[k] = load_lanes(s + (p + 8 * k) * 4);
       dst[k] = load_lanes(d + (p + 8 * k) * 4);
       w[k] = weights(dst[k], coverage_pairs<FullOpacity>(src[k], opacity));
     }
-    for (std::size_t k = 0; k < groups; ++k)
+    for (std::size_t k = 0; k < block_groups; ++k)
       store_lanes(d + (p + 8 * k) * 4, over_lanes(src[k], dst[k], w[k]));
   }
   for (; p + 8 <= pixels; p += 8) over_group<FullOpacity>(d + p * 4, s + p * 4, opacity);

@@ -202,21 +202,24 @@ TEST(Composite, MatchesPlainIntegerDivisionForEveryAlpha) {
 
 // Rows whose length is no multiple of the kernels' groups of pixels, with runs of transparent
 // and opaque source pixels and of opaque destination pixels among the random ones, starting
-// anywhere in a row.
+// anywhere in a row, and long runs of random ones before runs of transparent and opaque ones.
 TEST(Composite, MatchesPlainIntegerDivisionOnRandomRows) {
-  constexpr std::uint32_t width = 203;
-  Frame src = random_frame(width, 6, 11);
-  Frame dst = random_frame(width, 6, 12);
+  constexpr std::uint32_t width = 1203, height = 7;
+  Frame src = random_frame(width, height, 11);
+  Frame dst = random_frame(width, height, 12);
   for (std::uint32_t x = 0; x < width; ++x) {
     // Row 1 runs of 70 transparent and opaque source pixels; row 2 an opaque destination
-    // with a few translucent pixels; row 3 both.
+    // with a few translucent pixels; row 3 both; row 6 random source alpha, then transparent,
+    // then opaque.
     const auto run = static_cast<std::uint8_t>(x / 70 % 2 == 0 ? 0 : 255);
     for (std::uint32_t y : {1u, 3u}) src.data[(y * width + x) * 4 + 3] = run;
     for (std::uint32_t y : {2u, 3u}) dst.data[(y * width + x) * 4 + 3] = x % 50 == 7 ? 100 : 255;
+    if (x >= 640) src.data[(6 * width + x) * 4 + 3] = x < 900 ? 0 : 255;
   }
   for (float opacity : {1.0f, 0.7f}) {
     Frame out = dst;
-    composite(out, src, 0, 0, {0, 0, static_cast<std::int32_t>(width), 6}, opacity);
+    composite(out, src, 0, 0, {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)},
+              opacity);
     EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity;
   }
 }
