@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include "zelvan/base/numbers.hpp"
@@ -62,11 +62,41 @@ struct LongMean {
   u8 operator()(i32 sum) const { return static_cast<u8>(static_cast<i32>(Real(sum) * scale + bias)); }
 };
 
+#if defined(__x86_64__)
+// The 16-bit running sums below with AVX2, four pixels a vector: their own running sums by a
+// shifted addition in each half and the low half's total added to the high half, plus the
+// total so far. The next total is this one plus the four pixels' sum, so that each step waits
+// on the one before for a single addition, not for its whole work.
+[[gnu::target("avx2")]] void running_sums_avx2(const u8* __restrict src, std::size_t length, u16* p) {
+  // The first pixels one by one, until the stores fall on 32-byte boundaries: a store across two
+  // cache lines costs about as much as the rest of a step.
+  std::size_t i = 0;
+  for (; i < length && reinterpret_cast<std::uintptr_t>(p + 4 + i * 4) % 32 != 0; ++i)
+    for (std::size_t b = i * 4; b < i * 4 + 4; ++b) p[b + 4] = u16(p[b] + src[b]);
+  std::uint64_t first;
+  std::memcpy(&first, p + i * 4, 8);
+  __m256i total = _mm256_set1_epi64x(static_cast<std::int64_t>(first));
+  for (; i + 4 <= length; i += 4) {
+    __m256i own = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4)));
+    own = _mm256_add_epi16(own, _mm256_slli_si256(own, 8));
+    // The low half's total (its second pixel's sum) in both pixels of the high half, 0 in the low.
+    own = _mm256_add_epi16(own, _mm256_shuffle_epi32(_mm256_permute2x128_si256(own, own, 0x08), 0xEE));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 4 + i * 4), _mm256_add_epi16(own, total));
+    total = _mm256_add_epi16(total, _mm256_permute4x64_epi64(own, 0xFF));
+  }
+  for (std::size_t b = i * 4; b < length * 4; ++b) p[b + 4] = u16(p[b] + src[b]);
+}
+#endif
+
 // p[4 + b] = p[b] + src[b] over `length` pixels, each step depending on the one before. In
-// 16-bit sums, a pair of pixels a vector: the pair's own running sum, plus the total so far in
-// both halves.
+// 16-bit sums without AVX2, a pair of pixels a vector: the pair's own running sum, plus the
+// total so far in both halves.
 [[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, u16* p) {
   std::size_t i = 0;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return running_sums_avx2(src, length, p);
+#endif
 #if defined(__SSE2__)
   __m128i total = _mm_setzero_si128();
   std::memcpy(&total, p, 8);
