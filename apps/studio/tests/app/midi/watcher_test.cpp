@@ -101,13 +101,15 @@ class MidiWatcherTest : public zelvan::testing::TempEnv {
     }
     return count;
   }
-  // Waits until only the test's own writers are left.
-  static void wait_until_closed(const fs::path& file, int writers = 0) {
+  // Waits until exactly `count` descriptors have the file open.
+  static void wait_for_open_count(const fs::path& file, int count) {
     const auto until = std::chrono::steady_clock::now() + deadline;
-    while (open_count(file) > writers && std::chrono::steady_clock::now() < until)
+    while (open_count(file) != count && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(poll_step);
-    ASSERT_EQ(open_count(file), writers) << "a reader kept " << file << " open";
+    ASSERT_EQ(open_count(file), count) << file;
   }
+  // Waits until only the test's own writers are left.
+  static void wait_until_closed(const fs::path& file, int writers = 0) { wait_for_open_count(file, writers); }
 
   // The names received so far, once there are at least `count` of them.
   std::vector<std::string> receive(std::size_t count) {
@@ -233,6 +235,9 @@ TEST_F(MidiWatcherTest, ReadersEndWhenTheQueueIsGone) {
   const auto fifo = make_fifo("midiC9D0");
   start_watcher();
   const auto writer = open_writer(fifo);
+  // The writer's open returns while the reader may still be inside its own; counting before its
+  // descriptor exists would see the file closed already.
+  wait_for_open_count(fifo, 2);
   events.reset();
   writer.write({0x90, 0x3C, 0x40});
   wait_until_closed(fifo, 1);
