@@ -53,8 +53,10 @@ struct Registry {
   }
 };
 
+// Never destroyed: detached threads (file loads, device readers) may still log while the
+// program exits and its static objects go away.
 Registry& registry() {
-  static Registry r;
+  static Registry& r = *new Registry;
   return r;
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 #include "zelvan/base/log.hpp"
 
 using namespace zelvan;
@@ -35,4 +39,18 @@ TEST(Logger, OneLoggerPerTarget) {
   auto b = logger("zelvan_media::test");
   EXPECT_EQ(a, b);
   EXPECT_EQ(a->name(), "zelvan_media::test");
+}
+
+// Detached threads (file loads, device readers) may still log while the program exits and its
+// static objects are destroyed.
+TEST(Logger, ThreadsMayLogWhileTheProgramExits) {
+  EXPECT_EXIT(
+      {
+        std::thread([] {
+          for (int i = 0;; ++i) logger(i % 2 ? "zelvan_test::a" : "zelvan_test::b")->debug("still here");
+        }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
