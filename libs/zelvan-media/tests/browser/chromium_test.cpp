@@ -1,11 +1,12 @@
 // The web-page input with the real browser, on pages served on loopback by the test.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
+#include <fmt/ranges.h>
 #include <signal.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <fstream>
 
 #include "browser/processes.hpp"
 #include "browser/support.hpp"
@@ -61,13 +62,26 @@ class ChromiumTest : public BrowserTest {
     use_path(bin);
   }
 
-  // Waits for a frame that satisfies `wanted`.
+  // Waits for a frame that satisfies `wanted`; when none comes, says what came instead.
   static bool frame_shows(const PageRun& run, const std::function<bool(const Frame&)>& wanted) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
       if (const auto frame = run.latest(); frame && wanted(*frame)) return true;
       std::this_thread::sleep_for(20ms);
     }
+    const auto frame = run.latest();
+    if (!frame) {
+      ADD_FAILURE() << "no frame came";
+      return false;
+    }
+    std::string seen;
+    for (const auto& [x, y] : {std::pair{0u, 0u},
+                               {width / 4, height / 4},
+                               {width / 2, height / 2},
+                               {width * 3 / 4, height * 3 / 4},
+                               {width - 1, height - 1}})
+      seen += fmt::format(" ({}, {}): {}", x, y, fmt::join(pixel(*frame, x, y), " "));
+    ADD_FAILURE() << run.frames() << " frames came, the latest" << seen;
     return false;
   }
 };
@@ -104,11 +118,14 @@ TEST_F(ChromiumTest, TransparentPagesKeepTheirClearPartsAndAKilledBrowserEndsThe
            pixel(frame, 0, height - 1)[3] == 0;
   }));
 
-  // Its crash reporters, which leave the process group, are our children too.
+  // Its crash reporters, which leave the process group, are our children too, and named like it
+  // until they exec: the browser is the one that leads its process group.
   std::vector<int> browsers;
   const std::string me = std::to_string(::getpid());
   for (const auto& process : process_stats())
-    if (process.fields[1] == me && process.name == "chromium") browsers.push_back(process.pid);
+    if (process.fields[1] == me && process.name == "chromium" &&
+        process.fields[2] == std::to_string(process.pid))
+      browsers.push_back(process.pid);
   ASSERT_EQ(browsers.size(), 1u);
   ::kill(browsers[0], SIGKILL);
   const auto result = run.result();
