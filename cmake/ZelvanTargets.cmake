@@ -18,15 +18,18 @@ function(zelvan_library target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCES_DIR})
 endfunction()
 
-# zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN] [ONE_PROCESS suite...])
+# zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN] [ONE_PROCESS suite...] [ALONE suite...])
 # OWN_MAIN: the tests bring their own main() (e.g. to create a QApplication on the offscreen platform).
 # ONE_PROCESS: suites that share a heavy real component (a browser, an office suite, a streaming
 # server) run as one test each, so the component starts once rather than once per test.
+# ALONE: suites whose verdict rests on keeping up with real time (a recording as long as its
+# time on air) run as one test each with no other test beside them: a starved mixer gives up
+# ticks, and its recording comes out shorter.
 function(zelvan_tests target)
   if(NOT ZELVAN_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS;ONE_PROCESS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "DIR" "LIBS;ONE_PROCESS;ALONE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
@@ -48,13 +51,17 @@ function(zelvan_tests target)
   # One variable only: discovered tests lose every list entry after the first, so anything else a
   # test needs is compiled in (zelvan-testing) or set by the test's own main.
   set(filter)
-  if(ARG_ONE_PROCESS)
-    list(TRANSFORM ARG_ONE_PROCESS APPEND ".*" OUTPUT_VARIABLE suite_patterns)
+  set(whole_suites ${ARG_ONE_PROCESS} ${ARG_ALONE})
+  if(whole_suites)
+    list(TRANSFORM whole_suites APPEND ".*" OUTPUT_VARIABLE suite_patterns)
     list(JOIN suite_patterns ":" joined)
     set(filter TEST_FILTER "-${joined}")
-    foreach(suite ${ARG_ONE_PROCESS})
+    foreach(suite ${whole_suites})
       add_test(NAME ${suite} COMMAND ${target} --gtest_filter=${suite}.*)
       set_tests_properties(${suite} PROPERTIES ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}")
+    endforeach()
+    foreach(suite ${ARG_ALONE})
+      set_tests_properties(${suite} PROPERTIES RUN_SERIAL TRUE)
     endforeach()
   endif()
   gtest_discover_tests(${target}

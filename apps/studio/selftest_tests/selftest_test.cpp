@@ -19,9 +19,11 @@ using zelvan::media::testing::HttpResponder;
 using zelvan::media::testing::RtmpServer;
 
 using SelfTest = zelvan::studio::testing::ProgramTest;
+// Its recording is as long as the mixer's ticks: it runs with no other test beside it.
+using RealTimeSelfTest = zelvan::studio::testing::ProgramTest;
 using zelvan::studio::testing::Finished;
 
-TEST_F(SelfTest, RecordingHoldsSixSecondsOfH264AndAac) {
+TEST_F(RealTimeSelfTest, RecordingHoldsSixSecondsOfH264AndAac) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The file holds one frame per mixer tick; a sanitized build draws a few frames a second, so
   // six seconds of recording come out as one or two.
