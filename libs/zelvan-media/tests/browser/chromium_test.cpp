@@ -155,15 +155,19 @@ TEST_F(ChromiumTest, AnAddressThatDoesNotLoadEndsTheInputWithItsError) {
   const auto closed = browser::free_port();
   ASSERT_TRUE(closed);
   LoopbackServer silent(Reply{.body = "never", .delay = std::chrono::hours(1), .content_type = "text/html"});
+  // The refused address keeps the default limit: a busy machine may take longer than the
+  // silent server's few seconds to say so.
   const struct {
     std::string url;
+    std::chrono::milliseconds load_limit;
     std::string error;
   } cases[] = {
-      {fmt::format("http://127.0.0.1:{}/", *closed), "the page could not be loaded: net::ERR_CONNECTION_REFUSED"},
-      {silent.url(), "the page did not load within 3 s"},
+      {fmt::format("http://127.0.0.1:{}/", *closed), BrowserTimings{}.load_limit,
+       "the page could not be loaded: net::ERR_CONNECTION_REFUSED"},
+      {silent.url(), 3s, "the page did not load within 3 s"},
   };
   for (const auto& c : cases) {
-    PageRun run(c.url, false, width, height, BrowserTimings{.load_limit = 3s});
+    PageRun run(c.url, false, width, height, BrowserTimings{.load_limit = c.load_limit});
     const auto result = run.result(30s);
     ASSERT_TRUE(result) << c.url;
     ASSERT_FALSE(*result) << c.url;
