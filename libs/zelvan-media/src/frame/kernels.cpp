@@ -371,18 +371,12 @@ constexpr RowKernel loops[] = {blend_pixels<FullOpacity>, over_pixels<FullOpacit
 #if defined(__x86_64__)
 template <bool FullOpacity>
 constexpr RowKernel avx2_kernels[] = {blend_avx2<FullOpacity>, over_avx2<FullOpacity>};
-
-// Whether this processor takes the AVX2 kernels, asked once rather than for every row.
-bool takes_avx2_kernels() {
-  static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return supported;
-}
 #endif
 
 template <Rule R, bool FullOpacity>
 void run_row(u8* __restrict d, const u8* __restrict s, std::size_t pixels, u32 a) {
 #if defined(__x86_64__)
-  if (takes_avx2_kernels()) return avx2_kernels<FullOpacity>[R](d, s, pixels, a);
+  if (takes_avx2_fma()) return avx2_kernels<FullOpacity>[R](d, s, pixels, a);
 #endif
   by_blocks(d, s, pixels, a, loops<FullOpacity>[R]);
 }

@@ -94,8 +94,7 @@ struct LongMean {
 [[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, u16* p) {
   std::size_t i = 0;
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return running_sums_avx2(src, length, p);
+  if (takes_avx2()) return running_sums_avx2(src, length, p);
 #endif
 #if defined(__SSE2__)
   __m128i total = _mm_setzero_si128();

@@ -114,7 +114,7 @@ using PowerPlane = void (*)(float*, std::size_t, const PowerTable&);
 
 PowerPlane power_plane_for_this_processor() {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return power_plane_avx2;
+  if (takes_avx2()) return power_plane_avx2;
 #endif
   return power_plane;
 }
@@ -504,8 +504,7 @@ using ColorRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const
 // The fixed-point lookup where the processor has AVX2 and the lattice a fixed-point form.
 ColorRow color_row_for(const Plan& plan) {
 #if defined(__x86_64__)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2 && plan.lattice && plan.lattice->fixed) return fixed_lut_row;
+  if (takes_avx2() && plan.lattice && plan.lattice->fixed) return fixed_lut_row;
 #endif
   return color_row;
 }
@@ -658,20 +657,10 @@ __attribute__((target("avx2,fma"))) void grade_row_binades(const std::uint8_t* f
 
 using GradeRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Grade&);
 
-// Whether this processor takes the vector forms of the grade.
-bool grades_in_lanes() {
-#if defined(__x86_64__)
-  static const bool lanes = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return lanes;
-#else
-  return false;
-#endif
-}
-
 GradeRow grade_row_for(const Grade& grade) {
 #if defined(__x86_64__)
   if (grade.binades) return grade_row_binades;
-  if (grades_in_lanes()) return grade_row_avx2;
+  if (takes_avx2_fma()) return grade_row_avx2;
 #endif
   return grade_row;
 }
@@ -847,7 +836,7 @@ void color(const media::Frame& source, media::Frame& frame, const ColorCorrectio
     }
     grade.luma_weight = float((1.0 - saturation) * contrast);
     grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
-    grade.binades = color_kernels::grades_in_lanes() ? cached_binade_power(exponent, 255.0f) : nullptr;
+    grade.binades = takes_avx2_fma() ? cached_binade_power(exponent, 255.0f) : nullptr;
     grade.power = grade.binades ? nullptr : &cached_power_table(exponent, 255.0f, 0.5f);
     const color_kernels::GradeRow grade_row = color_kernels::grade_row_for(grade);
     for_each_row(source, frame,

@@ -13,3 +13,26 @@
 #ifndef ZELVAN_PIXEL_KERNEL
 #define ZELVAN_PIXEL_KERNEL
 #endif
+
+namespace zelvan {
+
+// Whether this processor runs the hand-written AVX2 kernels, and those that also take fused
+// multiply-adds; asked once. False off x86-64.
+inline bool takes_avx2() {
+#if defined(__x86_64__)
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+#else
+  return false;
+#endif
+}
+inline bool takes_avx2_fma() {
+#if defined(__x86_64__)
+  static const bool supported = takes_avx2() && __builtin_cpu_supports("fma");
+  return supported;
+#else
+  return false;
+#endif
+}
+
+}  // namespace zelvan
