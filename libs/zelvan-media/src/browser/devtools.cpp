@@ -22,8 +22,7 @@ std::vector<Command> setup_commands(const std::string& url, bool transparent, st
   commands.push_back({"Page.enable", nlohmann::json::object()});
   commands.push_back({"Emulation.setDeviceMetricsOverride",
                       {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}}});
-  if (transparent)
-    commands.push_back({"Emulation.setDefaultBackgroundColorOverride", {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}}});
+  if (transparent) commands.push_back(clear_background_command());
   commands.push_back({"Page.navigate", {{"url", url}}});
   commands.push_back({"Page.startScreencast",
                       {{"format", transparent ? "png" : "jpeg"},
@@ -32,6 +31,11 @@ std::vector<Command> setup_commands(const std::string& url, bool transparent, st
                        {"maxHeight", height},
                        {"everyNthFrame", 1}}});
   return commands;
+}
+
+Command clear_background_command() {
+  return {"Emulation.setDefaultBackgroundColorOverride",
+          {{"color", {{"r", 0}, {"g", 0}, {"b", 0}, {"a", 0}}}}};
 }
 
 std::optional<std::string> page_target(std::string_view body, std::uint16_t port) {

@@ -22,6 +22,8 @@ struct Command {
 };
 std::vector<Command> setup_commands(const std::string& url, bool transparent, std::uint32_t width,
                                     std::uint32_t height);
+// The page's own background made transparent.
+Command clear_background_command();
 
 // The WebSocket address of the first "page" target in a /json/list answer. Only an address on
 // our own port of 127.0.0.1 is taken: another program may have bound the port meanwhile.

@@ -86,6 +86,12 @@ Status run_session(Session& session, bool transparent, std::uint32_t width, std:
       if (auto reply = message.empty() ? std::nullopt : browser::navigation_reply(message, *navigation)) {
         if (reply->error) return Error(*reply->error).context("the page could not be loaded");
         navigation.reset();
+        // The page may have come in a view of its own that did not keep the clear background
+        // (seen as an opaque white page); asked again, the browser repaints it clear.
+        if (transparent) {
+          const auto clear = browser::clear_background_command();
+          if (auto sent = session.send(clear.method, clear.params); !sent) return sent;
+        }
       } else if (Clock::now() > load_deadline) {
         return Error(fmt::format("the page did not load within {}", seconds_text(load_limit)));
       }

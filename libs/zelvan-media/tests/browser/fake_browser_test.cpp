@@ -97,8 +97,12 @@ TEST_F(FakeBrowserTest, TransparentPagesAskForPngAfterAClearBackground) {
   EXPECT_EQ(lines[3], R"({"id":3,"method":"Emulation.setDefaultBackgroundColorOverride","params":{"color":{"a":0,"b":0,"g":0,"r":0}}})");
   EXPECT_EQ(lines[4], R"({"id":4,"method":"Page.navigate","params":{"url":"http://127.0.0.1:1/x"}})");
   EXPECT_EQ(lines[5], R"({"id":5,"method":"Page.startScreencast","params":{"everyNthFrame":1,"format":"png","maxHeight":6,"maxWidth":8,"quality":85}})");
-  ASSERT_TRUE(logged(1 + 5 + 1));
-  EXPECT_EQ(log_lines()[6], R"({"id":6,"method":"Page.screencastFrameAck","params":{"sessionId":7}})");
+  // Once the page has loaded, its background is made clear again.
+  ASSERT_TRUE(logged(1 + 5 + 2));
+  EXPECT_EQ(
+      log_lines()[6],
+      R"({"id":6,"method":"Emulation.setDefaultBackgroundColorOverride","params":{"color":{"a":0,"b":0,"g":0,"r":0}}})");
+  EXPECT_EQ(log_lines()[7], R"({"id":7,"method":"Page.screencastFrameAck","params":{"sessionId":7}})");
   run.stop();
   ASSERT_TRUE(run.result(5s).value_or(Error("timed out")));
   expect_nothing_left();
