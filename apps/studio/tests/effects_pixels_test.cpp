@@ -6,12 +6,13 @@
 #include <string>
 #include <tuple>
 
+#include "effects_support.hpp"
 #include "engine/effects/blur.hpp"
 #include "engine/effects/chroma.hpp"
 #include "engine/effects/color.hpp"
 #include "engine/effects/view.hpp"
-#include "effects_support.hpp"
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -289,6 +290,33 @@ TEST(ColorEffect, LutRowsOfEveryWidthAgreeWithThePerPixelRuleWithinOne) {
         Frame got = source;
         color_with(got, *cc, lut);
         expect_within_one(got, source, *cc, lut);
+      }
+}
+
+TEST(ColorEffect, TheAvx512LookupGivesTheBytesOfTheAvx2One) {
+  if (!takes_avx512()) GTEST_SKIP() << "this processor has no AVX-512";
+  const Lut curve = lattice(5, [](float r, float g, float b) {
+    return std::array{r * r, std::sqrt(g), 0.3f + 0.9f * b - 0.2f * r};
+  });
+  // Beyond 0..1 on both sides, so that bytes are clamped at both ends.
+  const Lut swapped = lattice(33, [](float r, float g, float b) {
+    return std::array{4 * b - 1.5f, r, 1.2f - g};
+  });
+  const ColorCorrection none{};
+  const ColorCorrection graded{.enabled = true, .contrast = 1.2f, .saturation = 0.8f, .gamma = 0.6f};
+  // Rows of whole groups of eight, one with a group of four and three more after them, and one
+  // that spans two of the lookup's runs of pixels.
+  for (const std::uint32_t width : {256u, 263u, 1031u})
+    for (const Lut* lut : {&curve, &swapped})
+      for (const ColorCorrection* cc : {&none, &graded}) {
+        SCOPED_TRACE("width " + std::to_string(width) + ", LUT size " + std::to_string(lut->size));
+        const Frame source = random_picture(width, 2, width);
+        Frame wide = source, narrow = source;
+        color_with(wide, *cc, lut);
+        forgo_avx512(true);
+        color_with(narrow, *cc, lut);
+        forgo_avx512(false);
+        EXPECT_EQ(wide.data, narrow.data);
       }
 }
 

@@ -22,7 +22,8 @@ namespace zelvan::studio {
 // Correction alone goes from bytes to bytes in one pass (`Grade`, or per-channel tables at
 // saturation 1). With a LUT the path works on a row in chunks of three float planes (red,
 // green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it;
-// with AVX2 the LUT itself is looked up in 16-bit fixed point, from the bytes or the planes.
+// with AVX2 the LUT itself is looked up in 16-bit fixed point, from the bytes or the planes,
+// and with AVX-512 eight pixels at a time where the lattice is kept per cell.
 namespace color_kernels {
 
 using u32 = std::uint32_t;
@@ -242,8 +243,8 @@ using f32x4 = float __attribute__((vector_size(16)));
 // along red. All with rounding multiplications.
 constexpr std::size_t cells_chunk = 1024;  // pixels
 struct Cells {
-  alignas(32) i32 offset[2 * cells_chunk];          // bytes; per pixel a 64-bit slot, its low half
-  alignas(32) std::int16_t weight[cells_chunk][4];  // red, green, blue, unused
+  alignas(64) i32 offset[2 * cells_chunk];          // bytes; per pixel a 64-bit slot, its low half
+  alignas(64) std::int16_t weight[cells_chunk][4];  // red, green, blue, unused
 };
 
 // From the bytes of n pixels, n a multiple of 4, into the cells from `first` on, four at a time
@@ -335,6 +336,11 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
   return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
 }
 
+[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i mix512(__m512i a, __m512i b,
+                                                                              __m512i w) {
+  return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), w));
+}
+
 // How far ahead of its blend a pixel's cell is fetched (its line; in a lattice kept in the
 // table's order, its first pair's): into the second-level cache, then the first. A picture of
 // unrelated colours reads the lattice at random, and waiting for its lines would otherwise take
@@ -407,6 +413,109 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
   }
 }
 
+// GCC 12's AVX-512 intrinsics read a deliberately undefined vector for their unused operand.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// `cells_of_bytes` with AVX-512, eight pixels at a time; the last four go to `cells_of_bytes`.
+__attribute__((target("avx512f,avx512bw"))) void cells_of_bytes_avx512(const std::uint8_t* pixels,
+                                                                       std::size_t n, i32 size,
+                                                                       const FixedLattice& lattice,
+                                                                       Cells& cells, std::size_t first) {
+  const __m512i steps = _mm512_set1_epi16(short(size - 1));
+  const __m512i last_cell = _mm512_set1_epi16(short(size - 2));
+  const __m512i strides =
+      _mm512_set1_epi64(std::int64_t(lattice.steps[0]) | std::int64_t(lattice.steps[1]) << 16 |
+                        std::int64_t(lattice.steps[2]) << 32);
+  const __m128i unit_shift = _mm_cvtsi32_si128(lattice.unit_shift);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m512i v =
+        _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i * 4)));
+    const __m512i f = _mm512_mullo_epi16(v, steps);
+    const __m512i cell = _mm512_min_epi16(
+        _mm512_srli_epi16(_mm512_mulhi_epu16(f, _mm512_set1_epi16(short(0x8081))), 7), last_cell);
+    const __m512i rest = _mm512_sub_epi16(f, _mm512_mullo_epi16(cell, _mm512_set1_epi16(255)));
+    _mm512_storeu_si512(cells.weight[first + i],
+                        _mm512_add_epi16(_mm512_slli_epi16(rest, 7), _mm512_srli_epi16(rest, 1)));
+    const __m512i index = _mm512_madd_epi16(cell, strides);
+    _mm512_storeu_si512(cells.offset + 2 * (first + i),
+                        _mm512_sll_epi32(_mm512_add_epi32(index, _mm512_srli_epi64(index, 32)), unit_shift));
+  }
+  if (i < n) cells_of_bytes(pixels + i * 4, n - i, size, lattice, cells, first + i);
+}
+
+// `blend_cells` with AVX-512, for a lattice kept per cell, eight pixels at a time: a cell is one
+// 64-byte line and one load. Its four pairs are blended along blue two pixels per vector, then
+// along green four per vector, then along red eight per vector, the same multiplications in the
+// same order as `blend_cells`, so the bytes are the same. Cells are fetched ahead into the
+// first-level cache only: the second-level fetch saved nothing here. A last four pixels go to
+// `blend_cells`.
+template <bool FetchAhead>
+__attribute__((target("avx512f,avx512bw"))) void blend_cells_avx512(const Cells& cells, std::size_t first,
+                                                                    std::size_t count,
+                                                                    const FixedLattice& lattice,
+                                                                    const std::uint8_t* from,
+                                                                    std::uint8_t* to) {
+  const char* cell_at = reinterpret_cast<const char*>(lattice.points.data());
+  const __m512i offset = _mm512_set1_epi16(lattice.offset);
+  const __m128i shift = _mm_cvtsi32_si128(lattice.shift);
+  // The pairs of pixels blended along blue (a, b), by their place among the eight; along green
+  // the a of each pair go together, then the b, which leaves pixels 2j and 2j + 1 side by side in
+  // lane j for the blend along red, and the bytes in order.
+  constexpr int pairs[4][2] = {{0, 2}, {4, 6}, {1, 3}, {5, 7}};
+  // The weights come with pixels 2j and 2j + 1 in 128-bit lane j, red, green, blue and one unused
+  // word each: in place already for green and red, picked within each lane. Blue is first
+  // gathered across lanes: each pair's a in the low half's four words, its b in the high half's.
+  alignas(64) std::int16_t across[32];
+  for (int w = 0; w < 32; ++w) across[w] = std::int16_t(4 * pairs[w % 4][w / 16] + 2);
+  const __m512i blue_across = _mm512_load_si512(across);
+  // Byte pairs that pick word w of each lane into all of its words.
+  const auto word_in_lanes = [](int w) { return short((2 * w + 1) << 8 | 2 * w); };
+  const __m512i blue[4] = {_mm512_set1_epi16(word_in_lanes(0)), _mm512_set1_epi16(word_in_lanes(1)),
+                           _mm512_set1_epi16(word_in_lanes(2)), _mm512_set1_epi16(word_in_lanes(3))};
+  const __m512i green[2] = {_mm512_set1_epi16(word_in_lanes(1)), _mm512_set1_epi16(word_in_lanes(5))};
+  const __m512i red =
+      _mm512_set_epi64(0x0908090809080908, 0x0100010001000100, 0x0908090809080908, 0x0100010001000100,
+                       0x0908090809080908, 0x0100010001000100, 0x0908090809080908, 0x0100010001000100);
+  const std::size_t end = first + (count & ~std::size_t{7});
+  for (std::size_t i = first; i < end; i += 8) {
+    if (FetchAhead && i + fetch_to_first_level < end)
+      for (std::size_t k = 0; k < 8; ++k)
+        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_first_level + k)], _MM_HINT_T0);
+    const __m512i weights = _mm512_loadu_si512(cells.weight[i]);
+    const __m512i blues = _mm512_permutexvar_epi16(blue_across, weights);
+    __m512i on_blue[4];
+    for (int g = 0; g < 4; ++g) {
+      const __m512i a = _mm512_load_si512(cell_at + cells.offset[2 * (i + std::size_t(pairs[g][0]))]);
+      const __m512i b = _mm512_load_si512(cell_at + cells.offset[2 * (i + std::size_t(pairs[g][1]))]);
+      // Pairs (green, blue) = (0, 0) (1, 0) of a and b, against (0, 1) (1, 1).
+      const __m512i near = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(1, 0, 1, 0));
+      const __m512i far = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(3, 2, 3, 2));
+      on_blue[g] = mix512(near, far, _mm512_shuffle_epi8(blues, blue[g]));
+    }
+    __m512i on_green[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m512i near = _mm512_shuffle_i64x2(on_blue[2 * h], on_blue[2 * h + 1], _MM_SHUFFLE(2, 0, 2, 0));
+      const __m512i far = _mm512_shuffle_i64x2(on_blue[2 * h], on_blue[2 * h + 1], _MM_SHUFFLE(3, 1, 3, 1));
+      on_green[h] = mix512(near, far, _mm512_shuffle_epi8(weights, green[h]));
+    }
+    const __m512i near = _mm512_unpacklo_epi64(on_green[0], on_green[1]);
+    const __m512i next = _mm512_unpackhi_epi64(on_green[0], on_green[1]);
+    const __m512i blended = _mm512_sra_epi16(
+        _mm512_adds_epi16(mix512(near, next, _mm512_shuffle_epi8(weights, red)), offset), shift);
+    // Saturated to bytes as the AVX2 pack does, alpha from `from`.
+    const __m256i bytes = _mm512_cvtusepi16_epi8(_mm512_max_epi16(blended, _mm512_setzero_si512()));
+    const std::size_t at = (i - first) * 4;
+    const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at),
+                        _mm256_blendv_epi8(bytes, kept, _mm256_set1_epi32(int(0xFF000000u))));
+  }
+  if (end < first + count)
+    blend_cells<FetchAhead>(cells, end, first + count - end, lattice, from + (end - first) * 4,
+                            to + (end - first) * 4);
+}
+#pragma GCC diagnostic pop
+
 // A row through the LUT, from its bytes, or from the planes of the correction before it.
 __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row,
                                                    std::size_t width, const Plan& plan) {
@@ -437,9 +546,12 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
         std::fill(std::begin(cells.weight[i]), std::end(cells.weight[i]), std::int16_t{0});
       }
     } else {
-      cells_of_bytes(pixels, whole, size, lattice, cells, 0);
+      (takes_avx512() ? cells_of_bytes_avx512 : cells_of_bytes)(pixels, whole, size, lattice, cells, 0);
     }
-    const auto blend = scattered(cells, whole) ? blend_cells<true> : blend_cells<false>;
+    const bool far_apart = scattered(cells, whole);
+    const auto blend = lattice.per_cell() && takes_avx512()
+                           ? (far_apart ? blend_cells_avx512<true> : blend_cells_avx512<false>)
+                           : (far_apart ? blend_cells<true> : blend_cells<false>);
     blend(cells, 0, whole, lattice, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.

@@ -195,7 +195,7 @@ std::optional<FixedLattice> FixedLattice::of(const Lut& lut) {
           to = std::copy(from, from + 8, to);
         }
   fixed.steps = {1, std::int32_t(cells), std::int32_t(cells * cells)};
-  fixed.unit_shift = 6;
+  fixed.unit_shift = 6;  // a cell's 64 bytes
   fixed.pairs = {0, 16, 32, 48};
   return fixed;
 }

@@ -14,6 +14,8 @@
 #define ZELVAN_PIXEL_KERNEL
 #endif
 
+#include <atomic>
+
 namespace zelvan {
 
 // Whether this processor runs the hand-written AVX2 kernels, and those that also take fused
@@ -33,6 +35,27 @@ inline bool takes_avx2_fma() {
 #else
   return false;
 #endif
+}
+
+namespace pixel_kernel_detail {
+inline std::atomic<bool> avx512_allowed{true};
+}
+
+// Whether this processor runs the hand-written AVX-512 kernels (foundation, bytes and words), and
+// they have not been forgone. False off x86-64.
+inline bool takes_avx512() {
+#if defined(__x86_64__)
+  static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  return supported && pixel_kernel_detail::avx512_allowed.load(std::memory_order_relaxed);
+#else
+  return false;
+#endif
+}
+
+// Turns the AVX-512 kernels off and on again, so that tests can run the AVX2 ones beside them on
+// a processor that has both.
+inline void forgo_avx512(bool forgo) {
+  pixel_kernel_detail::avx512_allowed.store(!forgo, std::memory_order_relaxed);
 }
 
 }  // namespace zelvan
