@@ -2,7 +2,7 @@
 // The per-row pixel loops of the frame and compositing operations. Each is written without
 // branches or table lookups in the loop body so that GCC vectorises it (at -O3, which this file
 // gets in every optimised build); the benchmark frame_bench shows whether it did. The two
-// alpha blends also have AVX2 versions written with intrinsics, used where the processor has it.
+// alpha blends also run in vector lanes (blend_lanes.hpp) where the processor has AVX2 or AVX-512.
 #include <cstddef>
 #include <cstdint>
 

@@ -190,14 +190,17 @@ Frame plain_over(const Frame& src, Frame dst, float opacity) {
 
 // Every source alpha over every destination alpha against the rule with plain divisions.
 TEST(Composite, MatchesPlainIntegerDivisionForEveryAlpha) {
-  for (bool alpha_by_row : {false, true}) {
-    const auto [src, dst] = alpha_sweep(alpha_by_row);
-    for (float opacity : {1.0f, 0.7f}) {
-      Frame out = dst;
-      composite(out, src, 0, 0, {0, 0, 256, 256}, opacity);
-      EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity << " alpha by row " << alpha_by_row;
+  for_each_vector_width([] {
+    for (bool alpha_by_row : {false, true}) {
+      const auto [src, dst] = alpha_sweep(alpha_by_row);
+      for (float opacity : {1.0f, 0.7f}) {
+        Frame out = dst;
+        composite(out, src, 0, 0, {0, 0, 256, 256}, opacity);
+        EXPECT_TRUE(out == plain_over(src, dst, opacity))
+            << "opacity " << opacity << " alpha by row " << alpha_by_row;
+      }
     }
-  }
+  });
 }
 
 // Rows whose length is no multiple of the kernels' groups of pixels, with runs of transparent
@@ -216,12 +219,14 @@ TEST(Composite, MatchesPlainIntegerDivisionOnRandomRows) {
     for (std::uint32_t y : {2u, 3u}) dst.data[(y * width + x) * 4 + 3] = x % 50 == 7 ? 100 : 255;
     if (x >= 640) src.data[(6 * width + x) * 4 + 3] = x < 900 ? 0 : 255;
   }
-  for (float opacity : {1.0f, 0.7f}) {
-    Frame out = dst;
-    composite(out, src, 0, 0, {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)},
-              opacity);
-    EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity;
-  }
+  for_each_vector_width([&] {
+    for (float opacity : {1.0f, 0.7f}) {
+      Frame out = dst;
+      composite(out, src, 0, 0, {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)},
+                opacity);
+      EXPECT_TRUE(out == plain_over(src, dst, opacity)) << "opacity " << opacity;
+    }
+  });
 }
 
 TEST(Composite, ClipsToTheFrameTheClipRectangleAndTheSource) {

@@ -120,14 +120,17 @@ Frame three_case_draw(const Frame& src, Frame dst, float opacity) {
 
 // Every source alpha over every destination alpha.
 TEST(FrameDraw, MatchesTheThreeCaseRuleForEveryAlpha) {
-  for (bool alpha_by_row : {false, true}) {
-    const auto [src, dst] = alpha_sweep(alpha_by_row);
-    for (float opacity : {1.0f, 0.5f, 0.9f}) {
-      Frame out = dst;
-      out.draw(src, {0, 0, 1, 1}, opacity);
-      EXPECT_TRUE(out == three_case_draw(src, dst, opacity)) << "opacity " << opacity << " alpha by row " << alpha_by_row;
+  for_each_vector_width([] {
+    for (bool alpha_by_row : {false, true}) {
+      const auto [src, dst] = alpha_sweep(alpha_by_row);
+      for (float opacity : {1.0f, 0.5f, 0.9f}) {
+        Frame out = dst;
+        out.draw(src, {0, 0, 1, 1}, opacity);
+        EXPECT_TRUE(out == three_case_draw(src, dst, opacity))
+            << "opacity " << opacity << " alpha by row " << alpha_by_row;
+      }
     }
-  }
+  });
 }
 
 // Rows whose length is no multiple of the kernels' groups of pixels, with runs of transparent
@@ -137,11 +140,13 @@ TEST(FrameDraw, MatchesTheThreeCaseRuleOnRandomRows) {
   Frame src = random_frame(width, 3, 13);
   const Frame dst = random_frame(width, 3, 14);
   for (std::uint32_t x = 0; x < width; ++x) src.data[(width + x) * 4 + 3] = x / 70 % 2 == 0 ? 0 : 255;
-  for (float opacity : {1.0f, 0.7f}) {
-    Frame out = dst;
-    out.draw(src, {0, 0, 1, 1}, opacity);
-    EXPECT_TRUE(out == three_case_draw(src, dst, opacity)) << "opacity " << opacity;
-  }
+  for_each_vector_width([&] {
+    for (float opacity : {1.0f, 0.7f}) {
+      Frame out = dst;
+      out.draw(src, {0, 0, 1, 1}, opacity);
+      EXPECT_TRUE(out == three_case_draw(src, dst, opacity)) << "opacity " << opacity;
+    }
+  });
 }
 
 TEST(FrameDraw, PlacesAndStretchesWithNearestSampling) {

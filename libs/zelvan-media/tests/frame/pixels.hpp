@@ -3,8 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "zelvan/base/pixel_kernel.hpp"
 #include "zelvan/media/frame.hpp"
 
 namespace zelvan::media::testing {
@@ -40,6 +44,19 @@ inline Frame random_frame(std::uint32_t width, std::uint32_t height, std::uint32
   f.data.resize(std::size_t{width} * height * 4);
   for (auto& b : f.data) b = static_cast<std::uint8_t>(byte(gen));
   return f;
+}
+
+// Runs `check` with the widest vector kernels this processor has, and again without AVX-512 where
+// it has that, so that both widths are held to the same rule.
+template <typename Check>
+void for_each_vector_width(Check check) {
+  for (const bool forgo : {false, true}) {
+    if (forgo && !takes_avx512()) break;
+    SCOPED_TRACE(forgo ? "without AVX-512" : "widest vectors");
+    forgo_avx512(forgo);
+    check();
+  }
+  forgo_avx512(false);
 }
 
 // One source pixel laid over one destination pixel at an opacity, and the pixel that results.
