@@ -18,6 +18,15 @@ function(zelvan_library target)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_SOURCES_DIR})
 endfunction()
 
+# zelvan_test_code(<target>): compiles <target>, test code, as the tests are. Test bodies are many
+# small functions run once: optimising them like the code they test, and describing every
+# GoogleTest, Qt and Beast template they instantiate to a debugger, cost about half of a test
+# file's compile time and a fifth of its memory. They keep line tables (-g1) for backtraces; the
+# code under test keeps its full optimisation and debug information.
+function(zelvan_test_code target)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
+endfunction()
+
 # zelvan_tests(<target> LIBS ... [DIR dir] [OWN_MAIN] [ONE_PROCESS suite...] [ALONE suite...])
 # OWN_MAIN: the tests bring their own main() (e.g. to create a QApplication on the offscreen platform).
 # ONE_PROCESS: suites that share a heavy real component (a browser, an office suite, a streaming
@@ -40,11 +49,7 @@ function(zelvan_tests target)
   add_executable(${target} ${sources})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} zelvan-testing GTest::gtest GTest::gmock)
-  # Test bodies are many small functions run once: optimising them like the code they test, and
-  # describing every GoogleTest and Qt template they instantiate to a debugger, cost about half
-  # of a test file's compile time and a fifth of its memory. They keep line tables (-g1) for
-  # backtraces; the code under test keeps its full optimisation and debug information.
-  target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-Og;-g1>")
+  zelvan_test_code(${target})
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()

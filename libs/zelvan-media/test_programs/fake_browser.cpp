@@ -6,11 +6,11 @@
 //   frames  offers one page target, answers the navigation as a page that loaded, then sends noise, a broken frame and a good 2 × 1 PNG
 //           (red, blue) without a session id, and reads until the client goes;
 //   close   as frames, then closes the connection after the good frame's acknowledgement.
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
-
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -18,24 +18,19 @@
 #include <string>
 #include <thread>
 
+#include "fake_browser.hpp"
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
+using fake_browser::log_line;
 
 namespace {
-
-constexpr const char* red_blue_png =
-    "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAYAAAD0In+KAAAADklEQVR4nGP4z8AAQv8BD/kD/YURmXYAAAAASUVORK5CYII=";
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
   return value ? value : "";
-}
-
-void log_line(const std::string& text) {
-  std::ofstream log(environment("ZELVAN_FAKE_BROWSER_LOG"), std::ios::app);
-  log << text << '\n';
 }
 
 void serve_list(asio::ip::tcp::socket& socket, const http::request<http::string_body>& request, int port) {
@@ -48,55 +43,12 @@ void serve_list(asio::ip::tcp::socket& socket, const http::request<http::string_
   http::write(socket, reply);
 }
 
-// Reads until the client's next text message has been logged; false when it went away.
-bool read_logged(websocket::stream<asio::ip::tcp::socket>& ws) {
-  beast::flat_buffer buffer;
-  beast::error_code ec;
-  ws.read(buffer, ec);
-  if (ec) return false;
-  log_line(beast::buffers_to_string(buffer.data()));
-  return true;
-}
-
-void send_text(websocket::stream<asio::ip::tcp::socket>& ws, const std::string& text) {
-  ws.text(true);
-  ws.write(asio::buffer(text));
-}
-
-void run_page(asio::ip::tcp::socket socket, const http::request<http::string_body>& request, bool close_after) {
-  websocket::stream<asio::ip::tcp::socket> ws(std::move(socket));
-  ws.accept(request);
-  // The set-up commands end with Page.startScreencast.
-  while (true) {
-    beast::flat_buffer buffer;
-    ws.read(buffer);
-    const std::string text = beast::buffers_to_string(buffer.data());
-    log_line(text);
-    // Commands begin {"id":N, (keys in order): the navigation is answered as a page that loaded.
-    if (text.find("Page.navigate") != std::string::npos)
-      send_text(ws, R"({"id":)" + std::to_string(std::stoull(text.substr(6))) + R"(,"result":{"frameId":"FAKE"}})");
-    if (text.find("Page.startScreencast") != std::string::npos) break;
-  }
-  send_text(ws, "not json");
-  ws.binary(true);
-  ws.write(asio::buffer(std::string("\x01\x02")));
-  send_text(ws, R"({"id":2,"result":{}})");
-  send_text(ws, R"({"method":"Page.frameNavigated","params":{}})");
-  send_text(ws, R"({"method":"Page.screencastFrame","params":{"data":"not base64!","sessionId":7}})");
-  if (!read_logged(ws)) return;
-  send_text(ws, R"({"method":"Page.screencastFrame","params":{"data":"iVBORw0KGgo=","sessionId":8}})");
-  if (!read_logged(ws)) return;
-  send_text(ws, std::string(R"({"method":"Page.screencastFrame","params":{"data":")") + red_blue_png + R"("}})");
-  if (!read_logged(ws)) return;
-  if (close_after) {
-    ws.close(websocket::close_code::going_away);
-    return;
-  }
-  while (read_logged(ws)) {
-  }
-}
-
 }  // namespace
+
+void fake_browser::log_line(const std::string& text) {
+  std::ofstream log(environment("ZELVAN_FAKE_BROWSER_LOG"), std::ios::app);
+  log << text << '\n';
+}
 
 int main(int argc, char** argv) {
   std::string args;
@@ -122,7 +74,7 @@ int main(int argc, char** argv) {
       http::request<http::string_body> request;
       http::read(socket, buffer, request);
       if (websocket::is_upgrade(request)) {
-        run_page(std::move(socket), request, mode == "close");
+        fake_browser::run_page(std::move(socket), request, mode == "close");
         if (mode == "close") return 0;
       } else {
         serve_list(socket, request, port);
