@@ -6,7 +6,9 @@
 #include <immintrin.h>
 
 // GCC 12's AVX-512 intrinsics read a deliberately undefined vector for their unused operand.
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace zelvan::media::kernels {
 namespace {

@@ -415,7 +415,9 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
 
 // GCC 12's AVX-512 intrinsics read a deliberately undefined vector for their unused operand.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 // `cells_of_bytes` with AVX-512, eight pixels at a time; the last four go to `cells_of_bytes`.
 __attribute__((target("avx512f,avx512bw"))) void cells_of_bytes_avx512(const std::uint8_t* pixels,
                                                                        std::size_t n, i32 size,
