@@ -1,8 +1,13 @@
 # Writes OUTPUT, a C++ source that holds the bytes of every table in TABLES (a list of
 # data/<code>.json paths) and lists them in ascending byte order of the code.
 # Run as: cmake -DOUTPUT=<file.cpp> "-DTABLES=<a.json;b.json>" -P embed_tables.cmake
+#
+# The assembler reads each table's bytes from its file (.incbin): nothing is converted to text,
+# so writing and compiling the source take no time, whatever the tables' size. Each table's
+# hash stands in the source, so that a compiler cache, which does not see the files the
+# assembler reads, never hands back the object of an older table (in the assembler text, which
+# the preprocessor keeps).
 
-set(entries "")
 set(codes "")
 foreach(path IN LISTS TABLES)
   get_filename_component(code "${path}" NAME_WLE)
@@ -11,19 +16,20 @@ foreach(path IN LISTS TABLES)
 endforeach()
 list(SORT codes COMPARE STRING)
 
-set(arrays "")
-string(REPEAT "\\\\x.." 32 line_of_escapes)
+set(incbins "")
+set(declarations "")
+set(entries "")
 set(index 0)
 foreach(code IN LISTS codes)
-  file(READ "${path_of_${code}}" hex HEX)
-  string(LENGTH "${hex}" hex_length)
-  math(EXPR size "${hex_length} / 2")
-  # Every byte as a \x escape inside string literals, 32 bytes a line: exact for any content
-  # and cheap for the compiler.
-  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
-  string(REGEX REPLACE "(${line_of_escapes})" "\\1\"\n    \"" escaped "${escaped}")
-  string(APPEND arrays "// ${code}.json\nconstexpr char table_${index}[] =\n    \"${escaped}\";\n\n")
-  string(APPEND entries "    {\"${code}\", {table_${index}, ${size}}},\n")
+  set(path "${path_of_${code}}")
+  file(SIZE "${path}" size)
+  file(SHA256 "${path}" hash)
+  # A file name in the assembler's string syntax.
+  string(REPLACE "\\" "\\\\" quoted "${path}")
+  string(REPLACE "\"" "\\\"" quoted "${quoted}")
+  string(APPEND incbins "zelvan_i18n_table_${index}:  /* SHA-256 ${hash} */\n  .incbin \"${quoted}\"\n")
+  string(APPEND declarations "extern \"C\" const char zelvan_i18n_table_${index}[];  // ${code}.json\n")
+  string(APPEND entries "    {\"${code}\", {zelvan_i18n_table_${index}, ${size}}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 
@@ -37,10 +43,16 @@ file(CONFIGURE OUTPUT "${OUTPUT}" CONTENT [[
 
 #include "tables.hpp"
 
+asm(R"zelvan(
+  .pushsection .rodata
+@incbins@  .popsection
+)zelvan");
+
+@declarations@
 namespace zelvan::i18n::detail {
 namespace {
 
-@arrays@const std::array<EmbeddedTable, @index@> kTables{{
+const std::array<EmbeddedTable, @index@> kTables{{
 @entries@}};
 
 }  // namespace
