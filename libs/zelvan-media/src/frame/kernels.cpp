@@ -141,7 +141,7 @@ void dissolve_row(u8* __restrict d, const u8* __restrict o, std::size_t bytes, s
   }
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void darken_row(u8* __restrict d, std::size_t pixels, std::uint32_t f) {
   const auto factor = static_cast<u16>(f);
   for (std::size_t p = 0; p < pixels; ++p, d += 4) {
@@ -199,7 +199,7 @@ void gather_row(u8* __restrict d, const u8* __restrict s, const std::uint32_t* _
   for (std::size_t x = 0; x < pixels; ++x) store_pixel(d, x, load_pixel(s, pick[x]));
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void mean4_row(u8* __restrict d, const u8* __restrict r0, const u8* __restrict r1,
                const std::uint32_t* __restrict first, const std::uint32_t* __restrict middle,
                std::size_t pixels) {
@@ -218,7 +218,7 @@ void mean4_row(u8* __restrict d, const u8* __restrict r0, const u8* __restrict r
   }
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void bilinear_row(u8* __restrict d, const u8* __restrict top_left, const u8* __restrict top_right,
                   const u8* __restrict bottom_left, const u8* __restrict bottom_right,
                   const float* __restrict tx, float ty, std::size_t pixels) {

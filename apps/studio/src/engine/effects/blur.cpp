@@ -172,7 +172,7 @@ template <typename Pass>
     pass(LongMean<double>(window));
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std::size_t last,
                std::uint32_t radius) {
   const std::size_t stride = width * 4;
@@ -188,7 +188,7 @@ void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std
       });
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t x0,
                        std::size_t x1, std::uint32_t radius) {
   const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4;
@@ -201,7 +201,7 @@ void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t he
 // A horizontal and then a vertical pass over rows [first, last) in one sweep, for short windows:
 // the horizontal results of the rows that the vertical window needs are kept in a ring of
 // window + 1 rows, so the picture is read and written once instead of twice.
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first,
                std::size_t last, std::uint32_t radius) {
   const std::size_t stride = width * 4, slots = 2 * std::size_t{radius} + 2;

@@ -92,12 +92,12 @@ template <int Spilled>
 
 // In place and from one picture into another, each with pointers the compiler may take as
 // unaliased, so that both vectorise.
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void key_row_in_place(std::uint8_t* __restrict row, std::size_t width, const Key& key) {
   key_either(row, row, width, key);
 }
 
-ZELVAN_PIXEL_KERNEL
+ZELVAN_WIDE_PIXEL_KERNEL
 void key_row_into(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
                   const Key& key) {
   key_either(from, to, width, key);

@@ -5,13 +5,19 @@
 // narrow intermediates), and so that both versions give the same bytes.
 // ThreadSanitizer is not yet running when the loader calls the selector, so sanitized builds
 // keep the default version only.
+//
+// ZELVAN_WIDE_PIXEL_KERNEL also builds an AVX-512 version, for the loops that it makes faster;
+// those whose vectors gather pixels by index, or widen and narrow bytes, run slower with it on
+// current processors, and keep ZELVAN_PIXEL_KERNEL.
 #if defined(__x86_64__) && defined(__has_attribute) && !defined(__SANITIZE_THREAD__)
 #if __has_attribute(target_clones)
 #define ZELVAN_PIXEL_KERNEL __attribute__((target_clones("avx2", "default")))
+#define ZELVAN_WIDE_PIXEL_KERNEL __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #endif
 #endif
 #ifndef ZELVAN_PIXEL_KERNEL
 #define ZELVAN_PIXEL_KERNEL
+#define ZELVAN_WIDE_PIXEL_KERNEL
 #endif
 
 #include <atomic>
