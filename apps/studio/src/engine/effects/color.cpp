@@ -347,6 +347,8 @@ __attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::
 // a third of the lookup's time; in one whose neighbouring pixels share cells the lines are at
 // hand, and fetching them again only costs instructions.
 constexpr std::size_t fetch_to_second_level = 64, fetch_to_first_level = 16;  // pixels
+// The AVX-512 lookup gets through its pixels about twice as fast, so it fetches twice as far ahead.
+constexpr std::size_t fetch_wide_to_first_level = 32;
 
 // Whether the first `count` pixels of `cells` lie in scattered cells: more than half of 32
 // pixels sampled along them lie in another cell than their right neighbour.
@@ -481,9 +483,9 @@ __attribute__((target("avx512f,avx512bw"))) void blend_cells_avx512(const Cells&
                        0x0908090809080908, 0x0100010001000100, 0x0908090809080908, 0x0100010001000100);
   const std::size_t end = first + (count & ~std::size_t{7});
   for (std::size_t i = first; i < end; i += 8) {
-    if (FetchAhead && i + fetch_to_first_level < end)
+    if (FetchAhead && i + fetch_wide_to_first_level < end)
       for (std::size_t k = 0; k < 8; ++k)
-        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_first_level + k)], _MM_HINT_T0);
+        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_wide_to_first_level + k)], _MM_HINT_T0);
     const __m512i weights = _mm512_loadu_si512(cells.weight[i]);
     const __m512i blues = _mm512_permutexvar_epi16(blue_across, weights);
     __m512i on_blue[4];
