@@ -1,9 +1,13 @@
 #include "app/remote/hookup.hpp"
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/udp.hpp>
-#include <chrono>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
+#include <array>
+#include <chrono>
 
 #include "app/general/update.hpp"
 #include "app/outputs/livelan_dir.hpp"
@@ -22,18 +26,25 @@ constexpr auto address_kept = std::chrono::seconds(5);
 }  // namespace
 
 std::string probe_local_address(const std::string& probe) {
-  namespace ip = boost::asio::ip;
-  boost::asio::io_context io;
-  ip::udp::socket socket(io);
-  boost::system::error_code ec;
-  const auto target = ip::make_address_v4(probe, ec);
-  if (!ec) socket.open(ip::udp::v4(), ec);
-  if (!ec) socket.bind(ip::udp::endpoint(ip::address_v4::any(), 0), ec);
-  if (!ec) socket.connect(ip::udp::endpoint(target, 80), ec);
-  ip::udp::endpoint local;
-  if (!ec) local = socket.local_endpoint(ec);
-  if (ec) return "localhost";
-  return local.address().to_string();
+  // Plain sockets: Asio's I/O context and socket cost this file most of its compile time for
+  // one blocking connect.
+  sockaddr_in target{};
+  target.sin_family = AF_INET;
+  target.sin_port = htons(80);
+  if (::inet_pton(AF_INET, probe.c_str(), &target.sin_addr) != 1) return "localhost";
+  const int socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (socket < 0) return "localhost";
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  socklen_t local_size = sizeof local;
+  const bool found = ::bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0 &&
+                     ::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) == 0 &&
+                     ::getsockname(socket, reinterpret_cast<sockaddr*>(&local), &local_size) == 0;
+  ::close(socket);
+  std::array<char, INET_ADDRSTRLEN> text{};
+  if (!found || ::inet_ntop(AF_INET, &local.sin_addr, text.data(), text.size()) == nullptr)
+    return "localhost";
+  return text.data();
 }
 
 std::string remote_url_text(std::string_view address, std::uint16_t port, std::string_view password) {
