@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include "render_parts.hpp"
@@ -130,7 +131,7 @@ void ImageCache::fail(const std::filesystem::path& path, spdlog::level::level_en
       }
     }
   }
-  if (first) log_->log(level, "cannot show picture {}", path_display_text(path));
+  if (first) log_->log(level, fmt::format("cannot show picture {}", path_display_text(path)));
 }
 
 std::size_t ImageCache::entry_count() {
