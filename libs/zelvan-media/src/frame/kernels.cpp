@@ -10,8 +10,9 @@
 // intermediate narrowed to the width its values need (every product and sum stays below
 // 65 536). Source and destination never overlap: the callers own the destination exclusively.
 
-// Each kernel is also built for AVX2 (pixel_kernel.hpp), and the blends are written for vector
-// lanes (blend_lanes.hpp); all versions give the same bytes, since the arithmetic is exact.
+// Each kernel is also built for AVX2, and some for AVX-512 (pixel_kernel.hpp); the blends are
+// written for vector lanes (blend_lanes.hpp). All versions give the same bytes, since the
+// arithmetic is exact.
 
 namespace zelvan::media::kernels {
 

@@ -526,6 +526,10 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
   const FixedLattice& lattice = *plan.lattice->fixed;
   const i32 size = i32(plan.lattice->size);
   const bool from_planes = plan.values || plan.correct;
+  // The AVX-512 kernels where the processor has them; its blend takes a lattice kept per cell.
+  const bool wide = takes_avx512();
+  const auto cells_of_row_bytes = wide ? cells_of_bytes_avx512 : cells_of_bytes;
+  const bool wide_blend = wide && lattice.per_cell();
   Planes planes;
   Cells cells;
   // From the bytes, cells are taken for longer runs than the planes' chunks: a run's first
@@ -550,12 +554,11 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
         std::fill(std::begin(cells.weight[i]), std::end(cells.weight[i]), std::int16_t{0});
       }
     } else {
-      (takes_avx512() ? cells_of_bytes_avx512 : cells_of_bytes)(pixels, whole, size, lattice, cells, 0);
+      cells_of_row_bytes(pixels, whole, size, lattice, cells, 0);
     }
     const bool far_apart = scattered(cells, whole);
-    const auto blend = lattice.per_cell() && takes_avx512()
-                           ? (far_apart ? blend_cells_avx512<true> : blend_cells_avx512<false>)
-                           : (far_apart ? blend_cells<true> : blend_cells<false>);
+    const auto blend = wide_blend ? (far_apart ? blend_cells_avx512<true> : blend_cells_avx512<false>)
+                                  : (far_apart ? blend_cells<true> : blend_cells<false>);
     blend(cells, 0, whole, lattice, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
