@@ -31,11 +31,10 @@ class ToneInput final : public IdleInput {
     queue_.push(tone_);
   }
   bool playing() const override { return true; }
-  std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {
+  void mix_audio_until(std::chrono::steady_clock::time_point, std::span<float> out, float gain) override {
     std::lock_guard lock(mutex_);
-    const auto peaks = queue_.mix_into(out, gain);
+    queue_.mix_into(out, gain);
     queue_.push(tone_);
-    return peaks;
   }
   bool has_audio() const override { return true; }
 

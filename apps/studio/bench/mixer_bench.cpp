@@ -62,6 +62,7 @@ class SyntheticInput final : public IdleInput {
  public:
   explicit SyntheticInput(std::vector<media::SharedFrame> frames) : frames_(std::move(frames)) {}
   media::SharedFrame frame() const override { return frames_[next_++ % frames_.size()]; }
+  media::SharedFrame frame_at(std::chrono::steady_clock::time_point) const override { return frame(); }
 
  private:
   std::vector<media::SharedFrame> frames_;
@@ -72,7 +73,7 @@ class SyntheticInput final : public IdleInput {
 class NullOutput final : public MediaOutput {
  public:
   explicit NullOutput(media::OutputTarget target) : target_(std::move(target)) {}
-  void push(const media::SharedFrame&, std::span<const float>) override {}
+  void push(const media::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {}
   void stop() override {}
   media::OutputStatus status() const override { return media::OutputStatus::Live; }
   const media::OutputTarget& target() const override { return target_; }

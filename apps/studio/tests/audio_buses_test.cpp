@@ -36,6 +36,8 @@ class SoundMixerTest : public ::testing::Test {
   // Runs the sound steps of one tick in the mixer's order (the headphone push included).
   TickWork tick() {
     TickWork work;
+    work.at = shared.now();
+    work.sample_frames = sound.samples_per_tick();
     work.snapshot = *shared.state.lock();
     sound.begin(work, shared);
     sound.add_inputs(work, *shared.inputs.lock(), shared.now());
@@ -180,7 +182,7 @@ void SoundMixerTest::expect_each_as_alone(const std::vector<InputConfig>& config
                                               FakeInput::Options{.tone = true}, clock.clock());
       tone->feed_tone(frames);
       std::vector<float> expected(2 * frames, 0.0f);
-      tone->mix_audio_into(expected, 1.0f);
+      tone->mix_audio_until(clock.now(), expected, 1.0f);
       if (needs_effects(configs[k].audio_fx)) apply_effects(processors[k], configs[k].audio_fx, expected);
       for (float& v : expected) v = std::clamp(v, -1.0f, 1.0f);
       ASSERT_EQ(work.buses[k + 1], expected) << "input " << k << " tick " << t;

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -58,8 +60,14 @@ TEST_F(GstMedia, TestPatternDeliversPicturesAndSoundToTheMixer) {
   EXPECT_EQ(runtime->frame()->width, 64u);
   EXPECT_EQ(runtime->frame()->height, 36u);
 
+  // The sound of the last period the source has delivered.
   std::vector<float> tick(3200, 0.0f);
-  const auto [left, right] = runtime->mix_audio_into(tick, 1.0f);
+  runtime->mix_audio_until(std::chrono::steady_clock::now(), tick, 1.0f);
+  float left = 0.0f, right = 0.0f;
+  for (std::size_t i = 0; i < tick.size(); i += 2) {
+    left = std::max(left, std::abs(tick[i]));
+    right = std::max(right, std::abs(tick[i + 1]));
+  }
   EXPECT_GT(left, 0.0f);
   EXPECT_GT(right, 0.0f);
   EXPECT_FALSE(runtime->take_end_notice());

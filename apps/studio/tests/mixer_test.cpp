@@ -38,11 +38,13 @@ class RecordingOutput final : public MediaOutput {
   struct Record {
     media::SharedFrame frame;
     std::vector<float> sound;
+    std::chrono::steady_clock::time_point at;
     int pushes = 0;
   };
   explicit RecordingOutput(std::shared_ptr<Record> record) : record_(std::move(record)) {}
-  void push(const media::SharedFrame& frame, std::span<const float> sound) override {
+  void push(const media::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) override {
     record_->frame = frame;
+    record_->at = at;
     record_->sound.assign(sound.begin(), sound.end());
     ++record_->pushes;
   }
@@ -83,6 +85,22 @@ TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
   EXPECT_EQ(fed->frame, m.program_full);
   EXPECT_EQ(engine.program_frame(), m.program_full);
   EXPECT_EQ(fed->sound, std::vector<float>(3200, 0.0f));  // 1 600 stereo sample frames at 30 fps
+}
+
+TEST_F(MixerTick, ATickTakesItsOwnTimeAndTheSoundOfEveryPeriodSinceTheLast) {
+  const auto a = add(color({255, 0, 0, 255}), "a");
+  const auto fed = output(OutputSource::Program{});
+  const auto at = clock.now() + 1s;
+  // After two ticks given up: three periods of sound, the outputs told the tick's instant, the
+  // inputs asked for the sound that ends then and the picture of half a period before.
+  mixer.tick(TickTime{at, 3});
+  EXPECT_EQ(fed->sound.size(), 3 * 3200u);
+  EXPECT_EQ(fed->at, at);
+  EXPECT_EQ(source(a)->asked_sound_end(), at);
+  EXPECT_EQ(source(a)->asked_picture(), at - period / 2);
+  // A stall of minutes brings a second of sound at most.
+  mixer.tick(TickTime{at + 100s, 3000});
+  EXPECT_EQ(fed->sound.size(), 30 * 3200u);
 }
 
 TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {

@@ -26,18 +26,27 @@ TEST(Pacer, KeepsTicksOnAbsoluteDeadlines) {
   EXPECT_FALSE(wait.late);
 }
 
-TEST(Pacer, CatchesUpASmallLagAndRestartsAfterALargeOne) {
+TEST(Pacer, CatchesUpASmallLagAndGivesUpTicksAfterALargeOne) {
   const Clock::time_point start{1h};
   Pacer pacer(10ms, start);
   // Ends 2 periods after its deadline (10 ms): next tick at once, nothing counted.
   auto wait = pacer.next(start + 30ms);
   EXPECT_EQ(wait.sleep, 0ns);
   EXPECT_FALSE(wait.late);
-  // Deadline 20 ms; ends at 55 ms, 3.5 periods late: one late frame, planned from 55 ms.
+  EXPECT_EQ(wait.at, start + 10ms);
+  EXPECT_EQ(wait.periods, 1u);
+  // Deadline 20 ms; ends at 55 ms, 3.5 periods late: one late frame, and the next tick stands
+  // for 50 ms, the last instant of the schedule passed, and the four periods since 10 ms.
   wait = pacer.next(start + 55ms);
   EXPECT_EQ(wait.sleep, 0ns);
   EXPECT_TRUE(wait.late);
-  EXPECT_EQ(pacer.next(start + 58ms).sleep, 7ms);
+  EXPECT_EQ(wait.at, start + 50ms);
+  EXPECT_EQ(wait.periods, 4u);
+  // The schedule goes on from there: 60 ms.
+  wait = pacer.next(start + 58ms);
+  EXPECT_EQ(wait.sleep, 2ms);
+  EXPECT_EQ(wait.at, start + 60ms);
+  EXPECT_EQ(wait.periods, 1u);
   // Exactly three periods behind is still caught up.
   Pacer edge(10ms, start);
   EXPECT_FALSE(edge.next(start + 40ms).late);

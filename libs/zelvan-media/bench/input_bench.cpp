@@ -118,7 +118,7 @@ void BM_FileInput1080p30(benchmark::State& state) {
         ++pictures;
         last = std::move(now);
       }
-      input->with_audio([&](AudioQueue& q) { return q.mix_into(sound, 1.0f); });
+      input->mix_audio_until(std::chrono::steady_clock::now(), sound, 1.0f);
       std::this_thread::sleep_for(5ms);
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();

@@ -126,7 +126,7 @@ void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media:
 
   // The stinger shows as it comes, without effects: its own alpha decides what shows through.
   media::SharedFrame stinger;
-  if (state.stinger && work.stinger) stinger = work.stinger->frame();
+  if (state.stinger && work.stinger) stinger = work.stinger->frame_at(work.picture_time);
   if (stinger) bands.draw(*stinger, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
   bands.run();
 

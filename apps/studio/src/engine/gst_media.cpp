@@ -35,8 +35,11 @@ class GstInput final : public MediaInput {
   }
 
   media::SharedFrame frame() const override { return runtime_->frame(); }
-  std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override {
-    return runtime_->with_audio([&](media::AudioQueue& queue) { return queue.mix_into(out, gain); });
+  media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
+    return runtime_->frame_at(when);
+  }
+  void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override {
+    runtime_->mix_audio_until(end, out, gain);
   }
   bool take_end_notice() override { return runtime_->ended.exchange(false); }
 
@@ -56,7 +59,10 @@ class GstOutput final : public MediaOutput {
  public:
   explicit GstOutput(media::Output output) : output_(std::move(output)) {}
 
-  void push(const media::SharedFrame& frame, std::span<const float> sound) override { output_.push(frame, sound); }
+  void push(const media::SharedFrame& frame, std::span<const float> sound,
+            std::chrono::steady_clock::time_point at) override {
+    output_.push(frame, sound, at);
+  }
   void stop() override { output_.stop(); }
   media::OutputStatus status() const override { return output_.status(); }
   const media::OutputTarget& target() const override { return output_.target(); }

@@ -18,7 +18,6 @@ constexpr std::uint32_t thumbnail_width = 224;
 // Thumbnails are rebuilt on every this many ticks, from the frames at hand; a picture that has
 // not changed since keeps its thumbnail.
 constexpr std::uint64_t thumbnail_every = 4;
-constexpr std::uint32_t sample_rate = 48000;
 
 // The studio's sizes are validated when the engine is made, so its pictures can always be made.
 media::SharedFrame shared_frame(Result<media::Frame> frame) {
@@ -40,7 +39,7 @@ std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::u
 Mixer::Mixer(std::shared_ptr<Shared> shared)
     : shared_(std::move(shared)),
       ramp_step_(2.0f / static_cast<float>(shared_->fps)),
-      samples_per_tick_(sample_rate / shared_->fps),
+      period_(Pacer::period_of(shared_->fps)),
       monitor_size_(reduced_size(shared_->width, shared_->height, monitor_width)),
       thumbnail_size_(reduced_size(shared_->width, shared_->height, thumbnail_width)),
       black_(shared_frame(media::Frame::solid(shared_->width, shared_->height, 0xff000000))),
@@ -51,8 +50,13 @@ Mixer::~Mixer() = default;
 
 // The tick's order. The inputs pass comes first, so every later step sees this tick's pictures
 // and sound; the outputs take the buses once mastered, before the headphones hear them.
-void Mixer::tick() {
+void Mixer::tick() { tick(TickTime{shared_->now(), 1}); }
+
+void Mixer::tick(TickTime time) {
   TickWork work;
+  work.at = time.at;
+  work.picture_time = time.at - period_ / 2;
+  work.sample_frames = sound_.samples_per_tick() * std::clamp<std::uint32_t>(time.periods, 1, shared_->fps);
   work.luts = luts_;
   work.kept = kept_;
   work.pool = pool_;
@@ -89,7 +93,7 @@ void Mixer::take_inputs(TickWork& work) {
     work.ids.push_back(input.id);
     work.names.try_emplace(input.config->name, input.id);
     work.configs.emplace(input.id, input.config);
-    if (auto frame = input.runtime->frame()) work.frames.emplace(input.id, std::move(frame));
+    if (auto frame = input.runtime->frame_at(work.picture_time)) work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
   }
   sound_.add_inputs(work, *inputs, shared_->now());
@@ -111,7 +115,7 @@ void Mixer::compose(TickWork& work) {
 }
 
 void Mixer::push_outputs(TickWork& work) {
-  const std::vector<float> silence(samples_per_tick_ * 2, 0.0f);
+  const std::vector<float> silence(work.sample_frames * 2, 0.0f);
   auto outputs = shared_->outputs.lock();
   for (auto& slot : *outputs) {
     const auto& bus = work.buses[std::min(slot.bus, bus_count - 1)];
@@ -119,13 +123,14 @@ void Mixer::push_outputs(TickWork& work) {
         [&](const auto& source) {
           using Source = std::decay_t<decltype(source)>;
           if constexpr (std::is_same_v<Source, OutputSource::Program>) {
-            slot.output->push(work.program, bus);
+            slot.output->push(work.program, bus, work.at);
           } else if constexpr (std::is_same_v<Source, OutputSource::Multiview>) {
-            slot.output->push(work.multiview ? work.multiview : work.program, bus);
+            slot.output->push(work.multiview ? work.multiview : work.program, bus, work.at);
           } else {
             const auto picture = work.rendered(source.id);
             const auto sound = work.input_sound.find(source.id);
-            slot.output->push(picture ? picture : black_, sound == work.input_sound.end() ? silence : sound->second);
+            slot.output->push(picture ? picture : black_, sound == work.input_sound.end() ? silence : sound->second,
+                              work.at);
           }
         },
         slot.source.value);
@@ -188,11 +193,13 @@ void Mixer::count_statistics(const TickWork& work) {
 void mixer_loop(const std::shared_ptr<Shared>& shared) {
   pthread_setname_np(pthread_self(), "mixer");
   Mixer mixer(shared);
-  Pacer pacer(Pacer::period_of(shared->fps), std::chrono::steady_clock::now());
+  TickTime time{std::chrono::steady_clock::now(), 1};
+  Pacer pacer(Pacer::period_of(shared->fps), time.at);
   while (shared->running.load(std::memory_order_relaxed)) {
-    mixer.tick();
+    mixer.tick(time);
     const Pacer::Wait wait = pacer.next(std::chrono::steady_clock::now());
     if (wait.late) ++shared->stats.lock()->late_frames;
+    time = TickTime{wait.at, wait.periods};
     std::this_thread::sleep_for(wait.sleep);
   }
 }

@@ -28,12 +28,21 @@ namespace zelvan::studio {
 // even sides of at least 2 (640 × 360 and 224 × 126 at 1920 × 1080).
 std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::uint32_t height, std::uint32_t target);
 
+// When a tick happens: the instant it stands for on the show's clock, and the frame periods
+// from the previous tick's instant to it (more than one after ticks were given up).
+struct TickTime {
+  std::chrono::steady_clock::time_point at;
+  std::uint32_t periods = 1;
+};
+
 class Mixer {
  public:
   explicit Mixer(std::shared_ptr<Shared> shared);
   ~Mixer();
 
-  // One tick.
+  // One tick at `time`; its sound covers `time.periods` periods, at most a second.
+  void tick(TickTime time);
+  // One tick of one period at the shared record's clock reading (tests step the mixer so).
   void tick();
   // The memory of the tick's pictures.
   const FramePool& frame_pool() const { return *pool_; }
@@ -53,7 +62,7 @@ class Mixer {
 
   std::shared_ptr<Shared> shared_;
   const float ramp_step_;  // overlay and fade-to-black change per tick: a full fade takes 0.5 s
-  const std::size_t samples_per_tick_;  // stereo sample frames of one period at 48 kHz
+  const std::chrono::nanoseconds period_;
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
   const media::SharedFrame black_;  // wherever an input has no picture
@@ -77,7 +86,7 @@ class Mixer {
   std::uint32_t window_frames_ = 0;
 };
 
-// The thread body: ticks paced on the monotonic clock while `running` is set.
+// The thread body: ticks paced on the monotonic clock (Pacer) while `running` is set.
 void mixer_loop(const std::shared_ptr<Shared>& shared);
 
 }  // namespace zelvan::studio

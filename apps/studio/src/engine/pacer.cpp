@@ -9,13 +9,15 @@ std::chrono::nanoseconds Pacer::period_of(std::uint32_t fps) {
 }
 
 Pacer::Wait Pacer::next(TimePoint now) {
+  const TimePoint previous = deadline_;
   deadline_ += period_;
-  if (now < deadline_) return {deadline_ - now, false};
+  if (now < deadline_) return {deadline_ - now, false, deadline_, 1};
   if (now - deadline_ > 3 * period_) {
-    deadline_ = now;
-    return {std::chrono::nanoseconds::zero(), true};
+    deadline_ += (now - deadline_) / period_ * period_;
+    return {std::chrono::nanoseconds::zero(), true, deadline_,
+            static_cast<std::uint32_t>((deadline_ - previous) / period_)};
   }
-  return {};
+  return {std::chrono::nanoseconds::zero(), false, deadline_, 1};
 }
 
 }  // namespace zelvan::studio

@@ -19,6 +19,14 @@ namespace zelvan::studio {
 
 struct TickWork {
   std::chrono::steady_clock::time_point start;  // the tick's clock reading
+  // The instant the tick stands for on the show's clock: its picture is shown from then on, and
+  // its sound, `sample_frames` frames, covers the time since the previous tick.
+  std::chrono::steady_clock::time_point at;
+  std::size_t sample_frames = 0;
+  // What the inputs are asked for: the picture of `picture_time` (half a period before `at`, so
+  // that the picture's instant is, on average, that of the middle of its sound) and the sound
+  // that ends at `at`.
+  std::chrono::steady_clock::time_point picture_time;
 
   // The running stinger's clip, kept for the tick's sound and picture (also in the tick in
   // which it ends).
@@ -44,8 +52,8 @@ struct TickWork {
   // Reduced and stretched copies of pictures that come again: the mixer hands in its own.
   std::shared_ptr<RepeatedPictures> repeated = std::make_shared<RepeatedPictures>();
 
-  // Sound of one period: interleaved stereo, one buffer per bus, and each input's own
-  // processed sound for the outputs it feeds alone.
+  // Sound of the tick (`sample_frames`): interleaved stereo, one buffer per bus, and each
+  // input's own processed sound for the outputs it feeds alone.
   std::array<std::vector<float>, bus_count> buses;
   std::unordered_map<std::uint64_t, std::vector<float>> input_sound;
 

@@ -30,7 +30,7 @@ class FakeOutput final : public MediaOutput {
  public:
   explicit FakeOutput(std::shared_ptr<OutputProbe> probe) : probe_(std::move(probe)) {}
 
-  void push(const media::SharedFrame&, std::span<const float>) override {
+  void push(const media::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {
     if (probe_->status().active()) ++probe_->pushes;
   }
   void stop() override {
@@ -140,9 +140,29 @@ media::SharedFrame FakeInput::frame() const {
   return frame_;
 }
 
-std::pair<float, float> FakeInput::mix_audio_into(std::span<float> out, float gain) {
+media::SharedFrame FakeInput::frame_at(std::chrono::steady_clock::time_point when) const {
+  std::lock_guard lock(mutex_);
+  asked_picture_ = when;
+  return frame_;
+}
+
+void FakeInput::mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) {
+  {
+    std::lock_guard lock(mutex_);
+    asked_sound_end_ = end;
+  }
   std::lock_guard lock(audio_mutex_);
-  return audio_.mix_into(out, gain);
+  audio_.mix_into(out, gain);
+}
+
+std::optional<std::chrono::steady_clock::time_point> FakeInput::asked_picture() const {
+  std::lock_guard lock(mutex_);
+  return asked_picture_;
+}
+
+std::optional<std::chrono::steady_clock::time_point> FakeInput::asked_sound_end() const {
+  std::lock_guard lock(mutex_);
+  return asked_sound_end_;
 }
 
 std::optional<std::string> FakeInput::error() const {

@@ -61,4 +61,11 @@ std::pair<float, float> AudioQueue::mix_into(std::span<float> out, float gain) {
   return {magnitude_from_key(left), magnitude_from_key(right)};
 }
 
+void AudioQueue::drop(std::size_t n) {
+  n = std::min(n, size_);
+  if (n == 0) return;
+  front_ = (front_ + n) % capacity;
+  size_ -= n;
+}
+
 }  // namespace zelvan::media

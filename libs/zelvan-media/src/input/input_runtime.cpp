@@ -187,13 +187,37 @@ void InputRuntime::stop() {
 
 SharedFrame InputRuntime::frame() const {
   std::lock_guard lock(frame_mutex_);
-  return frame_;
+  return pictures_.latest();
+}
+
+SharedFrame InputRuntime::frame_at(TimePoint when) const {
+  const auto wait = delay();
+  std::lock_guard lock(frame_mutex_);
+  return pictures_.at(when - wait);
 }
 
 void InputRuntime::set_frame(Frame frame) {
   auto shared = std::make_shared<const Frame>(std::move(frame));
   std::lock_guard lock(frame_mutex_);
-  frame_.swap(shared);
+  pictures_.set(std::move(shared));
+}
+
+void InputRuntime::set_frame(Frame frame, TimePoint due) {
+  auto shared = std::make_shared<const Frame>(std::move(frame));
+  const TimePoint arrival = std::chrono::steady_clock::now();
+  std::chrono::nanoseconds wait;
+  {
+    std::lock_guard lock(timing_mutex_);
+    arrival_delay_.observe(ArrivalDelay::Stream::Video, arrival, due);
+    wait = arrival_delay_.delay();
+  }
+  std::lock_guard lock(frame_mutex_);
+  pictures_.add(std::move(shared), due, arrival, wait);
+}
+
+std::chrono::nanoseconds InputRuntime::delay() const {
+  std::lock_guard lock(timing_mutex_);
+  return arrival_delay_.delay();
 }
 
 std::optional<std::string> InputRuntime::error() const {
@@ -206,9 +230,21 @@ void InputRuntime::set_error(std::optional<std::string> text) {
   error_ = std::move(text);
 }
 
-void InputRuntime::push_audio(std::span<const float> samples) {
+void InputRuntime::push_audio(std::span<const float> samples, std::optional<TimePoint> at) {
   has_audio = true;
-  with_audio([&](AudioQueue& queue) { queue.push(samples); });
+  const TimePoint arrival = std::chrono::steady_clock::now();
+  const auto length = SoundTimeline::duration_of(samples.size() / 2);
+  const TimePoint start = at.value_or(arrival - length);
+  {
+    std::lock_guard lock(timing_mutex_);
+    arrival_delay_.observe(ArrivalDelay::Stream::Audio, arrival, start + length);
+  }
+  with_audio([&](SoundTimeline& sound) { sound.push(samples, start); });
+}
+
+void InputRuntime::mix_audio_until(TimePoint end, std::span<float> out, float gain) {
+  const auto wait = delay();
+  with_audio([&](SoundTimeline& sound) { sound.mix_until(end - wait, out, gain); });
 }
 
 void InputRuntime::set_step_sender(std::optional<StepSender> sender) {

@@ -9,6 +9,23 @@
 namespace zelvan::media {
 namespace {
 
+// The monotonic system clock, whatever clock a source offers, so that the sinks' stamps are
+// instants of the show's clock; and no configured latency: a live source's pictures and sound
+// reach the input as soon as they are decoded, and the mixer times them by their stamps instead
+// of the sinks waiting out the latency the pipeline's elements report.
+void run_on_show_clock(GstElement* pipeline) {
+  GstClock* clock = gst_system_clock_obtain();
+  gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+  gst_object_unref(clock);
+  gst_pipeline_set_latency(GST_PIPELINE(pipeline), 0);
+}
+
+// Input pipelines run on the monotonic clock, so a stamp is an instant of the show's clock.
+std::optional<InputRuntime::TimePoint> show_time(sinks::Stamp stamp) {
+  if (!stamp) return std::nullopt;
+  return InputRuntime::TimePoint(*stamp);
+}
+
 Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin) {
   if (!bin) return std::move(bin).error();
   GstElement* element = bin->get();
@@ -21,14 +38,17 @@ Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin
 }  // namespace
 
 Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>& input) {
-  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](Frame frame) {
-    if (auto input = weak.lock()) input->set_frame(std::move(frame));
+  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](Frame frame, sinks::Stamp stamp) {
+    const auto input = weak.lock();
+    if (!input) return;
+    if (const auto due = show_time(stamp)) input->set_frame(std::move(frame), *due);
+    else input->set_frame(std::move(frame));
   });
 }
 
 Result<gst::Element> InputRuntime::audio_bin(const std::shared_ptr<InputRuntime>& input) {
-  return sinks::audio_sink_bin([weak = std::weak_ptr(input)](std::span<const float> samples) {
-    if (auto input = weak.lock()) input->push_audio(samples);
+  return sinks::audio_sink_bin([weak = std::weak_ptr(input)](std::span<const float> samples, sinks::Stamp stamp) {
+    if (auto input = weak.lock()) input->push_audio(samples, show_time(stamp));
   });
 }
 
@@ -59,6 +79,7 @@ Result<gst::Pipeline> make_playbin(const std::shared_ptr<InputRuntime>& input, c
   // playbin sinks its own references to the bins.
   g_object_set(playbin.get(), "video-sink", video->get(), "audio-sink", audio->get(), nullptr);
   if (!GST_IS_PIPELINE(playbin.get())) return Error("playbin");
+  run_on_show_clock(playbin.get());
   return gst::Pipeline(std::move(playbin));
 }
 
@@ -76,6 +97,7 @@ Status InputRuntime::build_playbin(const std::shared_ptr<InputRuntime>& input, c
 }
 
 Status InputRuntime::run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline) {
+  run_on_show_clock(pipeline.get());
   if (auto playing = set_state_or_reason(pipeline.get(), GST_STATE_PLAYING); !playing)
     return std::move(playing).context("start input");
   watch(input, pipeline.get());

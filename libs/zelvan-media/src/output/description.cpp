@@ -46,8 +46,7 @@ std::string percent_decode(const std::string& text) {
 std::string video_source(const OutputConfig& c) {
   return fmt::format(
       "appsrc name=vsrc is-live=true format=time do-timestamp=false "
-      "caps=video/x-raw,format=RGBA,width={},height={},framerate={}/1,pixel-aspect-ratio=1/1 ! "
-      "queue max-size-time=2000000000 ! videoconvert",
+      "caps=video/x-raw,format=RGBA,width={},height={},framerate={}/1,pixel-aspect-ratio=1/1 ! videoconvert",
       c.width, c.height, c.fps);
 }
 
@@ -64,8 +63,9 @@ struct Encoders {
   std::string audio;
 };
 
-Result<Encoders> encoders(const OutputConfig& c, const ElementProbe& installed) {
-  auto video = output::video_encoder(c.encoder, c.fps, c.bitrate_kbps, installed);
+Result<Encoders> encoders(const OutputConfig& c, const ElementProbe& installed,
+                          output::KeyFrames key_frames = output::KeyFrames::AlsoAtSceneChanges) {
+  auto video = output::video_encoder(c.encoder, c.fps, c.bitrate_kbps, installed, key_frames);
   if (!video) return std::move(video).error();
   auto audio = output::audio_encoder(installed);
   if (!audio) return std::move(audio).error();
@@ -193,11 +193,15 @@ Result<std::string> description(const OutputTarget& target, const OutputConfig& 
     std::error_code ec;
     std::filesystem::create_directories(h->dir, ec);
     if (ec) return Error(ec.message());
-    auto enc = encoders(config, installed);
+    auto enc = encoders(config, installed, output::KeyFrames::EveryTwoSecondsOnly);
     if (!enc) return std::move(enc).error();
     const std::string dir = path_text(h->dir);
+    // The encoder makes a key frame every two seconds, the segments' length, and nowhere else:
+    // the segmenter asking for key frames of its own as well put a second one a frame after each,
+    // and every other segment held a single frame; a key frame at a cut would end a segment early.
     return fmt::format(
         "hlssink2 name=hls location=\"{}\" playlist-location=\"{}\" target-duration=2 max-files=10 playlist-length=6 "
+        "send-keyframe-requests=false "
         "{} ! video/x-raw,format=I420 ! {} ! video/x-h264,profile=main ! h264parse ! hls.video {} ! {} ! aacparse ! "
         "hls.audio",
         quote(dir + "/segment%05d.ts"), quote(dir + "/live.m3u8"), video_source(config), enc->video, audio_source(),

@@ -94,7 +94,7 @@ bool is_available(Encoder encoder, const ElementProbe& installed) {
 namespace output {
 
 Result<std::string> video_encoder(Encoder encoder, std::uint32_t fps, std::uint32_t bitrate_kbps,
-                                  const ElementProbe& installed) {
+                                  const ElementProbe& installed, KeyFrames key_frames) {
   const auto candidates = encoder_candidates(encoder);
   std::string_view chosen;
   if (const auto it = std::find_if(candidates.begin(), candidates.end(), installed); it != candidates.end()) {
@@ -108,7 +108,12 @@ Result<std::string> video_encoder(Encoder encoder, std::uint32_t fps, std::uint3
       logger("zelvan_media::output")
           ->warn(fmt::format("{} encoder not available, using {}", name(encoder), chosen));
   }
-  return video_description(chosen, bitrate_kbps, fps * 2);
+  std::string description = video_description(chosen, bitrate_kbps, fps * 2);
+  if (key_frames == KeyFrames::EveryTwoSecondsOnly) {
+    if (chosen == "x264enc") description += " option-string=scenecut=0";
+    else if (chosen == "openh264enc") description += " scene-change-detection=false";
+  }
+  return description;
 }
 
 Result<std::string> audio_encoder(const ElementProbe& installed) {

@@ -144,8 +144,9 @@ void watch_stop(gst::Element pipeline, std::shared_ptr<StatusCell> status, bool 
   }
 }
 
-// One second of frames for the pictures, two seconds for the sound; old data leaks out first
-// so a stalled sink never stalls the mixer.
+// The pictures waiting for the encoder, and two seconds of sound; old data leaks out first, so
+// an encoder that falls behind drops pictures instead of adding their wait to the output's delay,
+// and a stalled sink never stalls the mixer.
 void bound_source(GstElement* src, std::uint64_t max_bytes) {
   g_object_set(src, "max-bytes", static_cast<guint64>(max_bytes), nullptr);
   if (g_object_class_find_property(G_OBJECT_GET_CLASS(src), "leaky-type"))
@@ -181,10 +182,9 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   gst::Element vsrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "vsrc"));
   gst::Element asrc = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "asrc"));
 
-  const std::uint64_t second_of_frames =
-      std::uint64_t{config.width} * config.height * 4 * config.fps;
-  // At most 4 GiB: beyond that (8K at 60 fps) a 32-bit count would wrap to a tiny bound.
-  bound_source(vsrc.get(), std::min<std::uint64_t>(second_of_frames, std::numeric_limits<std::uint32_t>::max()));
+  const std::uint64_t waiting_frames = std::uint64_t{config.width} * config.height * 4 * output::frames_waiting;
+  // At most 4 GiB: beyond that a 32-bit count would wrap to a tiny bound.
+  bound_source(vsrc.get(), std::min<std::uint64_t>(waiting_frames, std::numeric_limits<std::uint32_t>::max()));
   bound_source(asrc.get(), 768000);
 
   auto status = std::make_shared<StatusCell>();
@@ -216,6 +216,7 @@ Output& Output::operator=(Output&& o) noexcept {
     vsrc_ = std::move(o.vsrc_);
     asrc_ = std::move(o.asrc_);
     closed_ = std::move(o.closed_);
+    first_ = o.first_;
     frames_ = o.frames_;
     samples_ = o.samples_;
     fps_ = o.fps_;
@@ -232,16 +233,19 @@ void Output::release() {
   closed_->store(true);
 }
 
-void Output::push(const SharedFrame& frame, std::span<const float> sound) {
+void Output::push(const SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) {
   if (!status_ || !status_->active()) return;
+  if (!first_) first_ = at;
+  if (at < *first_) return;
 
   const std::uint64_t frame_ns = ns_per_second / fps_;
+  const auto since_first = static_cast<std::uint64_t>(std::chrono::nanoseconds(at - *first_).count());
   if (frame) {
     const gsize size = frame->data.size();
     GstBuffer* picture = gst_buffer_new_wrapped_full(
         GST_MEMORY_FLAG_READONLY, const_cast<std::uint8_t*>(frame->data.data()), size, 0, size,
         new FrameBytes{frame}, &FrameBytes::release);
-    GST_BUFFER_PTS(picture) = frames_ * frame_ns;
+    GST_BUFFER_PTS(picture) = since_first;
     GST_BUFFER_DURATION(picture) = frame_ns;
     GST_BUFFER_DTS(picture) = GST_CLOCK_TIME_NONE;
     ++frames_;
@@ -249,11 +253,17 @@ void Output::push(const SharedFrame& frame, std::span<const float> sound) {
   }
 
   const gsize bytes = sound.size_bytes();
+  const std::uint64_t sample_frames = sound.size() / 2;
+  const std::uint64_t length = gst_util_uint64_scale(sample_frames, ns_per_second, sound_rate);
+  // Where the clock puts this sound; the sample count keeps it seamless while the two agree.
+  const std::uint64_t clock_start = since_first + frame_ns > length ? since_first + frame_ns - length : 0;
+  const std::uint64_t counted_start = gst_util_uint64_scale(samples_, ns_per_second, sound_rate);
+  const std::uint64_t apart = counted_start > clock_start ? counted_start - clock_start : clock_start - counted_start;
+  if (apart > ns_per_second / 1000) samples_ = gst_util_uint64_scale_round(clock_start, sound_rate, ns_per_second);
   GstBuffer* tick = gst_buffer_new_allocate(nullptr, bytes, nullptr);
   if (bytes != 0) gst_buffer_fill(tick, 0, sound.data(), bytes);
-  const std::uint64_t sample_frames = sound.size() / 2;
   GST_BUFFER_PTS(tick) = gst_util_uint64_scale(samples_, ns_per_second, sound_rate);
-  GST_BUFFER_DURATION(tick) = gst_util_uint64_scale(sample_frames, ns_per_second, sound_rate);
+  GST_BUFFER_DURATION(tick) = length;
   samples_ += sample_frames;
   gst_app_src_push_buffer(GST_APP_SRC(asrc_.get()), tick);
 }

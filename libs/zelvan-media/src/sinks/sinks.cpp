@@ -33,19 +33,36 @@ void destroy_callback(gpointer data) {
   delete static_cast<Callback*>(data);
 }
 
-GstFlowReturn deliver_frame(GstSample* sample, gpointer data) {
-  if (!sample) return GST_FLOW_EOS;
+// Base time plus the running time of the sample's buffer: when the pipeline's clock reads
+// this, the buffer is due.
+Stamp stamp_of(GstAppSink* sink, GstSample* sample) {
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  const GstSegment* segment = gst_sample_get_segment(sample);
+  if (!buffer || !segment || !GST_BUFFER_PTS_IS_VALID(buffer)) return std::nullopt;
+  const guint64 running = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
+  if (!GST_CLOCK_TIME_IS_VALID(running)) return std::nullopt;
+  const GstClockTime base = gst_element_get_base_time(GST_ELEMENT(sink));
+  if (!GST_CLOCK_TIME_IS_VALID(base)) return std::nullopt;
+  return std::chrono::nanoseconds(static_cast<std::int64_t>(base + running));
+}
+
+GstFlowReturn deliver_frame(GstSample* sample, Stamp stamp, gpointer data) {
   gst::Sample owned = gst::Sample::adopt(sample);
-  if (auto frame = sample_to_frame(owned.get())) (*static_cast<FrameCallback*>(data))(std::move(*frame));
+  if (auto frame = sample_to_frame(owned.get())) (*static_cast<FrameCallback*>(data))(std::move(*frame), stamp);
   return GST_FLOW_OK;
 }
 
 GstFlowReturn on_video_sample(GstAppSink* sink, gpointer data) {
-  return deliver_frame(gst_app_sink_pull_sample(sink), data);
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  if (!sample) return GST_FLOW_EOS;
+  return deliver_frame(sample, stamp_of(sink, sample), data);
 }
 
+// A paused pipeline's clock stands still: its preroll picture is shown as it comes.
 GstFlowReturn on_video_preroll(GstAppSink* sink, gpointer data) {
-  return deliver_frame(gst_app_sink_pull_preroll(sink), data);
+  GstSample* sample = gst_app_sink_pull_preroll(sink);
+  if (!sample) return GST_FLOW_EOS;
+  return deliver_frame(sample, std::nullopt, data);
 }
 
 GstFlowReturn on_audio_sample(GstAppSink* sink, gpointer data) {
@@ -59,7 +76,7 @@ GstFlowReturn on_audio_sample(GstAppSink* sink, gpointer data) {
   static_assert(G_BYTE_ORDER == G_LITTLE_ENDIAN, "F32LE samples are copied as native floats");
   std::memcpy(samples.data(), map.data, samples.size() * sizeof(float));
   gst_buffer_unmap(buffer, &map);
-  (*static_cast<SampleCallback*>(data))(samples);
+  (*static_cast<SampleCallback*>(data))(samples, stamp_of(sink, sample.get()));
   return GST_FLOW_OK;
 }
 

@@ -56,7 +56,7 @@ TEST(AudioQueue, PeaksAreOfTheScaledValuesPerChannel) {
 
 TEST(AudioQueue, KeepsOnlyTheNewestSamples) {
   AudioQueue queue;
-  queue.push(ramp(40000));
+  queue.push(ramp(AudioQueue::capacity + 8000));
   EXPECT_EQ(queue.size(), AudioQueue::capacity);
   std::vector<float> first(1, 0.0f);
   queue.mix_into(first, 1.0f);
@@ -64,12 +64,13 @@ TEST(AudioQueue, KeepsOnlyTheNewestSamples) {
 
   // Pushes that cross the bound in steps drop the oldest too.
   AudioQueue stepped;
-  for (int i = 0; i < 40; ++i) stepped.push(ramp(1000, static_cast<float>(i * 1000)));
+  constexpr int steps = AudioQueue::capacity / 1000 + 8;
+  for (int i = 0; i < steps; ++i) stepped.push(ramp(1000, static_cast<float>(i * 1000)));
   EXPECT_EQ(stepped.size(), AudioQueue::capacity);
   std::vector<float> all(AudioQueue::capacity, 0.0f);
   stepped.mix_into(all, 1.0f);
   EXPECT_EQ(all.front(), 8000.0f);
-  EXPECT_EQ(all.back(), 39999.0f);
+  EXPECT_EQ(all.back(), static_cast<float>(steps * 1000 - 1));
 }
 
 // The queue's rule written plainly on a deque: push, drop the oldest beyond the capacity, drain

@@ -3,6 +3,7 @@
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/testing/sound.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -35,8 +36,7 @@ TEST(SystemAudioInput, CapturesWhatTheComputerPlays) {
   // The tone arrives, not only silence.
   float loudest = 0.0f;
   ASSERT_TRUE(wait_until([&] {
-    std::vector<float> sound(4800, 0.0f);
-    const auto peaks = input->with_audio([&](AudioQueue& q) { return q.mix_into(sound, 1.0f); });
+    const auto peaks = testing::recent_peaks(*input, 2400);
     loudest = std::max({loudest, peaks.first, peaks.second});
     return loudest > 0.2f;
   })) << "loudest " << loudest;

@@ -2,6 +2,7 @@
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/testing/sound.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -50,9 +51,8 @@ TEST_F(FileInput, PlaysSoundIntoTheQueueAndPausesAtItsEnd) {
   ASSERT_TRUE(wait_until([&] { return input->frame() != nullptr; })) << input->error().value_or("");
   input->play();
   ASSERT_TRUE(wait_until([&] { return input->has_audio.load(); }));
-  ASSERT_TRUE(wait_until([&] { return input->with_audio([](AudioQueue& q) { return q.size() >= 9600; }); }));
-  std::vector<float> sound(9600, 0.0f);
-  const auto peaks = input->with_audio([&](AudioQueue& q) { return q.mix_into(sound, 1.0f); });
+  ASSERT_TRUE(wait_until([&] { return input->with_audio([](SoundTimeline& q) { return q.size() >= 9600; }); }));
+  const auto peaks = testing::recent_peaks(*input, 4800);
   EXPECT_GT(peaks.first, 0.3f);
   EXPECT_GT(peaks.second, 0.3f);
 

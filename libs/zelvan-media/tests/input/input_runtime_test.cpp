@@ -8,6 +8,7 @@
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/testing/sound.hpp"
 #include "zelvan/media/title.hpp"
 
 namespace zelvan::media {
@@ -47,9 +48,8 @@ TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
   EXPECT_EQ(pixel(*input->frame(), 5, 5)[3], 255);
 
   // A 1000 Hz tone at volume 0.15 in both channels.
-  std::vector<float> sound(4800, 0.0f);
-  ASSERT_TRUE(wait_until([&] { return input->with_audio([](AudioQueue& q) { return q.size() >= 4800; }); }));
-  const auto peaks = input->with_audio([&](AudioQueue& q) { return q.mix_into(sound, 1.0f); });
+  ASSERT_TRUE(wait_until([&] { return input->with_audio([](SoundTimeline& q) { return q.size() >= 4800; }); }));
+  const auto peaks = testing::recent_peaks(*input, 2400);
   EXPECT_NEAR(peaks.first, 0.15f, 0.01f);
   EXPECT_NEAR(peaks.second, 0.15f, 0.01f);
   EXPECT_FALSE(input->error());

@@ -58,6 +58,7 @@ struct Received {
   std::mutex mutex;
   std::vector<Frame> frames;
   std::vector<float> samples;
+  std::vector<sinks::Stamp> stamps;
   std::size_t frame_count() {
     std::lock_guard lock(mutex);
     return frames.size();
@@ -81,9 +82,10 @@ gst::Pipeline source_into(const char* description, GstElement* bin) {
 TEST(SinkBins, VideoIsLetterboxedToTheInputSizeAndShownWhilePaused) {
   init_gstreamer();
   Received received;
-  auto bin = sinks::video_sink_bin(320, 180, [&](Frame frame) {
+  auto bin = sinks::video_sink_bin(320, 180, [&](Frame frame, sinks::Stamp stamp) {
     std::lock_guard lock(received.mutex);
     received.frames.push_back(std::move(frame));
+    received.stamps.push_back(stamp);
   });
   ASSERT_TRUE(bin) << bin.error().message();
   // A 4:3 white picture in a 16:9 input: bars at the sides.
@@ -104,15 +106,25 @@ TEST(SinkBins, VideoIsLetterboxedToTheInputSizeAndShownWhilePaused) {
     EXPECT_EQ(pixel(frame, 317, 90)[0], 0) << "right bar";
   }
   ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
-  EXPECT_TRUE(wait_until([&] { return received.frame_count() >= 5; }));
+  ASSERT_TRUE(wait_until([&] { return received.frame_count() >= 5; }));
+  // The paused picture carries no instant; the playing ones the instant their clock shows
+  // them, a frame period apart.
+  std::lock_guard lock(received.mutex);
+  EXPECT_FALSE(received.stamps.front());
+  for (std::size_t i = 2; i < 5; ++i) {
+    ASSERT_TRUE(received.stamps[i - 1] && received.stamps[i]);
+    // 1/30 s to the nearest nanosecond either way.
+    EXPECT_NEAR((*received.stamps[i] - *received.stamps[i - 1]).count(), 33'333'333, 1);
+  }
 }
 
 TEST(SinkBins, AudioBecomesInterleavedStereoAt48k) {
   init_gstreamer();
   Received received;
-  auto bin = sinks::audio_sink_bin([&](std::span<const float> samples) {
+  auto bin = sinks::audio_sink_bin([&](std::span<const float> samples, sinks::Stamp stamp) {
     std::lock_guard lock(received.mutex);
     received.samples.insert(received.samples.end(), samples.begin(), samples.end());
+    received.stamps.push_back(stamp);
   });
   ASSERT_TRUE(bin) << bin.error().message();
   // One second of mono 44.1 kHz 16-bit sound.
@@ -136,6 +148,12 @@ TEST(SinkBins, AudioBecomesInterleavedStereoAt48k) {
   }
   EXPECT_EQ(unequal, 0u) << "mono goes to both channels";
   EXPECT_NEAR(peak, 0.5f, 0.02f);
+  // Every block is stamped, in order.
+  ASSERT_FALSE(received.stamps.empty());
+  for (std::size_t i = 0; i < received.stamps.size(); ++i) {
+    ASSERT_TRUE(received.stamps[i]) << i;
+    if (i > 0) EXPECT_GT(*received.stamps[i], *received.stamps[i - 1]);
+  }
 }
 
 }  // namespace

@@ -14,8 +14,7 @@ namespace {
 
 const std::string vsrc =
     "appsrc name=vsrc is-live=true format=time do-timestamp=false "
-    "caps=video/x-raw,format=RGBA,width=1280,height=720,framerate=30/1,pixel-aspect-ratio=1/1 ! "
-    "queue max-size-time=2000000000 ! videoconvert";
+    "caps=video/x-raw,format=RGBA,width=1280,height=720,framerate=30/1,pixel-aspect-ratio=1/1 ! videoconvert";
 const std::string asrc =
     "appsrc name=asrc is-live=true format=time do-timestamp=false "
     "caps=audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved ! queue ! audioconvert ! audioresample";
@@ -141,8 +140,8 @@ TEST_F(Description, HlsVirtualCameraAndNdi) {
   ASSERT_TRUE(hls) << hls.error().to_string();
   const std::string quoted = output::quote(dir.string());
   EXPECT_EQ(*hls, "hlssink2 name=hls location=\"" + quoted + "/segment%05d.ts\" playlist-location=\"" + quoted +
-                      "/live.m3u8\" target-duration=2 max-files=10 playlist-length=6 " + vsrc +
-                      " ! video/x-raw,format=I420 ! " + venc + " ! video/x-h264,profile=main ! h264parse ! hls.video " +
+                      "/live.m3u8\" target-duration=2 max-files=10 playlist-length=6 send-keyframe-requests=false " + vsrc +
+                      " ! video/x-raw,format=I420 ! " + venc + " option-string=scenecut=0 ! video/x-h264,profile=main ! h264parse ! hls.video " +
                       asrc + " ! " + aenc + " ! aacparse ! hls.audio");
   EXPECT_TRUE(std::filesystem::is_directory(dir));
 

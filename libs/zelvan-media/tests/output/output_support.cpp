@@ -52,7 +52,7 @@ void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds 
       const float v = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(sample) / 48000.0f);
       sound[2 * s] = sound[2 * s + 1] = v;
     }
-    output.push(frames[(i / 15) % 2], sound);
+    output.push(frames[(i / 15) % 2], sound, due);
     due += tick;
     std::this_thread::sleep_until(due);
   }

@@ -83,32 +83,39 @@ class Push : public GstTempEnv {};
 
 }  // namespace
 
-TEST_F(Push, StampsPicturesByTruncatedFrameDurationAndLendsTheFrameBytes) {
+TEST_F(Push, StampsPicturesFromTheClockAndLendsTheFrameBytes) {
+  const auto t0 = std::chrono::steady_clock::now();
   struct Case {
     std::uint32_t fps;
     GstClockTime duration;
-    std::size_t index;
+    std::size_t periods;  // from the first push to the one looked at
+    std::size_t pushes;   // the pushes in between, ticks given up aside
     GstClockTime pts;
   };
   const Case cases[] = {
-      {25, 40'000'000, 1, 40'000'000},
-      {30, 33'333'333, 2, 66'666'666},
-      {30, 33'333'333, 30, 999'999'990},
+      {25, 40'000'000, 1, 1, 40'000'000},
+      {30, 33'333'333, 2, 2, 66'666'666},
+      {30, 33'333'333, 30, 30, 999'999'990},
+      // Ticks given up by the mixer leave a gap in the pictures' times, not a shorter output.
+      {30, 33'333'333, 12, 2, 399'999'996},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.fps);
+    SCOPED_TRACE(c.periods);
     OutputConfig config = small_config(c.fps);
     config.width = 64;
     config.height = 48;
     auto output = Output::start_with(OutputTarget::Record{root() / "stamps.mkv", Container::Mkv}, config);
     ASSERT_TRUE(output) << output.error().to_string();
     const auto frame = std::make_shared<const Frame>(Frame::solid(64, 48, 0xFF808080).value());
+    const auto period = std::chrono::nanoseconds(1'000'000'000 / c.fps);
     {
       BufferLog pictures(*output, "vsrc");
-      // Pushed faster than real time, the source may drop its oldest pictures (it holds one
-      // second); the newest always goes out.
-      for (std::size_t i = 0; i <= c.index; ++i) output->push(frame, {});
-      EXPECT_EQ(output->frames(), c.index + 1);
+      // Pushed faster than real time, the source may drop its oldest pictures (it holds a few);
+      // the newest always goes out.
+      output->push(frame, {}, t0);
+      for (std::size_t i = 1; i < c.pushes; ++i) output->push(frame, {}, t0 + i * period);
+      output->push(frame, {}, t0 + c.periods * period);
+      EXPECT_EQ(output->frames(), c.pushes + 1);
       const auto seen = pictures.wait_for_pts(c.pts);
       ASSERT_TRUE(seen.has_value());
       EXPECT_EQ(seen->duration, c.duration);
@@ -125,35 +132,44 @@ TEST_F(Push, StampsPicturesByTruncatedFrameDurationAndLendsTheFrameBytes) {
   }
 }
 
-TEST_F(Push, StampsSoundBySampleFramesAndSendsEmptyTicks) {
+TEST_F(Push, StampsSoundBySampleFramesAndKeepsItOnTheClock) {
   const OutputConfig config = small_config();
   auto output = Output::start_with(OutputTarget::Record{root() / "sound.mkv", Container::Mkv}, config);
   ASSERT_TRUE(output) << output.error().to_string();
   const auto frame = std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFF000000).value());
-  const std::vector<float> tick(1600 * 2, 0.1f);  // 1600 sample frames: 33 333 333 ns
+  const std::vector<float> tick(1600 * 2, 0.1f);      // 1600 sample frames: 33 333 333 ns
+  const std::vector<float> ticks(3 * 1600 * 2, 0.1f);  // three periods
+  const auto t0 = std::chrono::steady_clock::now();
+  const auto period = 33'333'333ns;
   {
     BufferLog sound(*output, "asrc");
-    output->push(frame, tick);
-    output->push(frame, tick);
-    output->push(frame, {});
-    EXPECT_EQ(output->samples(), 3200u);
-    output->push(frame, tick);
-    const auto seen = sound.wait(4);
-    ASSERT_EQ(seen.size(), 4u);
+    output->push(frame, tick, t0);
+    output->push(frame, tick, t0 + period);
+    // Two ticks given up: the next one brings their sound too, which goes on seamlessly.
+    output->push(frame, ticks, t0 + 4 * period);
+    EXPECT_EQ(output->samples(), 8000u);
+    // A tick without sound goes out all the same, as a gap.
+    output->push(frame, {}, t0 + 5 * period);
+    // Ticks lost without their sound: the sound moves to the clock's time.
+    output->push(frame, tick, t0 + 9 * period);
+    const auto seen = sound.wait(5);
+    ASSERT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[1].pts, 33'333'333u);
     EXPECT_EQ(seen[1].duration, 33'333'333u);
     EXPECT_EQ(seen[1].size, tick.size() * sizeof(float));
-    EXPECT_EQ(seen[2].pts, 66'666'666u);  // the empty tick goes out all the same
-    EXPECT_EQ(seen[2].duration, 0u);
-    EXPECT_EQ(seen[2].size, 0u);
-    EXPECT_EQ(seen[3].pts, 66'666'666u);
-    EXPECT_EQ(output->samples(), 4800u);
+    EXPECT_EQ(seen[2].pts, 66'666'666u);
+    EXPECT_EQ(seen[2].duration, 100'000'000u);
+    EXPECT_EQ(seen[3].pts, 200'000'000u);
+    EXPECT_EQ(seen[3].duration, 0u);
+    EXPECT_EQ(seen[3].size, 0u);
+    EXPECT_EQ(seen[4].pts, 300'000'000u);
+    EXPECT_EQ(output->samples(), 16000u);
   }
   output->stop();
   // Nothing is taken after the stop.
-  output->push(frame, tick);
-  EXPECT_EQ(output->frames(), 4u);
-  EXPECT_EQ(output->samples(), 4800u);
+  output->push(frame, tick, t0 + 10 * period);
+  EXPECT_EQ(output->frames(), 5u);
+  EXPECT_EQ(output->samples(), 16000u);
   EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
   // Stopping again changes nothing.
   output->stop();

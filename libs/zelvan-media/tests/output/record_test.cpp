@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <numeric>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -68,24 +69,24 @@ TEST_F(Recording, HlsWritesSegmentsAndAFinishedPlaylist) {
   const auto config = small_config();
   auto output = Output::start_with(OutputTarget::Hls{dir}, config);
   ASSERT_TRUE(output) << output.error().to_string();
-  feed(*output, config, 3000ms);
+  feed(*output, config, 5000ms);
   output->stop();
   EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
 
-  // A finished playlist ends with its end tag; its segments add up to the fed seconds.
+  // A finished playlist ends with its end tag; its segments add up to the fed seconds, and all
+  // but the last are of the set length.
   std::istringstream playlist(read_text(dir / "live.m3u8"));
   std::string line, last;
-  double seconds = 0;
-  int segments = 0;
+  std::vector<double> lengths;
   while (std::getline(playlist, line)) {
     if (line.empty()) continue;
-    if (line.starts_with("#EXTINF:")) seconds += std::stod(line.substr(8));
-    if (line.ends_with(".ts")) ++segments;
+    if (line.starts_with("#EXTINF:")) lengths.push_back(std::stod(line.substr(8)));
     last = line;
   }
   EXPECT_EQ(last, "#EXT-X-ENDLIST");
-  EXPECT_GE(segments, 2);
-  EXPECT_NEAR(seconds, 3.0, 0.3);
+  ASSERT_GE(lengths.size(), 3u);
+  EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), 5.0, 0.3);
+  for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_NEAR(lengths[i], 2.0, 0.05) << "segment " << i << " of " << ::testing::PrintToString(lengths);
 
   const MediaInfo info = discover(dir / "segment00000.ts");
   ASSERT_EQ(info.error, "");

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <thread>
+#include <vector>
 
 #include "output_support.hpp"
 #include "stream_servers.hpp"
@@ -99,6 +101,53 @@ TEST_F(Streaming, RtmpServerTakesTheKeyAfterTheUrlsSlashes) {
   const auto bodies = on_publish.bodies();
   ASSERT_EQ(bodies.size(), 1u);
   EXPECT_NE(bodies[0].find("call=publish&name=studio-key_42&"), std::string::npos) << bodies[0];
+}
+
+// The video frames' timestamps a viewer of the live stream reads back.
+struct FrameSteps {
+  std::mutex mutex;
+  std::vector<GstClockTime> stamps;  // guarded by mutex
+
+  static void on_frame(GstElement*, GstBuffer* buffer, GstPad*, gpointer self) {
+    auto* steps = static_cast<FrameSteps*>(self);
+    std::lock_guard lock(steps->mutex);
+    steps->stamps.push_back(GST_BUFFER_DTS_OR_PTS(buffer));
+  }
+};
+
+TEST_F(Streaming, RtmpFramesAreAFramePeriodApart) {
+  HttpResponder on_publish(200);
+  RtmpServer server(root() / "nginx", "http://127.0.0.1:" + std::to_string(on_publish.port()) + "/publish");
+  ASSERT_EQ(server.error(), "");
+  const auto config = small_config();
+  auto output = Output::start_with(OutputTarget::Stream{server.url(), "steps"}, config);
+  ASSERT_TRUE(output) << output.error().to_string();
+  std::thread feeder([&] { feed(*output, config, 4000ms); });
+  ASSERT_EQ(wait_live(*output), OutputStatus(OutputStatus::Live));
+  std::this_thread::sleep_for(500ms);
+  auto parsed = gst::parse_pipeline("rtmp2src location=\"" + server.url() +
+                                    "/steps\" ! flvdemux name=d d.video ! fakesink name=sink sync=false "
+                                    "signal-handoffs=true");
+  ASSERT_TRUE(parsed) << parsed.error().message();
+  gst::Pipeline viewer(std::move(parsed).value());
+  FrameSteps steps;
+  gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(viewer.get()), "sink"));
+  g_signal_connect(sink.get(), "handoff", G_CALLBACK(&FrameSteps::on_frame), &steps);
+  ASSERT_NE(gst_element_set_state(viewer.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+  feeder.join();
+  output->stop();
+  EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
+  viewer.stop();
+
+  std::lock_guard lock(steps.mutex);
+  ASSERT_GE(steps.stamps.size(), 45u);
+  // FLV counts milliseconds: 1/30 s is 33 or 34 of them.
+  std::vector<std::int64_t> irregular;
+  for (std::size_t i = 1; i < steps.stamps.size(); ++i) {
+    const auto step = static_cast<std::int64_t>(steps.stamps[i] - steps.stamps[i - 1]) / 1'000'000;
+    if (step < 32 || step > 34) irregular.push_back(step);
+  }
+  EXPECT_TRUE(irregular.empty()) << ::testing::PrintToString(irregular) << " of " << steps.stamps.size();
 }
 
 TEST_F(Streaming, RtmpServerRefusingTheKeyShowsKeyRejected) {

@@ -47,13 +47,13 @@ void headphone_samples(const MonitorSource& source, const std::array<std::vector
   for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp((*heard)[i] * gain, -1.0f, 1.0f);
 }
 
-SoundMixer::SoundMixer(std::uint32_t fps) : samples_per_tick_(audio_rate / fps), headphones_(samples_per_tick_ * 2) {
-  for (auto& sound : sounds_) sound.resize(samples_per_tick_ * 2);
-  waiting_.reserve(voices_per_pass);
-}
+SoundMixer::SoundMixer(std::uint32_t fps) : samples_per_tick_(audio_rate / fps) { waiting_.reserve(voices_per_pass); }
 
 void SoundMixer::begin(TickWork& work, Shared& shared) {
-  for (auto& bus : work.buses) bus.assign(samples_per_tick_ * 2, 0.0f);
+  const std::size_t samples = work.sample_frames * 2;
+  for (auto& bus : work.buses) bus.assign(samples, 0.0f);
+  for (auto& sound : sounds_) sound.resize(samples);
+  headphones_.resize(samples);
   solo_.reset();
   waiting_.clear();
   output_fed_.clear();
@@ -66,7 +66,7 @@ void SoundMixer::add_input(TickWork& work, Input& input, std::chrono::steady_clo
   const std::size_t slot = waiting_.size();
   std::vector<float>& sound = sounds_[slot];
   std::ranges::fill(sound, 0.0f);
-  input.runtime->mix_audio_into(sound, 1.0f);
+  input.runtime->mix_audio_until(work.at, sound, 1.0f);
   const AudioFx& fx = input.config->audio_fx;
   const bool effects = needs_effects(fx);
   if (!waiting_.empty() && effects && pairs_with(waiting_.front().input->config->audio_fx, fx)) {
@@ -129,7 +129,7 @@ void SoundMixer::finish_input(TickWork& work, Input& input, std::chrono::steady_
 }
 
 void SoundMixer::mix_buses(TickWork& work, Shared& shared) {
-  if (work.stinger) work.stinger->mix_audio_into(work.buses[0], 1.0f);
+  if (work.stinger) work.stinger->mix_audio_until(work.at, work.buses[0], 1.0f);
   const auto gains = bus_gains(work.snapshot);
   std::array<Levels, bus_count> levels{};
   for (std::size_t b = 0; b < bus_count; ++b) levels[b] = master_bus(work.buses[b], gains[b]);

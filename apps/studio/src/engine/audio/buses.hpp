@@ -37,14 +37,16 @@ void headphone_samples(const MonitorSource& source, const std::array<std::vector
 
 class SoundMixer {
  public:
-  // Sample frames per tick at this frame rate: ⌊48000 / fps⌋.
+  // Sample frames per period at this frame rate: ⌊48000 / fps⌋.
   explicit SoundMixer(std::uint32_t fps);
 
   std::size_t samples_per_tick() const { return samples_per_tick_; }
 
-  // Silent buses, and the inputs that feed an output of their own (under the `outputs` lock).
+  // Silent buses of the tick's length, and the inputs that feed an output of their own (under
+  // the `outputs` lock).
   void begin(TickWork& work, Shared& shared);
-  // Every listed input's sound for this tick, in list order: drained, processed, faded, routed;
+  // Every listed input's sound for this tick (the sound that ends at the tick's instant), in list
+  // order: taken, processed, faded, routed;
   // writes each input's `level`. Called with the `inputs` lock held (`inputs` is the locked
   // list); takes the runtimes' audio-queue locks. Drops the effect state of inputs no longer
   // listed.
@@ -82,7 +84,7 @@ class SoundMixer {
   };
   std::vector<Waiting> waiting_;
   std::array<std::vector<float>, voices_per_pass> sounds_;
-  std::vector<float> headphones_;  // the headphone period
+  std::vector<float> headphones_;  // the headphone sound of the tick
 };
 
 }  // namespace zelvan::studio

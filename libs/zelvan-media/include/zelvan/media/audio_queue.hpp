@@ -11,8 +11,8 @@ namespace zelvan::media {
 
 class AudioQueue {
  public:
-  // At most this many samples (16 000 stereo frames, a third of a second) are kept.
-  static constexpr std::size_t capacity = 32000;
+  // At most this many samples (48 000 stereo frames, a second) are kept.
+  static constexpr std::size_t capacity = 96000;
 
   // Appends `samples`; beyond `capacity` the oldest are dropped so that exactly `capacity` remain.
   void push(std::span<const float> samples);
@@ -21,6 +21,9 @@ class AudioQueue {
   // returns the largest |sample × gain| at even positions (left) and at odd ones (right);
   // NaN never becomes a peak, and an empty drain gives (0, 0). The rest stay queued in order.
   std::pair<float, float> mix_into(std::span<float> out, float gain);
+
+  // Drops min(n, size()) samples from the front.
+  void drop(std::size_t n);
 
   std::size_t size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }

@@ -1,13 +1,15 @@
 #pragma once
-// The running side of one studio input: turns its SourceKind into the latest picture (always a
-// Frame of exactly width × height) and a bounded queue of 48 000 Hz interleaved stereo f32
-// sound, and carries its error text, its media pipeline and the playback flags.
+// The running side of one studio input: turns its SourceKind into pictures (always Frames of
+// exactly width × height) and 48 000 Hz interleaved stereo f32 sound, both placed on the show's
+// clock (the monotonic clock, which every input pipeline runs on), and carries its error text,
+// its media pipeline and the playback flags. The mixer takes, at each tick, the picture and the
+// sound of the tick's time less the input's delay: how late its pictures and sound arrive.
 //
 // Threads: a runtime is shared through std::shared_ptr by the engine, its builder thread (while
 // it has work queued), the bus watch, the sink callbacks (weakly) and the threads of the title,
 // template, playlist and web-page sources. Every member function is thread-safe. Each of the
-// error, frame, pipeline, audio, step and job slots has its own mutex, and no operation holds
-// two of them. The flags are atomics read and written without locks.
+// error, frame, timing, pipeline, audio, step and job slots has its own mutex, and no operation
+// holds two of them. The flags are atomics read and written without locks.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -23,10 +25,12 @@
 #include <utility>
 #include <vector>
 
-#include "zelvan/media/audio_queue.hpp"
+#include "zelvan/media/arrival_delay.hpp"
 #include "zelvan/media/frame.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/result.hpp"
+#include "zelvan/media/picture_timeline.hpp"
+#include "zelvan/media/sound_timeline.hpp"
 #include "zelvan/media/source_kind.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/media/title_card.hpp"
@@ -42,6 +46,7 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   using Position = std::pair<std::chrono::nanoseconds, std::chrono::nanoseconds>;
   using StepSender = std::function<void(std::int32_t)>;
   using Job = std::function<void(InputRuntime&)>;
+  using TimePoint = std::chrono::steady_clock::time_point;
 
   // Makes the runtime and builds its source; never fails and returns at once. Color,
   // TestPattern, DataTitle and TemplateLive, which only draw in memory or start threads of their
@@ -93,17 +98,28 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
 
   // The latest picture, none before the first one.
   SharedFrame frame() const;
+  // The picture of `when` less the input's delay (PictureTimeline::at).
+  SharedFrame frame_at(TimePoint when) const;
+  // A picture drawn in memory, shown until the next one.
   void set_frame(Frame frame);
+  // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
+  // input's delay.
+  void set_frame(Frame frame, TimePoint due);
   std::optional<std::string> error() const;
   void set_error(std::optional<std::string> text);
-  // Runs `f` on the audio queue under its lock (the mixer drains it with mix_into).
+  // Runs `f` on the sound under its lock.
   template <typename F>
   decltype(auto) with_audio(F&& f) {
     std::lock_guard lock(audio_mutex_);
     return std::forward<F>(f)(audio_);
   }
-  // Appends sound to the queue and sets has_audio.
-  void push_audio(std::span<const float> samples);
+  // Appends sound whose first sample belongs at `at` (none: sound that ends as it arrives),
+  // counts its end towards the input's delay and sets has_audio.
+  void push_audio(std::span<const float> samples, std::optional<TimePoint> at);
+  // Adds × gain into `out` the input's sound that ends at `end` less the input's delay.
+  void mix_audio_until(TimePoint end, std::span<float> out, float gain);
+  // How late the input's pictures and sound arrive (ArrivalDelay).
+  std::chrono::nanoseconds delay() const;
   // The sender that step() uses; playlist and presentation loops install theirs when they start.
   void set_step_sender(std::optional<StepSender> sender);
   // Replaces the pipeline (the previous one is set to NULL). When the input has been stopped
@@ -214,11 +230,13 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   mutable std::mutex error_mutex_;
   std::optional<std::string> error_;  // guarded by error_mutex_
   mutable std::mutex frame_mutex_;
-  SharedFrame frame_;  // guarded by frame_mutex_
+  PictureTimeline pictures_;  // guarded by frame_mutex_
+  mutable std::mutex timing_mutex_;
+  ArrivalDelay arrival_delay_;  // guarded by timing_mutex_
   mutable std::mutex pipeline_mutex_;
   gst::Pipeline pipeline_;  // guarded by pipeline_mutex_
   std::mutex audio_mutex_;
-  AudioQueue audio_;  // guarded by audio_mutex_
+  SoundTimeline audio_;  // guarded by audio_mutex_
   std::mutex step_mutex_;
   std::optional<StepSender> step_tx_;  // guarded by step_mutex_
   std::mutex jobs_mutex_;

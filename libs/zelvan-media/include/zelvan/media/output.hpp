@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@
 namespace zelvan::media {
 
 namespace output {
+
+// Pictures that may wait for the video encoder; older ones are dropped.
+inline constexpr std::uint64_t frames_waiting = 3;
 
 // Quotes a text for a double-quoted launch-description value: `\` becomes `\\`, then `"`
 // becomes `\"`.
@@ -68,9 +72,12 @@ class Output {
   ~Output();
 
   // One tick: the picture (lent to GStreamer without copying) and the tick's sound (interleaved
-  // stereo). Ignored unless Starting or Live. Pictures are stamped frames × ⌊10⁹ / fps⌋ ns, sound
-  // sample frames × 10⁹ / 48 000 ns; each counter starts at 0 with the first push.
-  void push(const SharedFrame& frame, std::span<const float> sound);
+  // stereo), for the tick's instant `at` on the show's clock. Ignored unless Starting or Live.
+  // Stamped from the clock, so that the output lasts as long as the show did whatever ticks were
+  // given up: the picture at `at` less the first push's instant, for one frame period; the sound
+  // as the samples since the first push, ending one frame period after the picture's stamp, and
+  // moved to the clock's time when the two are more than a millisecond apart.
+  void push(const SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at);
 
   // Ends an active output: Stopping, end of stream on both sources, and within about 5 s
   // Stopped (or Failed). Returns at once. Other states: only marks the output closed.
@@ -98,8 +105,9 @@ class Output {
   gst::Element vsrc_;
   gst::Element asrc_;
   std::shared_ptr<std::atomic<bool>> closed_;  // shared with the bus watcher
-  std::uint64_t frames_ = 0;                   // pusher only
-  std::uint64_t samples_ = 0;                  // pusher only
+  std::optional<std::chrono::steady_clock::time_point> first_;  // pusher only: the first push's instant
+  std::uint64_t frames_ = 0;                                    // pusher only
+  std::uint64_t samples_ = 0;                                   // pusher only
   std::uint32_t fps_ = 30;
 };
 

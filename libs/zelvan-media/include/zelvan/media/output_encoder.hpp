@@ -45,11 +45,17 @@ bool is_available(Encoder encoder, const ElementProbe& installed = element_insta
 
 namespace output {
 
+// Where the encoder puts key frames: every two seconds, and also at scene changes where it
+// detects them (the software encoders), or every two seconds only (HLS, whose segments each begin
+// with one and are all to be of the same length).
+enum class KeyFrames { AlsoAtSceneChanges, EveryTwoSecondsOnly };
+
 // The video encoder description (one element with its properties) for the first installed
 // candidate of `encoder`, else x264enc, else openh264enc (logging the fallback as a warning on
-// "zelvan_media::output"); a key frame every two seconds. Fails with "no H.264 encoder installed".
+// "zelvan_media::output"). Fails with "no H.264 encoder installed".
 Result<std::string> video_encoder(Encoder encoder, std::uint32_t fps, std::uint32_t bitrate_kbps,
-                                  const ElementProbe& installed = element_installed);
+                                  const ElementProbe& installed = element_installed,
+                                  KeyFrames key_frames = KeyFrames::AlsoAtSceneChanges);
 
 // The AAC encoder description of the first installed candidate, at 160 kbit/s where the element
 // takes a bit rate. Fails with "no AAC encoder installed".

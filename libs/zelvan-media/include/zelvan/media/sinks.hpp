@@ -1,10 +1,12 @@
 #pragma once
 // The two sink bins every GStreamer-fed input ends in: a video bin that letterboxes any picture
 // into an RGBA frame of the studio size and hands over the newest one, and an audio bin that
-// turns any sound into 48 000 Hz interleaved stereo f32.
+// turns any sound into 48 000 Hz interleaved stereo f32. Each hands its data over with the
+// instant it belongs to on the pipeline's clock: its base time plus its running time.
 //
 // Threads: the callbacks run on GStreamer's streaming threads; they must not change the state of
 // the pipeline they are part of.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -16,10 +18,13 @@
 
 namespace zelvan::media::sinks {
 
+// The instant on the pipeline's clock that a picture or the first sample of a block of sound
+// belongs to; none for data without a timestamp and for the preroll picture of a paused pipeline.
+using Stamp = std::optional<std::chrono::nanoseconds>;
 // Receives each new picture (and the preroll picture of a paused pipeline).
-using FrameCallback = std::function<void(Frame)>;
+using FrameCallback = std::function<void(Frame, Stamp)>;
 // Receives each buffer of sound as interleaved stereo f32 samples.
-using SampleCallback = std::function<void(std::span<const float>)>;
+using SampleCallback = std::function<void(std::span<const float>, Stamp)>;
 
 // A bin with one sink pad: 3-buffer queue, conversion, letterboxing scale to
 // width × height RGBA with square pixels, and an appsink ("vsink") that keeps only the newest

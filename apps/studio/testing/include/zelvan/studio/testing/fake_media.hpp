@@ -61,7 +61,10 @@ class FakeInput final : public MediaInput {
   void set_template_values(const std::filesystem::path& path,
                            const std::map<std::string, std::string>& values) override;
   media::SharedFrame frame() const override;
-  std::pair<float, float> mix_audio_into(std::span<float> out, float gain) override;
+  // Its pictures and sound carry no instants: the latest picture, and the queued sound in order.
+  // The instants asked for are kept for the test.
+  media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override;
+  void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override;
   bool take_end_notice() override { return end_notice_.exchange(false); }
   std::optional<std::string> error() const override;
   bool has_audio() const override { return has_audio_; }
@@ -86,6 +89,9 @@ class FakeInput final : public MediaInput {
   std::vector<std::int32_t> steps() const;
   std::vector<media::TitleSpec> titles() const;
   std::vector<std::map<std::string, std::string>> template_values() const;
+  // The instants the mixer last asked a picture and sound for.
+  std::optional<std::chrono::steady_clock::time_point> asked_picture() const;
+  std::optional<std::chrono::steady_clock::time_point> asked_sound_end() const;
 
  private:
   std::chrono::nanoseconds position_now() const;  // mutex_ held
@@ -106,6 +112,8 @@ class FakeInput final : public MediaInput {
   std::vector<std::int32_t> steps_;                          // guarded by mutex_
   std::vector<media::TitleSpec> titles_;                     // guarded by mutex_
   std::vector<std::map<std::string, std::string>> values_;  // guarded by mutex_
+  mutable std::optional<std::chrono::steady_clock::time_point> asked_picture_;  // guarded by mutex_
+  std::optional<std::chrono::steady_clock::time_point> asked_sound_end_;        // guarded by mutex_
   std::mutex audio_mutex_;
   media::AudioQueue audio_;  // guarded by audio_mutex_
 };

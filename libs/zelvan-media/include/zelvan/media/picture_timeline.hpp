@@ -1,0 +1,42 @@
+#pragma once
+// The latest pictures of one input, each with the instant it belongs to on the show's clock, so
+// that the mixer takes the picture of the tick's time rather than whichever came last. Pictures
+// drawn in memory (titles, colours, pages) carry no instant and hold until the next one.
+// Not thread-safe: its owner keeps it under a lock.
+#include <chrono>
+#include <deque>
+#include <optional>
+
+#include "zelvan/media/frame.hpp"
+
+namespace zelvan::media {
+
+class PictureTimeline {
+ public:
+  using TimePoint = std::chrono::steady_clock::time_point;
+  // Pictures kept at most: enough for the ticks of the delay an input is given, few enough to
+  // bound memory.
+  static constexpr std::size_t kept = 4;
+  // How far behind the latest arrival a picture may still be wanted: the mixer's ticks may run
+  // up to three periods late.
+  static constexpr std::chrono::milliseconds horizon{150};
+
+  // A picture without an instant replaces every kept one.
+  void set(SharedFrame frame);
+  // A picture stamped `due`, arrived at `arrival`, while the input is given `delay`.
+  void add(SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay);
+  // The newest picture stamped at or before `when` (or without an instant); the oldest kept one
+  // when all are later; none before the first.
+  SharedFrame at(TimePoint when) const;
+  // The picture that came last.
+  SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
+
+ private:
+  struct Picture {
+    SharedFrame frame;
+    std::optional<TimePoint> due;
+  };
+  std::deque<Picture> pictures_;
+};
+
+}  // namespace zelvan::media

@@ -1,0 +1,226 @@
+// Placing an input's pictures and sound on the show's clock: the sound timeline, the arrival
+// delay and the picture timeline, on synthetic data with instants given by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "zelvan/media/arrival_delay.hpp"
+#include "zelvan/media/picture_timeline.hpp"
+#include "zelvan/media/sound_timeline.hpp"
+
+namespace zelvan::media {
+namespace {
+
+using namespace std::chrono_literals;
+using TimePoint = std::chrono::steady_clock::time_point;
+
+const TimePoint t0{1h};
+constexpr std::size_t period_frames = 1600;  // a tick at 30 fps
+constexpr auto period = 33'333'333ns;
+
+// Stereo sound whose every sample is its frame's number on the source's timeline (both channels
+// alike), so a test can tell which instant each sample of a tick came from.
+std::vector<float> numbered(std::size_t first, std::size_t frames) {
+  std::vector<float> v(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) v[2 * i] = v[2 * i + 1] = static_cast<float>(first + i);
+  return v;
+}
+
+TimePoint time_of_frame(std::size_t frame) { return t0 + SoundTimeline::duration_of(frame); }
+
+// The frame numbers a tick holds (left channel), 0 for silence.
+std::vector<float> left(const std::vector<float>& sound) {
+  std::vector<float> out;
+  for (std::size_t i = 0; i < sound.size(); i += 2) out.push_back(sound[i]);
+  return out;
+}
+
+std::vector<float> tick_ending(SoundTimeline& timeline, TimePoint end, std::size_t frames = period_frames) {
+  std::vector<float> out(frames * 2, 0.0f);
+  timeline.mix_until(end, out, 1.0f);
+  return out;
+}
+
+// Expects the tick to hold frames first, first + 1, … from `from` on (the frames before it are
+// a fade and not checked).
+void expect_frames(const std::vector<float>& sound, std::size_t first, std::size_t from = 0) {
+  const auto frames = left(sound);
+  for (std::size_t i = from; i < frames.size(); ++i) ASSERT_EQ(frames[i], static_cast<float>(first + i)) << "at " << i;
+}
+
+TEST(SoundTimeline, EachTickTakesTheSoundOfItsTimeSeamlessly) {
+  SoundTimeline timeline;
+  // Blocks of 1024 frames, as a decoder gives them, stamped where they belong.
+  for (std::size_t f = 0; f < 40000; f += 1024) timeline.push(numbered(f, 1024), time_of_frame(f));
+  for (std::size_t k = 1; k <= 20; ++k) {
+    SCOPED_TRACE(k);
+    expect_frames(tick_ending(timeline, time_of_frame(k * period_frames)), (k - 1) * period_frames);
+  }
+  // A tick that covers three periods (ticks given up) takes all three.
+  expect_frames(tick_ending(timeline, time_of_frame(23 * period_frames), 3 * period_frames), 20 * period_frames);
+}
+
+TEST(SoundTimeline, ABurstAfterAStallStaysInStep) {
+  SoundTimeline timeline;
+  std::size_t pushed = 0;
+  const auto push_until = [&](std::size_t frame) {
+    for (; pushed < frame; pushed += 480) timeline.push(numbered(pushed, 480), time_of_frame(pushed));
+  };
+  std::size_t k = 1;
+  for (; k <= 30; ++k) {
+    push_until(k * period_frames);
+    expect_frames(tick_ending(timeline, time_of_frame(k * period_frames)), (k - 1) * period_frames);
+  }
+  // The source stalls for 0.3 s (9 ticks): the first tick fades out what is left, then silence.
+  for (; k <= 39; ++k) {
+    const auto sound = tick_ending(timeline, time_of_frame(k * period_frames));
+    for (float v : left(sound)) ASSERT_EQ(v, 0.0f) << "tick " << k;
+  }
+  // Then everything it held comes at once. The next tick skips the stale sound and carries the
+  // sound of its own time, after a short crossfade.
+  push_until((k + 2) * period_frames);
+  expect_frames(tick_ending(timeline, time_of_frame(k * period_frames)), (k - 1) * period_frames,
+                SoundTimeline::fade_frames);
+  ++k;
+  expect_frames(tick_ending(timeline, time_of_frame(k * period_frames)), (k - 1) * period_frames);
+}
+
+TEST(SoundTimeline, SoundForLaterWaitsAndGapsAreSilent) {
+  SoundTimeline timeline;
+  // Sound that starts half a tick after this tick's start: silence first, then it (faded in).
+  timeline.push(numbered(800, 1600), time_of_frame(800));
+  auto sound = left(tick_ending(timeline, time_of_frame(1600)));
+  for (std::size_t i = 0; i < 800; ++i) ASSERT_EQ(sound[i], 0.0f);
+  EXPECT_GT(sound[800], 0.0f);
+  EXPECT_LT(sound[800], 800.0f);
+  EXPECT_EQ(sound[800 + SoundTimeline::fade_frames], 800.0f + SoundTimeline::fade_frames);
+
+  // A gap of 10 ms in the stamps is heard as 10 ms of silence, the sound after it on time.
+  SoundTimeline gapped;
+  gapped.push(numbered(0, 1000), time_of_frame(0));
+  gapped.push(numbered(1480, 1000), time_of_frame(1480));
+  sound = left(tick_ending(gapped, time_of_frame(1600)));
+  EXPECT_EQ(sound[0], 0.0f + 0);
+  for (std::size_t i = 1000; i < 1480; ++i) ASSERT_EQ(sound[i], 0.0f) << i;
+  for (std::size_t i = 1480; i < 1600; ++i) ASSERT_EQ(sound[i], static_cast<float>(i)) << i;
+
+  // A block that repeats sound already queued adds only what is new.
+  SoundTimeline repeated;
+  repeated.push(numbered(0, 1000), time_of_frame(0));
+  repeated.push(numbered(500, 1100), time_of_frame(500));
+  expect_frames(tick_ending(repeated, time_of_frame(1600)), 0);
+}
+
+TEST(SoundTimeline, KeepsASecondAtMost) {
+  SoundTimeline timeline;
+  for (std::size_t f = 0; f < 96000; f += 1000) timeline.push(numbered(f, 1000), time_of_frame(f));
+  EXPECT_EQ(timeline.size(), SoundTimeline::capacity);
+  EXPECT_EQ(timeline.front_time(), time_of_frame(96000 - SoundTimeline::capacity / 2));
+  // The oldest sound kept is still where it belongs.
+  expect_frames(tick_ending(timeline, time_of_frame(48000 + period_frames)), 48000);
+}
+
+struct Arrival {
+  ArrivalDelay::Stream stream;
+  std::chrono::nanoseconds at;        // after t0
+  std::chrono::nanoseconds lateness;  // after its instant
+};
+
+void observe(ArrivalDelay& delay, const Arrival& a) { delay.observe(a.stream, t0 + a.at, t0 + a.at - a.lateness); }
+
+// Pictures every period from `from` for `length`, each `lateness` late.
+void steady(ArrivalDelay& delay, std::chrono::nanoseconds from, std::chrono::nanoseconds length,
+            std::chrono::nanoseconds lateness) {
+  for (auto at = from; at < from + length; at += period) observe(delay, {ArrivalDelay::Stream::Video, at, lateness});
+}
+
+TEST(ArrivalDelay, CoversTheLatestOfBothStreams) {
+  ArrivalDelay delay;
+  EXPECT_EQ(delay.delay(), 0ns);
+  observe(delay, {ArrivalDelay::Stream::Video, 0ms, 10ms});
+  observe(delay, {ArrivalDelay::Stream::Audio, 5ms, 25ms});
+  observe(delay, {ArrivalDelay::Stream::Video, 33ms, 15ms});
+  EXPECT_EQ(delay.delay(), 25ms);
+  // Early data (a file's sound arrives before its end is due) never makes it negative.
+  ArrivalDelay early;
+  observe(early, {ArrivalDelay::Stream::Audio, 0ms, -20ms});
+  EXPECT_EQ(early.delay(), 0ns);
+}
+
+TEST(ArrivalDelay, ABurstAfterAPauseIsNotCounted) {
+  ArrivalDelay delay;
+  steady(delay, 0ms, 1s, 10ms);
+  ASSERT_EQ(delay.delay(), 10ms);
+  // 0.3 s with nothing, then the held pictures at once, each later than the one before it...
+  for (int i = 9; i >= 0; --i) observe(delay, {ArrivalDelay::Stream::Video, 1300ms, i * period + 10ms});
+  EXPECT_EQ(delay.delay(), 10ms);
+  // ...and the stream back on time.
+  steady(delay, 1333ms, 1s, 10ms);
+  EXPECT_EQ(delay.delay(), 10ms);
+}
+
+TEST(ArrivalDelay, AStreamLateForASecondIsTakenAsItIs) {
+  ArrivalDelay delay;
+  steady(delay, 0ms, 1s, 10ms);
+  steady(delay, 1300ms, 900ms, 200ms);
+  EXPECT_EQ(delay.delay(), 10ms);
+  steady(delay, 2200ms, 200ms, 200ms);
+  EXPECT_EQ(delay.delay(), 200ms);
+}
+
+TEST(ArrivalDelay, ComesDownFromAPeakGradually) {
+  ArrivalDelay delay;
+  steady(delay, 0ms, 1s, 10ms);
+  observe(delay, {ArrivalDelay::Stream::Video, 1s, 50ms});  // jitter: one late picture
+  steady(delay, 1s + period, 1900ms, 10ms);
+  EXPECT_EQ(delay.delay(), 50ms);  // still in the window
+  steady(delay, 2900ms + period, 1s, 10ms);
+  EXPECT_GT(delay.delay(), 30ms);
+  EXPECT_LT(delay.delay(), 50ms);
+  steady(delay, 3900ms + period, 4s, 10ms);
+  EXPECT_EQ(delay.delay(), 10ms);
+}
+
+SharedFrame picture(std::uint32_t width) { return std::make_shared<const Frame>(Frame{{}, width, 1}); }
+
+TEST(PictureTimeline, GivesThePictureOfTheTime) {
+  PictureTimeline pictures;
+  EXPECT_FALSE(pictures.at(t0));
+  const auto a = picture(1), b = picture(2), c = picture(3);
+  pictures.add(a, t0, t0, 0ns);
+  pictures.add(b, t0 + period, t0 + period, 0ns);
+  pictures.add(c, t0 + 2 * period, t0 + 2 * period, 0ns);
+  EXPECT_EQ(pictures.at(t0 + period + 1ms), b);
+  EXPECT_EQ(pictures.at(t0 + 5 * period), c);
+  EXPECT_EQ(pictures.at(t0 - 1s), a) << "the oldest when all are later";
+  EXPECT_EQ(pictures.latest(), c);
+  // A picture drawn in memory holds for every time.
+  const auto title = picture(4);
+  pictures.set(title);
+  EXPECT_EQ(pictures.at(t0 - 1s), title);
+  // After it, and after a picture stamped earlier than the last (a seek), only the new ones count.
+  pictures.add(b, t0 + 9 * period, t0 + 9 * period, 0ns);
+  pictures.add(a, t0, t0, 0ns);
+  EXPECT_EQ(pictures.at(t0 + 20 * period), a);
+}
+
+TEST(PictureTimeline, KeepsOnlyWhatATickMayStillAskFor) {
+  PictureTimeline pictures;
+  std::vector<SharedFrame> added;
+  for (std::uint32_t i = 0; i < 10; ++i) {
+    added.push_back(picture(i));
+    pictures.add(added.back(), t0 + i * 10ms, t0 + i * 10ms, 0ns);
+  }
+  // The newest four: 60 to 90 ms.
+  EXPECT_EQ(pictures.at(t0), added[6]);
+  // Pictures due long before the latest arrival go even before there are four.
+  PictureTimeline sparse;
+  sparse.add(added[0], t0, t0, 0ns);
+  sparse.add(added[1], t0 + 200ms, t0 + 200ms, 0ns);
+  sparse.add(added[2], t0 + 400ms, t0 + 400ms, 0ns);
+  EXPECT_EQ(sparse.at(t0), added[1]);
+}
+
+}  // namespace
+}  // namespace zelvan::media
