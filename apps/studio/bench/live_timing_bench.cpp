@@ -1,0 +1,328 @@
+// What a viewer sees of a live show, measured from outside with real GStreamer sources and
+// outputs. Two live SRT senders in this process carry their capture instant as a time code in
+// every picture, and flash white with a 1 kHz beep at the same instant once a second
+// (live_timing/sender.hpp). The studio's engine takes both as Stream inputs, has the first on
+// program, and streams over SRT and records MP4 with its default settings; a reader decodes the
+// stream as it comes and the recording afterwards. Beside it, in the same run on the same
+// senders, GStreamer's compositor pipeline does the same job with the studio's own encoder,
+// muxer and SRT output descriptions (the peer, live_timing/peer.hpp).
+//
+// Per pipeline: the source-to-program and source-to-stream latency (median, p95); the sound's
+// offset against its picture (beep onset − flash picture, by timestamp) in the stream and the
+// recording in the steady part, from 2 s after a 0.3 s stall of the program source (the sender
+// holds its pictures and sound and then sends them at once) and, for the studio, from 2 s after
+// a 0.3 s stall of its mixer thread (the bench holds the engine's state lock); the stream's
+// repeated and dropped pictures, leaving out the pictures captured around either stall; and the
+// recording's duration against the wall time between its start and stop.
+//
+// One iteration is one run: about 40 s (steady from 2 s to 12 s, the source stall at 12 s, the
+// mixer stall at 25 s), or 13 s when ZELVAN_LIVE_TIMING=quick. The argument busy_cores starts
+// that many spinning processes for the run; both rows of a run come from one measurement, the
+// studio's row running it. Counters are milliseconds; a table of the figures goes to stderr.
+#include <benchmark/benchmark.h>
+#include <gst/gst.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+#include "engine/shared.hpp"
+#include "live_timing/figures.hpp"
+#include "live_timing/load.hpp"
+#include "live_timing/peer.hpp"
+#include "live_timing/reader.hpp"
+#include "live_timing/sender.hpp"
+#include "zelvan/studio/engine.hpp"
+
+namespace zelvan::studio::live_timing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::uint32_t width = 1280, height = 720, fps = 30;
+constexpr auto stall = 300ms;
+
+// When things happen, from the outputs' start.
+struct Schedule {
+  std::chrono::milliseconds steady, source_stall, mixer_stall, end;
+};
+constexpr Schedule full{2s, 12s, 25s, 40s};
+constexpr Schedule quick{2s, 5s, 8500ms, 13s};
+
+const Schedule& schedule() {
+  const char* mode = std::getenv("ZELVAN_LIVE_TIMING");
+  return mode && std::string_view(mode) == "quick" ? quick : full;
+}
+
+std::int64_t ns(std::chrono::nanoseconds d) { return d.count(); }
+void sleep_until_ns(std::int64_t at) { std::this_thread::sleep_for(std::chrono::nanoseconds(at - now_ns())); }
+
+// A UDP port free on the loopback now (the senders', the readers' listeners).
+std::uint16_t free_port() {
+  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+// The studio's default output settings (bit rates of a stream and of a recording).
+media::OutputConfig output_config(std::uint32_t kbps) {
+  return {.width = width, .height = height, .fps = fps, .bitrate_kbps = kbps, .encoder = media::Encoder::Cpu};
+}
+
+struct Run {
+  std::string error;  // empty when the run worked
+  Figures studio, peer;
+  double seconds = 0;
+  double load = 0;
+};
+
+Run failed(std::string why) {
+  Run run;
+  run.error = std::move(why);
+  return run;
+}
+
+// The studio's program picture, read from the engine's monitors as soon as each tick publishes
+// it, until destroyed.
+class ProgramWatch {
+ public:
+  ProgramWatch(const Engine& engine, ProgramLog& log)
+      : thread_([&engine, &log](std::stop_token stop) {
+          std::uint64_t last_tick = 0;
+          while (!stop.stop_requested()) {
+            const Monitors monitors = engine.monitors();
+            if (monitors.tick != last_tick && monitors.program_full) {
+              last_tick = monitors.tick;
+              const media::Frame& f = *monitors.program_full;
+              // Grey, white and black have equal channels: green stands for the luma.
+              log.saw(now_ns(), read_code(f.width, f.height, [&](std::uint32_t x, std::uint32_t y) {
+                        return int(f.data[(std::size_t{y} * f.width + x) * 4 + 1]);
+                      }));
+            }
+            std::this_thread::sleep_for(1ms);
+          }
+        }) {}
+
+ private:
+  std::jthread thread_;
+};
+
+bool waited_for(const std::function<bool()>& done, std::chrono::seconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+Run measure(unsigned busy_cores) {
+  const Schedule& plan = schedule();
+  std::optional<BusyCores> load;
+  if (busy_cores > 0) load.emplace(busy_cores, std::chrono::duration_cast<std::chrono::seconds>(plan.end) + 60s);
+  const auto folder = std::filesystem::temp_directory_path() / ("live-timing-" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::array<std::uint16_t, 2> sources{free_port(), free_port()};
+  const std::uint16_t studio_port = free_port(), peer_port = free_port();
+  Run run;
+  auto studio_reader = Reader::listen(studio_port);
+  auto peer_reader = Reader::listen(peer_port);
+  auto first = Sender::start(sources[0], 0);
+  auto second = Sender::start(sources[1], 1);
+  const auto failure = [](const auto& started) { return started ? std::string() : started.error().message(); };
+  for (const std::string& error : {failure(studio_reader), failure(peer_reader), failure(first), failure(second)})
+    if (!error.empty()) return failed(error);
+
+  ProgramLog studio_program, peer_program;
+  Timeline studio_times, peer_times;
+  std::int64_t studio_event = 0;
+  const media::OutputTarget studio_record = media::OutputTarget::Record{folder / "studio.mp4"};
+  PeerSetup peer_setup{sources, media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", peer_port), ""},
+                       output_config(4500), media::OutputTarget::Record{folder / "peer.mp4"}, output_config(8000)};
+  std::unique_ptr<Peer> peer;
+  {
+    Engine engine(VideoSettings{width, height, fps});
+    std::array<std::uint64_t, 2> inputs{};
+    for (std::size_t i = 0; i < 2; ++i) {
+      InputConfig config;
+      config.name = fmt::format("sender {}", i);
+      config.kind = media::SourceKind::Stream{fmt::format("srt://127.0.0.1:{}", sources[i])};
+      inputs[i] = engine.add_input(std::move(config));
+    }
+    engine.set_preview(inputs[0]);
+    engine.transition(TransitionKind::Cut, 0ns);
+    engine.set_preview(inputs[1]);
+    ProgramWatch watch(engine, studio_program);
+    if (!waited_for([&] { return !studio_program.shown().empty(); }, 30s))
+      return failed("the studio's program never showed the first sender");
+
+    auto peer_started = Peer::start(peer_setup, peer_program);
+    if (!peer_started) return failed(peer_started.error().message());
+    peer = std::move(*peer_started);
+    const auto stream =
+        engine.start_output_with(output_config(4500),
+                                 media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", studio_port), ""},
+                                 OutputSource::Program{});
+    const std::int64_t event_start = now_ns();
+    const auto record = engine.start_output_with(output_config(8000), studio_record, OutputSource::Program{});
+    if (!stream || !record) return failed(!stream ? stream.error().message() : record.error().message());
+
+    const std::int64_t t0 = now_ns();
+    studio_times.begin = peer_times.begin = t0 + ns(plan.steady);
+    sleep_until_ns(t0 + ns(plan.source_stall));
+    studio_times.source_stall = peer_times.source_stall = now_ns();
+    (*first)->stall(stall);
+    studio_times.source_stall_end = peer_times.source_stall_end = studio_times.source_stall + ns(stall);
+    sleep_until_ns(t0 + ns(plan.mixer_stall));
+    {
+      studio_times.mixer_stall = now_ns();
+      const auto held = shared_of(engine)->state.lock();
+      std::this_thread::sleep_for(stall);
+      studio_times.mixer_stall_end = now_ns();
+    }
+    sleep_until_ns(t0 + ns(plan.end));
+    engine.stop_output(*stream);
+    engine.stop_output(*record);
+    studio_event = now_ns() - event_start;
+    studio_times.end = peer_times.end = now_ns();
+    peer->finish();
+    waited_for(
+        [&] {
+          const auto outputs = engine.outputs();
+          return std::none_of(outputs.begin(), outputs.end(), [&](const OutputInfo& o) {
+            return o.id == *record && o.status.active();
+          });
+        },
+        10s);
+    run.seconds = double(studio_times.end - t0) / 1e9;
+    run.load = load_average();
+  }
+  load.reset();
+  const Capture studio_stream = (*studio_reader)->capture(), peer_stream = (*peer_reader)->capture();
+  studio_reader->reset(), peer_reader->reset(), first->reset(), second->reset();
+  const auto studio_file = Reader::read_file(folder / "studio.mp4", 60s);
+  const auto peer_file = Reader::read_file(folder / "peer.mp4", 60s);
+  run.studio = figures_of(studio_times, studio_program.shown(), studio_stream, studio_file ? *studio_file : Capture{},
+                          studio_event);
+  run.peer = figures_of(peer_times, peer_program.shown(), peer_stream, peer_file ? *peer_file : Capture{},
+                        peer->finished_ns() - peer->started_ns());
+  std::filesystem::remove_all(folder);
+  return run;
+}
+
+// ---- the report ----
+
+std::string text(const Spread& s) {
+  return s.count ? fmt::format("{:.0f} / {:.0f} ms ({} pictures)", s.median, s.p95, s.count) : "none";
+}
+std::string text(const Range& r) {
+  return r.count ? fmt::format("{:+.0f} .. {:+.0f} ms ({} beeps)", r.min, r.max, r.count) : "none";
+}
+
+void print(const Run& run, unsigned busy_cores) {
+  const auto row = [](const char* name, const std::string& studio, const std::string& peer) {
+    std::fprintf(stderr, "  %-36s %-34s %s\n", name, studio.c_str(), peer.c_str());
+  };
+  std::fprintf(stderr, "\nlive timing, %u busy cores, %.1f s, load average %.2f\n", busy_cores, run.seconds, run.load);
+  row("", "studio", "gstreamer");
+  row("source to program (median / p95)", text(run.studio.program), text(run.peer.program));
+  row("source to stream (median / p95)", text(run.studio.stream), text(run.peer.stream));
+  for (int p = 0; p < part_count; ++p) {
+    const auto part = Part(p);
+    row(fmt::format("sound − picture, stream, {}", name_of(part)).c_str(), text(run.studio.stream_sync[part]),
+        text(run.peer.stream_sync[part]));
+    row(fmt::format("sound − picture, recording, {}", name_of(part)).c_str(), text(run.studio.record_sync[part]),
+        text(run.peer.record_sync[part]));
+  }
+  const auto frames = [](const Figures& f) {
+    return fmt::format("{} repeated, {} dropped of {} ({} unreadable)", f.repeated, f.dropped, f.steps, f.unreadable);
+  };
+  row("stream pictures (stalls left out)", frames(run.studio), frames(run.peer));
+  const auto duration = [](const Figures& f) {
+    return f.record_minus_event_ms ? fmt::format("{:+.0f} ms", *f.record_minus_event_ms) : std::string("none");
+  };
+  row("recording − event", duration(run.studio), duration(run.peer));
+}
+
+void report(benchmark::State& state, const Figures& f, const Run& run) {
+  auto& c = state.counters;
+  const auto spread = [&](const char* name, const Spread& s) {
+    if (!s.count) return;
+    c[fmt::format("{}_ms", name)] = s.median;
+    c[fmt::format("{}_p95_ms", name)] = s.p95;
+  };
+  spread("program", f.program);
+  spread("stream", f.stream);
+  constexpr const char* part_names[] = {"steady", "src_stall", "mix_stall"};
+  for (int p = 0; p < part_count; ++p) {
+    for (const auto& [where, ranges] : {std::pair{"stream", &f.stream_sync}, std::pair{"rec", &f.record_sync}}) {
+      const Range& r = (*ranges)[p];
+      if (!r.count) continue;
+      c[fmt::format("sync_{}_{}_min_ms", where, part_names[p])] = r.min;
+      c[fmt::format("sync_{}_{}_max_ms", where, part_names[p])] = r.max;
+    }
+  }
+  c["repeated"] = double(f.repeated);
+  c["dropped"] = double(f.dropped);
+  c["frames"] = double(f.steps);
+  if (f.record_minus_event_ms) c["rec_minus_event_ms"] = *f.record_minus_event_ms;
+  c["load1"] = run.load;
+}
+
+// Each busy-core count is measured once, by whichever of its rows comes first.
+const Run& run_for(unsigned busy_cores) {
+  static std::map<unsigned, Run> runs;
+  if (const auto found = runs.find(busy_cores); found != runs.end()) return found->second;
+  const Run& run = runs.emplace(busy_cores, measure(busy_cores)).first->second;
+  if (run.error.empty()) print(run, busy_cores);
+  return run;
+}
+
+void LiveTiming(benchmark::State& state, bool studio) {
+  const auto busy_cores = unsigned(state.range(0));
+  const Run& run = run_for(busy_cores);
+  for (auto _ : state) state.SetIterationTime(run.seconds);
+  if (!run.error.empty()) {
+    state.SkipWithError(run.error.c_str());
+    return;
+  }
+  report(state, studio ? run.studio : run.peer, run);
+}
+
+}  // namespace
+}  // namespace zelvan::studio::live_timing
+
+int main(int argc, char** argv) {
+  using namespace zelvan::studio::live_timing;
+  gst_init(&argc, &argv);
+  benchmark::Initialize(&argc, argv);
+  const auto cores = std::int64_t(std::max(1u, std::thread::hardware_concurrency()));
+  for (const bool studio : {true, false})
+    benchmark::RegisterBenchmark(studio ? "LiveTiming/studio" : "LiveTiming/gstreamer",
+                                 [studio](benchmark::State& state) { LiveTiming(state, studio); })
+        ->ArgName("busy_cores")
+        ->Arg(0)
+        ->Arg(cores)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Unit(benchmark::kSecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}
