@@ -13,7 +13,9 @@
 // holds its pictures and sound and then sends them at once) and, for the studio, from 2 s after
 // a 0.3 s stall of its mixer thread (the bench holds the engine's state lock); the stream's
 // repeated and dropped pictures, leaving out the pictures captured around either stall; and the
-// recording's duration against the wall time between its start and stop.
+// recording's duration against the wall time between its start and stop. A third reader takes
+// the first sender directly: its sound's offset is what the measurement itself adds (the AAC
+// encoder's priming delay, which neither MPEG-TS nor the decoder removes), in every column.
 //
 // One iteration is one run: about 40 s (steady from 2 s to 12 s, the source stall at 12 s, the
 // mixer stall at 25 s), or 13 s when ZELVAN_LIVE_TIMING=quick. The argument busy_cores starts
@@ -89,6 +91,9 @@ media::OutputConfig output_config(std::uint32_t kbps) {
 struct Run {
   std::string error;  // empty when the run worked
   Figures studio, peer;
+  // The first sender read directly: what one encoding and decoding of its own adds, the base
+  // the others are read against.
+  Figures source;
   double seconds = 0;
   double load = 0;
 };
@@ -146,8 +151,10 @@ Run measure(unsigned busy_cores) {
   auto peer_reader = Reader::listen(peer_port);
   auto first = Sender::start(sources[0], 0);
   auto second = Sender::start(sources[1], 1);
+  auto direct = Reader::call(sources[0]);
   const auto failure = [](const auto& started) { return started ? std::string() : started.error().message(); };
-  for (const std::string& error : {failure(studio_reader), failure(peer_reader), failure(first), failure(second)})
+  for (const std::string& error :
+       {failure(studio_reader), failure(peer_reader), failure(first), failure(second), failure(direct)})
     if (!error.empty()) return failed(error);
 
   ProgramLog studio_program, peer_program;
@@ -216,7 +223,8 @@ Run measure(unsigned busy_cores) {
   }
   load.reset();
   const Capture studio_stream = (*studio_reader)->capture(), peer_stream = (*peer_reader)->capture();
-  studio_reader->reset(), peer_reader->reset(), first->reset(), second->reset();
+  run.source = figures_of(peer_times, {}, (*direct)->capture(), Capture{}, 0);
+  studio_reader->reset(), peer_reader->reset(), direct->reset(), first->reset(), second->reset();
   const auto studio_file = Reader::read_file(folder / "studio.mp4", 60s);
   const auto peer_file = Reader::read_file(folder / "peer.mp4", 60s);
   run.studio = figures_of(studio_times, studio_program.shown(), studio_stream, studio_file ? *studio_file : Capture{},
@@ -237,28 +245,27 @@ std::string text(const Range& r) {
 }
 
 void print(const Run& run, unsigned busy_cores) {
-  const auto row = [](const char* name, const std::string& studio, const std::string& peer) {
-    std::fprintf(stderr, "  %-36s %-34s %s\n", name, studio.c_str(), peer.c_str());
+  const auto row = [&](const std::string& name, const auto& figure) {
+    std::fprintf(stderr, "  %-48s %-38s %-38s %s\n", name.c_str(), figure(run.studio).c_str(), figure(run.peer).c_str(),
+                 figure(run.source).c_str());
   };
   std::fprintf(stderr, "\nlive timing, %u busy cores, %.1f s, load average %.2f\n", busy_cores, run.seconds, run.load);
-  row("", "studio", "gstreamer");
-  row("source to program (median / p95)", text(run.studio.program), text(run.peer.program));
-  row("source to stream (median / p95)", text(run.studio.stream), text(run.peer.stream));
+  std::fprintf(stderr, "  %-48s %-38s %-38s %s\n", "", "studio", "gstreamer", "sender read directly");
+  row("source to program (median / p95)", [](const Figures& f) { return text(f.program); });
+  row("source to stream (median / p95)", [](const Figures& f) { return text(f.stream); });
   for (int p = 0; p < part_count; ++p) {
     const auto part = Part(p);
-    row(fmt::format("sound − picture, stream, {}", name_of(part)).c_str(), text(run.studio.stream_sync[part]),
-        text(run.peer.stream_sync[part]));
-    row(fmt::format("sound − picture, recording, {}", name_of(part)).c_str(), text(run.studio.record_sync[part]),
-        text(run.peer.record_sync[part]));
+    row(fmt::format("sound - picture, stream, {}", name_of(part)),
+        [&](const Figures& f) { return text(f.stream_sync[part]); });
+    row(fmt::format("sound - picture, recording, {}", name_of(part)),
+        [&](const Figures& f) { return text(f.record_sync[part]); });
   }
-  const auto frames = [](const Figures& f) {
-    return fmt::format("{} repeated, {} dropped of {} ({} unreadable)", f.repeated, f.dropped, f.steps, f.unreadable);
-  };
-  row("stream pictures (stalls left out)", frames(run.studio), frames(run.peer));
-  const auto duration = [](const Figures& f) {
+  row("stream pictures (stall windows left out)", [](const Figures& f) {
+    return fmt::format("{} repeated, {} dropped of {} ({} unread)", f.repeated, f.dropped, f.steps, f.unreadable);
+  });
+  row("recording - event", [](const Figures& f) {
     return f.record_minus_event_ms ? fmt::format("{:+.0f} ms", *f.record_minus_event_ms) : std::string("none");
-  };
-  row("recording − event", duration(run.studio), duration(run.peer));
+  });
 }
 
 void report(benchmark::State& state, const Figures& f, const Run& run) {
@@ -284,6 +291,11 @@ void report(benchmark::State& state, const Figures& f, const Run& run) {
   c["frames"] = double(f.steps);
   if (f.record_minus_event_ms) c["rec_minus_event_ms"] = *f.record_minus_event_ms;
   c["load1"] = run.load;
+  // The measurement's own base: the sender read directly, one encoding and decoding.
+  if (const Range& r = run.source.stream_sync[Steady]; r.count) {
+    c["sync_source_min_ms"] = r.min;
+    c["sync_source_max_ms"] = r.max;
+  }
 }
 
 // Each busy-core count is measured once, by whichever of its rows comes first.

@@ -105,6 +105,10 @@ Result<std::unique_ptr<Reader>> Reader::listen(std::uint16_t port) {
   return start(fmt::format("srtsrc uri=\"srt://127.0.0.1:{}?mode=listener\" ! tsdemux name=d", port));
 }
 
+Result<std::unique_ptr<Reader>> Reader::call(std::uint16_t port) {
+  return start(fmt::format("srtsrc uri=\"srt://127.0.0.1:{}\" ! tsdemux name=d", port));
+}
+
 Result<Capture> Reader::read_file(const std::filesystem::path& path, std::chrono::seconds timeout) {
   auto reader = start(fmt::format("filesrc location=\"{}\" ! qtdemux name=d", media::output::quote(path.string())));
   if (!reader) return std::move(reader).error();

@@ -23,6 +23,8 @@ class Reader {
  public:
   // An SRT listener on 127.0.0.1:`port` for an output to call.
   static Result<std::unique_ptr<Reader>> listen(std::uint16_t port);
+  // A caller of the SRT listener on 127.0.0.1:`port` (a sender, read directly).
+  static Result<std::unique_ptr<Reader>> call(std::uint16_t port);
   // Reads an MP4 recording to its end, or for at most `timeout`.
   static Result<Capture> read_file(const std::filesystem::path& path, std::chrono::seconds timeout);
 
