@@ -18,7 +18,7 @@
 // encoder's priming delay, which neither MPEG-TS nor the decoder removes), in every column.
 //
 // One iteration is one run: about 40 s (steady from 2 s to 12 s, the source stall at 12 s, the
-// mixer stall at 25 s), or 13 s when ZELVAN_LIVE_TIMING=quick. The argument busy_cores starts
+// mixer stall at 25 s), or 14 s when ZELVAN_LIVE_TIMING=quick. The argument busy_cores starts
 // that many spinning processes for the run; both rows of a run come from one measurement, the
 // studio's row running it. Counters are milliseconds; a table of the figures goes to stderr.
 #include <benchmark/benchmark.h>
@@ -60,7 +60,7 @@ struct Schedule {
   std::chrono::milliseconds steady, source_stall, mixer_stall, end;
 };
 constexpr Schedule full{2s, 12s, 25s, 40s};
-constexpr Schedule quick{2s, 5s, 8500ms, 13s};
+constexpr Schedule quick{2s, 5s, 8s, 14s};
 
 const Schedule& schedule() {
   const char* mode = std::getenv("ZELVAN_LIVE_TIMING");
@@ -70,18 +70,37 @@ const Schedule& schedule() {
 std::int64_t ns(std::chrono::nanoseconds d) { return d.count(); }
 void sleep_until_ns(std::int64_t at) { std::this_thread::sleep_for(std::chrono::nanoseconds(at - now_ns())); }
 
-// A UDP port free on the loopback now (the senders', the readers' listeners).
-std::uint16_t free_port() {
-  const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  close(fd);
-  return ntohs(address.sin_port);
+// UDP ports free on the loopback now, all different (the senders', the readers' listeners):
+// each is held until all are chosen.
+std::array<std::uint16_t, 4> free_ports() {
+  std::array<int, 4> sockets{};
+  std::array<std::uint16_t, 4> ports{};
+  for (std::size_t i = 0; i < sockets.size(); ++i) {
+    sockets[i] = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(sockets[i], reinterpret_cast<sockaddr*>(&address), sizeof address);
+    getsockname(sockets[i], reinterpret_cast<sockaddr*>(&address), &length);
+    ports[i] = ntohs(address.sin_port);
+  }
+  for (const int fd : sockets) close(fd);
+  return ports;
 }
+
+// A folder of the run's recordings, removed with them.
+struct TempFolder {
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("live-timing-" + std::to_string(getpid()));
+  TempFolder() { std::filesystem::create_directories(path); }
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+};
 
 // The studio's default output settings (bit rates of a stream and of a recording).
 media::OutputConfig output_config(std::uint32_t kbps) {
@@ -142,10 +161,11 @@ Run measure(unsigned busy_cores) {
   const Schedule& plan = schedule();
   std::optional<BusyCores> load;
   if (busy_cores > 0) load.emplace(busy_cores, std::chrono::duration_cast<std::chrono::seconds>(plan.end) + 60s);
-  const auto folder = std::filesystem::temp_directory_path() / ("live-timing-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  const std::array<std::uint16_t, 2> sources{free_port(), free_port()};
-  const std::uint16_t studio_port = free_port(), peer_port = free_port();
+  const TempFolder temp;
+  const auto& folder = temp.path;
+  const auto ports = free_ports();
+  const std::array<std::uint16_t, 2> sources{ports[0], ports[1]};
+  const std::uint16_t studio_port = ports[2], peer_port = ports[3];
   Run run;
   auto studio_reader = Reader::listen(studio_port);
   auto peer_reader = Reader::listen(peer_port);
@@ -227,11 +247,12 @@ Run measure(unsigned busy_cores) {
   studio_reader->reset(), peer_reader->reset(), direct->reset(), first->reset(), second->reset();
   const auto studio_file = Reader::read_file(folder / "studio.mp4", 60s);
   const auto peer_file = Reader::read_file(folder / "peer.mp4", 60s);
+  for (const auto* file : {&studio_file, &peer_file})
+    if (!*file) std::fprintf(stderr, "recording not read: %s\n", file->error().message().c_str());
   run.studio = figures_of(studio_times, studio_program.shown(), studio_stream, studio_file ? *studio_file : Capture{},
                           studio_event);
   run.peer = figures_of(peer_times, peer_program.shown(), peer_stream, peer_file ? *peer_file : Capture{},
                         peer->finished_ns() - peer->started_ns());
-  std::filesystem::remove_all(folder);
   return run;
 }
 
