@@ -95,7 +95,7 @@ Figures figures_of(const Timeline& timeline, const std::vector<Shown>& program, 
   latencies.clear();
   std::optional<std::int64_t> previous;  // the last capture instant seen
   for (const FrameRecord& frame : stream.frames) {
-    if (!frame.code.capture_ns) ++f.unreadable;
+    if (!frame.code.capture_ns && frame.arrival_ns >= timeline.begin) ++f.unreadable;
     if (!from_program(frame.code)) continue;
     const std::int64_t capture = *frame.code.capture_ns;
     // A repeated picture is late by its repetition, not by its path: only first showings count.

@@ -44,7 +44,7 @@ struct Figures {
   std::array<Range, part_count> stream_sync{};  // beep − flash, stream timestamps
   std::array<Range, part_count> record_sync{};  // the same in the recording
   std::uint64_t repeated = 0, dropped = 0, steps = 0;  // in the stream, outside the stall windows
-  std::uint64_t unreadable = 0;                        // stream pictures whose time code did not read
+  std::uint64_t unreadable = 0;  // stream pictures arriving after the warm-up whose time code did not read
   std::optional<double> record_minus_event_ms;
 };
 
