@@ -106,7 +106,9 @@ TEST_F(LibraryScanTest, ALongListIsDrawnAndShownAPageAtATime) {
   app.settings.library = root() / "lib";
   app.library_shown = true;
   constexpr std::size_t count = 2 * library::page_size + 30;
-  for (std::size_t i = 0; i < count; ++i) save_template(root() / "lib" / fmt::format("t{:03}.zvtitle", i), "t");
+  fs::create_directories(root() / "lib");
+  for (std::size_t i = 0; i < count; ++i)
+    ASSERT_TRUE(media::Template{}.save(root() / "lib" / fmt::format("t{:03}.zvtitle", i)));  // quick to draw
   const auto deliver = [&](Task task) {
     auto sent = run(std::move(task));
     ASSERT_EQ(sent.size(), 1u);

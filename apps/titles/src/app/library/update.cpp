@@ -30,11 +30,12 @@ Task handle(App& app, const Message::RefreshLibrary&) {
       });
 }
 
-Task handle(App& app, const Message::LibraryScanned& m) {
+// Taken by value: the thumbnails move into the list rather than being copied.
+Task handle(App& app, Message::LibraryScanned m) {
   app.library_loading = false;
-  app.library_items = library::items_of(m.entries);
   app.library_first = m.first;
   app.library_total = std::max(m.total, m.first + m.entries.size());
+  app.library_items = library::items_of(std::move(m.entries));
   return {};
 }
 
