@@ -1,42 +1,13 @@
-// The memory a data document takes to become a table, counted exactly: this binary replaces the
-// global allocation functions and keeps, per thread, the bytes alive and their peak. A table
+// The memory a data document takes to become a table, counted exactly (counting.hpp): a table
 // of millions of small cells must cost a few times its document, not a string and an
 // allocation per cell.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <cstdlib>
 #include <fmt/format.h>
-#include <new>
 #include <string>
 
+#include "counting.hpp"
 #include "data/parse.hpp"
-
-// The replacements pair malloc with free on purpose; the compiler cannot see that they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-
-thread_local std::size_t live_bytes = 0;
-thread_local std::size_t peak_bytes = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  if (!p) throw std::bad_alloc();
-  live_bytes += malloc_usable_size(p);
-  peak_bytes = std::max(peak_bytes, live_bytes);
-  return p;
-}
-
-void operator delete(void* p) noexcept {
-  if (!p) return;
-  live_bytes -= std::min(live_bytes, malloc_usable_size(p));
-  std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace zelvan::titles::data {
 namespace {
@@ -46,10 +17,9 @@ constexpr std::size_t document_bytes = 32u << 20;
 // The peak of the bytes allocated on this thread while `text` becomes a table, above what was
 // alive before, and the table's row count.
 std::pair<std::size_t, std::size_t> parse_peak(const std::string& text) {
-  const std::size_t before = live_bytes;
-  peak_bytes = live_bytes;
+  const counting::Mark mark;
   auto parsed = parse_text(text);
-  const std::size_t peak = peak_bytes - before;
+  const std::size_t peak = mark.peak();
   const auto* table = std::get_if<Table>(&parsed);
   return {peak, table ? table->rows.size() : 0};
 }

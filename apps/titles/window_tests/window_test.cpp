@@ -111,7 +111,7 @@ TEST_F(WindowRuntimeTest, LibraryAndRightPanelScreenshotsInEnglishAndHebrew) {
   for (std::size_t i = 0; i < std::min<std::size_t>(presets.size(), 3); ++i)
     ASSERT_TRUE(presets[i].second.save(lib / (presets[i].second.name + ".zvtitle")));
   write("lib/Damaged.zvtitle", "{ not a template");
-  const auto entries = library::scan(lib, 1'700'000'000'000);
+  const auto entries = library::scan(lib, 1'700'000'000'000).entries;
 
   data::Table table{{"Name", "Role", "Team"}, {}};
   const char* people[][3] = {{"Ada Lovelace", "Chair", "Analytical"}, {"Grace Hopper", "Admiral", "Navy"},

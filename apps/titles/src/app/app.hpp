@@ -102,7 +102,9 @@ struct App {
   std::map<ColorTarget, std::string> hex_texts;
   std::optional<media::Layer> clipboard;
   std::vector<std::string> fonts;
-  std::vector<library::Item> library_items;
+  std::vector<library::Item> library_items;  // the page the list shows
+  std::size_t library_first = 0;             // the page's place in the whole list
+  std::size_t library_total = 0;             // the entries of the whole list
   bool library_shown = false;
   bool library_loading = false;
   Settings settings;

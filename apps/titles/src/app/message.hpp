@@ -170,7 +170,10 @@ struct MessageKinds {
   struct PreviewOut {};
   // Library.
   struct RefreshLibrary {};
-  struct LibraryScanned { std::vector<library::Entry> entries; };
+  // One page of the list: its entries, the place of the first in the whole list, and how many
+  // the whole list holds (no more than the page's when 0).
+  struct LibraryScanned { std::vector<library::Entry> entries; std::size_t first = 0; std::size_t total = 0; };
+  struct LibraryPage { std::size_t first = 0; };
   struct OpenPath { path file; };
   struct SaveToLibrary {};
   struct ChooseLibraryFolder {};
@@ -216,7 +219,7 @@ struct Message
             MessageKinds::ToggleGrid, MessageKinds::ToggleSnap, MessageKinds::ToggleSafeArea,
             MessageKinds::ShowLibrary, MessageKinds::SelectTab, MessageKinds::PreviewIn,
             MessageKinds::PreviewOut, MessageKinds::RefreshLibrary, MessageKinds::LibraryScanned,
-            MessageKinds::OpenPath, MessageKinds::SaveToLibrary, MessageKinds::ChooseLibraryFolder,
+            MessageKinds::LibraryPage,            MessageKinds::OpenPath, MessageKinds::SaveToLibrary, MessageKinds::ChooseLibraryFolder,
             MessageKinds::LibraryFolderChosen, MessageKinds::SetValue, MessageKinds::StepValue,
             MessageKinds::PickImageValue, MessageKinds::ImageValuePicked, MessageKinds::ClockControl,
             MessageKinds::TakeToggle, MessageKinds::CopyText, MessageKinds::OpenDataFile,
@@ -241,7 +244,7 @@ struct Message
 // so that the shared pointer's making is compiled once too.
 ui::AnyMessage erase_message(Message&& message);
 
-static_assert(Message::count == 73);
+static_assert(Message::count == 74);
 static_assert(Edit::count == 35);
 
 // The plain functions from a payload to a message that text fields, check boxes and the

@@ -160,5 +160,36 @@ TEST_F(FilesTest, RenamingTakesNoUndoStep) {
   EXPECT_TRUE(app.dirty);
 }
 
+// A text longer than a title needs is refused at open, and no edit makes one: whatever the
+// designer holds can be saved and opened again.
+TEST_F(FilesTest, TextsBeyondTheLimitAreRefusedAtOpenAndWhenTyped) {
+  App app = make_app();
+  const media::Template before = app.tmpl;
+  const std::string over(media::max_template_text_bytes + 1, 'a');
+  media::Template long_text = with_layers({text("f", over)});
+  // Written by hand: saving refuses such a template.
+  const fs::path file = write("long.zvtitle", *long_text.to_json());
+  update(app, Message::OpenPath{file});
+  ASSERT_TRUE(app.notification);
+  EXPECT_EQ(app.notification->text, "the text of layer 1 is 65537 bytes long; at most 65536 are allowed");
+  EXPECT_EQ(app.tmpl, before);
+  EXPECT_EQ(app.path, std::nullopt);
+
+  app.tmpl = with_layers({text("f", "short")});
+  app.selected = 0;
+  app.notification.reset();
+  update(app, Message::EditLayer{Edit::Text{over}});
+  ASSERT_TRUE(app.notification);
+  EXPECT_EQ(app.notification->text, "the text of the layer is 65537 bytes long; at most 65536 are allowed");
+  EXPECT_EQ(std::get<media::kind::Text>(app.tmpl.layers[0].kind).text, "short");
+  update(app, Message::EditLayer{Edit::Text{over.substr(1)}});
+  EXPECT_EQ(std::get<media::kind::Text>(app.tmpl.layers[0].kind).text.size(), media::max_template_text_bytes);
+
+  const std::string name = app.tmpl.name;
+  update(app, Message::Rename{over});
+  EXPECT_EQ(app.tmpl.name, name);
+  EXPECT_EQ(app.notification->text, "the template name is 65537 bytes long; at most 65536 are allowed");
+}
+
 }  // namespace
 }  // namespace zelvan::titles::testing

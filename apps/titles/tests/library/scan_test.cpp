@@ -1,11 +1,15 @@
 // The library scan on real folders, the folder choice and the settings file it writes.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <fstream>
 
 #include "library/scan.hpp"
 #include "support.hpp"
+#include "window/view.hpp"
 #include "zelvan/ui/file_dialog.hpp"
+#include "zelvan/ui/inspect.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
@@ -54,7 +58,7 @@ TEST_F(LibraryScanTest, EntriesHaveThumbnailsOrShowAsBroken) {
   save_template(lib / "News.zvtitle", "News");
   write("lib/bad.zvtitle", "{ not a template");
   fs::create_directories(lib / "folder.zvtitle");
-  const auto entries = library::scan(lib, 1'700'000'000'000);
+  const auto entries = library::scan(lib, 1'700'000'000'000).entries;
   ASSERT_EQ(entries.size(), 3u);
   EXPECT_EQ(entries[0].name, "bad");
   EXPECT_FALSE(entries[0].thumbnail);
@@ -95,6 +99,63 @@ TEST_F(LibraryScanTest, TwoQuickRefreshesShowTheLaterResult) {
   ASSERT_EQ(app.library_items.size(), 2u);
   EXPECT_EQ(app.library_items[0].name, "first");
   EXPECT_NE(app.library_items[0].thumbnail->id(), first_id) << "a new scan gives new images";
+}
+
+TEST_F(LibraryScanTest, ALongListIsDrawnAndShownAPageAtATime) {
+  App app = make_app();
+  app.settings.library = root() / "lib";
+  app.library_shown = true;
+  constexpr std::size_t count = 2 * library::page_size + 30;
+  fs::create_directories(root() / "lib");
+  for (std::size_t i = 0; i < count; ++i)
+    ASSERT_TRUE(media::Template{}.save(root() / "lib" / fmt::format("t{:03}.zvtitle", i)));  // quick to draw
+  const auto deliver = [&](Task task) {
+    auto sent = run(std::move(task));
+    ASSERT_EQ(sent.size(), 1u);
+    update(app, std::move(sent[0]));
+  };
+  const auto shown = [&] {
+    std::vector<std::string> names;
+    for (const library::Item& item : app.library_items) {
+      EXPECT_TRUE(item.thumbnail) << item.name;
+      names.push_back(item.name);
+    }
+    return names.empty() ? std::string() : names.front() + ".." + names.back();
+  };
+
+  deliver(update(app, Message::RefreshLibrary{}));
+  EXPECT_EQ(shown(), "t000..t099");
+  EXPECT_EQ(app.library_total, count);
+  auto view = titles::view(app);
+  EXPECT_TRUE(ui::inspect::find_text(view.node(), "1–100 / 230"));
+  EXPECT_FALSE(ui::inspect::press(view, "‹")) << "no page before the first";
+  auto next = ui::inspect::press(view, "›");
+  ASSERT_TRUE(next);
+  deliver(update(app, std::move(*next)));
+  EXPECT_EQ(shown(), "t100..t199");
+
+  deliver(update(app, Message::LibraryPage{200}));
+  EXPECT_EQ(shown(), "t200..t229");
+  view = titles::view(app);
+  EXPECT_TRUE(ui::inspect::find_text(view.node(), "201–230 / 230"));
+  EXPECT_FALSE(ui::inspect::press(view, "›")) << "no page after the last";
+  auto back = ui::inspect::press(view, "‹");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->get<Message::LibraryPage>().first, 100u);
+
+  // A page that is no longer there gives the last one; a refresh keeps the page shown.
+  for (std::size_t i = 150; i < count; ++i) fs::remove(root() / "lib" / fmt::format("t{:03}.zvtitle", i));
+  deliver(update(app, Message::RefreshLibrary{}));
+  EXPECT_EQ(shown(), "t100..t149");
+  EXPECT_EQ(app.library_first, 100u);
+
+  // A new folder starts at its first page, and a list of one page has no page buttons.
+  save_template(root() / "few" / "only.zvtitle", "only");
+  deliver(update(app, Message::LibraryFolderChosen{root() / "few"}));
+  EXPECT_EQ(shown(), "only..only");
+  view = titles::view(app);
+  EXPECT_FALSE(ui::inspect::find_text(view.node(), "›"));
+  EXPECT_FALSE(ui::inspect::find_text(view.node(), "1–1 / 1"));
 }
 
 TEST_F(LibraryScanTest, ChoosingAFolderSavesTheExactSettingsAndRescans) {

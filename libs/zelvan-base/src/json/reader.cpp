@@ -491,8 +491,13 @@ float Reader::read_f32() {
   float value = 0;
   const auto [end, ec] = std::from_chars(n.text.data(), n.text.data() + n.text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    value = too_large(n.text) ? std::numeric_limits<float>::infinity() : 0.0f;
-    if (n.text.front() == '-') value = -value;
+    // Beyond the float range it would read as infinity, which no writer can write back.
+    if (too_large(n.text)) {
+      const std::string field = internal::location_text(levels_);
+      fail("invalid value: " + n.describe() + (field.empty() ? "" : " in field `" + field + "`") +
+           ", expected a finite f32");
+    }
+    value = n.text.front() == '-' ? -0.0f : 0.0f;
   }
   return value;
 }

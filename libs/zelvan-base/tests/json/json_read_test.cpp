@@ -142,8 +142,8 @@ TEST(JsonRead, NumbersByType) {
   EXPECT_EQ(json::read<float>("-2.5E-3").value(), -0.0025f);
   EXPECT_TRUE(std::signbit(json::read<float>("-0").value()));
   EXPECT_EQ(json::read<float>("1e-50").value(), 0.0f);
-  EXPECT_EQ(json::read<float>("1e39").value(), std::numeric_limits<float>::infinity());
-  EXPECT_EQ(json::read<float>("-1e39").value(), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(json::read<float>("3.4028235e38").value(), std::numeric_limits<float>::max());
+  EXPECT_TRUE(std::signbit(json::read<float>("-1e-50").value()));
   EXPECT_EQ(json::read<double>("1e-400").value(), 0.0);
 }
 
@@ -220,6 +220,12 @@ TEST(JsonRead, ErrorTextsAndPositions) {
        "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 19"},
       {error_of<float>, "1e400", "number out of range at line 1 column 5"},
       {error_of<Box2>, R"({"later": 1e400, "x":1,"y":2,"w":3,"h":4})", "number out of range at line 1 column 15"},
+      // a float beyond its range would read as infinity, which cannot be written back
+      {error_of<float>, "1e39", "invalid value: floating point `1e39`, expected a finite f32 at line 1 column 4"},
+      {error_of<std::vector<float>>, "[1, -1e39]",
+       "invalid value: floating point `-1e39` in field `[1]`, expected a finite f32 at line 1 column 9"},
+      {error_of<Box2>, "{\"x\":1,\n\"y\": 3.5e38,\"w\":3,\"h\":4}",
+       "invalid value: floating point `3.5e38` in field `y`, expected a finite f32 at line 2 column 11"},
       // enumerations and variants
       {error_of<Anim>, R"({"kind":"fade"})",
        "unknown variant `fade`, expected one of `None`, `Fade`, `SlideLeft` at line 1 column 14"},

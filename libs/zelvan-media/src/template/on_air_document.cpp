@@ -28,7 +28,7 @@ Result<std::string> write_on_air_document(const OnAirDocument& document) {
 Result<OnAirDocument> read_on_air_document(std::string_view text) {
   auto document = json::read<OnAirDocument>(text);
   if (!document) return document;
-  if (auto capped = check_layer_cap(document->tmpl); !capped) return std::move(capped).error();
+  if (auto capped = check_template_limits(document->tmpl); !capped) return std::move(capped).error();
   return document;
 }
 

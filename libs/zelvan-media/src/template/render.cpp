@@ -249,8 +249,8 @@ ClearingCache<Sprite>& sprites_cache() {
   return cache;
 }
 
-ClearingCache<Strip>& strips_cache() {
-  static ClearingCache<Strip> cache(strip_limit);
+ClearingCache<std::optional<Strip>>& strips_cache() {
+  static ClearingCache<std::optional<Strip>> cache(strip_limit);
   return cache;
 }
 

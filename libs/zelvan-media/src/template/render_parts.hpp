@@ -60,7 +60,9 @@ class ClearingCache {
 };
 
 ClearingCache<Sprite>& sprites_cache();  // SPRITES: at most 401
-ClearingCache<Strip>& strips_cache();    // STRIPS: at most 33
+// STRIPS: at most 33; none for a text whose strip cannot be drawn (too wide), so that it is
+// not laid out again every frame.
+ClearingCache<std::optional<Strip>>& strips_cache();
 
 // Output pixels of a layer's box.
 struct PixelBox {

@@ -9,6 +9,7 @@
 #include "zelvan/base/utf8.hpp"
 #include "zelvan/base/atomic_file.hpp"
 #include "zelvan/base/json.hpp"
+#include "zelvan/base/overloaded.hpp"
 
 namespace zelvan::media {
 
@@ -78,17 +79,73 @@ Result<std::string> read_text_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-Status check_layer_cap(const Template& tmpl) {
-  if (tmpl.layers.size() <= max_template_layers) return ok_status();
-  return Error("the template has " + std::to_string(tmpl.layers.size()) + " layers; at most " +
-               std::to_string(max_template_layers) + " are allowed");
+namespace {
+
+Error too_long(std::string_view what, std::size_t bytes) {
+  return Error(std::string(what) + " is " + std::to_string(bytes) + " bytes long; at most " +
+               std::to_string(max_template_text_bytes) + " are allowed");
+}
+
+// The first text of the layer beyond max_template_text_bytes; `of` names the layer.
+std::optional<Error> layer_text_too_long(const Layer& layer, std::string_view of) {
+  std::optional<Error> refused;
+  const auto check = [&](std::string_view what, std::size_t bytes) {
+    if (!refused && bytes > max_template_text_bytes) refused = too_long(std::string(what) + std::string(of), bytes);
+  };
+  check("the name", layer.name.size());
+  std::visit(Overloaded{
+                 [&](const kind::Text& k) {
+                   check("the field name", k.field.size());
+                   check("the text", k.text.size());
+                   check("the font name", k.style.font.size());
+                 },
+                 [&](const kind::Rect&) {},
+                 [&](const kind::Image& k) {
+                   check("the field name", k.field.size());
+                   check("the picture path", k.path.native().size());
+                 },
+                 [&](const kind::Ticker& k) {
+                   check("the field name", k.field.size());
+                   check("the text", k.text.size());
+                   check("the separator", k.separator.size());
+                   check("the font name", k.style.font.size());
+                 },
+                 [&](const kind::Clock& k) {
+                   check("the field name", k.field.size());
+                   check("the clock format", k.format.size());
+                   check("the target time", k.target.size());
+                   check("the font name", k.style.font.size());
+                 },
+             },
+             layer.kind);
+  return refused;
+}
+
+}  // namespace
+
+Status check_layer_limits(const Layer& layer) {
+  if (auto refused = layer_text_too_long(layer, " of the layer")) return std::move(*refused);
+  return ok_status();
+}
+
+Status check_template_limits(const Template& tmpl) {
+  if (tmpl.layers.size() > max_template_layers) {
+    return Error("the template has " + std::to_string(tmpl.layers.size()) + " layers; at most " +
+                 std::to_string(max_template_layers) + " are allowed");
+  }
+  if (tmpl.name.size() > max_template_text_bytes) return too_long("the template name", tmpl.name.size());
+  for (std::size_t i = 0; i < tmpl.layers.size(); ++i) {
+    if (auto refused = layer_text_too_long(tmpl.layers[i], " of layer " + std::to_string(i + 1)))
+      return std::move(*refused);
+  }
+  return ok_status();
 }
 
 Result<Template> Template::from_json(std::string_view text) {
   auto parsed = json::read<Template>(text);
   if (!parsed) return parsed;
   if (parsed->format != template_format_tag) return Error("not a Zelvan title");
-  if (auto capped = check_layer_cap(*parsed); !capped) return std::move(capped).error();
+  if (auto capped = check_template_limits(*parsed); !capped) return std::move(capped).error();
   return parsed;
 }
 
@@ -101,7 +158,7 @@ Result<Template> Template::load(const std::filesystem::path& path) {
 Result<std::string> Template::to_json() const { return json::write_pretty(*this); }
 
 Status Template::save(const std::filesystem::path& path) const {
-  if (auto capped = check_layer_cap(*this); !capped) return capped;
+  if (auto capped = check_template_limits(*this); !capped) return capped;
   auto text = to_json();
   if (!text) return std::move(text).error();
   return write_file_atomic(path, *text);
@@ -109,7 +166,12 @@ Status Template::save(const std::filesystem::path& path) const {
 
 Result<std::string> layer_to_text(const Layer& layer) { return json::write_compact(layer); }
 
-Result<Layer> layer_from_text(std::string_view text) { return json::read<Layer>(text); }
+Result<Layer> layer_from_text(std::string_view text) {
+  auto layer = json::read<Layer>(text);
+  if (!layer) return layer;
+  if (auto limited = check_layer_limits(*layer); !limited) return std::move(limited).error();
+  return layer;
+}
 
 Result<std::string> kind_to_text(const LayerKind& kind) { return json::write_compact(kind); }
 

@@ -125,12 +125,13 @@ std::optional<Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& tick
   const float sy = static_cast<float>(height) / 1080.0f;
   const PixelBox box = pixel_box(layer.bounds, width, height);
   const std::uint64_t key = sprite_key(layer, text, width, height);
-  std::optional<Strip> strip = strips_cache().get(key);
-  if (!strip) {
-    strip = ticker_strip(text, ticker, sy);
-    if (!strip) return std::nullopt;
-    strips_cache().insert(key, *strip);
+  std::optional<std::optional<Strip>> cached = strips_cache().get(key);
+  if (!cached) {
+    cached = ticker_strip(text, ticker, sy);
+    strips_cache().insert(key, *cached);
   }
+  const std::optional<Strip>& strip = *cached;
+  if (!strip) return std::nullopt;
   const Frame& picture = *strip->frame;
   const float drawn = static_cast<float>(picture.width) - 2.0f * static_cast<float>(strip->margin);
   float offset = 0;

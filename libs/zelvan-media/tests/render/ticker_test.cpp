@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../../src/template/render_parts.hpp"
 #include "zelvan/media/ticker.hpp"
 
 namespace zelvan::media {
@@ -26,6 +27,22 @@ TEST(TickerStripText, SeparatorAfterEveryItem) {
 
 TEST(TickerStrip, NoItemsNoStrip) {
   EXPECT_FALSE(ticker_strip(" | ", kind::Ticker{}, 1.0f));
+}
+
+// A strip wider than a mask may be draws nothing, and is not laid out again every frame.
+TEST(TickerStrip, OneTooWideToDrawIsLaidOutOnce) {
+  kind::Ticker ticker;
+  ticker.size = 100;
+  ticker.color = {255, 255, 255, 255};
+  ticker.text = std::string(4000, 'W');
+  EXPECT_FALSE(ticker_strip(ticker.text, ticker, 1.0f));
+  Layer layer;
+  layer.bounds = {0, 900, 1920, 150};
+  layer.kind = ticker;
+  EXPECT_FALSE(layer_sprite(layer, {}, Timeline{std::nullopt, std::nullopt, 0}, 1920, 1080));
+  const auto cached = strips_cache().get(sprite_key(layer, ticker.text, 1920, 1080));
+  ASSERT_TRUE(cached) << "the failure is remembered";
+  EXPECT_FALSE(*cached);
 }
 
 TEST(TickerStrip, MarginAndAdvance) {

@@ -88,6 +88,13 @@ Task handle(App& app, const Message::PickPreset& m) {
 
 // No undo step: an undo after renaming brings back the name of the step it returns to.
 Task handle(App& app, const Message::Rename& m) {
+  // A name the file could not be opened with again is not taken.
+  media::Template named;
+  named.name = m.name;
+  if (auto limited = media::check_template_limits(named); !limited) {
+    notification::notify(app, limited.error().to_string());
+    return {};
+  }
   app.tmpl.name = m.name;
   app.dirty = true;
   return {};

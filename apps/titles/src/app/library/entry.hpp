@@ -12,6 +12,9 @@ namespace zelvan::titles::library {
 
 inline constexpr std::uint32_t thumbnail_width = 240;
 inline constexpr std::uint32_t thumbnail_height = 135;
+// The list shows a page of at most this many entries at a time, and only the page's thumbnails
+// are drawn and kept: a folder of thousands costs no more than one page.
+inline constexpr std::size_t page_size = 100;
 
 // As the scan makes it: no thumbnail when the file could not be read as a template.
 struct Entry {

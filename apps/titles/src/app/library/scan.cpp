@@ -75,15 +75,20 @@ media::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms) {
   return frame;
 }
 
-std::vector<Entry> scan(const fs::path& folder, std::int64_t now_ms) {
-  std::vector<Entry> entries;
-  for (const fs::path& path : template_paths(folder)) {
+Page scan(const fs::path& folder, std::int64_t now_ms, std::size_t first) {
+  const std::vector<fs::path> paths = template_paths(folder);
+  Page page;
+  page.total = paths.size();
+  page.first = paths.empty() ? 0 : std::min(first, (paths.size() - 1) / page_size * page_size);
+  const std::size_t end = std::min(paths.size(), page.first + page_size);
+  for (std::size_t i = page.first; i < end; ++i) {
+    const fs::path& path = paths[i];
     Entry entry{path, media::path_display_text(path.stem()), std::nullopt};
     if (!path.has_filename()) entry.name.clear();
     if (auto tmpl = media::Template::load(path)) entry.thumbnail = thumbnail(*tmpl, now_ms).data;
-    entries.push_back(std::move(entry));
+    page.entries.push_back(std::move(entry));
   }
-  return entries;
+  return page;
 }
 
 }  // namespace zelvan::titles::library

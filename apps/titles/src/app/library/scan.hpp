@@ -1,6 +1,6 @@
 #pragma once
-// The library scan: the template files of a folder, in name order, each with a thumbnail.
-// Runs on a background thread; it touches nothing but the folder.
+// The library scan: the template files of a folder, in name order, a page of them with their
+// thumbnails. Runs on a background thread; it touches nothing but the folder.
 #include <filesystem>
 #include <vector>
 
@@ -22,7 +22,15 @@ std::vector<std::filesystem::path> template_paths(const std::filesystem::path& f
 // The template drawn at rest at 480 × 270, halved, over the checkerboard.
 media::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms);
 
-// The entries of the folder's templates; `now_ms` is the wall-clock time clocks show.
-std::vector<Entry> scan(const std::filesystem::path& folder, std::int64_t now_ms);
+// One page of the folder's templates.
+struct Page {
+  std::vector<Entry> entries;  // at most page_size, from the entry `first` on
+  std::size_t first = 0;
+  std::size_t total = 0;       // the entries of the whole folder
+};
+
+// The page of the folder's entries that starts at `first` (at the last page when the folder
+// holds fewer), with their thumbnails; `now_ms` is the wall-clock time clocks show.
+Page scan(const std::filesystem::path& folder, std::int64_t now_ms, std::size_t first = 0);
 
 }  // namespace zelvan::titles::library

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "layers/selection.hpp"
+#include "notification/update.hpp"
 #include "playout/update.hpp"
 #include "properties/edit.hpp"
 #include "properties/update.hpp"
@@ -57,6 +58,15 @@ void properties::reset_hex(App& app) {
 
 Task handle(App& app, const Message::EditLayer& m) {
   if (!app.selected) return {};
+  // A text the file could not be opened with again is not taken.
+  if (const auto i = layers::selected_index(app)) {
+    media::Layer edited = app.tmpl.layers[*i];
+    edit::apply(edited, m.edit);
+    if (auto limited = media::check_layer_limits(edited); !limited) {
+      notification::notify(app, limited.error().to_string());
+      return {};
+    }
+  }
   if (edit::continuous(m.edit))
     undo::continuous_checkpoint(app, *app.selected, m.edit.index());
   else

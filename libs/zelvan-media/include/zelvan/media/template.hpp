@@ -194,12 +194,19 @@ using FieldValues = std::unordered_map<std::string, std::string>;
 // The most layers a template may hold: a title that needs more is a mistake, and each layer
 // costs the renderer a sprite and a composite every frame.
 inline constexpr std::size_t max_template_layers = 1000;
+// The longest text, name, font name or path a template may hold, in bytes: far more than a
+// title shows, and bounded so that no text takes long to lay out, draw or send.
+inline constexpr std::size_t max_template_text_bytes = 64u << 10;
 
 struct Template;
 
 // Refuses a template above max_template_layers ("the template has N layers; at most 1000 are
-// allowed"). Template::from_json checks it; so must every reader of an embedded template.
-Status check_layer_cap(const Template& tmpl);
+// allowed") or with a text longer than max_template_text_bytes ("the text of layer 2 is 70000
+// bytes long; at most 65536 are allowed"). Template::from_json checks it; so must every reader
+// of an embedded template.
+Status check_template_limits(const Template& tmpl);
+// The same text limit for one layer ("the text of the layer is 70000 bytes long; …").
+Status check_layer_limits(const Layer& layer);
 
 struct Template {
   std::string format{template_format_tag};
@@ -207,13 +214,13 @@ struct Template {
   std::vector<Layer> layers;  // drawing order: the first is at the bottom
 
   // Reads one template; a text whose tag is not "zelvan-title-1" gives "not a Zelvan title", one
-  // with too many layers the error of check_layer_cap.
+  // beyond the limits the error of check_template_limits.
   static Result<Template> from_json(std::string_view text);
   // Reads a file as UTF-8 text and calls from_json.
   static Result<Template> load(const std::filesystem::path& path);
   // Writes the template pretty-printed, replacing the file only once the whole text is on disk.
-  // Refuses a template holding a number that is not finite, or more layers than check_layer_cap
-  // allows: neither could be read back.
+  // Refuses a template holding a number that is not finite, or one check_template_limits
+  // refuses: neither could be read back.
   Status save(const std::filesystem::path& path) const;
   // The file text that save writes.
   Result<std::string> to_json() const;
@@ -259,7 +266,8 @@ void json_write(json::Writer& w, const Layer& value);
 void json_read(json::Reader& r, Template& out);
 void json_write(json::Writer& w, const Template& value);
 
-// The compact text of one layer (clipboard copy and paste).
+// The compact text of one layer (clipboard copy and paste). Reading refuses a layer that
+// check_layer_limits refuses.
 Result<std::string> layer_to_text(const Layer& layer);
 Result<Layer> layer_from_text(std::string_view text);
 

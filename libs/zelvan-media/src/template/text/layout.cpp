@@ -191,7 +191,15 @@ void Shaper::Impl::lay_paragraph(const icu::UnicodeString& text, bool wrap, doub
 }
 
 std::vector<Run> Shaper::Impl::itemize(const icu::UnicodeString& text, const UBiDiLevel* levels) {
-  std::vector<Run> items;  // one per grapheme cluster first, merged below
+  // One per grapheme cluster first, merged into runs below: kept small, since a long text has
+  // millions.
+  struct Item {
+    std::int32_t start = 0;
+    std::uint32_t font = no_font;
+    hb_script_t script = HB_SCRIPT_COMMON;
+    UBiDiLevel level = 0;
+  };
+  std::vector<Item> items;
   clusters->setText(text);
   std::uint32_t previous = no_font;
   std::u32string cluster;
@@ -203,36 +211,37 @@ std::vector<Run> Shaper::Impl::itemize(const icu::UnicodeString& text, const UBi
       U16_NEXT(text.getBuffer(), i, b, c);
       cluster.push_back(static_cast<char32_t>(c));
     }
-    Run item;
-    item.start = a;
-    item.end = b;
-    item.level = levels[a];
-    item.font = previous = fonts.choose(*list, cluster, previous);
-    item.script = hb_unicode_script(hb_unicode_funcs_get_default(), cluster.front());
-    items.push_back(std::move(item));
+    previous = fonts.choose(*list, cluster, previous);
+    items.push_back(Item{a, previous, hb_unicode_script(hb_unicode_funcs_get_default(), cluster.front()), levels[a]});
   }
 
   // Characters shared by all scripts take the script of the text around them.
   auto real = [](hb_script_t s) { return s != HB_SCRIPT_COMMON && s != HB_SCRIPT_INHERITED; };
   hb_script_t current = HB_SCRIPT_COMMON;
-  for (const Run& item : items) {
+  for (const Item& item : items) {
     if (real(item.script)) {
       current = item.script;
       break;
     }
   }
-  for (Run& item : items) {
-    if (real(item.script)) current = item.script;
-    item.script = current;
-  }
 
   std::vector<Run> runs;
-  for (Run& item : items) {
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    Item& item = items[i];
+    if (real(item.script)) current = item.script;
+    item.script = current;
+    const std::int32_t end = i + 1 < items.size() ? items[i + 1].start : text.length();
     if (!runs.empty() && runs.back().font == item.font && runs.back().script == item.script &&
         runs.back().level == item.level) {
-      runs.back().end = item.end;
+      runs.back().end = end;
     } else {
-      runs.push_back(std::move(item));
+      Run run;
+      run.start = item.start;
+      run.end = end;
+      run.script = item.script;
+      run.level = item.level;
+      run.font = item.font;
+      runs.push_back(std::move(run));
     }
   }
   return runs;
