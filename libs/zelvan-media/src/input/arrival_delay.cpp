@@ -10,20 +10,19 @@ constexpr int decay_divisor = 100;
 
 }  // namespace
 
-void ArrivalDelay::observe(Stream stream, TimePoint arrival, TimePoint due) {
-  StreamState& state = streams_[static_cast<std::size_t>(stream)];
+void ArrivalDelay::observe(TimePoint arrival, TimePoint due) {
   const Duration lateness = arrival - due;
-  const bool after_pause = state.last_arrival && arrival - *state.last_arrival > pause;
-  state.last_arrival = arrival;
-  if (after_pause && lateness > delay_) state.late_since = arrival;
-  if (state.late_since) {
+  const bool after_pause = last_arrival_ && arrival - *last_arrival_ > pause;
+  last_arrival_ = std::max(arrival, last_arrival_.value_or(arrival));
+  if (after_pause && lateness > delay_) late_since_ = arrival;
+  if (late_since_) {
     if (lateness <= delay_) {
-      state.late_since.reset();  // back on time
-    } else if (arrival - *state.late_since < settle) {
+      late_since_.reset();  // back on time
+    } else if (arrival - *late_since_ < settle) {
       return;  // stale: a burst catching up
     } else {
       // Late for good: start over from what arrives now.
-      state.late_since.reset();
+      late_since_.reset();
       peaks_.clear();
       delay_ = Duration::zero();
     }

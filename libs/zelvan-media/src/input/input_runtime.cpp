@@ -208,7 +208,7 @@ void InputRuntime::set_frame(Frame frame, TimePoint due) {
   std::chrono::nanoseconds wait;
   {
     std::lock_guard lock(timing_mutex_);
-    arrival_delay_.observe(ArrivalDelay::Stream::Video, arrival, due);
+    arrival_delay_.observe(arrival, due);
     wait = arrival_delay_.delay();
   }
   std::lock_guard lock(frame_mutex_);
@@ -237,7 +237,7 @@ void InputRuntime::push_audio(std::span<const float> samples, std::optional<Time
   const TimePoint start = at.value_or(arrival - length);
   {
     std::lock_guard lock(timing_mutex_);
-    arrival_delay_.observe(ArrivalDelay::Stream::Audio, arrival, start + length);
+    arrival_delay_.observe(arrival, start + length);
   }
   with_audio([&](SoundTimeline& sound) { sound.push(samples, start); });
 }

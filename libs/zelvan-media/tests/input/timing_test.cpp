@@ -122,29 +122,28 @@ TEST(SoundTimeline, KeepsASecondAtMost) {
 }
 
 struct Arrival {
-  ArrivalDelay::Stream stream;
   std::chrono::nanoseconds at;        // after t0
   std::chrono::nanoseconds lateness;  // after its instant
 };
 
-void observe(ArrivalDelay& delay, const Arrival& a) { delay.observe(a.stream, t0 + a.at, t0 + a.at - a.lateness); }
+void observe(ArrivalDelay& delay, const Arrival& a) { delay.observe(t0 + a.at, t0 + a.at - a.lateness); }
 
 // Pictures every period from `from` for `length`, each `lateness` late.
 void steady(ArrivalDelay& delay, std::chrono::nanoseconds from, std::chrono::nanoseconds length,
             std::chrono::nanoseconds lateness) {
-  for (auto at = from; at < from + length; at += period) observe(delay, {ArrivalDelay::Stream::Video, at, lateness});
+  for (auto at = from; at < from + length; at += period) observe(delay, {at, lateness});
 }
 
-TEST(ArrivalDelay, CoversTheLatestOfBothStreams) {
+TEST(ArrivalDelay, CoversTheLatestOfPicturesAndSound) {
   ArrivalDelay delay;
   EXPECT_EQ(delay.delay(), 0ns);
-  observe(delay, {ArrivalDelay::Stream::Video, 0ms, 10ms});
-  observe(delay, {ArrivalDelay::Stream::Audio, 5ms, 25ms});
-  observe(delay, {ArrivalDelay::Stream::Video, 33ms, 15ms});
+  observe(delay, {0ms, 10ms});
+  observe(delay, {5ms, 25ms});
+  observe(delay, {33ms, 15ms});
   EXPECT_EQ(delay.delay(), 25ms);
   // Early data (a file's sound arrives before its end is due) never makes it negative.
   ArrivalDelay early;
-  observe(early, {ArrivalDelay::Stream::Audio, 0ms, -20ms});
+  observe(early, {0ms, -20ms});
   EXPECT_EQ(early.delay(), 0ns);
 }
 
@@ -153,11 +152,21 @@ TEST(ArrivalDelay, ABurstAfterAPauseIsNotCounted) {
   steady(delay, 0ms, 1s, 10ms);
   ASSERT_EQ(delay.delay(), 10ms);
   // 0.3 s with nothing, then the held pictures at once, each later than the one before it...
-  for (int i = 9; i >= 0; --i) observe(delay, {ArrivalDelay::Stream::Video, 1300ms, i * period + 10ms});
+  for (int i = 9; i >= 0; --i) observe(delay, {1300ms, i * period + 10ms});
   EXPECT_EQ(delay.delay(), 10ms);
   // ...and the stream back on time.
   steady(delay, 1333ms, 1s, 10ms);
   EXPECT_EQ(delay.delay(), 10ms);
+}
+
+TEST(ArrivalDelay, SoundInBurstsBesidePicturesOnTimeCounts) {
+  ArrivalDelay delay;
+  // Pictures every period on time; sound 150 ms late, every 200 ms.
+  for (auto at = 0ms; at < 2s; at += 1ms) {
+    if (at.count() % 33 == 0) observe(delay, {at, 2ms});
+    if (at.count() % 200 == 0) observe(delay, {at, 150ms});
+  }
+  EXPECT_EQ(delay.delay(), 150ms);
 }
 
 TEST(ArrivalDelay, AStreamLateForASecondIsTakenAsItIs) {
@@ -172,7 +181,7 @@ TEST(ArrivalDelay, AStreamLateForASecondIsTakenAsItIs) {
 TEST(ArrivalDelay, ComesDownFromAPeakGradually) {
   ArrivalDelay delay;
   steady(delay, 0ms, 1s, 10ms);
-  observe(delay, {ArrivalDelay::Stream::Video, 1s, 50ms});  // jitter: one late picture
+  observe(delay, {1s, 50ms});  // jitter: one late picture
   steady(delay, 1s + period, 1900ms, 10ms);
   EXPECT_EQ(delay.delay(), 50ms);  // still in the window
   steady(delay, 2900ms + period, 1s, 10ms);
@@ -212,8 +221,15 @@ TEST(PictureTimeline, KeepsOnlyWhatATickMayStillAskFor) {
     added.push_back(picture(i));
     pictures.add(added.back(), t0 + i * 10ms, t0 + i * 10ms, 0ns);
   }
-  // The newest four: 60 to 90 ms.
-  EXPECT_EQ(pictures.at(t0), added[6]);
+  // Those a tick may still ask for: the newest of those due 150 ms before the last arrival and
+  // every one after it.
+  EXPECT_EQ(pictures.at(t0), added[0]);
+  for (std::uint32_t i = 10; i < 50; ++i) pictures.add(picture(i), t0 + i * 10ms, t0 + i * 10ms, 0ns);
+  EXPECT_EQ(pictures.at(t0)->width, 34u);
+  // An input given a long delay keeps more, up to a second of pictures at 30 fps.
+  PictureTimeline delayed;
+  for (std::uint32_t i = 0; i < 50; ++i) delayed.add(picture(i), t0 + i * 10ms, t0 + i * 10ms, 1s);
+  EXPECT_EQ(delayed.at(t0)->width, 50u - PictureTimeline::kept);
   // Pictures due long before the latest arrival go even before there are four.
   PictureTimeline sparse;
   sparse.add(added[0], t0, t0, 0ns);

@@ -4,12 +4,13 @@
 // instant have both arrived. It covers the largest lateness of the last two seconds, and comes
 // down from a past peak gradually (10 ms a second) rather than in one jump.
 //
-// Data that arrives after a pause in a stream (a stall of the source or the network, then a
-// burst) is stale: it is not counted until the stream is back on time, so that one stall does
-// not hold the input back for good. A stream that stays late for a second is taken as it is.
+// Data that arrives after a pause of the whole input (a stall of the source or the network, then
+// a burst) is stale: it is not counted until the input is back on time, so that one stall does
+// not hold it back for good. An input that stays late for a second is taken as it is. One stream
+// pausing while the other flows (sound that a sender delivers in bursts) is no stall: its
+// lateness counts, so that its picture waits for it.
 //
 // Not thread-safe: its owner keeps it under a lock.
-#include <array>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -20,16 +21,15 @@ class ArrivalDelay {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
   using Duration = std::chrono::nanoseconds;
-  enum class Stream { Video, Audio };
 
   static constexpr std::chrono::seconds window{2};
-  // A stream that delivers nothing for this long has paused; what comes next may be a burst.
+  // An input that delivers nothing for this long has paused; what comes next may be a burst.
   static constexpr std::chrono::milliseconds pause{100};
   // How long a late stream is left out before its lateness is taken as the new normal.
   static constexpr std::chrono::seconds settle{1};
 
   // A picture (stamped `due`) or the end of a block of sound (`due`) arrived at `arrival`.
-  void observe(Stream stream, TimePoint arrival, TimePoint due);
+  void observe(TimePoint arrival, TimePoint due);
   // The delay to give the input: never negative.
   Duration delay() const noexcept { return delay_; }
 
@@ -38,13 +38,10 @@ class ArrivalDelay {
     TimePoint arrival;
     Duration lateness;
   };
-  struct StreamState {
-    std::optional<TimePoint> last_arrival;
-    std::optional<TimePoint> late_since;  // catching up after a pause, since then
-  };
   void count(TimePoint arrival, Duration lateness);
 
-  std::array<StreamState, 2> streams_{};
+  std::optional<TimePoint> last_arrival_;
+  std::optional<TimePoint> late_since_;  // catching up after a pause, since then
   std::deque<Sample> peaks_;  // counted samples of the window, lateness falling from the front
   Duration delay_{0};
   std::optional<TimePoint> updated_;

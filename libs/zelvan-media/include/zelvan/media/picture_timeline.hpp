@@ -14,9 +14,8 @@ namespace zelvan::media {
 class PictureTimeline {
  public:
   using TimePoint = std::chrono::steady_clock::time_point;
-  // Pictures kept at most: enough for the ticks of the delay an input is given, few enough to
-  // bound memory.
-  static constexpr std::size_t kept = 4;
+  // Pictures kept at most: a second of them at 30 fps, for an input whose sound comes that late.
+  static constexpr std::size_t kept = 30;
   // How far behind the latest arrival a picture may still be wanted: the mixer's ticks may run
   // up to three periods late.
   static constexpr std::chrono::milliseconds horizon{150};
