@@ -49,21 +49,23 @@ void Connection::send(const ResponseHeader& header, std::shared_ptr<const std::s
 }
 
 void Connection::write_answer(boost::asio::const_buffer body, bool keep_alive, Duration limit) {
-  const std::array<boost::asio::const_buffer, 2> buffers{boost::asio::buffer(io_->header), body};
   io_->stream.expires_after(limit);
-  boost::asio::async_write(io_->stream, buffers,
-                           [self = shared_from_this(), keep_alive, limit](error_code ec, std::size_t) {
-                             // A shared body is let go as soon as it has gone, not with the next answer.
-                             self->io_->shared_body.reset();
-                             if (ec) return self->close();
-                             if (keep_alive) return self->read_request();
-                             self->end(limit);
-                           });
+  write({boost::asio::buffer(io_->header), body}, [this, keep_alive, limit](error_code ec) {
+    // A shared body is let go as soon as it has gone, not with the next answer.
+    io_->shared_body.reset();
+    if (ec) return close();
+    if (keep_alive) return read_request();
+    end(limit);
+  });
 }
 
 void Connection::send_continue(std::function<void(error_code)> then) {
   static constexpr std::string_view interim = "HTTP/1.1 100 Continue\r\n\r\n";
-  boost::asio::async_write(io_->stream, boost::asio::buffer(interim.data(), interim.size()),
+  write({boost::asio::buffer(interim.data(), interim.size()), boost::asio::const_buffer()}, std::move(then));
+}
+
+void Connection::write(const std::array<boost::asio::const_buffer, 2>& buffers, std::function<void(error_code)> then) {
+  boost::asio::async_write(io_->stream, buffers,
                            [self = shared_from_this(), then = std::move(then)](error_code ec, std::size_t) { then(ec); });
 }
 

@@ -66,4 +66,8 @@ void KeyGuesses::passed(const boost::asio::ip::address& client) {
   table_.erase(key_of(client));
 }
 
+long whole_seconds(KeyGuesses::Clock::duration wait) {
+  return static_cast<long>(std::chrono::ceil<std::chrono::seconds>(wait).count());
+}
+
 }  // namespace zelvan::studio::remote

@@ -61,4 +61,7 @@ class KeyGuesses {
   Budget shared_;                // guarded by mutex_: of addresses the full table leaves out
 };
 
+// `wait` in whole seconds, rounded up: what a client is told to wait.
+long whole_seconds(KeyGuesses::Clock::duration wait);
+
 }  // namespace zelvan::studio::remote

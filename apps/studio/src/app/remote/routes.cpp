@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core/string.hpp>
 
@@ -278,10 +277,10 @@ bool takes_method(Method method, http::verb verb) {
 }
 
 Response too_many_wrong_keys(unsigned version, KeyGuesses::Clock::duration wait) {
-  const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-  Response response = text_answer(http::status::too_many_requests, version,
-                                  fmt::format("too many wrong keys: try again in {} s", seconds));
-  response.set(http::field::retry_after, std::to_string(seconds));
+  const std::string seconds = std::to_string(whole_seconds(wait));
+  Response response =
+      text_answer(http::status::too_many_requests, version, "too many wrong keys: try again in " + seconds + " s");
+  response.set(http::field::retry_after, seconds);
   return response;
 }
 

@@ -8,6 +8,7 @@
 //
 // A request's header is checked against the rules every service keeps (request_rules.hpp)
 // before the service sees it: a read that breaks one ends with that rule's error.
+#include <array>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -80,6 +81,9 @@ class Connection : public CountedConnection, public std::enable_shared_from_this
   void write_answer(boost::asio::const_buffer body, bool keep_alive, Duration limit);
   // Writes "100 Continue", then calls `then` with the write's outcome.
   void send_continue(std::function<void(boost::system::error_code)> then);
+  // Writes `buffers` (one write operation compiled for every answer), keeping the connection
+  // alive until then, then calls `then` with the outcome.
+  void write(const std::array<boost::asio::const_buffer, 2>& buffers, std::function<void(boost::system::error_code)> then);
   // Reads happen in connection_read.cpp.
   template <class Parser>
   void read_header_into(Parser& parser, Duration limit, Done done);
