@@ -1,8 +1,9 @@
 // Arbitrary bytes as a request to the remote control, read as its server reads one (the header
-// limit, the body limit, a body only for the drawing route) and answered by the route table,
-// once without a password and once with one: every route, query, key and body decoder sees
-// them. Nothing may crash; every answer's length is its body's, HEAD's body stays empty, and an
-// unauthorised answer has queued no action and drawn nothing.
+// limit, the HTTP layer's rules on framing and Host, the body limit, a body only for the drawing
+// route) and answered by the route table, once without a password and once with one: every
+// route, query, key and body decoder sees them. Nothing may crash; every answer's length is its
+// body's, HEAD's body stays empty, and an answer refusing the key (wrong, or too many wrong ones)
+// has queued no action and drawn nothing.
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <cstddef>
@@ -10,11 +11,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/remote/routes.hpp"
 #include "engine/shared.hpp"
 #include "json_round_trip.hpp"
 #include "zelvan/http/growing_string_body.hpp"
+#include "zelvan/http/request_rules.hpp"
 #include "zelvan/studio/engine.hpp"
 
 namespace {
@@ -63,6 +66,7 @@ std::optional<Request> read_request(std::string_view bytes) {
   boost::system::error_code ec;
   feed(parser, bytes, ec);
   if (ec || !parser.is_header_done()) return std::nullopt;
+  if (zelvan::http::check_header(parser.get())) return std::nullopt;
   if (!parser.is_done()) {
     if (!takes_body(parser.get())) return std::nullopt;
     parser.eager(true);
@@ -75,18 +79,30 @@ std::optional<Request> read_request(std::string_view bytes) {
   return Request(std::move(read.base()), std::move(read.body()));
 }
 
+// The answer as the server sends it: its header and its body.
+std::pair<Response, std::string> sent(const Request& request, Routed routed) {
+  if (const auto* file = std::get_if<FileRead>(&routed))
+    routed = file_answer(request, *file, std::make_shared<const std::string>("#EXTM3U\n"));
+  if (auto* shared = std::get_if<SharedAnswer>(&routed)) {
+    finish(*shared, request);
+    return {std::move(shared->head), shared->body ? *shared->body : std::string()};
+  }
+  Response response = std::move(std::get<Response>(routed));
+  finish(response, request);
+  std::string body = std::move(response.body());
+  return {std::move(response), std::move(body)};
+}
+
 void answer_and_check(const Request& request, const Remote& remote) {
   const std::size_t strokes_before = remote.engine->strokes().size();
-  const Routed routed = route(request, remote);
-  Response response = std::holds_alternative<FileRead>(routed)
-                          ? file_answer(request, std::get<FileRead>(routed), std::string("#EXTM3U\n"))
-                          : std::get<Response>(routed);
-  finish(response, request);
+  const auto [response, body] = sent(request, route(request, remote, boost::asio::ip::make_address_v4("127.0.0.1")));
   const auto queued = remote.actions->drain();
   const bool drew = remote.engine->strokes().size() != strokes_before;
-  if (response.result() == http::status::unauthorized && (!queued.empty() || drew)) property_failed();
-  if (request.method() == http::verb::head && (!response.body().empty() || !queued.empty())) property_failed();
-  if (request.method() != http::verb::head && response[http::field::content_length] != std::to_string(response.body().size()))
+  const bool key_refused =
+      response.result() == http::status::unauthorized || response.result() == http::status::too_many_requests;
+  if (key_refused && (!queued.empty() || drew)) property_failed();
+  if (request.method() == http::verb::head && (!body.empty() || !queued.empty())) property_failed();
+  if (request.method() != http::verb::head && response[http::field::content_length] != std::to_string(body.size()))
     property_failed();
 }
 

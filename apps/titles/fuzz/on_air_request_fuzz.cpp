@@ -1,5 +1,6 @@
 // Arbitrary bytes as a request to the on-air server, read as its server reads one (the header
-// limit; a request with a body is refused unread) and answered, on air and off. Nothing may
+// limit, the HTTP layer's rules on framing and Host; a request with a body is refused unread) and
+// answered, on air and off. Nothing may
 // crash; every answer states its body's length, and HEAD's body stays empty.
 #include <boost/asio/buffer.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "server/answer.hpp"
+#include "zelvan/http/request_rules.hpp"
 
 namespace {
 
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (used == 0) break;
     bytes.remove_prefix(used);
   }
-  if (ec || !parser.is_header_done() || !parser.is_done()) return 0;
+  if (ec || !parser.is_header_done() || zelvan::http::check_header(parser.get()) || !parser.is_done()) return 0;
   Live& live = shared_live();
   for (const bool visible : {false, true}) {
     {

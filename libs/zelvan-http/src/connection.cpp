@@ -6,6 +6,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/write.hpp>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 #include "connection_io.hpp"
@@ -34,16 +35,41 @@ void Connection::send(const StringResponse& response, bool keep_alive, Duration 
   std::ostringstream header;
   header << response.base();
   io_->header = std::move(header).str();
-  const std::array<boost::asio::const_buffer, 2> buffers{boost::asio::buffer(io_->header),
-                                                         boost::asio::buffer(response.body())};
-  io_->stream.expires_after(limit);
-  boost::asio::async_write(io_->stream, buffers,
-                           [self = shared_from_this(), keep_alive, limit](error_code ec, std::size_t) {
-                             if (ec) return self->close();
-                             if (keep_alive) return self->read_request();
-                             self->end(limit);
-                           });
+  write_answer(boost::asio::buffer(response.body()), keep_alive, limit);
 }
+
+void Connection::send(const ResponseHeader& header, std::shared_ptr<const std::string> body, bool keep_alive,
+                      Duration limit) {
+  std::ostringstream text;
+  text << header;
+  io_->header = std::move(text).str();
+  io_->shared_body = std::move(body);
+  write_answer(io_->shared_body ? boost::asio::buffer(*io_->shared_body) : boost::asio::const_buffer(), keep_alive,
+               limit);
+}
+
+void Connection::write_answer(boost::asio::const_buffer body, bool keep_alive, Duration limit) {
+  io_->stream.expires_after(limit);
+  write({boost::asio::buffer(io_->header), body}, [this, keep_alive, limit](error_code ec) {
+    // A shared body is let go as soon as it has gone, not with the next answer.
+    io_->shared_body.reset();
+    if (ec) return close();
+    if (keep_alive) return read_request();
+    end(limit);
+  });
+}
+
+void Connection::send_continue(std::function<void(error_code)> then) {
+  static constexpr std::string_view interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  write({boost::asio::buffer(interim.data(), interim.size()), boost::asio::const_buffer()}, std::move(then));
+}
+
+void Connection::write(const std::array<boost::asio::const_buffer, 2>& buffers, std::function<void(error_code)> then) {
+  boost::asio::async_write(io_->stream, buffers,
+                           [self = shared_from_this(), then = std::move(then)](error_code ec, std::size_t) { then(ec); });
+}
+
+const boost::asio::ip::address& Connection::client_address() const { return io_->client; }
 
 void Connection::end(Duration limit) {
   error_code ignored;

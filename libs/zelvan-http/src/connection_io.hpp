@@ -3,6 +3,7 @@
 #include <array>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -11,11 +12,19 @@
 namespace zelvan::http {
 
 struct Connection::Io {
-  explicit Io(tcp::socket socket) : stream(std::move(socket)) {}
+  explicit Io(tcp::socket socket) : client(client_of(socket)), stream(std::move(socket)) {}
 
+  static boost::asio::ip::address client_of(const tcp::socket& socket) {
+    boost::system::error_code ec;
+    const auto endpoint = socket.remote_endpoint(ec);
+    return ec ? boost::asio::ip::address() : endpoint.address();
+  }
+
+  boost::asio::ip::address client;
   boost::beast::tcp_stream stream;
-  boost::beast::flat_buffer buffer;  // bytes read past the last request
-  std::string header;                // of the answer being sent
+  boost::beast::flat_buffer buffer;                // bytes read past the last request
+  std::string header;                              // of the answer being sent
+  std::shared_ptr<const std::string> shared_body;  // of the answer being sent, when shared
   std::array<char, 1024> discard{};  // what the client still sends after the answer
 };
 

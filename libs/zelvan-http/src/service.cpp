@@ -3,7 +3,6 @@
 #include <pthread.h>
 
 #include <spdlog/logger.h>
-#include <boost/beast/http/error.hpp>
 
 #include "service_impl.hpp"
 
@@ -55,12 +54,6 @@ void Service::start(Accepted accepted) {
   impl_->accepted = std::move(accepted);
   impl_->accept();
   for (int i = 0; i < impl_->thread_count; ++i) impl_->threads.emplace_back(&Impl::run, impl_.get());
-}
-
-bool is_parse_error(const error_code& ec) {
-  namespace beast_http = boost::beast::http;
-  return ec.category() == beast_http::make_error_code(beast_http::error::bad_target).category() &&
-         ec != beast_http::error::end_of_stream && ec != beast_http::error::partial_message;
 }
 
 }  // namespace zelvan::http

@@ -1,5 +1,6 @@
 // A connection's answer goes out byte for byte: status line, fields in their order, the blank
-// line, the body, whatever its version, status text and body size.
+// line, the body, whatever its version, status text and body size; a body shared between
+// connections goes out the same, and is let go once it has.
 #include "zelvan/http/connection.hpp"
 
 #include <gtest/gtest.h>
@@ -18,22 +19,27 @@ namespace beast_http = boost::beast::http;
 
 class Answering : public zelvan::http::Connection {
  public:
-  Answering(tcp::socket socket, StringResponse response)
-      : Connection(std::move(socket)), response_(std::move(response)) {}
+  Answering(tcp::socket socket, StringResponse response, std::shared_ptr<const std::string> shared)
+      : Connection(std::move(socket)), response_(std::move(response)), shared_(std::move(shared)) {}
   void read_request() override {}  // never called: the answer closes the connection
-  void answer() { send(response_, false, std::chrono::seconds(10)); }
+  void answer() {
+    if (shared_) return send(response_.base(), std::move(shared_), false, std::chrono::seconds(10));
+    send(response_, false, std::chrono::seconds(10));
+  }
 
  private:
   StringResponse response_;
+  std::shared_ptr<const std::string> shared_;
 };
 
-// What a client reads from a connection that answers `response` and ends.
-std::string received(StringResponse response) {
+// What a client reads from a connection that answers `response` (with `shared` as its body,
+// when given) and ends.
+std::string received(StringResponse response, std::shared_ptr<const std::string> shared = nullptr) {
   boost::asio::io_context io;
   tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
   tcp::socket client(io);
   client.connect(acceptor.local_endpoint());
-  std::make_shared<Answering>(acceptor.accept(), std::move(response))->answer();
+  std::make_shared<Answering>(acceptor.accept(), std::move(response), std::move(shared))->answer();
   std::thread server([&io] { io.run(); });
   std::string bytes;
   boost::system::error_code ec;
@@ -76,6 +82,15 @@ TEST(ConnectionTest, AnswersGoOutByteForByte) {
       {large, "HTTP/1.1 200 OK\r\nContent-Length: 8388608\r\n\r\n" + std::string(8 * 1024 * 1024, 'x')},
   };
   for (const auto& c : cases) EXPECT_EQ(received(c.response), c.bytes) << c.bytes.substr(0, 40);
+}
+
+TEST(ConnectionTest, ASharedBodyGoesOutAsItIsAndIsLetGoOnceSent) {
+  const auto body = std::make_shared<const std::string>(8 * 1024 * 1024, 'y');
+  StringResponse header(beast_http::status::ok, 11);
+  header.set(beast_http::field::content_type, "video/mp2t");
+  header.content_length(body->size());
+  EXPECT_EQ(received(header, body), "HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nContent-Length: 8388608\r\n\r\n" + *body);
+  EXPECT_EQ(body.use_count(), 1) << "no connection holds it any more";
 }
 
 }  // namespace

@@ -173,6 +173,7 @@ TEST_F(OnAirServerTest, EveryOtherRequestGetsItsStandardAnswerAndTheServerCarrie
     return "HTTP/1.1 " + status + "\r\ncontent-length: 0\r\n" + extra + "connection: close\r\n\r\n";
   };
   const std::string bad_request = empty("400 Bad Request");
+  const std::string hidden = "GET /api/title/current HTTP/1.1\r\n" + host + "\r\n";
   struct Case {
     std::string name;
     std::string request;
@@ -210,6 +211,16 @@ TEST_F(OnAirServerTest, EveryOtherRequestGetsItsStandardAnswerAndTheServerCarrie
        empty("413 Payload Too Large")},
       {"header over 8 KiB", get_request(port(), "/api/title/current", "GET", "x-big: " + std::string(9000, 'a') + "\r\n"),
        empty("431 Request Header Fields Too Large")},
+      // Framed so that its end cannot be known: refused once and closed, and the request hidden
+      // behind it is never answered.
+      {"not chunked", "GET /api/title/current HTTP/1.1\r\n" + host + "transfer-encoding: xchunked\r\n\r\n" + hidden, bad_request},
+      {"chunked, then another coding",
+       "GET /api/title/current HTTP/1.1\r\n" + host + "transfer-encoding: chunked, identity\r\n\r\n" + hidden, bad_request},
+      {"identity", "GET /api/title/current HTTP/1.1\r\n" + host + "transfer-encoding: identity\r\n\r\n" + hidden, bad_request},
+      {"unknown coding", "GET /api/title/current HTTP/1.1\r\n" + host + "transfer-encoding: gzip, chunked\r\n\r\n0\r\n\r\n",
+       empty("501 Not Implemented")},
+      {"expects continue without a body", get_request(port(), "/api/title/current", "GET", "expect: 100-continue\r\n"),
+       "HTTP/1.1 200 OK\r\n"},
   };
   for (const auto& c : cases) {
     const std::string answer = exchange(port(), c.request);

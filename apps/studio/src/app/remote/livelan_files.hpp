@@ -20,7 +20,9 @@ std::optional<std::string_view> livelan_type(std::string_view name);
 std::optional<std::string> read_livelan_file(const std::filesystem::path& folder, std::string_view name);
 
 // Reads LAN-live files on a thread of its own, one at a time, so that a slow disk never holds a
-// network thread.
+// network thread. A file that has not changed since it was last read is not read again while any
+// connection still holds its bytes: every connection sending it shares that one copy, so clients
+// that ask for a segment and never read the answer cost the server one copy, not one each.
 class LivelanReader {
  public:
   LivelanReader();
@@ -29,10 +31,10 @@ class LivelanReader {
   LivelanReader(const LivelanReader&) = delete;
   LivelanReader& operator=(const LivelanReader&) = delete;
 
-  // Reads `folder`/`name` as read_livelan_file does, then calls `done` with the bytes, on the
-  // reader's thread.
+  // Reads `folder`/`name` as read_livelan_file does, then calls `done` with the bytes (none when
+  // it could not), on the reader's thread.
   void read(std::filesystem::path folder, std::string name,
-            std::function<void(std::optional<std::string>)> done);
+            std::function<void(std::shared_ptr<const std::string>)> done);
   // Waits for the reads under way; later ones may not run.
   void join();
 

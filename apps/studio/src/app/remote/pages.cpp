@@ -5,14 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "app/remote/hls_player.hpp"
 #include "app/remote/page_scripts.hpp"
 #include "app/remote/random_text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio::remote {
 namespace {
-
-constexpr const char* hls_player_integrity = "sha384-V5ruNBgmYcC3SJRUQeNykAAAgde5gOFq/Hu0CZj7bygDP0yRIhkvX8+w0u/7mRvr";
 
 constexpr std::string_view style = R"css(:root{color-scheme:dark}
 *{box-sizing:border-box}
@@ -92,10 +91,10 @@ Page page(std::string_view title, std::string_view body, std::string_view consta
       fmt::arg("product", html_text(i18n::t("studio.product"))), fmt::arg("body", body),
       fmt::arg("prelude", scripts::prelude), fmt::arg("constants", constants), fmt::arg("script", script));
   out.policy = fmt::format(
-      "default-src 'none'; script-src 'nonce-{0}' {1}; style-src 'nonce-{0}'; "
+      "default-src 'none'; script-src 'nonce-{0}' 'self'; style-src 'nonce-{0}'; "
       "img-src 'self' blob:; media-src 'self' blob:; connect-src 'self'; worker-src blob:; "
       "base-uri 'none'; form-action 'none'; frame-ancestors 'none'",
-      nonce, hls_player_url);
+      nonce);
   return out;
 }
 
@@ -126,7 +125,7 @@ Page telestrator_page() {
 
 Page livelan_page() {
   const std::string constants =
-      "const HLS = " + script_json({{"src", hls_player_url}, {"integrity", hls_player_integrity}}) + ";";
+      "const HLS = " + script_json({{"src", hls_player_path}, {"integrity", hls_player_integrity}}) + ";";
   return page("LiveLAN", "<video id=\"v\" controls autoplay muted playsinline></video>", constants, scripts::livelan);
 }
 

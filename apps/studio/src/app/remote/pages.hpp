@@ -10,7 +10,7 @@ namespace zelvan::studio::remote {
 struct Page {
   std::string html;
   // The content security policy the page must be served with: it allows only this page's own
-  // script and style (by a fresh nonce) and the pinned HLS player.
+  // script and style (by a fresh nonce) and scripts the server itself serves (the HLS player).
   std::string policy;
 };
 
@@ -18,8 +18,5 @@ Page controller_page();
 Page telestrator_page();
 Page livelan_page();
 
-// The HLS player the viewer loads when the browser cannot play HLS itself, and the hash of
-// exactly that file.
-inline constexpr const char* hls_player_url = "https://cdnjs.cloudflare.com/ajax/libs/hls.js/1.5.20/hls.min.js";
 
 }  // namespace zelvan::studio::remote

@@ -7,6 +7,7 @@
 #include <boost/beast/core/string.hpp>
 
 #include "app/remote/api.hpp"
+#include "app/remote/hls_player.hpp"
 #include "app/remote/jpeg.hpp"
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/pages.hpp"
@@ -75,13 +76,12 @@ bool allowed_host(std::string_view host, std::string_view machine_name) {
   return same(host, machine_name) || same(host, std::string(machine_name) + ".local");
 }
 
-// Several Host headers are malformed; none is fine (HTTP/1.0 tools send none).
+// The HTTP layer refused a request with no Host, or several, where that is malformed; HTTP/1.0
+// tools send none.
 std::optional<http::status> host_refusal(const Request& request, std::string_view machine_name) {
-  const auto hosts = request.count(http::field::host);
-  if (hosts == 0) return std::nullopt;
-  if (hosts > 1) return http::status::bad_request;
-  if (!allowed_host(std_view(request[http::field::host]), machine_name)) return http::status::forbidden;
-  return std::nullopt;
+  const auto host = request.find(http::field::host);
+  if (host == request.end() || allowed_host(std_view(host->value()), machine_name)) return std::nullopt;
+  return http::status::forbidden;
 }
 
 bool json_content(const Request& request) {
@@ -105,6 +105,8 @@ Response page_answer(const Request& request, const Page& page) {
   Response response = answer(http::status::ok, request.version(), "text/html; charset=utf-8", page.html);
   response.set("content-security-policy", page.policy);
   response.set(http::field::cache_control, "no-store");
+  // A page opened with ?key= must not hand the key on to wherever it links or loads from.
+  response.set("referrer-policy", "no-referrer");
   return response;
 }
 
@@ -174,6 +176,12 @@ Routed controller(Call& call) { return page_answer(call.request, controller_page
 Routed telestrator(Call& call) { return page_answer(call.request, telestrator_page()); }
 Routed livelan(Call& call) { return page_answer(call.request, livelan_page()); }
 
+Routed player(Call& call) {
+  Response head = answer(http::status::ok, call.request.version(), "text/javascript; charset=utf-8");
+  head.set(http::field::cache_control, "no-cache");
+  return SharedAnswer{std::move(head), hls_player()};
+}
+
 Routed livelan_file(Call& call) {
   const auto type = livelan_type(call.segment);
   if (!type) return answer(http::status::not_found, call.request.version());
@@ -228,10 +236,11 @@ Routed input_jpg(Call& call) {
 }
 
 // Method, path, how the path matches, key, body, reader, handler; in the order they are matched.
-constexpr std::array<Route, 11> routes{{
+constexpr std::array<Route, 12> routes{{
     {Method::Get, "/", Match::Exact, Key::Open, Body::None, nullptr, controller},
     {Method::Get, "/telestrator", Match::Exact, Key::Open, Body::None, nullptr, telestrator},
     {Method::Get, "/livelan", Match::Exact, Key::Open, Body::None, nullptr, livelan},
+    {Method::Get, hls_player_path, Match::Exact, Key::Open, Body::None, nullptr, player},
     {Method::Get, "/livelan/", Match::Segment, Key::Open, Body::None, nullptr, livelan_file},
     {Method::Get, "/api", Match::Exact, Key::Asked, Body::None, read_command, command},
     {Method::Get, "/api/", Match::Exact, Key::Asked, Body::None, read_command, command},
@@ -267,6 +276,26 @@ bool takes_method(Method method, http::verb verb) {
   return verb == http::verb::get || verb == http::verb::head;
 }
 
+Response too_many_wrong_keys(unsigned version, KeyGuesses::Clock::duration wait) {
+  const std::string seconds = std::to_string(whole_seconds(wait));
+  Response response =
+      text_answer(http::status::too_many_requests, version, "too many wrong keys: try again in " + seconds + " s");
+  response.set(http::field::retry_after, seconds);
+  return response;
+}
+
+// Whether the client may be asked for the key now: else the refusal; a wrong key is counted.
+std::optional<Response> key_refusal(const Request& request, const Remote& remote, std::string_view query,
+                                    const boost::asio::ip::address& client) {
+  if (const auto wait = remote.guesses->wait(client)) return too_many_wrong_keys(request.version(), *wait);
+  if (!authorised(*remote.password, key_of(query), request)) {
+    remote.guesses->failed(client);
+    return unauthorised(request.version());
+  }
+  remote.guesses->passed(client);
+  return std::nullopt;
+}
+
 Response method_not_allowed(const Request& request, Method method) {
   Response response = answer(http::status::method_not_allowed, request.version());
   response.set(http::field::allow, method == Method::Get ? "GET,HEAD" : "POST");
@@ -291,7 +320,7 @@ bool takes_body(const http::request_header<>& request) {
   return found && found->first->body != Body::None && takes_method(found->first->method, request.method());
 }
 
-Routed route(const Request& request, const Remote& remote) {
+Routed route(const Request& request, const Remote& remote, const boost::asio::ip::address& client) {
   const unsigned version = request.version();
   if (const auto refused = host_refusal(request, remote.machine_name)) return answer(*refused, version);
   const auto [path, query] = split_target(std_view(request.target()));
@@ -314,20 +343,27 @@ Routed route(const Request& request, const Remote& remote) {
     if (auto* refused = std::get_if<Response>(&read)) return std::move(*refused);
     call.taken = std::move(std::get<Taken>(read));
   }
-  if (route.key == Key::Asked && !authorised(*remote.password, key_of(query), request))
-    return unauthorised(version);
+  if (route.key == Key::Asked) {
+    if (auto refused = key_refusal(request, remote, query, client)) return std::move(*refused);
+  }
   return route.handler(call);
 }
 
-Response file_answer(const Request& request, const FileRead& file, std::optional<std::string> bytes) {
+Routed file_answer(const Request& request, const FileRead& file, std::shared_ptr<const std::string> bytes) {
   if (!bytes) return answer(http::status::not_found, request.version());
-  Response response = answer(http::status::ok, request.version(), file.type, std::move(*bytes));
-  response.set(http::field::cache_control, "no-store");
-  return response;
+  Response head = answer(http::status::ok, request.version(), file.type);
+  head.set(http::field::cache_control, "no-store");
+  return SharedAnswer{std::move(head), std::move(bytes)};
 }
 
 Response refusal(http::status status, unsigned version) {
   return text_answer(status, version, std::string(obsolete_reason(status)));
+}
+
+void finish(SharedAnswer& answer, const http::request_header<>& request) {
+  answer.head.set("x-content-type-options", "nosniff");
+  answer.head.content_length(answer.body ? answer.body->size() : 0);
+  if (request.method() == http::verb::head) answer.body.reset();
 }
 
 void finish(Response& response, const http::request_header<>& request) {

@@ -5,6 +5,7 @@
 // Threads: `route` runs on the server's worker threads, several at once; it reaches the
 // studio's slots through their own mutexes and the engine through its thread-safe calls, one
 // at a time, each a copy or a small change.
+#include <boost/asio/ip/address.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <variant>
 
 #include "app/channel.hpp"
+#include "app/remote/key_guesses.hpp"
 #include "zelvan/studio/actions.hpp"
 
 namespace zelvan::studio {
@@ -35,6 +37,7 @@ struct Remote {
   std::shared_ptr<SharedText> password;  // empty: no password asked
   std::filesystem::path livelan_dir;     // empty: no LAN-live files
   std::string machine_name;              // a Host the server answers to, besides addresses and "localhost"
+  std::shared_ptr<KeyGuesses> guesses = std::make_shared<KeyGuesses>();  // wrong keys per client address
 };
 
 inline constexpr std::size_t max_body_bytes = 2 * 1024 * 1024;
@@ -55,14 +58,21 @@ struct FileRead {
   std::string name;
   std::string_view type;
 };
-using Routed = std::variant<Response, FileRead>;
+// An answer whose body many connections may send at once: its header, which carries the body's
+// length, and the one copy of the body (none for HEAD), shared by every connection sending it.
+struct SharedAnswer {
+  Response head;
+  std::shared_ptr<const std::string> body;
+};
+using Routed = std::variant<Response, FileRead, SharedAnswer>;
 
-// The answer to a request, or the file to read first. HEAD answers as GET without body and
-// queues no action.
-Routed route(const Request& request, const Remote& remote);
+// The answer to a request from `client`, or the file to read first. HEAD answers as GET without
+// body and queues no action. A client that gave too many wrong keys is refused (429) on the
+// routes behind the key until it may try again (KeyGuesses).
+Routed route(const Request& request, const Remote& remote, const boost::asio::ip::address& client);
 
 // The answer to a LAN-live file request once the file was read (none: it could not be).
-Response file_answer(const Request& request, const FileRead& file, std::optional<std::string> bytes);
+Routed file_answer(const Request& request, const FileRead& file, std::shared_ptr<const std::string> bytes);
 
 // The plain-text refusal of a request the HTTP layer could not take (400, 413, 431); the
 // connection closes after it.
@@ -70,5 +80,6 @@ Response refusal(http::status status, unsigned version);
 
 // Headers every answer carries, then the length; HEAD keeps GET's length without the body.
 void finish(Response& response, const http::request_header<>& request);
+void finish(SharedAnswer& answer, const http::request_header<>& request);
 
 }  // namespace zelvan::studio::remote

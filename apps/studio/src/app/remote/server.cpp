@@ -10,6 +10,7 @@
 #include "app/remote/routes.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/http/connection.hpp"
+#include "zelvan/http/request_rules.hpp"
 #include "zelvan/http/service.hpp"
 
 namespace zelvan::studio::remote {
@@ -51,9 +52,7 @@ class Session : public zelvan::http::Connection {
 
  private:
   void on_header(error_code ec) {
-    if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
-    if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
-    if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
+    if (const auto status = zelvan::http::refusal_status(ec)) return refuse(*status);
     if (ec) return close();
     if (parser_->is_done()) return respond();
     // Only the drawing route takes a body; any other is refused unread.
@@ -62,8 +61,7 @@ class Session : public zelvan::http::Connection {
   }
 
   void on_body(error_code ec) {
-    if (ec == http::error::body_limit) return refuse(http::status::payload_too_large);
-    if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
+    if (const auto status = zelvan::http::refusal_status(ec)) return refuse(*status);
     if (ec) return close();
     respond();
   }
@@ -74,13 +72,18 @@ class Session : public zelvan::http::Connection {
     request_ = Request(std::move(read.base()), std::move(read.body()));
     Routed routed = [&]() -> Routed {
       try {
-        return route(request_, shared_->remote);
+        return route(request_, shared_->remote, client_address());
       } catch (const std::exception& e) {
         remote_log()->error(fmt::format("remote control: {}", e.what()));
         return refusal(http::status::internal_server_error, request_.version());
       }
     }();
+    answer(std::move(routed));
+  }
+
+  void answer(Routed routed) {
     if (auto* file = std::get_if<FileRead>(&routed)) return read_file(std::move(*file));
+    if (auto* shared = std::get_if<SharedAnswer>(&routed)) return send(std::move(*shared));
     send(std::move(std::get<Response>(routed)));
   }
 
@@ -88,9 +91,9 @@ class Session : public zelvan::http::Connection {
     std::string name = file.name;
     shared_->files.read(
         shared_->remote.livelan_dir, std::move(name),
-        [this, self = shared_from_this(), file = std::move(file)](std::optional<std::string> bytes) mutable {
+        [this, self = shared_from_this(), file = std::move(file)](std::shared_ptr<const std::string> bytes) mutable {
           post_to_connection([this, file = std::move(file), bytes = std::move(bytes)]() mutable {
-            send(file_answer(request_, file, std::move(bytes)));
+            answer(file_answer(request_, file, std::move(bytes)));
           });
         });
   }
@@ -101,6 +104,13 @@ class Session : public zelvan::http::Connection {
     const bool keep_alive = request_.keep_alive();
     response_.keep_alive(keep_alive);
     Connection::send(response_, keep_alive, shared_->timeouts.request);
+  }
+
+  void send(SharedAnswer shared) {
+    finish(shared, request_);
+    const bool keep_alive = request_.keep_alive();
+    shared.head.keep_alive(keep_alive);
+    Connection::send(shared.head, std::move(shared.body), keep_alive, shared_->timeouts.request);
   }
 
   void refuse(http::status status) {
@@ -137,12 +147,13 @@ Server::Server(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Server::~Server() = default;
 
 Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Engine> engine,
-                        std::filesystem::path livelan_dir, Timeouts timeouts) {
+                        std::filesystem::path livelan_dir, Timeouts timeouts, KeyGuessLimits guesses) {
   RemoteCtx ctx;
   ctx.password->set(std::move(password));
-  auto impl = std::make_unique<Server::Impl>(Remote{std::move(engine), ctx.actions, ctx.state, ctx.password,
-                                                    std::move(livelan_dir), machine_name()},
-                                           timeouts);
+  auto impl = std::make_unique<Server::Impl>(
+      Remote{std::move(engine), ctx.actions, ctx.state, ctx.password, std::move(livelan_dir), machine_name(),
+             std::make_shared<KeyGuesses>(guesses)},
+      timeouts);
   auto bound = impl->service.listen(asio::ip::address_v4::any(), port);
   if (!bound) {
     const std::string text = fmt::format("remote control port {}: {}", port, bound.error().message());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/remote/context.hpp"
+#include "app/remote/key_guesses.hpp"
 #include "zelvan/base/result.hpp"
 
 namespace zelvan::studio {
@@ -43,10 +44,11 @@ struct Timeouts {
 };
 
 // Starts the server on `port` (0: any free port; the context holds the one taken) with a fresh
-// action queue, the state slot "{}" and the password slot holding `password`. The listener is
-// bound and listening when this returns. The server shares the engine until it is dropped. Fails,
-// after logging it, with "remote control port {port}: {reason}" when the port cannot be bound.
+// action queue, the state slot "{}" and the password slot holding `password`; `guesses` bounds
+// how fast one client may try keys. The listener is bound and listening when this returns. The
+// server shares the engine until it is dropped. Fails, after logging it, with "remote control
+// port {port}: {reason}" when the port cannot be bound.
 Result<RemoteCtx> start(std::uint16_t port, std::string password, std::shared_ptr<Engine> engine,
-                        std::filesystem::path livelan_dir, Timeouts timeouts = {});
+                        std::filesystem::path livelan_dir, Timeouts timeouts = {}, KeyGuessLimits guesses = {});
 
 }  // namespace zelvan::studio::remote

@@ -56,7 +56,7 @@ EngineServer& engine_server() {
     made->engine->set_preview(made->first);
     made->engine->transition(TransitionKind::Cut, std::chrono::nanoseconds(0));
     made->engine->set_preview(made->second);
-    auto started = start(0, "", made->engine, livelan_folder());
+    auto started = start(0, "", made->engine, livelan_folder(), {}, unthrottled);
     if (!started) std::abort();
     made->ctx = std::move(started).value();
     std::atexit([] {

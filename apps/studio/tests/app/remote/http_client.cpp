@@ -4,12 +4,10 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <memory>
 #include <system_error>
@@ -47,6 +45,8 @@ Reply fetch(std::uint16_t port, const Call& call) {
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, 10000L);
   curl_easy_setopt(curl.get(), CURLOPT_PATH_AS_IS, 1L);
+  const std::string from = "host!" + call.from;
+  if (!call.from.empty()) curl_easy_setopt(curl.get(), CURLOPT_INTERFACE, from.c_str());
   if (call.method == "HEAD") curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
   else if (call.method != "GET") curl_easy_setopt(curl.get(), CURLOPT_CUSTOMREQUEST, call.method.c_str());
   if (call.method == "POST") {
@@ -66,55 +66,6 @@ Reply fetch(std::uint16_t port, const Call& call) {
   curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &reply.headers);
   if (curl_easy_perform(curl.get()) == CURLE_OK) curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &reply.status);
   return reply;
-}
-
-RawSocket::RawSocket(std::uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "socket");
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(port);
-  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
-    const int error = errno;
-    ::close(fd_);
-    throw std::system_error(error, std::generic_category(), "connect to port " + std::to_string(port));
-  }
-}
-
-RawSocket::RawSocket(RawSocket&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-RawSocket::~RawSocket() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool RawSocket::send(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return true;
-}
-
-std::string RawSocket::receive(std::chrono::milliseconds wait) {
-  std::string answer;
-  std::array<char, 4096> chunk{};
-  for (;;) {
-    pollfd ready{fd_, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) break;
-    const auto n = ::recv(fd_, chunk.data(), chunk.size(), 0);
-    if (n <= 0) break;
-    answer.append(chunk.data(), static_cast<std::size_t>(n));
-  }
-  return answer;
-}
-
-bool RawSocket::closed_by_peer(std::chrono::milliseconds wait) {
-  pollfd ready{fd_, POLLIN, 0};
-  if (::poll(&ready, 1, static_cast<int>(wait.count())) <= 0) return false;
-  char byte = 0;
-  return ::recv(fd_, &byte, 1, 0) <= 0;
 }
 
 std::string raw_exchange(std::uint16_t port, const std::string& bytes, int max_wait_ms) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "zelvan/testing/raw_socket.hpp"
+
 namespace zelvan::studio::remote::testing {
 
 struct Reply {
@@ -25,30 +27,13 @@ struct Call {
   std::string target = "/";
   std::vector<std::string> headers{};  // "Name: value"
   std::string body{};
+  std::string from{};  // the local address to send from ("127.0.0.2"); empty: the system's choice
 };
 
 // One request to 127.0.0.1:port; a transfer failure gives status 0.
 Reply fetch(std::uint16_t port, const Call& call);
 
-// A TCP connection to 127.0.0.1:port for bytes written by hand (plain sockets: the tests need
-// nothing of an asynchronous library). Throws std::system_error if it cannot connect.
-class RawSocket {
- public:
-  explicit RawSocket(std::uint16_t port);
-  RawSocket(RawSocket&& other) noexcept;
-  RawSocket& operator=(RawSocket&&) = delete;
-  ~RawSocket();
-
-  // Writes every byte; false once the peer has gone.
-  bool send(std::string_view bytes);
-  // What arrives until the peer closes or `wait` passes without a byte.
-  std::string receive(std::chrono::milliseconds wait);
-  // Whether the peer closed the connection (its end is read, or it was reset) within `wait`.
-  bool closed_by_peer(std::chrono::milliseconds wait);
-
- private:
-  int fd_ = -1;
-};
+using zelvan::testing::RawSocket;
 
 // Sends `bytes`, then reads until the server closes or `max_wait_ms` passes; the raw answer.
 std::string raw_exchange(std::uint16_t port, const std::string& bytes, int max_wait_ms = 2000);

@@ -1,10 +1,11 @@
-// The telestrator and LAN-live pages in Chromium: what strokes send, how the viewer plays and
-// refuses a tampered player script, right-to-left languages, and screenshots for review.
+// The telestrator and LAN-live pages in Chromium: what strokes send, how the viewer plays with
+// the player the server serves and refuses a tampered copy, right-to-left languages, and
+// screenshots for review.
 #include <gtest/gtest.h>
 
 #include <array>
 
-#include "app/remote/pages.hpp"
+#include "app/remote/hls_player.hpp"
 #include "pages_in_chromium.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -65,14 +66,27 @@ TEST_F(PagesInChromium, LanLiveWithNativeHlsLoadsNoScript) {
   EXPECT_TRUE(page->page_errors().empty());
 }
 
-TEST_F(PagesInChromium, LanLivePlayerIsPinnedAndATamperedCopyIsRefused) {
+// With no way out of the machine but to the studio, the viewer loads the studio's own player and
+// plays the LAN-live playlist with it.
+TEST_F(PagesInChromium, LanLivePlaysWithThePlayerTheStudioServes) {
   page->before_scripts(native_hls(false));
-  page->call("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", std::string(hls_player_url)}}})}});
+  page->open(url("/livelan"));
+  ASSERT_TRUE(page->wait_until("window.Hls !== undefined")) << "the player loaded";
+  EXPECT_TRUE(page->wait_until("document.getElementById('v').readyState >= 2")) << "the video has a picture";
+  EXPECT_TRUE(requested(url(hls_player_path)));
+  EXPECT_FALSE(requested("https://"));
+  EXPECT_TRUE(page->page_errors().empty()) << page->page_errors().front().dump();
+}
+
+TEST_F(PagesInChromium, LanLivePlayerIsPinnedAndATamperedCopyIsRefused) {
+  const std::string player = url(hls_player_path);
+  page->before_scripts(native_hls(false));
+  page->call("Fetch.enable", {{"patterns", Json::array({{{"urlPattern", player}}})}});
   page->navigate(url("/livelan"));
   const auto paused =
       page->channel().wait_event([](const Json& event) { return method_of(event) == "Fetch.requestPaused"; });
   ASSERT_TRUE(paused);
-  EXPECT_EQ((*paused)["params"]["request"].value("url", ""), hls_player_url);
+  EXPECT_EQ((*paused)["params"]["request"].value("url", ""), player);
   page->call("Fetch.fulfillRequest",
              {{"requestId", (*paused)["params"]["requestId"]},
               {"responseCode", 200},
@@ -86,7 +100,7 @@ TEST_F(PagesInChromium, LanLivePlayerIsPinnedAndATamperedCopyIsRefused) {
   })) << "refused for its digest";
   EXPECT_EQ(page->evaluate("(() => { const s = document.querySelector('head script[src]');"
                            " return [s.src, s.integrity, s.crossOrigin]; })()"),
-            Json({hls_player_url, "sha384-V5ruNBgmYcC3SJRUQeNykAAAgde5gOFq/Hu0CZj7bygDP0yRIhkvX8+w0u/7mRvr", "anonymous"}));
+            Json({player, "sha384-V5ruNBgmYcC3SJRUQeNykAAAgde5gOFq/Hu0CZj7bygDP0yRIhkvX8+w0u/7mRvr", "anonymous"}));
   EXPECT_EQ(page->evaluate("[window.tampered, window.Hls].every((v) => v === undefined)"), Json(true));
   EXPECT_TRUE(page->page_errors().empty()) << page->page_errors().front().dump();
 }

@@ -54,7 +54,7 @@ LiveServer& live_server() {
     made->handle = still_engine();
     made->engine = shared_of(*made->handle);
     made->livelan = livelan_folder();
-    auto started = start(0, "", made->handle, made->livelan);
+    auto started = start(0, "", made->handle, made->livelan, {}, unthrottled);
     if (!started) std::abort();
     made->ctx = std::move(started).value();
     std::atexit([] { live_server().ctx = {}; });

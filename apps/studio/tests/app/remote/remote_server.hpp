@@ -8,11 +8,16 @@
 #include <memory>
 
 #include "app/remote/context.hpp"
+#include "app/remote/key_guesses.hpp"
 #include "engine/shared.hpp"
 #include "http_client.hpp"
 #include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio::remote::testing {
+
+// The tests give many wrong keys from one address: the shared servers let them all be checked
+// (the slowing of guesses has tests of its own).
+inline constexpr KeyGuessLimits unthrottled{.free_failures = 1 << 30};
 
 // An engine without its mixer thread: nothing draws or publishes pictures but the test.
 std::shared_ptr<Engine> still_engine();

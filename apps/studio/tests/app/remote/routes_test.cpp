@@ -5,7 +5,6 @@
 #include <iterator>
 #include <sstream>
 
-#include "app/remote/pages.hpp"
 #include "remote_server.hpp"
 
 namespace zelvan::studio::remote::testing {
@@ -36,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"controller", "pw", {"GET", "/"}, 200, "text/html; charset=utf-8", "no-store", nullptr},
         Case{"telestrator", "pw", {"GET", "/telestrator"}, 200, "text/html; charset=utf-8", "no-store", nullptr},
         Case{"livelan_page", "pw", {"GET", "/livelan"}, 200, "text/html; charset=utf-8", "no-store", nullptr},
+        Case{"player", "pw", {"GET", "/player/hls.min.js"}, 200, "text/javascript; charset=utf-8", "no-cache", nullptr},
         Case{"telestrator_slash", "", {"GET", "/telestrator/"}, 404, "(none)", "(none)", ""},
         Case{"unknown_path", "", {"GET", "/nothing"}, 404, "(none)", "(none)", ""},
         Case{"page_post", "", {"POST", "/"}, 405, "(none)", "(none)", ""},
@@ -117,6 +117,7 @@ TEST_F(RemoteServerTest, EveryRouteRefusesOtherMethodsThenAsksForTheKey) {
       {"/telestrator", get_call("/telestrator"), not_get, "GET,HEAD", false},
       {"/livelan", get_call("/livelan"), not_get, "GET,HEAD", false},
       {"/livelan/live.m3u8", get_call("/livelan/live.m3u8"), not_get, "GET,HEAD", false},
+      {"/player/hls.min.js", get_call("/player/hls.min.js"), not_get, "GET,HEAD", false},
       {"/api", get_call("/api"), not_get, "GET,HEAD", true},
       {"/api/", get_call("/api/"), not_get, "GET,HEAD", true},
       {"/api/state", get_call("/api/state"), not_get, "GET,HEAD", true},
@@ -158,22 +159,26 @@ std::vector<std::string> script_sources(const std::string& policy) {
   return sources;
 }
 
-TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonceAndOnlyThePinnedPlayer) {
+// Scripts the server itself serves are its pages' own and the pinned player: no other origin's.
+TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonceAndOnlyTheServersScripts) {
   for (const char* target : {"/", "/telestrator", "/livelan"}) {
-    const Reply reply = get(target);
+    const Reply reply = get(target + std::string("?key=pw"));
+    // Opened with ?key=, a page must not pass the key on in Referer.
+    EXPECT_EQ(reply.header("referrer-policy"), "no-referrer") << target;
     const std::string policy = reply.header("content-security-policy");
     const auto start = policy.find("'nonce-");
     ASSERT_NE(start, std::string::npos) << policy;
     const std::string nonce = policy.substr(start + 7, policy.find('\'', start + 7) - start - 7);
     EXPECT_NE(reply.body.find("<script nonce=\"" + nonce + "\">"), std::string::npos) << target;
-    EXPECT_EQ(script_sources(policy), (std::vector<std::string>{"'nonce-" + nonce + "'", hls_player_url})) << target;
+    EXPECT_EQ(script_sources(policy), (std::vector<std::string>{"'nonce-" + nonce + "'", "'self'"})) << target;
     EXPECT_NE(get(target).header("content-security-policy"), policy) << "a fresh nonce per page";
   }
 }
 
 TEST_F(RemoteServerTest, HeadAnswersAsGetWithoutBodyAndQueuesNothing) {
   live.engine->monitors.lock()->program = std::make_shared<media::Frame>(*media::Frame::solid(64, 36, 0xFF1E140A));
-  for (const char* target : {"/", "/api/state", "/api?Function=Cut", "/snapshot/program.jpg", "/livelan/live.m3u8"}) {
+  for (const char* target : {"/", "/api/state", "/api?Function=Cut", "/snapshot/program.jpg", "/livelan/live.m3u8",
+                             "/livelan/segment00001.ts", "/player/hls.min.js"}) {
     const Reply got = get(target);
     const Reply head = fetch(port(), {"HEAD", target});
     EXPECT_EQ(head.status, got.status) << target;
@@ -199,8 +204,9 @@ TEST_F(RemoteServerTest, HostMustNameThisMachineOrAnAddress) {
   };
   for (const auto& c : cases) EXPECT_EQ(get("/api/state", {"Host: " + c.host}).status, c.status) << c.host;
 
-  // HTTP/1.0 tools send no Host at all; two Hosts are malformed.
+  // HTTP/1.0 tools send no Host at all; an HTTP/1.1 request must, and two Hosts are malformed.
   EXPECT_EQ(raw_exchange(port(), "GET /api/state HTTP/1.0\r\n\r\n").substr(0, 12), "HTTP/1.0 200");
+  EXPECT_EQ(raw_exchange(port(), "GET /api/state HTTP/1.1\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
   EXPECT_EQ(raw_exchange(port(), "GET /api/state HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n").substr(0, 12),
             "HTTP/1.1 400");
 }

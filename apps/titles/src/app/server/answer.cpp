@@ -27,13 +27,12 @@ bool loopback_host(std::string_view host, std::uint16_t port) {
   return host == "127.0.0.1" || boost::beast::iequals(boost::beast::string_view(host.data(), host.size()), "localhost");
 }
 
-// HTTP/1.1 requires exactly one Host; HTTP/1.0 clients may leave it out.
+// The HTTP layer refused a request with no Host, or several, where that is malformed; HTTP/1.0
+// clients may leave it out.
 std::optional<http::status> host_refusal(const http::request_header<>& request, std::uint16_t port) {
-  const auto hosts = request.count(http::field::host);
-  if (hosts == 0) return request.version() >= 11 ? std::optional(http::status::bad_request) : std::nullopt;
-  if (hosts > 1) return http::status::bad_request;
-  if (!loopback_host(std_view(request[http::field::host]), port)) return http::status::forbidden;
-  return std::nullopt;
+  const auto host = request.find(http::field::host);
+  if (host == request.end() || loopback_host(std_view(host->value()), port)) return std::nullopt;
+  return http::status::forbidden;
 }
 
 Response document_answer(const http::request_header<>& request, Live& live) {

@@ -17,11 +17,12 @@ using Response = http::response<http::string_body>;
 
 inline constexpr std::string_view on_air_path = "/api/title/current";
 
-// The answer to a request whose header was read whole and that carries no body. HEAD gets the
-// headers GET would, without the body.
+// The answer to a request whose header was read whole, kept the HTTP layer's rules
+// (zelvan/http/request_rules.hpp) and carries no body. HEAD gets the headers GET would, without
+// the body.
 Response answer(const http::request_header<>& request, Live& live, std::uint16_t port);
 
-// The empty answer to a request that could not be taken (400, 413, 431); the connection is
+// The empty answer to a request that could not be taken (400, 413, 431, 501); the connection is
 // closed after it.
 Response refusal(http::status status, unsigned version);
 

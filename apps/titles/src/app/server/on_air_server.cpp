@@ -7,6 +7,7 @@
 #include "server/answer.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/http/connection.hpp"
+#include "zelvan/http/request_rules.hpp"
 #include "zelvan/http/service.hpp"
 
 namespace zelvan::titles {
@@ -35,8 +36,7 @@ class Session : public zelvan::http::Connection {
 
  private:
   void on_header(error_code ec) {
-    if (ec == http::error::header_limit) return refuse(http::status::request_header_fields_too_large);
-    if (zelvan::http::is_parse_error(ec)) return refuse(http::status::bad_request);
+    if (const auto status = zelvan::http::refusal_status(ec)) return refuse(*status);
     if (ec) return close();
     const auto& request = parser_->get();
     // Nothing here takes a body; reading one would only cost time and memory.

@@ -5,6 +5,10 @@
 //
 // Beast's read and write operations are compiled once, in the library, for the few parsers and
 // answers the services use; a service sees none of them and only gets called back.
+//
+// A request's header is checked against the rules every service keeps (request_rules.hpp)
+// before the service sees it: a read that breaks one ends with that rule's error.
+#include <array>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -12,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "zelvan/http/growing_string_body.hpp"
 #include "zelvan/http/service.hpp"
@@ -20,6 +25,7 @@ namespace zelvan::http {
 
 using Duration = std::chrono::steady_clock::duration;
 using StringResponse = boost::beast::http::response<boost::beast::http::string_body>;
+using ResponseHeader = boost::beast::http::response_header<>;
 // Reads a request with a body, which must not be held before its bytes arrive.
 using BodyRequestParser = boost::beast::http::request_parser<GrowingStringBody>;
 // Reads a request that is refused when it carries a body.
@@ -44,12 +50,19 @@ class Connection : public CountedConnection, public std::enable_shared_from_this
   void read_header(HeaderRequestParser& parser, Duration limit, Done done);
 
   // Reads the rest of the request, its body, into `parser`: all of it within `limit` from now,
-  // however the bytes trickle in, then calls `done`.
+  // however the bytes trickle in, then calls `done`. A client that waits for "100 Continue" is
+  // sent it first.
   void read_body(BodyRequestParser& parser, Duration limit, Done done);
 
   // Writes `response`, which the connection keeps until it has gone, within `limit`; then reads
   // the next request or ends the connection. Its body goes out as it is, never chunked.
   void send(const StringResponse& response, bool keep_alive, Duration limit);
+  // The same with `header`, which carries the body's length, and `body` (none: no body), which
+  // any number of connections may send at once: each holds the one copy until it has gone.
+  void send(const ResponseHeader& header, std::shared_ptr<const std::string> body, bool keep_alive, Duration limit);
+
+  // The address the client connects from (unspecified when the socket could not tell).
+  const boost::asio::ip::address& client_address() const;
 
   // Runs `work` among the connection's handlers (never at once with one), keeping it alive until then.
   void post_to_connection(std::function<void()> work);
@@ -64,6 +77,13 @@ class Connection : public CountedConnection, public std::enable_shared_from_this
   // read the answer.
   void end(Duration limit);
   void drain();
+  // Writes the header text in io_ and then `body`; then reads the next request or ends.
+  void write_answer(boost::asio::const_buffer body, bool keep_alive, Duration limit);
+  // Writes "100 Continue", then calls `then` with the write's outcome.
+  void send_continue(std::function<void(boost::system::error_code)> then);
+  // Writes `buffers` (one write operation compiled for every answer), keeping the connection
+  // alive until then, then calls `then` with the outcome.
+  void write(const std::array<boost::asio::const_buffer, 2>& buffers, std::function<void(boost::system::error_code)> then);
   // Reads happen in connection_read.cpp.
   template <class Parser>
   void read_header_into(Parser& parser, Duration limit, Done done);

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/system/error_code.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -72,8 +71,5 @@ class Service {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
-
-// Whether a read failed on malformed HTTP (answered 400), not on the connection ending.
-bool is_parse_error(const boost::system::error_code& ec);
 
 }  // namespace zelvan::http
