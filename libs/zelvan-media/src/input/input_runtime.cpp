@@ -190,10 +190,11 @@ SharedFrame InputRuntime::frame() const {
   return frame_;
 }
 
-void InputRuntime::set_frame(Frame frame) {
-  auto shared = std::make_shared<const Frame>(std::move(frame));
+void InputRuntime::set_frame(Frame frame) { set_frame(std::make_shared<const Frame>(std::move(frame))); }
+
+void InputRuntime::set_frame(SharedFrame frame) {
   std::lock_guard lock(frame_mutex_);
-  frame_.swap(shared);
+  frame_.swap(frame);
 }
 
 std::optional<std::string> InputRuntime::error() const {

@@ -94,6 +94,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // The latest picture, none before the first one.
   SharedFrame frame() const;
   void set_frame(Frame frame);
+  // A picture shared with others (one colour shown by many inputs); never changed again.
+  void set_frame(SharedFrame frame);
   std::optional<std::string> error() const;
   void set_error(std::optional<std::string> text);
   // Runs `f` on the audio queue under its lock (the mixer drains it with mix_into).
