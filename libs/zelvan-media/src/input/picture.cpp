@@ -15,15 +15,15 @@ namespace {
 // decoded whole at its own size (up to 8192 × 8192: 256 MiB, and as much again inside some
 // decoders) and kept only as its letterboxed copy at the input's size. Inputs build on threads
 // of their own, so without a bound twenty large pictures added at once would all be whole in
-// memory together. The budget lets one picture of the largest size decode at a time, or several
-// smaller ones side by side.
+// memory together. The budget lets two pictures of the largest size decode at a time (each a
+// second or more of work), or more smaller ones side by side.
 class DecodeBudget {
  public:
-  static constexpr std::uint64_t pixels = max_picture_pixels;
+  static constexpr std::uint64_t pixels = 2 * max_picture_pixels;
 
-  // Waits until `wanted` pixels (at most the whole budget) are free and takes them.
+  // Waits until `wanted` pixels are free and takes them.
   std::uint64_t take(std::uint64_t wanted) {
-    const std::uint64_t taken = std::min(wanted, pixels);
+    const std::uint64_t taken = std::min(wanted, max_picture_pixels);  // larger ones are refused anyway
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return in_use_ + taken <= pixels; });
     in_use_ += taken;

@@ -148,7 +148,7 @@ TEST(ImageInput, RefusesAPictureWhoseHeaderClaimsTooManyPixels) {
 }
 
 // Twenty large pictures added at once were all decoded side by side at full size; they now
-// decode within a budget of one largest picture at a time, and each input keeps only its copy
+// decode within a budget of two largest pictures at a time, and each input keeps only its copy
 // at the input's size.
 TEST(ImageInput, LargePicturesAddedAtOnceDecodeWithinABoundedBudget) {
   init_gstreamer();
@@ -158,16 +158,16 @@ TEST(ImageInput, LargePicturesAddedAtOnceDecodeWithinABoundedBudget) {
   zelvan::testing::reset_peak_resident();
   const std::size_t start = zelvan::testing::peak_resident_bytes();
   std::vector<std::shared_ptr<InputRuntime>> inputs;
-  for (int i = 0; i < 3; ++i) inputs.push_back(InputRuntime::start(SourceKind::Image{path}, 320, 180));
+  for (int i = 0; i < 4; ++i) inputs.push_back(InputRuntime::start(SourceKind::Image{path}, 320, 180));
   for (const auto& input : inputs) {
     ASSERT_TRUE(wait_until([&] { return input->frame() || input->error(); }, 60s));
     ASSERT_TRUE(input->frame()) << *input->error();
     EXPECT_EQ(input->frame()->width, 320u);
     EXPECT_EQ(pixel(*input->frame(), 160, 90), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
   }
-  // Three at once took three whole pictures; one at a time takes one, with some room for the
-  // decoder's own rows.
-  EXPECT_LT(zelvan::testing::peak_resident_bytes() - start, largest + largest / 2);
+  // Four at once took four whole pictures; two at a time take two, with some room for the
+  // decoders' own rows.
+  EXPECT_LT(zelvan::testing::peak_resident_bytes() - start, 3 * largest);
 }
 
 double cpu_seconds() {
