@@ -16,6 +16,7 @@
 
 #include "zelvan/studio/engine.hpp"
 #include "engine_fixture.hpp"
+#include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -51,6 +52,29 @@ TEST_F(GstMedia, ColorInputShowsItsPictureAndHasNothingToPlay) {
   EXPECT_FALSE(info.item);
   EXPECT_FALSE(info.error);
   EXPECT_FALSE(info.has_audio);
+}
+
+// A show of many colour inputs took a full picture and a thumbnail for each input: inputs of one
+// colour now share them, so the engine's memory follows the colours shown, not the inputs.
+TEST(GstMediaMemory, ManyColourInputsTakeAPictureAndAThumbnailPerColour) {
+  gst_init(nullptr, nullptr);
+  Engine engine{VideoSettings{1280, 720, 30}, EngineServices{gstreamer_media(), {}, false}};
+  Mixer mixer{shared_of(engine)};
+  constexpr std::size_t picture = 1280 * 720 * 4;
+  const auto ticks = [&](int count) {
+    for (int i = 0; i < count; ++i) mixer.tick();
+  };
+  ticks(8);  // the mixer's own pictures are made
+  const std::size_t before = zelvan::testing::heap_bytes_in_use();
+  for (int i = 0; i < 200; ++i) engine.add_input(config_of(color({std::uint8_t(i % 2 * 255), 0, 0, 255})));
+  ticks(8);
+  EXPECT_EQ(engine.monitors().thumbs.size(), 200u);
+  // Two colours: two pictures, with room for the program, preview and monitor pictures the
+  // mixer keeps from its last ticks.
+  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 10 * picture);
+  const auto thumbs = engine.monitors().thumbs;
+  EXPECT_EQ(thumbs.at(1), thumbs.at(3));
+  EXPECT_NE(thumbs.at(1), thumbs.at(2));
 }
 
 TEST_F(GstMedia, TestPatternDeliversPicturesAndSoundToTheMixer) {

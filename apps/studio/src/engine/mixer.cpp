@@ -149,6 +149,9 @@ void Mixer::publish_monitors(TickWork& work) {
   std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
     std::unordered_map<std::uint64_t, Thumbnail> made;
+    // Inputs that show one picture (colours of one shade) share its thumbnail; the pictures are
+    // held by the tick, so their addresses stay theirs during the pass.
+    std::unordered_map<const media::Frame*, Thumbnail> by_picture;
     for (const auto id : work.ids) {
       const auto rendered = work.memo.find(id);
       const auto raw = work.frames.find(id);
@@ -157,9 +160,12 @@ void Mixer::publish_monitors(TickWork& work) {
                                                                     : nullptr;
       if (!frame) continue;
       const auto earlier = thumbnails_.find(id);
-      made.emplace(id, earlier != thumbnails_.end() && earlier->second.source.is(frame)
-                           ? earlier->second
-                           : Thumbnail{Watched(frame), reduce(*frame, thumbnail_size_)});
+      const auto shared = by_picture.find(frame.get());
+      const Thumbnail thumbnail = earlier != thumbnails_.end() && earlier->second.source.is(frame) ? earlier->second
+                                  : shared != by_picture.end() ? shared->second
+                                                               : Thumbnail{Watched(frame), reduce(*frame, thumbnail_size_)};
+      by_picture.emplace(frame.get(), thumbnail);
+      made.emplace(id, thumbnail);
     }
     thumbnails_ = std::move(made);
     thumbs.emplace();

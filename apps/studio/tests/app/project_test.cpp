@@ -101,5 +101,56 @@ TEST_F(ProjectTest, WrittenFormReadsBackAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(read(kept), "old show");
 }
 
+// A show with many inputs or a huge input name held the studio for minutes; past the documented
+// limits it is refused as a whole, and the studio never writes one it could not open again.
+TEST_F(ProjectTest, ShowsPastTheLimitsAreNeitherOpenedNorWritten) {
+  const auto inputs = [](std::size_t count, const std::string& name) {
+    std::string list;
+    for (std::size_t i = 0; i < count; ++i)
+      list += fmt::format(R"({}{{"name": "{}", "kind": {{"Color": {{"rgba": [0, 0, 0, 255]}}}}, "volume": 1.0,
+                               "muted": false, "audio_follows_video": true}})",
+                          i == 0 ? "" : ",", i + 1 == count ? name : "Black");
+    return show("zelvan-studio-1", ", \"inputs\": [" + list + "]");
+  };
+  const std::string widest(max_input_name_chars, 'n');
+  // Characters, not bytes: 4096 Hebrew letters take twice as many bytes.
+  std::string hebrew;
+  for (std::size_t i = 0; i < max_input_name_chars; ++i) hebrew += "\u05e9";
+  struct Case {
+    std::string text, error;  // an empty error: the show opens
+  };
+  const Case cases[] = {
+      {inputs(max_show_inputs, "Last"), ""},
+      {inputs(max_show_inputs + 1, "Last"), "a show holds at most 1000 inputs; this one has 1001"},
+      {inputs(10000, "Last"), "a show holds at most 1000 inputs; this one has 10000"},
+      {inputs(3, widest), ""},
+      {inputs(3, hebrew), ""},
+      {inputs(3, widest + "n"), "the name of input 3 has 4097 characters; a show holds names of at most 4096"},
+      {inputs(2, std::string(1 << 20, 'n')), "the name of input 2 has 1048576 characters; a show holds names of at most 4096"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    auto project = load(c.text);
+    if (c.error.empty()) {
+      EXPECT_TRUE(project) << project.error().to_string();
+    } else {
+      ASSERT_FALSE(project);
+      EXPECT_EQ(project.error().to_string(), c.error);
+    }
+  }
+
+  Project project;
+  project.video = {1280, 720, 25};
+  project.inputs.resize(2);
+  project.inputs[1].name = widest + "n";
+  const auto kept = write("kept.zelvan", "old show");
+  auto saved = project.save(kept);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().to_string(), "the name of input 2 has 4097 characters; a show holds names of at most 4096");
+  project.inputs.assign(max_show_inputs + 1, InputConfig{});
+  EXPECT_FALSE(project.save(kept));
+  EXPECT_EQ(read(kept), "old show");
+}
+
 }  // namespace
 }  // namespace zelvan::studio::testing

@@ -201,8 +201,12 @@ Result<Frame> decode_picture(std::string_view bytes) {
   return Error("not a PNG, JPEG, GIF, WebP or BMP picture");
 }
 
+Result<std::string> read_picture_file(const std::filesystem::path& path) {
+  return read_file_bounded(path, {max_picture_file_bytes});
+}
+
 Result<Frame> load_picture_file(const std::filesystem::path& path, std::optional<PictureFormat> expected) {
-  const auto bytes = read_file_bounded(path, {max_picture_file_bytes});
+  const auto bytes = read_picture_file(path);
   if (!bytes) return bytes.error();
   if (expected) {
     static constexpr std::array<std::string_view, 5> names{"PNG", "JPEG", "GIF", "WebP", "BMP"};

@@ -7,6 +7,7 @@
 #include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
+#include "zelvan/media/solid_pictures.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::media {
@@ -80,7 +81,8 @@ Status build_color(const Input& input, const SourceKind::Color& kind) {
   const auto& c = kind.rgba;
   const PackedColor packed = PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
                              PackedColor{c[3]} << 24;
-  auto frame = Frame::solid(input->width, input->height, packed);
+  // Every input of this colour and size shows the same picture.
+  auto frame = shared_solid(input->width, input->height, packed);
   if (!frame) return std::move(frame).error();
   input->set_frame(std::move(frame).value());
   return ok_status();

@@ -196,10 +196,11 @@ SharedFrame InputRuntime::frame_at(TimePoint when) const {
   return pictures_.at(when - wait);
 }
 
-void InputRuntime::set_frame(Frame frame) {
-  auto shared = std::make_shared<const Frame>(std::move(frame));
+void InputRuntime::set_frame(Frame frame) { set_frame(std::make_shared<const Frame>(std::move(frame))); }
+
+void InputRuntime::set_frame(SharedFrame frame) {
   std::lock_guard lock(frame_mutex_);
-  pictures_.set(std::move(shared));
+  pictures_.set(std::move(frame));
 }
 
 void InputRuntime::set_frame(Frame frame, TimePoint due) {

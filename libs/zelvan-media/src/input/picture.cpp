@@ -1,13 +1,74 @@
 // Still pictures: decoded by the shared picture reader (any format it knows, sizes checked before
 // decoding) and letterboxed into the input.
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/picture_file.hpp"
 
 namespace zelvan::media {
+namespace {
+
+// The pixels of the pictures being decoded at one time, all inputs together. A picture is
+// decoded whole at its own size (up to 8192 × 8192: 256 MiB, and as much again inside some
+// decoders) and kept only as its letterboxed copy at the input's size. Inputs build on threads
+// of their own, so without a bound twenty large pictures added at once would all be whole in
+// memory together. The budget lets two pictures of the largest size decode at a time (each a
+// second or more of work), or more smaller ones side by side.
+class DecodeBudget {
+ public:
+  static constexpr std::uint64_t pixels = 2 * max_picture_pixels;
+
+  // Waits until `wanted` pixels are free and takes them.
+  std::uint64_t take(std::uint64_t wanted) {
+    const std::uint64_t taken = std::min(wanted, max_picture_pixels);  // larger ones are refused anyway
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [&] { return in_use_ + taken <= pixels; });
+    in_use_ += taken;
+    return taken;
+  }
+  void give_back(std::uint64_t taken) {
+    {
+      std::lock_guard lock(mutex_);
+      in_use_ -= taken;
+    }
+    freed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  std::uint64_t in_use_ = 0;  // guarded by mutex_
+};
+
+DecodeBudget& decode_budget() {
+  static DecodeBudget* const shared = new DecodeBudget();  // builder threads may outlive statics
+  return *shared;
+}
+
+// A share of the budget, held while a full-size picture exists.
+class DecodeShare {
+ public:
+  explicit DecodeShare(std::uint64_t pixels) : taken_(decode_budget().take(pixels)) {}
+  ~DecodeShare() { decode_budget().give_back(taken_); }
+  DecodeShare(const DecodeShare&) = delete;
+  DecodeShare& operator=(const DecodeShare&) = delete;
+
+ private:
+  std::uint64_t taken_;
+};
+
+}  // namespace
 
 Result<Frame> InputRuntime::load_picture(const std::filesystem::path& path) const {
-  auto picture = load_picture_file(path);
+  const auto bytes = read_picture_file(path);
+  if (!bytes) return Error(bytes.error()).context(path.string());
+  // A header that cannot be read fails in the decoder below, which takes no memory for it.
+  const auto header = read_picture_header(*bytes);
+  const DecodeShare share(header ? std::uint64_t{header->width} * header->height : 0);
+  auto picture = decode_picture(*bytes);
   if (!picture) return std::move(picture).context(path.string());
   auto canvas = Frame::blank(width, height);
   if (!canvas) return std::move(canvas).context(path.string());

@@ -10,6 +10,7 @@
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/testing/sound.hpp"
 #include "zelvan/media/title.hpp"
+#include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -36,6 +37,32 @@ TEST(InputRuntime, ColorIsAFrameOfTheStudioSizeWithNothingToPlay) {
   EXPECT_FALSE(input->error());
   EXPECT_FALSE(input->looping);
   EXPECT_FALSE(input->reconnect);
+}
+
+// A show of many colour inputs took a full picture for each: inputs of one colour and size now
+// show one picture, which goes when the last of them does.
+TEST(InputRuntime, ColorInputsOfOneColourAndSizeShareOnePicture) {
+  init_gstreamer();
+  constexpr std::size_t picture = 1280 * 720 * 4;
+  const std::size_t before = zelvan::testing::heap_bytes_in_use();
+  std::vector<std::shared_ptr<InputRuntime>> inputs;
+  for (int i = 0; i < 64; ++i) inputs.push_back(InputRuntime::start(SourceKind::Color{{10, 20, 30, 255}}, 1280, 720));
+  for (const auto& input : inputs) ASSERT_EQ(input->frame(), inputs[0]->frame());
+  EXPECT_EQ(*inputs[0]->frame(), Frame::solid(1280, 720, 0xff1e140au).value());
+  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 2 * picture);
+
+  // Another colour or another size is a picture of its own.
+  const auto other_colour = InputRuntime::start(SourceKind::Color{{10, 20, 31, 255}}, 1280, 720);
+  const auto other_size = InputRuntime::start(SourceKind::Color{{10, 20, 30, 255}}, 1280, 719);
+  EXPECT_NE(other_colour->frame(), inputs[0]->frame());
+  EXPECT_EQ(pixel(*other_colour->frame(), 5, 5), (std::array<std::uint8_t, 4>{10, 20, 31, 255}));
+  EXPECT_NE(other_size->frame(), inputs[0]->frame());
+  EXPECT_EQ(other_size->frame()->height, 719u);
+
+  // Nothing keeps a colour nobody shows.
+  const std::weak_ptr<const Frame> shown = inputs[0]->frame();
+  inputs.clear();
+  EXPECT_TRUE(shown.expired());
 }
 
 TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {

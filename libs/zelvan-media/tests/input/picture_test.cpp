@@ -6,6 +6,7 @@
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/testing/picture_files.hpp"
+#include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -144,6 +145,29 @@ TEST(ImageInput, RefusesAPictureWhoseHeaderClaimsTooManyPixels) {
   ASSERT_TRUE(wait_until([&] { return playlist->error() && playlist->error()->starts_with(items[4].string()); }))
       << playlist->error().value_or("no error");
   EXPECT_FALSE(playlist->frame());
+}
+
+// Twenty large pictures added at once were all decoded side by side at full size; they now
+// decode within a budget of two largest pictures at a time, and each input keeps only its copy
+// at the input's size.
+TEST(ImageInput, LargePicturesAddedAtOnceDecodeWithinABoundedBudget) {
+  init_gstreamer();
+  constexpr std::uint64_t largest = 8192ull * 8192 * 4;
+  const auto path = scratch_dir() / "largest.png";
+  if (!std::filesystem::exists(path)) encode_png(path, 8192, 8192);
+  zelvan::testing::reset_peak_resident();
+  const std::size_t start = zelvan::testing::peak_resident_bytes();
+  std::vector<std::shared_ptr<InputRuntime>> inputs;
+  for (int i = 0; i < 4; ++i) inputs.push_back(InputRuntime::start(SourceKind::Image{path}, 320, 180));
+  for (const auto& input : inputs) {
+    ASSERT_TRUE(wait_until([&] { return input->frame() || input->error(); }, 60s));
+    ASSERT_TRUE(input->frame()) << *input->error();
+    EXPECT_EQ(input->frame()->width, 320u);
+    EXPECT_EQ(pixel(*input->frame(), 160, 90), (std::array<std::uint8_t, 4>{255, 255, 255, 255}));
+  }
+  // Four at once took four whole pictures; two at a time take two, with some room for the
+  // decoders' own rows.
+  EXPECT_LT(zelvan::testing::peak_resident_bytes() - start, 3 * largest);
 }
 
 double cpu_seconds() {

@@ -102,6 +102,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   SharedFrame frame_at(TimePoint when) const;
   // A picture drawn in memory, shown until the next one.
   void set_frame(Frame frame);
+  // A picture shared with others (one colour shown by many inputs); never changed again.
+  void set_frame(SharedFrame frame);
   // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
   // input's delay.
   void set_frame(Frame frame, TimePoint due);

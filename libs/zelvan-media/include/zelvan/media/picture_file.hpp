@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "zelvan/base/result.hpp"
@@ -39,7 +40,11 @@ Result<PictureHeader> read_picture_header(std::string_view bytes);
 // pixels; at most 8192 × 8192 are decoded", or the decoder's ("GIF decoder: …").
 Result<Frame> decode_picture(std::string_view bytes);
 
-// The file read (bounded, never blocking on a FIFO or a device) and decoded as above. With an
+// The file's bytes, read bounded (files over 256 MiB are refused) and never blocking on a FIFO or
+// a device: for a caller that looks at the header before it decodes.
+Result<std::string> read_picture_file(const std::filesystem::path& path);
+
+// The file read (read_picture_file) and decoded as above. With an
 // `expected` format, a file of another one is refused ("the file is not a GIF picture").
 Result<Frame> load_picture_file(const std::filesystem::path& path,
                                 std::optional<PictureFormat> expected = std::nullopt);
