@@ -1,5 +1,6 @@
 // The strict reader. A failure throws a Failure carrying the finished error (message, location,
 // position); run_reader catches it, so nothing of a half-read document reaches the caller.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -483,23 +484,31 @@ std::int64_t Reader::read_signed(std::int64_t min, std::int64_t max, std::string
   return n.kind == NumberToken::Kind::Signed ? n.i : static_cast<std::int64_t>(n.u);
 }
 
-float Reader::read_f32() {
+float Reader::read_f32() { return read_float(std::nullopt); }
+
+float Reader::read_f32_clamped(float min, float max) { return read_float(std::pair{min, max}); }
+
+float Reader::read_float(std::optional<std::pair<float, float>> range) {
   const char c = next_value_byte();
   if (c != '-' && !is_digit(c)) fail_invalid_type("f32");
   const NumberToken n = parse_number();
+  const bool negative = n.text.front() == '-';
   // Converted from the text, not from the double, so the value is the nearest float.
   float value = 0;
   const auto [end, ec] = std::from_chars(n.text.data(), n.text.data() + n.text.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    // Beyond the float range it would read as infinity, which no writer can write back.
-    if (too_large(n.text)) {
+    if (!too_large(n.text)) {
+      value = negative ? -0.0f : 0.0f;
+    } else if (range) {
+      value = negative ? range->first : range->second;
+    } else {
+      // Beyond the float range it would read as infinity, which no writer can write back.
       const std::string field = internal::location_text(levels_);
       fail("invalid value: " + n.describe() + (field.empty() ? "" : " in field `" + field + "`") +
            ", expected a finite f32");
     }
-    value = n.text.front() == '-' ? -0.0f : 0.0f;
   }
-  return value;
+  return range ? std::clamp(value, range->first, range->second) : value;
 }
 
 double Reader::read_f64() {

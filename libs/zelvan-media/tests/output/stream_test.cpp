@@ -126,8 +126,8 @@ TEST_F(Streaming, RtmpFramesAreAFramePeriodApart) {
   ASSERT_EQ(wait_live(*output), OutputStatus(OutputStatus::Live));
   std::this_thread::sleep_for(500ms);
   auto parsed = gst::parse_pipeline("rtmp2src location=\"" + server.url() +
-                                    "/steps\" ! flvdemux name=d d.video ! fakesink name=sink sync=false "
-                                    "signal-handoffs=true");
+                                    "/steps\" ! flvdemux name=d d.video ! queue ! fakesink name=sink sync=false "
+                                    "signal-handoffs=true d.audio ! queue ! fakesink sync=false");
   ASSERT_TRUE(parsed) << parsed.error().message();
   gst::Pipeline viewer(std::move(parsed).value());
   FrameSteps steps;

@@ -168,8 +168,11 @@ class Reader {
   // An integer within [0, max] or [min, max]; `type` names the type in errors ("u8", "i32").
   std::uint64_t read_unsigned(std::uint64_t max, std::string_view type);
   std::int64_t read_signed(std::int64_t min, std::int64_t max, std::string_view type);
-  // Any number, narrowed to the type (a magnitude beyond float's range reads as infinity).
+  // Any number, narrowed to the nearest float; a magnitude beyond float's range is refused,
+  // naming the field, and one below it reads as zero.
   float read_f32();
+  // The same, clamped to [min, max]: a magnitude beyond float's range reads as min or max.
+  float read_f32_clamped(float min, float max);
   double read_f64();
   // A string into `out`; `expected` names what was wanted when the value is not a string.
   void read_string(std::string& out, std::string_view expected = "a string");
@@ -219,6 +222,8 @@ class Reader {
 
  private:
   struct NumberToken;
+  // read_f32, clamped to `range` when there is one.
+  float read_float(std::optional<std::pair<float, float>> range);
   struct Position {
     std::size_t line;
     std::size_t column;
