@@ -19,7 +19,7 @@ using Target = media::OutputTarget;
 
 constexpr ui::Color notification_color = ui::Color::rgb8(208, 212, 220);
 constexpr float audible = 0.01f;
-constexpr float chip_area_height = 2 * 12 * 1.3f + 2;  // two lines of chips
+constexpr float chip_area_height = 2 * 12 * 1.3f + 4;  // two lines of chips, with room to round
 const ui::Padding button_padding(5, 10);
 
 struct ChipLook {
@@ -85,7 +85,11 @@ El status_area(const Studio& s) {
   if (s.toast) chips.push(ui::text(*s.toast).size(12).color(notification_color));
   // Two lines high whatever it holds, so the bar never grows and nothing above or beside it
   // moves when outputs start; more lines scroll.
-  return ui::scrollable<M>(std::move(chips)).width(ui::Fill).height(chip_area_height).id("output-chips");
+  return ui::scrollable<M>(std::move(chips))
+      .scrollbar(ui::Scrollbar{.width = 4, .scroller_width = 4})
+      .width(ui::Fill)
+      .height(chip_area_height)
+      .id("output-chips");
 }
 
 // A label as wide as the wider of its two texts, so that the buttons beside it keep their places

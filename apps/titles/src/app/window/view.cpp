@@ -81,10 +81,12 @@ El closing_question(El window) {
           answer("common.dont_save", ui::button_style::danger, CloseChoice::Discard, "closing-discard"),
           answer("common.save", ui::button_style::primary, CloseChoice::Save, "closing-save"))
           .spacing(8);
-  auto card = ui::container<Message>(ui::column<Message>(ui::text(i18n::t("common.save_changes")).size(18),
-                                                         ui::text(i18n::t("common.unsaved_changes")),
-                                                         std::move(buttons))
-                                         .spacing(16))
+  // Texts start on the reading side: at the right in right-to-left languages.
+  auto line = [](El text) { return ui::dir_row<Message>(std::move(text), ui::horizontal_space()); };
+  auto card = ui::container<Message>(
+                  ui::column<Message>(line(ui::text(i18n::t("common.save_changes")).size(18)),
+                                      line(ui::text(i18n::t("common.unsaved_changes"))), std::move(buttons))
+                      .spacing(16))
                   .width(closing_card_width)
                   .padding(18)
                   .style(ui::panel)
