@@ -265,8 +265,9 @@ TEST_P(Screenshots, EveryCaseGrabsEveryWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, Screenshots, ::testing::Values("en", "he"));
 
-// The main window at the least size the studio allows and at full HD, in English and in German,
-// whose words are long: <case>-<width>x<height>-<language>.png.
+// The main window at the least size the studio allows and at full HD, in English, in German,
+// whose words are long, and in Japanese, whose lines break between any two characters:
+// <case>-<width>x<height>-<language>.png.
 class SizedScreenshots : public Screenshots {};
 
 TEST_P(SizedScreenshots, MainWindowAtTheLeastSizeAndAtFullHd) {
@@ -289,7 +290,7 @@ TEST_P(SizedScreenshots, MainWindowAtTheLeastSizeAndAtFullHd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, SizedScreenshots, ::testing::Values("en", "de"));
+INSTANTIATE_TEST_SUITE_P(Languages, SizedScreenshots, ::testing::Values("en", "de", "ja"));
 
 TEST_F(Screenshots, BusyDeskShowsItsSixteenInputsAndTheBanner) {
   env().unset("ZELVAN_UI_SCRIPT");

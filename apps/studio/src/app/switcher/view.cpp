@@ -78,10 +78,10 @@ El stingers(const Studio& s) {
   return buttons;
 }
 
-// A little less high than wide, so that the three buttons fit beside the T-bar at the least
-// window size in languages whose transition names take three lines.
+// Lower than wide, so that the buttons fit beside the T-bar at the least window size in
+// languages whose transition names take three lines and whose fade-to-black label two.
 ui::Button<M> take_button(std::string label) {
-  return std::move(ui::button<M>(pieces::centered(std::move(label), 15)).width(ui::Fill).padding(ui::Padding(5, 8)));
+  return std::move(ui::button<M>(pieces::centered(std::move(label), 15)).width(ui::Fill).padding(ui::Padding(4, 8)));
 }
 
 El tbar(const Studio& s) {
@@ -111,7 +111,7 @@ El takes(const Studio& s) {
               .padding(ui::Padding(5, 10))
               .style(pieces::active_style(pieces::red, e.ftb))
               .on_press(M::Ftb{}))
-          .spacing(6)
+          .spacing(4)
           .width(ui::Fill)
           .height(ui::Fill);
   return ui::column<M>(ui::dir_row<M>(caption(i18n::t("studio.stingers")), ui::horizontal_space(),
