@@ -1,6 +1,6 @@
 // The main window at the least size the studio allows, offscreen, in English and in languages
-// with long words: the T-bar stays a lever an operator can pull, and the bottom bar's buttons do
-// not move when outputs start (a click meant for one must not land on another).
+// with long words: the T-bar stays a lever an operator can pull, and neither it nor the bottom
+// bar's buttons move when outputs start (a click meant for one must not land on another).
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -71,6 +71,8 @@ TEST_F(SmallWindow, TheBottomBarsButtonsStayPutWhenOutputsStart) {
     h.resize(least_width, least_height);
     const auto before = buttons(h);
     for (const auto& [id, box] : before) ASSERT_FALSE(box.isEmpty()) << language << " " << id;
+    const QRect tbar = place(h, "tbar");
+    EXPECT_GE(tbar.height(), tbar_least_height) << language;
 
     // A recording and two streams to one server, with their chips, the no-sound warning and
     // the toast all at once.
@@ -88,6 +90,7 @@ TEST_F(SmallWindow, TheBottomBarsButtonsStayPutWhenOutputsStart) {
     ASSERT_EQ(h.studio().streams.size(), 2u);
     ASSERT_TRUE(h.studio().recording);
     EXPECT_EQ(buttons(h), before) << language;
+    EXPECT_EQ(place(h, "tbar"), tbar) << language << ": the bar did not grow into the desk";
     const QRect chips = place(h, "output-chips");
     for (const auto& [id, box] : before) EXPECT_FALSE(chips.intersects(box)) << language << " " << id;
     EXPECT_EQ(place(h, "bottom-bar").bottom(), least_height - 1) << language;
