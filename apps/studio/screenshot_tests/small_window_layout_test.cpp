@@ -61,6 +61,7 @@ TEST_F(SmallWindow, TheTBarKeepsAHeightAnOperatorCanPull) {
     EXPECT_GE(bar.height(), tbar_least_height) << language;
     EXPECT_EQ(bar.width(), 16) << language;
     EXPECT_LE(bar.bottom(), panel.bottom()) << language << ": inside its panel";
+    EXPECT_LE(place(h, "ftb").bottom(), panel.bottom()) << language << ": every button fits the panel";
   }
 }
 

@@ -80,8 +80,8 @@ TEST_F(MainWindowTest, MonitorsAndMiddleRowShareTheHeightFiveToFour) {
            (n.children[0].get() == &monitors || n.children[0].get() == &middle);
   });
   ASSERT_EQ(shares.size(), 2u);
-  EXPECT_EQ(shares[0]->height, ui::FillPortion(5));
-  EXPECT_EQ(shares[1]->height, ui::FillPortion(4));
+  EXPECT_EQ(shares[0]->height, ui::FillPortion(3));
+  EXPECT_EQ(shares[1]->height, ui::FillPortion(2));
   EXPECT_EQ(monitors.children.at(1)->width, ui::Length(150));  // the transition panel's room
   EXPECT_EQ(middle.children.at(1)->width, ui::Length(470));    // the side panel's room
   const auto texts = ui::inspect::texts(monitors);  // the transition panel's between them

@@ -147,7 +147,7 @@ El bottom_bar(const Studio& s) {
       extra_switch(s, Extra::VirtualCamera, i18n::t("studio.out.virtual_camera"),
                    i18n::t("studio.out.virtual_camera_hint"), "virtual-camera"),
       extra_switch(s, Extra::Ndi, "NDI", i18n::t("studio.out.ndi_hint"), "ndi"),
-      pieces::tip(signal_button(ui::text(fmt::format("⏺ {}", i18n::t("studio.dazeraredid"))),
+      pieces::tip(signal_button(ui::text(fmt::format("◎ {}", i18n::t("studio.dazeraredid"))),
                                 !s.dazeraredid.empty(), M::ToggleDazerAredid{})
                       .id("dazeraredid"),
                   i18n::t("studio.dazeraredid.hint")),

@@ -110,7 +110,8 @@ El takes(const Studio& s) {
               .width(ui::Fill)
               .padding(ui::Padding(5, 10))
               .style(pieces::active_style(pieces::red, e.ftb))
-              .on_press(M::Ftb{}))
+              .on_press(M::Ftb{})
+              .id("ftb"))
           .spacing(4)
           .width(ui::Fill)
           .height(ui::Fill);
