@@ -1,8 +1,11 @@
 #include "harness.hpp"
 
-#include <QPixmap>
-#include <QWidget>
 #include <fmt/format.h>
+
+#include <thread>
+#include <QPixmap>
+#include <QTest>
+#include <QWidget>
 
 #include "app/script/script.hpp"
 #include "app/windows/view.hpp"
@@ -26,7 +29,12 @@ StudioServices fake_services(ManualClock& clock, std::shared_ptr<FakeMedia> medi
 
 Harness::Harness()
     : app_([this] { return create(fake_services(clock_, media_)); }, update, view) {
-  app_.title(title);
+  // The studio's own event sources but its timer: the harness ticks by hand.
+  app_.title(title).subscription([](const Studio& s) {
+    auto sources = subscription(s);
+    sources.sources.timers.clear();
+    return sources;
+  });
   app_.start();
   mixer_ = std::make_unique<MixerSteps>(engine());
 }
@@ -49,6 +57,36 @@ void Harness::step(int mixer_ticks) {
     mixer_->tick();
   }
   send(Message::Tick{});
+}
+
+void Harness::close_main_window() {
+  app_.runtime().window_widget(*studio().main_window)->window()->close();
+  app_.runtime().drain();
+}
+
+QWidget* Harness::widget(std::string_view id) {
+  return app_.runtime().widget_by_id(*studio().main_window, id);
+}
+
+bool Harness::click(std::string_view id) {
+  QWidget* target = widget(id);
+  if (!target) return false;
+  QTest::mouseClick(target, Qt::LeftButton);
+  app_.runtime().drain();
+  return true;
+}
+
+void Harness::settle(const std::function<bool()>& done) {
+  for (int i = 0; i < 500 && !done(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    app_.runtime().drain();
+  }
+}
+
+void Harness::resize(int width, int height) {
+  for (const ui::WindowId window : app_.runtime().windows())
+    app_.runtime().window_widget(window)->resize(width, height);
+  app_.runtime().refresh();
 }
 
 std::uint64_t Harness::add_input(InputConfig config) { return engine().add_input(std::move(config)); }

@@ -4,6 +4,7 @@
 // the harness. Script words go through the same word → message table as ZELVAN_UI_SCRIPT.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "mixer_steps.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 #include "zelvan/ui/runtime.hpp"
+
+class QWidget;
 
 namespace zelvan::studio::testing {
 
@@ -38,6 +41,20 @@ class Harness {
   void fail_recording(std::string_view why);
   // The outputs started so far, in start order, whose status the scene may move.
   std::vector<std::shared_ptr<OutputProbe>> outputs() const { return media_->outputs(); }
+
+  // Asks the main window to close, as its title bar's button does.
+  void close_main_window();
+  // Clicks the element of the main window with this id; false when the view has none.
+  bool click(std::string_view id);
+  // The widget of the main window's element with this id, if shown.
+  QWidget* widget(std::string_view id);
+  // Resizes every open window, as the user drags its corner, and lays it out again.
+  void resize(int width, int height);
+  // Handles what is queued, until `done` holds: a file dialog's answer comes from a thread of
+  // its own. Gives up after a few seconds.
+  void settle(const std::function<bool()>& done);
+  // Whether the program asked its loop to end.
+  bool ended() { return app_.runtime().exit_requested(); }
 
   const Studio& studio() const { return app_.state(); }
   Engine& engine() const { return *app_.state().engine; }

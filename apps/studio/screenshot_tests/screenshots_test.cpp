@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <fmt/format.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "harness.hpp"
@@ -181,6 +183,14 @@ void quit_dialog(Harness& h) {
   h.step();
 }
 
+// Closing a show with an input added since it started: the question offers to save it.
+void unsaved_quit_dialog(Harness& h) {
+  h.send(Message::AddColor{{0, 71, 187, 255}});
+  h.step();
+  h.close_main_window();
+  h.step();
+}
+
 // The settings dialog over the desk on one tab, with two stingers in its copy.
 std::function<void(Harness&)> settings_on(SettingsTab tab) {
   return [tab](Harness& h) {
@@ -218,6 +228,7 @@ const std::vector<Case> cases = [] {
       {"main-on-air", on_air},
       {"stream-dialog", stream_dialog},
       {"quit-dialog", quit_dialog},
+      {"quit-dialog-unsaved", unsaved_quit_dialog},
       {"settings-video", settings_on(SettingsTab::Video)},
       {"settings-outputs", settings_on(SettingsTab::Outputs)},
       {"settings-stingers", settings_on(SettingsTab::Stingers)},
@@ -253,6 +264,33 @@ TEST_P(Screenshots, EveryCaseGrabsEveryWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Screenshots, ::testing::Values("en", "he"));
+
+// The main window at the least size the studio allows and at full HD, in English, in German,
+// whose words are long, and in Japanese, whose lines break between any two characters:
+// <case>-<width>x<height>-<language>.png.
+class SizedScreenshots : public Screenshots {};
+
+TEST_P(SizedScreenshots, MainWindowAtTheLeastSizeAndAtFullHd) {
+  const std::string language = GetParam();
+  env().set("LANGUAGE", language);
+  env().unset("ZELVAN_UI_SCRIPT");
+  const std::vector<Case> sized = {{"main-16-inputs", busy_desk},
+                                   {"main-on-air", on_air},
+                                   {"quit-dialog-unsaved", unsaved_quit_dialog},
+                                   {"settings-video", settings_on(SettingsTab::Video)}};
+  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+    for (const Case& c : sized) {
+      Harness h;
+      c.scene(h);
+      h.resize(width, height);
+      const auto files = h.grab(ZELVAN_SCREENSHOTS_DIR, fmt::format("{}-{}x{}", c.name, width, height), language);
+      ASSERT_EQ(files.size(), 1u) << c.name;
+      EXPECT_EQ(QImage(QString::fromStdString(files[0].string())).size(), QSize(width, height)) << files[0];
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SizedScreenshots, ::testing::Values("en", "de", "ja"));
 
 TEST_F(Screenshots, BusyDeskShowsItsSixteenInputsAndTheBanner) {
   env().unset("ZELVAN_UI_SCRIPT");

@@ -20,6 +20,6 @@ int main(int argc, char** argv) {
   app.title([](const titles::App& a, ui::WindowId) { return titles::title(a); })
       .subscription([](const titles::App& a) { return titles::subscription(a); })
       .settings({.default_text_size = 16})
-      .window({.size = {1500, 940}, .min_size = titles::min_window_size});
+      .window(titles::window_settings);
   return app.run(argc, argv);
 }

@@ -13,13 +13,18 @@ class DialogsTest : public TitlesTest {};
 
 bool same_request(const fd::Request& a, const fd::Request& b) {
   return a.title == b.title && a.folder == b.folder && a.name == b.name && a.filters == b.filters &&
-         a.mode == b.mode;
+         a.mode == b.mode && a.kind == b.kind && a.home == b.home;
 }
 
 TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
   const fd::Filter templates{"Zelvan (Títulos)", {"*.zvtitle"}};
   const fd::Filter images{"Images", {"*.png", "*.jpg", "*.jpeg", "*.webp", "*.gif", "*.bmp"}};
   const std::filesystem::path chosen = "/chosen/answer";
+  // Each kind of file starts in the user's folder for it.
+  const auto documents = root() / "Documents", pictures = root() / "Pictures";
+  std::filesystem::create_directories(documents);
+  std::filesystem::create_directories(pictures);
+  using enum fd::UserFolder;
   struct Case {
     const char* name;
     Message m;
@@ -27,34 +32,51 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
     Message answer;
   };
   const std::vector<Case> cases = {
-      {"open", Message::Open{}, {.filters = {templates}, .mode = fd::Mode::OpenFile}, Message::Opened{chosen}},
+      {"open", Message::Open{}, {.folder = documents, .filters = {templates}, .mode = fd::Mode::OpenFile, .kind = "template"}, Message::Opened{chosen}},
       {"save as",
        Message::SaveAs{},
-       {.name = "Lower third.zvtitle", .filters = {templates}, .mode = fd::Mode::SaveFile},
+       {.folder = documents,
+        .name = "Lower third.zvtitle",
+        .filters = {templates},
+        .mode = fd::Mode::SaveFile,
+        .kind = "template"},
        Message::SaveTo{chosen}},
       {"save without a file",
        Message::Save{},
-       {.name = "Lower third.zvtitle", .filters = {templates}, .mode = fd::Mode::SaveFile},
+       {.folder = documents,
+        .name = "Lower third.zvtitle",
+        .filters = {templates},
+        .mode = fd::Mode::SaveFile,
+        .kind = "template"},
        Message::SaveTo{chosen}},
       {"export png",
        Message::ExportPng{},
-       {.name = "Lower third.png", .filters = {{"PNG", {"*.png"}}}, .mode = fd::Mode::SaveFile},
+       {.folder = pictures,
+        .name = "Lower third.png",
+        .filters = {{"PNG", {"*.png"}}},
+        .mode = fd::Mode::SaveFile,
+        .kind = "export",
+        .home = Pictures},
        Message::ExportPngTo{chosen}},
       {"export sequence",
        Message::ExportSequence{},
-       {.title = "Export animation (PNG frames)", .mode = fd::Mode::PickFolder},
+       {.title = "Export animation (PNG frames)",
+        .folder = pictures,
+        .mode = fd::Mode::PickFolder,
+        .kind = "export",
+        .home = Pictures},
        Message::ExportSequenceTo{chosen}},
       {"add image",
        Message::AddImage{},
-       {.filters = {images}, .mode = fd::Mode::OpenFile},
+       {.folder = pictures, .filters = {images}, .mode = fd::Mode::OpenFile, .kind = "picture", .home = Pictures},
        Message::ImagePicked{chosen}},
       {"change image",
        Message::ChangeImage{},
-       {.filters = {images}, .mode = fd::Mode::OpenFile},
+       {.folder = pictures, .filters = {images}, .mode = fd::Mode::OpenFile, .kind = "picture", .home = Pictures},
        Message::ImagePicked{chosen}},
       {"image value",
        Message::PickImageValue{"Logo"},
-       {.filters = {images}, .mode = fd::Mode::OpenFile},
+       {.folder = pictures, .filters = {images}, .mode = fd::Mode::OpenFile, .kind = "picture", .home = Pictures},
        Message::ImageValuePicked{"Logo", chosen}},
       {"library folder",
        Message::ChooseLibraryFolder{},
@@ -62,7 +84,10 @@ TEST_F(DialogsTest, EachBranchAsksItsDialogAndForwardsTheAnswer) {
        Message::LibraryFolderChosen{chosen}},
       {"data file",
        Message::OpenDataFile{},
-       {.filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}}, .mode = fd::Mode::OpenFile},
+       {.folder = documents,
+        .filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}},
+        .mode = fd::Mode::OpenFile,
+        .kind = "data"},
        Message::DataFilePicked{chosen}},
   };
   for (const Case& c : cases) {

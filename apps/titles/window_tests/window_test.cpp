@@ -9,44 +9,13 @@
 #include "editor/preview.hpp"
 #include "library/scan.hpp"
 #include "notification/update.hpp"
+#include "titles_window.hpp"
 #include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
-#include "zelvan/ui/runtime.hpp"
 
 namespace zelvan::titles::testing {
 namespace {
-
-using Window = ui::Application<App, Message>;
-
-class WindowRuntimeTest : public TitlesTest {
- protected:
-  // The program's window on the manual clock, with `prepare` applied to the state at boot.
-  std::unique_ptr<Window> open(std::function<void(App&)> prepare = {}) {
-    auto window = std::make_unique<Window>(
-        [this, prepare] {
-          auto [app, task] = App::create({.clocks = clocks(), .on_air_port = std::nullopt});
-          if (prepare) prepare(app);
-          preview::render(app);
-          return std::pair{std::move(app), Task::none()};
-        },
-        [](App& a, Message m) { return update(a, std::move(m)); },
-        [](const App& a, ui::WindowId) { return view(a); });
-    window->title([](const App& a, ui::WindowId) { return title(a); })
-        .subscription([](const App& a) { return subscription(a); })
-        .settings({.default_text_size = 16})
-        .window({.size = {1500, 940}, .min_size = min_window_size});
-    window->start();
-    return window;
-  }
-  QWidget* widget(Window& w) { return w.runtime().window_widget(w.runtime().windows().front()); }
-  QImage grab(Window& w, const std::string& name) {
-    QImage shot = widget(w)->grab().toImage();
-    EXPECT_TRUE(
-        shot.save(QString::fromStdString((zelvan::testing::review_output_dir() / name).string()), "PNG"));
-    return shot;
-  }
-};
 
 TEST_F(WindowRuntimeTest, OpensAt1500By940UnderTheTemplateName) {
   auto w = open();
@@ -87,6 +56,11 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
        [](App& a) {
          notification::notify(a, i18n::tf("titles.saved", {{"path", "/home/user/news.zvtitle"}}));
        }},
+      {"closing",
+       [](App& a) {
+         a.dirty = true;
+         a.closing = true;
+       }},
   };
   for (const char* language : {"en", "he"}) {
     for (const Shot& s : shots) {
@@ -97,7 +71,8 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
       });
       const QImage shot = grab(*w, std::string("titles-window-") + s.name + "-" + language + ".png");
       EXPECT_EQ(shot.size(), QSize(1500, 940));
-      EXPECT_EQ(shot.pixelColor(750, 10), QColor(0x0F, 0x11, 0x15)) << "top bar";
+      if (std::string(s.name) != "closing")  // the question dims the window
+        EXPECT_EQ(shot.pixelColor(750, 10), QColor(0x0F, 0x11, 0x15)) << "top bar";
     }
   }
   i18n::set_language("en");

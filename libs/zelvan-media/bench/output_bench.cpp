@@ -85,7 +85,7 @@ void BM_Record1080p30CpuPerSecond(benchmark::State& state) {
     const double cpu_before = process_cpu_seconds();
     auto due = std::chrono::steady_clock::now();
     for (std::size_t tick = 0; tick < seconds * fps; ++tick) {
-      output->push(pictures[tick % pictures.size()], sound);
+      output->push(pictures[tick % pictures.size()], sound, due);
       due += std::chrono::nanoseconds(1'000'000'000 / fps);
       std::this_thread::sleep_until(due);
     }
@@ -110,7 +110,12 @@ void BM_PushPerTick(benchmark::State& state) {
     return;
   }
   std::size_t tick = 0;
-  for (auto _ : state) output->push(pictures[++tick & 1], sound);
+  const auto start = std::chrono::steady_clock::now();
+  const auto period = std::chrono::nanoseconds(1'000'000'000 / fps);
+  for (auto _ : state) {
+    ++tick;
+    output->push(pictures[tick & 1], sound, start + tick * period);
+  }
   stop_and_wait(*output);
   std::filesystem::remove(file);
 }

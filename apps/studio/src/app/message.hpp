@@ -251,6 +251,8 @@ struct MessageKinds {
   struct ProjectPicked { std::optional<Path> path; bool save = false; };
   struct CloseDialog {};
   struct QuitConfirmed {};
+  // "Save" in the question asked before closing a show with unsaved changes.
+  struct SaveAndQuit {};
   struct DismissError {};
   struct SidePanel { studio::SidePanel panel = studio::SidePanel::Mixer; };
   struct ClearDrawing {};
@@ -259,34 +261,36 @@ struct MessageKinds {
 struct Message
     : MessageKinds,
       LargeOneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::WindowClosed,
-            MessageKinds::CloseRequested, MessageKinds::WindowOpened, MessageKinds::Preview,
-            MessageKinds::QuickPlay, MessageKinds::Cut, MessageKinds::Auto, MessageKinds::SetTransition,
-            MessageKinds::SetTransitionMs, MessageKinds::TBar, MessageKinds::TBarReleased, MessageKinds::Overlay,
-            MessageKinds::OverlayOff, MessageKinds::Ftb, MessageKinds::Stinger, MessageKinds::OpenAddInput,
-            MessageKinds::AddKindChosen, MessageKinds::AddDevice, MessageKinds::AddUrlChanged,
-            MessageKinds::AddTransparent, MessageKinds::AddStream, MessageKinds::AddDataTitle,
-            MessageKinds::AddTemplateLive, MessageKinds::AddBrowser, MessageKinds::PickTemplate,
-            MessageKinds::TemplatePicked, MessageKinds::AddColor, MessageKinds::AddTestPattern,
-            MessageKinds::AddScreen, MessageKinds::AddSystemAudio, MessageKinds::AddMix, MessageKinds::PickFile,
-            MessageKinds::PickImage, MessageKinds::PickPlaylist, MessageKinds::PlaylistPicked,
-            MessageKinds::PickPresentation, MessageKinds::PresentationPicked, MessageKinds::FilePicked,
-            MessageKinds::AddTitleChanged, MessageKinds::AddTitle, MessageKinds::Remove, MessageKinds::MoveInput,
-            MessageKinds::Edit, MessageKinds::EditTabChosen, MessageKinds::EditChanged, MessageKinds::EditSave,
-            MessageKinds::PickLut, MessageKinds::LutPicked, MessageKinds::Play, MessageKinds::Pause,
-            MessageKinds::Restart, MessageKinds::Seek, MessageKinds::Step, MessageKinds::SubMixSelect,
-            MessageKinds::Volume, MessageKinds::Mute, MessageKinds::AudioFollow, MessageKinds::Bus,
-            MessageKinds::Solo, MessageKinds::MasterVolume, MessageKinds::MasterMute, MessageKinds::BusVolume,
-            MessageKinds::BusMute, MessageKinds::Headphones, MessageKinds::HeadphonesSource,
-            MessageKinds::HeadphonesVolume, MessageKinds::ToggleRecord, MessageKinds::ToggleDazerAredid,
-            MessageKinds::PickRecordFolder, MessageKinds::SetContainer, MessageKinds::RecordFolderPicked,
-            MessageKinds::OpenStream, MessageKinds::DestinationChanged, MessageKinds::ToggleStream,
-            MessageKinds::ToggleExtra, MessageKinds::OpenWindow, MessageKinds::ToggleFullscreen,
-            MessageKinds::CopyText, MessageKinds::OpenSettings, MessageKinds::SettingsTabChosen,
-            MessageKinds::SettingsChanged, MessageKinds::PickStinger, MessageKinds::StingerPicked,
-            MessageKinds::LearnShortcut, MessageKinds::ClearShortcuts, MessageKinds::SettingsApply,
-            MessageKinds::SaveProject, MessageKinds::OpenProject, MessageKinds::ProjectPicked,
-            MessageKinds::CloseDialog, MessageKinds::QuitConfirmed, MessageKinds::DismissError,
-            MessageKinds::SidePanel, MessageKinds::ClearDrawing> {
+                 MessageKinds::CloseRequested, MessageKinds::WindowOpened, MessageKinds::Preview,
+                 MessageKinds::QuickPlay, MessageKinds::Cut, MessageKinds::Auto, MessageKinds::SetTransition,
+                 MessageKinds::SetTransitionMs, MessageKinds::TBar, MessageKinds::TBarReleased,
+                 MessageKinds::Overlay, MessageKinds::OverlayOff, MessageKinds::Ftb, MessageKinds::Stinger,
+                 MessageKinds::OpenAddInput, MessageKinds::AddKindChosen, MessageKinds::AddDevice,
+                 MessageKinds::AddUrlChanged, MessageKinds::AddTransparent, MessageKinds::AddStream,
+                 MessageKinds::AddDataTitle, MessageKinds::AddTemplateLive, MessageKinds::AddBrowser,
+                 MessageKinds::PickTemplate, MessageKinds::TemplatePicked, MessageKinds::AddColor,
+                 MessageKinds::AddTestPattern, MessageKinds::AddScreen, MessageKinds::AddSystemAudio,
+                 MessageKinds::AddMix, MessageKinds::PickFile, MessageKinds::PickImage,
+                 MessageKinds::PickPlaylist, MessageKinds::PlaylistPicked, MessageKinds::PickPresentation,
+                 MessageKinds::PresentationPicked, MessageKinds::FilePicked, MessageKinds::AddTitleChanged,
+                 MessageKinds::AddTitle, MessageKinds::Remove, MessageKinds::MoveInput, MessageKinds::Edit,
+                 MessageKinds::EditTabChosen, MessageKinds::EditChanged, MessageKinds::EditSave,
+                 MessageKinds::PickLut, MessageKinds::LutPicked, MessageKinds::Play, MessageKinds::Pause,
+                 MessageKinds::Restart, MessageKinds::Seek, MessageKinds::Step, MessageKinds::SubMixSelect,
+                 MessageKinds::Volume, MessageKinds::Mute, MessageKinds::AudioFollow, MessageKinds::Bus,
+                 MessageKinds::Solo, MessageKinds::MasterVolume, MessageKinds::MasterMute,
+                 MessageKinds::BusVolume, MessageKinds::BusMute, MessageKinds::Headphones,
+                 MessageKinds::HeadphonesSource, MessageKinds::HeadphonesVolume, MessageKinds::ToggleRecord,
+                 MessageKinds::ToggleDazerAredid, MessageKinds::PickRecordFolder, MessageKinds::SetContainer,
+                 MessageKinds::RecordFolderPicked, MessageKinds::OpenStream, MessageKinds::DestinationChanged,
+                 MessageKinds::ToggleStream, MessageKinds::ToggleExtra, MessageKinds::OpenWindow,
+                 MessageKinds::ToggleFullscreen, MessageKinds::CopyText, MessageKinds::OpenSettings,
+                 MessageKinds::SettingsTabChosen, MessageKinds::SettingsChanged, MessageKinds::PickStinger,
+                 MessageKinds::StingerPicked, MessageKinds::LearnShortcut, MessageKinds::ClearShortcuts,
+                 MessageKinds::SettingsApply, MessageKinds::SaveProject, MessageKinds::OpenProject,
+                 MessageKinds::ProjectPicked, MessageKinds::CloseDialog, MessageKinds::QuitConfirmed,
+                 MessageKinds::SaveAndQuit, MessageKinds::DismissError, MessageKinds::SidePanel,
+                 MessageKinds::ClearDrawing> {
   // Copying, moving and destroying are compiled once, in message.cpp; making one from an
   // alternative touches that alternative only.
   template <typename T>
@@ -308,7 +312,6 @@ struct Message
   static Message add_transparent(bool on) { return AddTransparent{on}; }
   static Message add_title_changed(TitleField field) { return AddTitleChanged{std::move(field)}; }
   static Message language(ui::LanguageMessage message) { return Language{std::move(message)}; }
-
 };
 
 // A message made into the interface's shared form (ui::detail::erase finds it by its argument),

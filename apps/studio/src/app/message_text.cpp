@@ -18,7 +18,7 @@ namespace {
 
 // Tables, one name per alternative, kept in rows.
 // clang-format off
-constexpr std::array<std::string_view, 97> message_names{
+constexpr std::array<std::string_view, 98> message_names{
     "Tick", "Language", "Key", "WindowClosed", "CloseRequested", "WindowOpened", "Preview", "QuickPlay", "Cut",
     "Auto", "SetTransition", "SetTransitionMs", "TBar", "TBarReleased", "Overlay", "OverlayOff", "Ftb",
     "Stinger", "OpenAddInput", "AddKindChosen", "AddDevice", "AddUrlChanged", "AddTransparent", "AddStream",
@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 97> message_names{
     "DestinationChanged", "ToggleStream", "ToggleExtra", "OpenWindow", "ToggleFullscreen", "CopyText",
     "OpenSettings", "SettingsTabChosen", "SettingsChanged", "PickStinger", "StingerPicked", "LearnShortcut",
     "ClearShortcuts", "SettingsApply", "SaveProject", "OpenProject", "ProjectPicked", "CloseDialog",
-    "QuitConfirmed", "DismissError", "SidePanel", "ClearDrawing"};
+    "QuitConfirmed", "SaveAndQuit", "DismissError", "SidePanel", "ClearDrawing"};
 constexpr std::array<std::string_view, 4> title_field_names{"Headline", "Subline", "Layout", "Accent"};
 constexpr std::array<std::string_view, 20> edit_field_names{
     "Name",        "Title",   "Looping",  "Position", "Url",       "TemplateValue", "CameraAudio",

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/midi/watcher.hpp"
+#include "app/projects/saved.hpp"
 #include "app/remote/hookup.hpp"
 #include "app/script/script.hpp"
 #include "app/tick/refresh.hpp"
@@ -17,7 +18,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr ui::Size main_window_size{1500, 940};
 constexpr std::array<std::uint8_t, 4> first_color{20, 40, 90, 255};
 constexpr auto first_script_step_after = 3s;
 constexpr auto tick_period = 33ms;
@@ -59,12 +59,17 @@ std::pair<Studio, ui::Task<Message>> create(StudioServices services) {
   s.engine->add_input(first_input(i18n::t("studio.input.color"), media::SourceKind::Color{first_color}, false));
   for (std::size_t slot = 0; slot < s.settings.stingers.size(); ++slot)
     s.engine->set_stinger(slot, s.settings.stingers[slot]);
+  mark_show_saved(s);  // the two first inputs are no work to lose
   restart_remote(s);
   midi::start(s.services.midi_devices.folder, s.services.midi_devices.interval, s.midi_events);
 
   // The window asks before it closes: the studio decides whether outputs must be stopped first.
-  auto [window, opened] = ui::window::open(
-      {.size = main_window_size, .resizable = true, .decorated = true, .visible = true, .exit_on_close_request = false});
+  auto [window, opened] = ui::window::open({.size = main_window_size,
+                                            .min_size = main_window_least_size,
+                                            .resizable = true,
+                                            .decorated = true,
+                                            .visible = true,
+                                            .exit_on_close_request = false});
   s.main_window = window;
 
   const char* script = std::getenv("ZELVAN_UI_SCRIPT");

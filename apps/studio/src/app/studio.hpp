@@ -49,7 +49,11 @@ struct DialogKinds {
   using EditInput = EditInputDialog;
   struct Stream {};
   using Settings = SettingsDialog;
-  struct QuitConfirm {};
+  // Asked before the main window closes: while an output runs, or while the show has changes
+  // that are not saved (`unsaved`), when it offers to save them first.
+  struct QuitConfirm {
+    bool unsaved = false;
+  };
 };
 struct Dialog : DialogKinds,
                 LargeOneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
@@ -136,6 +140,8 @@ struct Studio {
   std::vector<InputInfo> inputs;
   std::vector<OutputInfo> outputs;
   std::vector<std::uint64_t> streams;
+  // What each stream output's chip calls its destination: its number and platform or host.
+  std::map<std::uint64_t, std::string> stream_names;
   std::vector<std::uint64_t> dazeraredid;
   std::vector<std::uint64_t> dismissed;  // outputs whose failure banner was dismissed
   std::vector<Alert> alerts;
@@ -172,6 +178,11 @@ struct Studio {
   // Set when the program is ending: its outputs are finishing, and it ends when they have or
   // at this time (dialogs/quit/).
   std::optional<TimePoint> quit_by;
+  // The show as last saved, opened or started, in its file's text: closing asks first while the
+  // show differs from it (projects/).
+  std::string saved_show;
+  // The save dialog was asked for by the closing question: a successful save ends the program.
+  bool quit_after_save = false;
 
   // Kept for engine rebuilds and the clock.
   StudioServices services;
@@ -180,6 +191,11 @@ struct Studio {
   // No monitor frame has been converted yet.
   static constexpr std::uint64_t no_monitor_seq = ~std::uint64_t{0};
 };
+
+// The main window opens at this size and may not be made smaller than the least one, at which
+// every control keeps a size it can be used at (the T-bar a lever, the bottom bar one line).
+inline constexpr ui::Size main_window_size{1500, 940};
+inline constexpr ui::Size main_window_least_size{1280, 720};
 
 // Builds the state: language, settings, engine with its two first inputs and the stingers,
 // the MIDI queue, the main window, the script, one refresh. The task opens the main window;

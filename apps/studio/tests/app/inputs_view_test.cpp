@@ -46,7 +46,7 @@ TEST(TileMarks, FollowEffectsLayersTriggersAndOwnRecordingInOrder) {
       {"blur", [](InputConfig& c) { c.effects.blur = 0.6f; }, "✨"},
       {"layer", [](InputConfig& c) { c.layers.push_back({}); }, "▣"},
       {"end trigger", [](InputConfig& c) { c.triggers.on_end.push_back(Action::Cut{}); }, "⚡"},
-      {"own recording", [](InputConfig& c) { c.dazeraredid = true; }, "⏺"},
+      {"own recording", [](InputConfig& c) { c.dazeraredid = true; }, "◎"},
       {"everything",
        [](InputConfig& c) {
          c.effects.chroma.enabled = true;
@@ -54,7 +54,7 @@ TEST(TileMarks, FollowEffectsLayersTriggersAndOwnRecordingInOrder) {
          c.triggers.on_live.push_back(Action::Auto{});
          c.dazeraredid = true;
        },
-       "✨🟩▣⚡⏺"},
+       "✨🟩▣⚡◎"},
   };
   for (const auto& c : cases) {
     InputConfig config;

@@ -28,9 +28,9 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, StatusRowShowsTheFormatAndTheAlwaysButtons) {
   const El tree = window();
   const Node& row = status_row(tree);
-  EXPECT_EQ(ui::inspect::texts(row), (std::vector<std::string>{"1920×1080 25p · 24 fps · 11.3 ms", "🖥 Program",
+  EXPECT_EQ(ui::inspect::texts(row), (std::vector<std::string>{"1920×1080 25p · 24 fps · 11.3 ms", "▭ Program",
                                                                 "▦ MultiView", "Open", "Save", "⚙ Settings"}));
-  EXPECT_EQ(pressed(tree, "🖥 Program"), "OpenWindow(Program)");
+  EXPECT_EQ(pressed(tree, "▭ Program"), "OpenWindow(Program)");
   EXPECT_EQ(pressed(tree, "▦ MultiView"), "OpenWindow(MultiView)");
   EXPECT_EQ(pressed(tree, "Open"), "OpenProject");
   EXPECT_EQ(pressed(tree, "Save"), "SaveProject");
@@ -53,7 +53,7 @@ TEST_F(MainWindowTest, AlertChipFollowsTheStatusTextAndOpensTheAlerts) {
 TEST_F(MainWindowTest, RemoteChipHidesThePasswordInItsTipButCopiesIt) {
   studio.remote_url = "http://10.0.0.2:8090/?key=s3cret";
   const El tree = window();
-  const auto copy = ui::inspect::press(tree, "📱 Remote");
+  const auto copy = ui::inspect::press(tree, "☏ Remote");
   ASSERT_TRUE(copy && copy->is<Message::CopyText>());
   EXPECT_EQ(copy->get_if<Message::CopyText>()->text, "http://10.0.0.2:8090/?key=s3cret");
   const auto shown = tips(status_row(tree));
@@ -80,8 +80,8 @@ TEST_F(MainWindowTest, MonitorsAndMiddleRowShareTheHeightFiveToFour) {
            (n.children[0].get() == &monitors || n.children[0].get() == &middle);
   });
   ASSERT_EQ(shares.size(), 2u);
-  EXPECT_EQ(shares[0]->height, ui::FillPortion(5));
-  EXPECT_EQ(shares[1]->height, ui::FillPortion(4));
+  EXPECT_EQ(shares[0]->height, ui::FillPortion(3));
+  EXPECT_EQ(shares[1]->height, ui::FillPortion(2));
   EXPECT_EQ(monitors.children.at(1)->width, ui::Length(150));  // the transition panel's room
   EXPECT_EQ(middle.children.at(1)->width, ui::Length(470));    // the side panel's room
   const auto texts = ui::inspect::texts(monitors);  // the transition panel's between them

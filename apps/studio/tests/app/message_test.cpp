@@ -49,7 +49,7 @@ TEST(Message, DebugText) {
       {Message::ClearDrawing{}, "ClearDrawing"},
   };
   for (const auto& c : cases) EXPECT_EQ(debug_text(c.message), c.text);
-  EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 96u);
+  EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 97u);
   EXPECT_EQ(Message(Message::Tick{}).index(), 0u);
 }
 
@@ -57,7 +57,7 @@ TEST(Message, DebugText) {
 // leaves its source alone and a move takes it.
 TEST(Message, TakesEachAlternativeByCopyOrMove) {
   EXPECT_EQ(Message(Message::Tick{}).index(), 0u);
-  EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 96u);
+  EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 97u);
   EXPECT_EQ(Message(Message::Remove{4}).index(), 43u);
 
   const Message::AddDevice named{"Cam 1"};

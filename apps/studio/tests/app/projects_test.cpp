@@ -4,6 +4,7 @@
 
 #include "app/projects/project.hpp"
 #include "app/projects/rebuild.hpp"
+#include "app/projects/saved.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {
@@ -71,6 +72,25 @@ TEST_F(ProjectsTest, SavedShowHoldsEveryInputAndEightSlots) {
 
   send(Message::ProjectPicked{root() / "missing" / "show.zelvan", true});
   EXPECT_NE(s.toast->find("No such file or directory"), std::string::npos) << *s.toast;
+}
+
+// What closing compares: the show as started, opened or saved; any change to an input, the
+// format or the stingers counts, and a failed save leaves the changes unsaved.
+TEST_F(ProjectsTest, TheShowIsUnsavedFromAChangeUntilASaveOrAnOpen) {
+  Studio& s = start();
+  EXPECT_FALSE(show_unsaved(s)) << "the two first inputs are no work to lose";
+  send(Message::Volume{s.inputs[1].id, 0.5f});
+  EXPECT_TRUE(show_unsaved(s));
+  send(Message::ProjectPicked{root() / "missing" / "show.zelvan", true});
+  EXPECT_TRUE(show_unsaved(s));
+  send(Message::ProjectPicked{root() / "show.zelvan", true});
+  EXPECT_FALSE(show_unsaved(s));
+  s.settings.stingers[2] = StingerConfig{"/s/wipe.webm", 0.5f};
+  EXPECT_TRUE(show_unsaved(s));
+  open_show(show_with_stingers(""));
+  EXPECT_FALSE(show_unsaved(s));
+  send(Message::AddColor{{1, 2, 3, 255}});
+  EXPECT_TRUE(show_unsaved(s));
 }
 
 TEST_F(ProjectsTest, OpenedShowReplacesFormatInputsAndGivenStingers) {

@@ -52,6 +52,8 @@ std::pair<App, Task> App::create(StartOptions options) {
 ui::Subscription<Message> subscription(const App& app) {
   std::vector<ui::Subscription<Message>> parts;
   parts.push_back(ui::on_key<Message>([](const ui::KeyEvent& e) { return Message{Message::Key{e}}; }));
+  parts.push_back(
+      ui::on_close_requested<Message>([](ui::WindowId) { return Message{Message::CloseRequested{}}; }));
   const media::Timeline t = timeline(app);
   const auto moves = [&] {
     for (const media::Layer& layer : app.tmpl.layers)

@@ -85,6 +85,9 @@ struct PreviewBasis {
 // The least window at which every panel keeps its controls at the width their texts need and
 // the canvas keeps room to work: the side panels have fixed widths, the centre takes the rest.
 inline constexpr ui::Size min_window_size{1200, 700};
+// Closing asks the program first (window/update.hpp), so that unsaved changes are not lost.
+inline constexpr ui::WindowSettings window_settings{
+    .size = {1500, 940}, .min_size = min_window_size, .exit_on_close_request = false};
 
 struct App {
   // Start-up: language, default template and values, the on-air record and server, the
@@ -94,6 +97,8 @@ struct App {
   media::Template tmpl;
   std::optional<std::filesystem::path> path;
   bool dirty = false;
+  bool closing = false;          // the window was asked to close with unsaved changes: the question shows
+  bool quit_after_save = false;  // the question's Save runs: the program ends once the file is written
   std::vector<media::Template> undo;
   std::vector<media::Template> redo;
   std::optional<CheckpointKey> checkpoint_key;

@@ -20,35 +20,40 @@ fd::Filter images() {
 }  // namespace
 
 Task open_template() {
-  return fd::open_file<Message>({.filters = {templates()}},
+  return fd::open_file<Message>({.filters = {templates()}, .kind = "template"},
                                 [](Answer p) { return Message::Opened{std::move(p)}; });
 }
 
 Task save_template(const std::string& name) {
   return fd::save_file<Message>(
-      {.name = name + "." + std::string(template_extension), .filters = {templates()}},
+      {.name = name + "." + std::string(template_extension), .filters = {templates()}, .kind = "template"},
       [](Answer p) { return Message::SaveTo{std::move(p)}; });
 }
 
 Task export_png(const std::string& name) {
-  return fd::save_file<Message>({.name = name + ".png", .filters = {{"PNG", {"*.png"}}}},
+  return fd::save_file<Message>({.name = name + ".png",
+                                 .filters = {{"PNG", {"*.png"}}},
+                                 .kind = "export",
+                                 .home = fd::UserFolder::Pictures},
                                 [](Answer p) { return Message::ExportPngTo{std::move(p)}; });
 }
 
 Task export_sequence() {
-  return fd::pick_folder<Message>({.title = i18n::t("titles.export_sequence")},
-                                  [](Answer p) { return Message::ExportSequenceTo{std::move(p)}; });
+  return fd::pick_folder<Message>(
+      {.title = i18n::t("titles.export_sequence"), .kind = "export", .home = fd::UserFolder::Pictures},
+      [](Answer p) { return Message::ExportSequenceTo{std::move(p)}; });
 }
 
 Task pick_image() {
-  return fd::open_file<Message>({.filters = {images()}},
+  return fd::open_file<Message>({.filters = {images()}, .kind = "picture", .home = fd::UserFolder::Pictures},
                                 [](Answer p) { return Message::ImagePicked{std::move(p)}; });
 }
 
 Task pick_image_value(std::string field) {
-  return fd::open_file<Message>({.filters = {images()}}, [field = std::move(field)](Answer p) {
-    return Message::ImageValuePicked{field, std::move(p)};
-  });
+  return fd::open_file<Message>({.filters = {images()}, .kind = "picture", .home = fd::UserFolder::Pictures},
+                                [field = std::move(field)](Answer p) {
+                                  return Message::ImageValuePicked{field, std::move(p)};
+                                });
 }
 
 Task choose_library_folder(std::filesystem::path start) {
@@ -57,8 +62,9 @@ Task choose_library_folder(std::filesystem::path start) {
 }
 
 Task open_data_file() {
-  return fd::open_file<Message>({.filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}}},
-                                [](Answer p) { return Message::DataFilePicked{std::move(p)}; });
+  return fd::open_file<Message>(
+      {.filters = {{"CSV / JSON", {"*.csv", "*.tsv", "*.txt", "*.json"}}}, .kind = "data"},
+      [](Answer p) { return Message::DataFilePicked{std::move(p)}; });
 }
 
 }  // namespace zelvan::titles::dialogs

@@ -11,3 +11,4 @@
 #include "library/update.hpp"
 #include "playout/update.hpp"
 #include "properties/update.hpp"
+#include "window/update.hpp"

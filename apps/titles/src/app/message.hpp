@@ -27,6 +27,9 @@ using std::filesystem::path;
 // Which colour of a layer a colour control edits; the numbers are stable (hex texts are keyed by them).
 enum class ColorTarget : std::uint8_t { Main, Outline, Shadow, Gradient, Border };
 
+// The answer to the question asked before a window with unsaved changes closes.
+enum class CloseChoice : std::uint8_t { Save, Discard, Cancel };
+
 // The tab of the right panel.
 enum class PanelTab : std::uint8_t { Layer, Playout, Data };
 
@@ -135,6 +138,8 @@ struct MessageKinds {
   struct SequenceExported { std::variant<std::uint32_t, std::string> frames_or_error; };
   struct Rename { std::string name; };
   struct FontsLoaded { std::vector<std::string> families; };
+  struct CloseRequested {};
+  struct CloseAnswer { CloseChoice choice = CloseChoice::Cancel; };
   // Layers.
   struct Select { std::optional<std::size_t> layer; };
   struct AddText {};
@@ -206,27 +211,30 @@ struct MessageKinds {
 struct Message
     : MessageKinds,
       LargeOneOf<MessageKinds::Tick, MessageKinds::Language, MessageKinds::Key, MessageKinds::PickPreset,
-            MessageKinds::Open, MessageKinds::Opened, MessageKinds::Save, MessageKinds::SaveAs,
-            MessageKinds::SaveTo, MessageKinds::ExportPng, MessageKinds::ExportPngTo,
-            MessageKinds::ExportSequence, MessageKinds::ExportSequenceTo, MessageKinds::SequenceExported,
-            MessageKinds::Rename, MessageKinds::FontsLoaded, MessageKinds::Select, MessageKinds::AddText,
-            MessageKinds::AddRect, MessageKinds::AddTicker, MessageKinds::AddClock, MessageKinds::AddImage,
-            MessageKinds::ImagePicked, MessageKinds::DeleteLayer, MessageKinds::RaiseLayer,
-            MessageKinds::LowerLayer, MessageKinds::ToggleVisible, MessageKinds::Dragged,
-            MessageKinds::BoundsText, MessageKinds::Duplicate, MessageKinds::Copy, MessageKinds::Paste,
-            MessageKinds::PasteText, MessageKinds::Align, MessageKinds::EditLayer, MessageKinds::ColorHex,
-            MessageKinds::ChangeImage, MessageKinds::ViewChanged, MessageKinds::Zoom, MessageKinds::ZoomFit,
-            MessageKinds::ToggleGrid, MessageKinds::ToggleSnap, MessageKinds::ToggleSafeArea,
-            MessageKinds::ShowLibrary, MessageKinds::SelectTab, MessageKinds::PreviewIn,
-            MessageKinds::PreviewOut, MessageKinds::RefreshLibrary, MessageKinds::LibraryScanned,
-            MessageKinds::LibraryPage,            MessageKinds::OpenPath, MessageKinds::SaveToLibrary, MessageKinds::ChooseLibraryFolder,
-            MessageKinds::LibraryFolderChosen, MessageKinds::SetValue, MessageKinds::StepValue,
-            MessageKinds::PickImageValue, MessageKinds::ImageValuePicked, MessageKinds::ClockControl,
-            MessageKinds::TakeToggle, MessageKinds::CopyText, MessageKinds::OpenDataFile,
-            MessageKinds::DataFilePicked, MessageKinds::DataUrl, MessageKinds::DataConnect,
-            MessageKinds::DataLoaded, MessageKinds::DataRow, MessageKinds::DataStep, MessageKinds::DataPoll,
-            MessageKinds::DataPollSecs, MessageKinds::DataAutoNext, MessageKinds::DataAutoSecs,
-            MessageKinds::DataTick, MessageKinds::DataClear> {
+                 MessageKinds::Open, MessageKinds::Opened, MessageKinds::Save, MessageKinds::SaveAs,
+                 MessageKinds::SaveTo, MessageKinds::ExportPng, MessageKinds::ExportPngTo,
+                 MessageKinds::ExportSequence, MessageKinds::ExportSequenceTo, MessageKinds::SequenceExported,
+                 MessageKinds::Rename, MessageKinds::FontsLoaded, MessageKinds::CloseRequested,
+                 MessageKinds::CloseAnswer, MessageKinds::Select, MessageKinds::AddText,
+                 MessageKinds::AddRect, MessageKinds::AddTicker, MessageKinds::AddClock,
+                 MessageKinds::AddImage, MessageKinds::ImagePicked, MessageKinds::DeleteLayer,
+                 MessageKinds::RaiseLayer, MessageKinds::LowerLayer, MessageKinds::ToggleVisible,
+                 MessageKinds::Dragged, MessageKinds::BoundsText, MessageKinds::Duplicate, MessageKinds::Copy,
+                 MessageKinds::Paste, MessageKinds::PasteText, MessageKinds::Align, MessageKinds::EditLayer,
+                 MessageKinds::ColorHex, MessageKinds::ChangeImage, MessageKinds::ViewChanged,
+                 MessageKinds::Zoom, MessageKinds::ZoomFit, MessageKinds::ToggleGrid,
+                 MessageKinds::ToggleSnap, MessageKinds::ToggleSafeArea, MessageKinds::ShowLibrary,
+                 MessageKinds::SelectTab, MessageKinds::PreviewIn, MessageKinds::PreviewOut,
+                 MessageKinds::RefreshLibrary, MessageKinds::LibraryScanned, MessageKinds::LibraryPage,
+                 MessageKinds::OpenPath,
+                 MessageKinds::SaveToLibrary, MessageKinds::ChooseLibraryFolder,
+                 MessageKinds::LibraryFolderChosen, MessageKinds::SetValue, MessageKinds::StepValue,
+                 MessageKinds::PickImageValue, MessageKinds::ImageValuePicked, MessageKinds::ClockControl,
+                 MessageKinds::TakeToggle, MessageKinds::CopyText, MessageKinds::OpenDataFile,
+                 MessageKinds::DataFilePicked, MessageKinds::DataUrl, MessageKinds::DataConnect,
+                 MessageKinds::DataLoaded, MessageKinds::DataRow, MessageKinds::DataStep,
+                 MessageKinds::DataPoll, MessageKinds::DataPollSecs, MessageKinds::DataAutoNext,
+                 MessageKinds::DataAutoSecs, MessageKinds::DataTick, MessageKinds::DataClear> {
   // Copying, moving and destroying are compiled once, in message.cpp; making one from an
   // alternative touches that alternative only.
   template <typename T>
@@ -244,7 +252,7 @@ struct Message
 // so that the shared pointer's making is compiled once too.
 ui::AnyMessage erase_message(Message&& message);
 
-static_assert(Message::count == 74);
+static_assert(Message::count == 76);
 static_assert(Edit::count == 35);
 
 // The plain functions from a payload to a message that text fields, check boxes and the

@@ -4,37 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "services.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::ui {
 namespace {
 
 // Runs background jobs at once and records their keys; refuses everything else.
-class JobServices final : public detail::Services {
+class JobServices final : public testing::RefusingServices {
  public:
   void spawn(std::string key, detail::Job job, detail::Sink sink) override {
     keys.push_back(std::move(key));
     if (AnyMessage m = job()) sink(std::move(m));
   }
-  void choose_files(const file_dialog::Request&,
-                    std::function<void(std::vector<std::filesystem::path>)>) override { refuse(); }
-  void open_window(WindowId, const WindowSettings&) override { refuse(); }
-  void close_window(WindowId) override { refuse(); }
-  void set_window_mode(WindowId, WindowMode) override { refuse(); }
-  void gain_focus(WindowId) override { refuse(); }
-  void resize_window(WindowId, Size) override { refuse(); }
-  void write_clipboard(const std::string&) override { refuse(); }
-  std::optional<std::string> read_clipboard() override {
-    refuse();
-    return std::nullopt;
-  }
-  void focus(const std::string&) override { refuse(); }
-  void exit() override { refuse(); }
 
   std::vector<std::string> keys;
-
- private:
-  static void refuse() { ADD_FAILURE() << "not a background job"; }
 };
 
 template <class M>

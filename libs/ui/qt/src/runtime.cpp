@@ -345,6 +345,11 @@ QWidget* Runtime::window_widget(WindowId id) const {
   return it == impl_->windows.end() ? nullptr : it->second->root.get();
 }
 
+QWidget* Runtime::widget_by_id(WindowId window, std::string_view id) const {
+  auto it = impl_->windows.find(window);
+  return it == impl_->windows.end() ? nullptr : it->second->reconciler->widget_by_id(id);
+}
+
 int run_with_application(int& argc, char** argv, const std::function<void()>& start,
                          const std::function<int()>& exec) {
   if (QApplication::instance()) {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <cmath>
 
@@ -26,20 +27,48 @@ Qt::Alignment horizontal(Align a) {
   return Qt::AlignLeft;
 }
 
-// Lays the text out into lines `line_width` wide; returns the widest line and the line count.
-std::pair<float, int> lay_out(QTextLayout& layout, float line_width, float line_height) {
+// Whether the layout's last line holds a single character (one grapheme, spaces aside) after
+// other lines: where lines may break between any two characters (Chinese, Japanese), one such
+// character alone on a line reads as a mistake.
+bool lone_last_character(const QTextLayout& layout) {
+  const int count = layout.lineCount();
+  if (count < 2) return false;
+  const QTextLine last = layout.lineAt(count - 1);
+  if (layout.text().at(last.textStart() - 1) == QChar::LineSeparator) return false;  // a line of its own
+  const QString text = layout.text().mid(last.textStart(), last.textLength()).trimmed();
+  if (text.isEmpty()) return false;
+  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+  return graphemes.toNextBoundary() == text.size();
+}
+
+// Lays the text out into lines `line_width` wide, the line at `narrower` (if any) `narrower_width`
+// wide; returns the widest line and the line count.
+std::pair<float, int> lay_out_once(QTextLayout& layout, float line_width, float line_height, int narrower,
+                                   float narrower_width) {
   constexpr float no_limit = 1e7f;
   float widest = 0;
   int lines = 0;
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(std::isfinite(line_width) ? std::max(0.f, line_width) : no_limit);
+    const float width = lines == narrower ? narrower_width : line_width;
+    line.setLineWidth(std::isfinite(width) ? std::max(0.f, width) : no_limit);
     line.setPosition(QPointF(0, lines * line_height + (line_height - line.height()) / 2));
     widest = std::max(widest, float(line.naturalTextWidth()));
     ++lines;
   }
   layout.endLayout();
   return {widest, lines};
+}
+
+// Lays the text out into lines `line_width` wide; a last line that would hold one character
+// alone takes the last character of the line before too. Returns the widest line and the line
+// count.
+std::pair<float, int> lay_out(QTextLayout& layout, float line_width, float line_height) {
+  auto laid = lay_out_once(layout, line_width, line_height, -1, 0);
+  if (!lone_last_character(layout)) return laid;
+  const int before = laid.second - 2;
+  const float shorter = float(layout.lineAt(before).naturalTextWidth()) - 0.5f;
+  return lay_out_once(layout, line_width, line_height, before, shorter);
 }
 
 QString with_line_separators(QString text) {

@@ -1,5 +1,6 @@
 #include "app/dialogs/frame.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/dialogs/add_input/view.hpp"
@@ -35,11 +36,12 @@ float card_width(const Dialog& dialog) {
 }
 
 std::string_view title_key(const Dialog& dialog) {
-  return dialog.visit(Overloaded{[](const D::AddInput&) { return "studio.add_input"; },
-                                 [](const D::EditInput&) { return "studio.edit_input"; },
-                                 [](const D::Stream&) { return "studio.stream.settings"; },
-                                 [](const D::Settings&) { return "studio.settings.title"; },
-                                 [](const D::QuitConfirm&) { return "studio.quit.title"; }});
+  return dialog.visit(Overloaded{
+      [](const D::AddInput&) { return "studio.add_input"; },
+      [](const D::EditInput&) { return "studio.edit_input"; },
+      [](const D::Stream&) { return "studio.stream.settings"; },
+      [](const D::Settings&) { return "studio.settings.title"; },
+      [](const D::QuitConfirm& q) { return q.unsaved ? "common.save_changes" : "studio.quit.title"; }});
 }
 
 El frame(const Dialog& dialog, El body) {
@@ -75,7 +77,11 @@ El dialog_layer(const Studio& studio, const Dialog& dialog) {
   if (const auto* add = dialog.get_if<D::AddInput>()) return frame(dialog, add_input_body(*add));
   if (const auto* edit = dialog.get_if<D::EditInput>()) return frame(dialog, edit_body(studio, *edit));
   if (dialog.is<D::Stream>()) return frame(dialog, stream_body(studio));
-  if (dialog.is<D::QuitConfirm>()) return frame(dialog, quit_body());
+  if (const auto* quit = dialog.get_if<D::QuitConfirm>())
+    return frame(dialog,
+                 quit_body(quit->unsaved, std::ranges::any_of(studio.outputs, [](const OutputInfo& o) {
+                             return o.status.active();
+                           })));
   return frame(dialog, ui::column<M>());
 }
 

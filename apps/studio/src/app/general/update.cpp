@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/dialogs/quit/update.hpp"
+#include "app/projects/saved.hpp"
 #include "app/windows/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -44,8 +45,9 @@ ui::Task<Message> handle(Studio& s, const Message::CloseDialog&) {
 
 ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m) {
   if (m.window != s.main_window) return ui::window::close(m.window);
-  if (!s.engine->is_any_output_active()) return quit::end_program(s);
-  s.dialog = Dialog::QuitConfirm{};
+  const bool unsaved = show_unsaved(s);
+  if (!unsaved && !s.engine->is_any_output_active()) return quit::end_program(s);
+  s.dialog = Dialog::QuitConfirm{unsaved};
   return {};
 }
 

@@ -20,7 +20,8 @@ ui::Task<Message> handle(Studio& s, const Message::DismissError& m);
 ui::Task<Message> handle(Studio& s, const Message::CopyText& m);
 // Drops the open dialog with its state and ends a learning in progress.
 ui::Task<Message> handle(Studio& s, const Message::CloseDialog& m);
-// The main window: ends the program, or asks first while an output runs. Another window closes.
+// The main window: ends the program, or asks first while an output runs or the show has
+// changes that are not saved. Another window closes.
 ui::Task<Message> handle(Studio& s, const Message::CloseRequested& m);
 // The main window ends the program; an output window is forgotten.
 ui::Task<Message> handle(Studio& s, const Message::WindowClosed& m);

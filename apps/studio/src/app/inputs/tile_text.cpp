@@ -29,7 +29,7 @@ std::string status_marks(const InputConfig& config) {
   if (!config.layers.empty()) marks += "▣";
   const Triggers& t = config.triggers;
   if (!t.on_live.empty() || !t.on_off.empty() || !t.on_end.empty()) marks += "⚡";
-  if (config.dazeraredid) marks += "⏺";
+  if (config.dazeraredid) marks += "◎";
   return marks;
 }
 

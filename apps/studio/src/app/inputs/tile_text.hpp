@@ -10,7 +10,7 @@
 namespace zelvan::studio::inputs {
 
 // Glyphs without separators: "✨" for picture effects away from neutral (then "🟩" for a chroma
-// key), "▣" for layers, "⚡" for triggers, "⏺" for its own recording. Empty for a plain input.
+// key), "▣" for layers, "⚡" for triggers, "◎" for its own recording. Empty for a plain input.
 std::string status_marks(const InputConfig& config);
 
 // Duration minus position as hours:minutes:seconds, each at least two digits ("00:03:07",

@@ -38,11 +38,11 @@ El status_row(const Studio& studio) {
     const std::string& url = *studio.remote_url;
     // The page's address without its `key` query: the password stays off the screen.
     const std::string shown = url.substr(0, url.find('?'));
-    items.push_back(pieces::tip(flat_button(ui::text(fmt::format("📱 {}", i18n::t("studio.remote.short"))).size(13),
+    items.push_back(pieces::tip(flat_button(ui::text(fmt::format("☏ {}", i18n::t("studio.remote.short"))).size(13),
                                           M::CopyText{url}),
                               i18n::tf("studio.remote.tip", {{"url", shown}})));
   }
-  items.push_back(pieces::tip(flat_button(ui::text(fmt::format("🖥 {}", i18n::t("studio.program"))).size(13),
+  items.push_back(pieces::tip(flat_button(ui::text(fmt::format("▭ {}", i18n::t("studio.program"))).size(13),
                                         M::OpenWindow{OutWindow::Program}),
                             i18n::t("studio.window.tip")));
   items.push_back(flat_button(ui::text("▦ MultiView").size(13), M::OpenWindow{OutWindow::MultiView}));

@@ -44,8 +44,11 @@ El share(El content, std::uint16_t portion) {
 El desk(const Studio& studio) {
   auto column = ui::column<M>(top_bar(studio)).spacing(8).width(ui::Fill).height(ui::Fill);
   if (studio.error) column.push(error_banner(*studio.error));
-  column.push(share(monitors_row(studio), 5));
-  column.push(share(middle_row(studio), 4));
+  // 3 : 2, so that at the least window size, with the error banner shown, the transition
+  // panel still holds every control in languages whose words are long (at 5 : 4 fade to black
+  // fell off its bottom); the inputs grid scrolls.
+  column.push(share(monitors_row(studio), 3));
+  column.push(share(middle_row(studio), 2));
   column.push(outputs::bottom_bar(studio));
   return ui::container<M>(std::move(column)).width(ui::Fill).height(ui::Fill);
 }

@@ -1,7 +1,8 @@
 #include "app/outputs/start.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/outputs/file_names.hpp"
 #include "app/outputs/livelan_dir.hpp"
 #include "app/outputs/update.hpp"
+#include "app/outputs/view.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/output_error.hpp"
@@ -39,6 +41,22 @@ std::string failure_sentence(const Error& error) {
 void recording_failed(Studio& s, const Error& error) {
   s.record_failure = failure_sentence(error);
   notify(s, *s.record_failure);
+}
+
+// Its number in the stream dialog and its platform, or for an address of one's own its host:
+// two streams to one server still read apart.
+std::string destination_name(const Destination& destination, std::size_t number) {
+  switch (destination.platform) {
+    case Platform::YouTube:
+    case Platform::Twitch:
+    case Platform::Facebook:
+    case Platform::Kick:
+      return fmt::format("{} {}", number, platform_label(destination.platform));
+    case Platform::CustomRtmp:
+    case Platform::Srt:
+      break;
+  }
+  return fmt::format("{} {}", number, outputs::url_host(trim(destination.url)));
 }
 
 }  // namespace
@@ -88,20 +106,27 @@ void start_dazeraredid(Studio& s) {
 }
 
 void start_streams(Studio& s) {
-  std::vector<Destination> enabled;
-  std::ranges::copy_if(s.settings.destinations, std::back_inserter(enabled), &Destination::enabled);
-  if (enabled.empty()) {
+  const auto& destinations = s.settings.destinations;
+  if (std::ranges::none_of(destinations, &Destination::enabled)) {
     s.dialog = Dialog::Stream{};
     return notify(s, i18n::t("studio.stream.none_enabled"));
   }
+  // Names of streams no longer listed are no longer shown.
+  std::erase_if(s.stream_names, [&](const auto& named) {
+    return std::ranges::none_of(s.outputs, [&](const OutputInfo& o) { return o.id == named.first; });
+  });
   const auto config = outputs::output_config(s.settings, outputs::Use::Stream);
-  for (const auto& destination : enabled) {
+  for (std::size_t i = 0; i < destinations.size(); ++i) {
+    const auto& destination = destinations[i];
+    if (!destination.enabled) continue;
     const std::string url(trim(destination.url)), key(trim(destination.key));
     auto started = s.engine->start_output_with(config, Target::Stream{url, key}, OutputSource::Program{});
-    if (started)
-      s.streams.push_back(*started);
-    else
+    if (!started) {
       fail(s, without_key(started.error(), key));
+      continue;
+    }
+    s.streams.push_back(*started);
+    s.stream_names[*started] = destination_name(destination, i + 1);
   }
   if (!s.streams.empty()) s.dialog.reset();
 }

@@ -49,12 +49,14 @@ Result<Project> Project::parse(std::string_view text) {
   return project;
 }
 
+Result<std::string> Project::text() const { return json::write_pretty(*this); }
+
 Status Project::save(const std::filesystem::path& path) const {
   // What could not be opened again is not written.
   if (auto within = check_limits(*this); !within) return within;
-  auto text = json::write_pretty(*this);
-  if (!text) return std::move(text).error();
-  return write_file_atomic(path, *text);
+  auto written = text();
+  if (!written) return std::move(written).error();
+  return write_file_atomic(path, *written);
 }
 
 }  // namespace zelvan::studio

@@ -35,6 +35,8 @@ struct Project {
   static Result<Project> load(const std::filesystem::path& path);
   // The show a file's text holds; the errors of load after the file was read.
   static Result<Project> parse(std::string_view text);
+  // The show as its file holds it: two-space JSON. Errors: the writer's text.
+  Result<std::string> text() const;
   // Writes the show as two-space JSON. Errors: the limits' texts or the writer's text (nothing
   // written), or the system's text (the old file kept).
   Status save(const std::filesystem::path& path) const;

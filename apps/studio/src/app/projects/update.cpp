@@ -2,9 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
+#include "app/dialogs/quit/update.hpp"
 #include "app/general/update.hpp"
 #include "app/projects/project.hpp"
 #include "app/projects/rebuild.hpp"
+#include "app/projects/saved.hpp"
 #include "app/settings/live.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/file_dialog.hpp"
@@ -18,17 +22,14 @@ ui::file_dialog::Filter show_filter() {
   return {fmt::format("Zelvan {}", i18n::t("studio.product")), {fmt::format("*.{}", project_extension)}};
 }
 
-Project project_of(const Studio& s) {
-  Project project;
-  project.video = s.settings.video;
-  project.inputs = s.engine->input_configs();
-  project.stingers = s.settings.stingers;
-  return project;
-}
-
-void save_show(Studio& s, const Path& path) {
-  if (auto saved = project_of(s).save(path); !saved) return notify(s, saved.error().to_string());
+bool save_show(Studio& s, const Path& path) {
+  if (auto saved = show_of(s).save(path); !saved) {
+    notify(s, saved.error().to_string());
+    return false;
+  }
+  mark_show_saved(s);
   notify(s, i18n::tf("studio.project.saved", {{"path", path.string()}}));
+  return true;
 }
 
 void open_show(Studio& s, const Path& path) {
@@ -42,25 +43,41 @@ void open_show(Studio& s, const Path& path) {
   }
   save_settings(s);
   rebuild(s, project->video, std::move(project->inputs));
+  mark_show_saved(s);
 }
 
 }  // namespace
 
 ui::Task<Message> handle(Studio&, const Message::SaveProject&) {
-  return ui::file_dialog::save_file<M>({.name = fmt::format("show.{}", project_extension), .filters = {show_filter()}},
-                                       [](std::optional<Path> path) { return M(M::ProjectPicked{std::move(path), true}); });
+  return ui::file_dialog::save_file<M>(
+      {.name = fmt::format("show.{}", project_extension), .filters = {show_filter()}, .kind = "show"},
+      [](std::optional<Path> path) {
+        return M(M::ProjectPicked{std::move(path), true});
+      });
 }
 
 ui::Task<Message> handle(Studio&, const Message::OpenProject&) {
-  return ui::file_dialog::open_file<M>({.filters = {show_filter()}},
-                                       [](std::optional<Path> path) { return M(M::ProjectPicked{std::move(path), false}); });
+  return ui::file_dialog::open_file<M>({.filters = {show_filter()}, .kind = "show"},
+                                       [](std::optional<Path> path) {
+                                         return M(M::ProjectPicked{std::move(path), false});
+                                       });
 }
 
 ui::Task<Message> handle(Studio& s, const Message::ProjectPicked& m) {
+  const bool quit_after_save = std::exchange(s.quit_after_save, false);
   if (!m.path) return {};
-  if (m.save) save_show(s, *m.path);
-  else open_show(s, *m.path);
+  if (!m.save) {
+    open_show(s, *m.path);
+    return {};
+  }
+  if (save_show(s, *m.path) && quit_after_save) return quit::end_program(s);
   return {};
+}
+
+ui::Task<Message> handle(Studio& s, const Message::SaveAndQuit&) {
+  s.dialog.reset();
+  s.quit_after_save = true;
+  return handle(s, Message::SaveProject{});
 }
 
 }  // namespace zelvan::studio

@@ -10,6 +10,9 @@ namespace zelvan::studio {
 ui::Task<Message> handle(Studio& s, const Message::SaveProject& m);
 ui::Task<Message> handle(Studio& s, const Message::OpenProject& m);
 // No path: nothing. A failed save or open, or an open while an output runs, only shows a toast.
+// A save asked for by the closing question ends the program once it succeeded.
 ui::Task<Message> handle(Studio& s, const Message::ProjectPicked& m);
+// The save dialog, and the program ends when the show is saved; a cancel or a failure keeps it.
+ui::Task<Message> handle(Studio& s, const Message::SaveAndQuit& m);
 
 }  // namespace zelvan::studio

@@ -78,22 +78,47 @@ El stingers(const Studio& s) {
   return buttons;
 }
 
+// Lower than wide, so that the buttons fit beside the T-bar at the least window size in
+// languages whose transition names take three lines and whose fade-to-black label two.
 ui::Button<M> take_button(std::string label) {
-  return std::move(ui::button<M>(pieces::centered(std::move(label), 15)).width(ui::Fill).padding(8));
+  return std::move(ui::button<M>(pieces::centered(std::move(label), 15)).width(ui::Fill).padding(ui::Padding(4, 8)));
 }
 
 El tbar(const Studio& s) {
-  return ui::column<M>(caption(i18n::t("studio.tbar")),
-                       ui::container<M>(ui::vertical_slider<M>(0.0f, 1.0f, tbar_position(s), &Message::tbar)
-                                            .step(0.005f)
-                                            .width(slider_thickness)
-                                            .on_release(M::TBarReleased{})
-                                            .id("tbar"))
-                           .center_x(ui::Fill)
-                           .height(ui::Fill))
+  return ui::vertical_slider<M>(0.0f, 1.0f, tbar_position(s), &Message::tbar)
+      .step(0.005f)
+      .width(slider_thickness)
+      .height(ui::Fill)
+      .on_release(M::TBarReleased{})
+      .id("tbar");
+}
+
+// The stingers, Cut, Auto and fade to black beside the T-bar, their captions on one line: the
+// lever is as tall as all of them, however little height the monitors leave (below them it
+// shrank to a stub in a small window).
+El takes(const Studio& s) {
+  const auto& e = s.engine_state;
+  auto buttons =
+      ui::column<M>(
+          stingers(s),
+          take_button(i18n::t("studio.transition.cut")).style(ui::button_style::secondary).on_press(M::Cut{}),
+          take_button(i18n::t("studio.auto"))
+              .style(pieces::active_style(pieces::red, e.transition || e.stinger))
+              .on_press(M::Auto{}),
+          ui::vertical_space(),
+          ui::button<M>(pieces::centered(i18n::t("studio.ftb"), 12))
+              .width(ui::Fill)
+              .padding(ui::Padding(5, 10))
+              .style(pieces::active_style(pieces::red, e.ftb))
+              .on_press(M::Ftb{})
+              .id("ftb"))
+          .spacing(4)
+          .width(ui::Fill)
+          .height(ui::Fill);
+  return ui::column<M>(ui::dir_row<M>(caption(i18n::t("studio.stingers")), ui::horizontal_space(),
+                                      caption(i18n::t("studio.tbar"))),
+                       ui::dir_row<M>(std::move(buttons), tbar(s)).spacing(6).height(ui::Fill))
       .spacing(2)
-      .align_x(ui::Align::Center)
-      .width(ui::Fill)
       .height(ui::Fill);
 }
 
@@ -106,22 +131,10 @@ float tbar_position(const Studio& s) {
 }
 
 El transition_panel(const Studio& s) {
-  const auto& e = s.engine_state;
-  auto column = ui::column<M>(kinds(s), duration(s), caption(i18n::t("studio.stingers")), stingers(s),
-                              take_button(i18n::t("studio.transition.cut"))
-                                  .style(ui::button_style::secondary)
-                                  .on_press(M::Cut{}),
-                              take_button(i18n::t("studio.auto"))
-                                  .style(pieces::active_style(pieces::red, e.transition || e.stinger))
-                                  .on_press(M::Auto{}),
-                              tbar(s),
-                              ui::button<M>(pieces::centered(i18n::t("studio.ftb"), 12))
-                                  .width(ui::Fill)
-                                  .padding(ui::Padding(5, 10))
-                                  .style(pieces::active_style(pieces::red, e.ftb))
-                                  .on_press(M::Ftb{}))
-                    .spacing(6)
-                    .height(ui::Fill);
+  auto column =
+      ui::column<M>(kinds(s), duration(s), takes(s))
+          .spacing(6)
+          .height(ui::Fill);
   return ui::container<M>(std::move(column))
       .width(transition_panel_width)
       .height(ui::Fill)

@@ -49,10 +49,26 @@ TEST(StreamDialog, ACardPerDestinationWithEveryKeyMasked) {
 }
 
 TEST(QuitDialog, CancelsOrStopsAndQuits) {
-  const El body = dialogs::quit_body();
+  const El body = dialogs::quit_body(false, true);
   EXPECT_NE(ui::inspect::find_text(body.node(), "A recording or stream is still running. Quitting will stop it."), nullptr);
   EXPECT_EQ(pressed(body, "Cancel"), "CloseDialog");
   EXPECT_EQ(pressed(body, "Stop and quit"), "QuitConfirmed");
+}
+
+// Unsaved changes: Save, Don't save or Cancel, and the running output is named too.
+TEST(QuitDialog, OffersToSaveUnsavedChanges) {
+  for (const bool on_air : {false, true}) {
+    const El body = dialogs::quit_body(true, on_air);
+    EXPECT_NE(ui::inspect::find_text(body.node(), "There are changes that are not saved. Save them before closing?"),
+              nullptr);
+    EXPECT_EQ(ui::inspect::find_text(body.node(), "A recording or stream is still running. Quitting will stop it.") !=
+                  nullptr,
+              on_air);
+    EXPECT_EQ(pressed(body, "Cancel"), "CloseDialog");
+    EXPECT_EQ(pressed(body, "Don't save"), "QuitConfirmed");
+    EXPECT_EQ(pressed(body, "Save"), "SaveAndQuit");
+    EXPECT_EQ(pressed(body, "Stop and quit"), std::nullopt) << "one way to quit without saving";
+  }
 }
 
 }  // namespace

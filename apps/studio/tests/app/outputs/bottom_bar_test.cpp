@@ -127,7 +127,7 @@ TEST_F(BottomBar, ButtonsFollowWhatRuns) {
   EXPECT_EQ(pressed(idle, "LiveLAN"), "ToggleExtra(LiveLan)");
   EXPECT_EQ(pressed(idle, "Virtual camera"), "ToggleExtra(VirtualCamera)");
   EXPECT_EQ(pressed(idle, "NDI"), "ToggleExtra(Ndi)");
-  EXPECT_EQ(pressed(idle, "⏺ DazerAredid"), "ToggleDazerAredid");
+  EXPECT_EQ(pressed(idle, "◎ DazerAredid"), "ToggleDazerAredid");
   EXPECT_EQ(pressed(idle, "● Record"), "ToggleRecord");
   EXPECT_EQ(pressed(idle, "Stream settings"), "OpenStream");
   EXPECT_EQ(pressed(idle, "◉ Go live"), "ToggleStream");
@@ -141,7 +141,7 @@ TEST_F(BottomBar, ButtonsFollowWhatRuns) {
   EXPECT_EQ(look(*button_showing(running.node(), "● Stop recording")).background, pieces::red);
   EXPECT_EQ(look(*button_showing(running.node(), "◉ End stream")).background, pieces::red);
   EXPECT_EQ(look(*button_showing(running.node(), "NDI")).background, pieces::red);
-  EXPECT_EQ(look(*button_showing(running.node(), "⏺ DazerAredid")).background, pieces::red);
+  EXPECT_EQ(look(*button_showing(running.node(), "◎ DazerAredid")).background, pieces::red);
   EXPECT_NE(look(*button_showing(running.node(), "LiveLAN")).background, pieces::red);
 }
 

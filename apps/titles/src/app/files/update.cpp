@@ -1,6 +1,7 @@
 #include "files/update.hpp"
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "dialogs.hpp"
@@ -52,6 +53,7 @@ Task handle(App& app, const Message::Save&) {
 Task handle(App& app, const Message::SaveAs&) { return dialogs::save_template(app.tmpl.name); }
 
 Task handle(App& app, const Message::SaveTo& m) {
+  const bool quit_after_save = std::exchange(app.quit_after_save, false);
   if (!m.file) return {};
   std::filesystem::path file = *m.file;
   if (!file.has_extension()) file += ".zvtitle";
@@ -60,6 +62,7 @@ Task handle(App& app, const Message::SaveTo& m) {
     return {};
   }
   app.dirty = false;
+  if (quit_after_save) return ui::exit();
   notification::notify(app, i18n::tf("titles.saved", {{"path", media::path_display_text(file)}}));
   app.path = file;
   if (lies_in(file, app.settings.library_dir())) return Task::done(Message::RefreshLibrary{});

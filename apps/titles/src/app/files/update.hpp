@@ -12,6 +12,7 @@ Task handle(App& app, const Message::Opened& m);
 Task handle(App& app, const Message::OpenPath& m);
 Task handle(App& app, const Message::Save& m);
 Task handle(App& app, const Message::SaveAs& m);
+// A save the closing question asked for ends the program once the file is written.
 Task handle(App& app, const Message::SaveTo& m);
 Task handle(App& app, const Message::SaveToLibrary& m);
 Task handle(App& app, const Message::PickPreset& m);

@@ -9,6 +9,7 @@
 #include "right_panel/view.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/template.hpp"
+#include "zelvan/ui/modal.hpp"
 #include "zelvan/ui/shared.hpp"
 
 namespace zelvan::titles {
@@ -17,6 +18,7 @@ namespace {
 using pieces::El;
 
 constexpr float left_panel_width = 270;
+constexpr float closing_card_width = 460;
 
 // The last component of a path when it names a file or folder ("/a/b/" gives "b"); none for
 // "..", a root or an empty path.
@@ -61,6 +63,39 @@ El left_panel(const App& app) {
       .style(ui::panel);
 }
 
+El answer(std::string_view key, ui::ButtonStyle (*look)(const ui::Theme&, ui::ButtonStatus),
+          CloseChoice choice, std::string id) {
+  return ui::button<Message>(ui::text(i18n::t(key)))
+      .padding(ui::Padding(5, 10))
+      .style(look)
+      .on_press(Message::CloseAnswer{choice})
+      .id(std::move(id));
+}
+
+// The question asked before the window closes with unsaved changes, over the dimmed window.
+El closing_question(El window) {
+  auto buttons =
+      ui::dir_row<Message>(
+          ui::horizontal_space(),
+          answer("common.cancel", ui::button_style::secondary, CloseChoice::Cancel, "closing-cancel"),
+          answer("common.dont_save", ui::button_style::danger, CloseChoice::Discard, "closing-discard"),
+          answer("common.save", ui::button_style::primary, CloseChoice::Save, "closing-save"))
+          .spacing(8);
+  // Texts start on the reading side: at the right in right-to-left languages.
+  auto line = [](El text) { return ui::dir_row<Message>(std::move(text), ui::horizontal_space()); };
+  auto card = ui::container<Message>(
+                  ui::column<Message>(line(ui::text(i18n::t("common.save_changes")).size(18)),
+                                      line(ui::text(i18n::t("common.unsaved_changes"))), std::move(buttons))
+                      .spacing(16))
+                  .width(closing_card_width)
+                  .padding(18)
+                  .style(ui::panel)
+                  .opaque()
+                  .id("closing-question");
+  return ui::modal<Message>(std::move(window), ui::container<Message>(std::move(card)).center(ui::Fill),
+                            Message::CloseAnswer{CloseChoice::Cancel});
+}
+
 }  // namespace
 
 std::string title(const App& app) {
@@ -78,6 +113,7 @@ El view(const App& app) {
                   .padding(10)
                   .height(ui::Fill);
   El window = ui::column<Message>(std::move(bar), std::move(main)).width(ui::Fill).height(ui::Fill);
+  if (app.closing) window = closing_question(std::move(window));
   return app.language_menu.overlay(std::move(window), language);
 }
 

@@ -40,29 +40,41 @@ fd::Filter image_filter() {
 }  // namespace
 
 ui::Task<Message> handle(Studio&, const Message::PickFile&) {
-  return fd::open_file<M>({.title = i18n::t("studio.add.choose_file"), .filters = {media_filter()}},
-                          [](std::optional<Path> path) { return M(M::FilePicked{std::move(path), false}); });
+  return fd::open_file<M>({.title = i18n::t("studio.add.choose_file"),
+                           .filters = {media_filter()},
+                           .kind = "media",
+                           .home = fd::UserFolder::Videos},
+                          [](std::optional<Path> path) {
+                            return M(M::FilePicked{std::move(path), false});
+                          });
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickImage&) {
-  return fd::open_file<M>({.title = i18n::t("studio.add.choose_file"), .filters = {image_filter()}},
-                          [](std::optional<Path> path) { return M(M::FilePicked{std::move(path), true}); });
+  return fd::open_file<M>({.title = i18n::t("studio.add.choose_file"),
+                           .filters = {image_filter()},
+                           .kind = "picture",
+                           .home = fd::UserFolder::Pictures},
+                          [](std::optional<Path> path) {
+                            return M(M::FilePicked{std::move(path), true});
+                          });
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickPlaylist&) {
   const auto playlist = filter(i18n::t("studio.add.media"),
                                {"mp4", "mov", "mkv", "webm", "avi", "m4v", "png", "jpg", "jpeg", "webp", "bmp", "gif"});
-  return fd::open_files<M>({.filters = {playlist}},
+  return fd::open_files<M>({.filters = {playlist}, .kind = "media", .home = fd::UserFolder::Videos},
                            [](fd::Paths paths) { return M(M::PlaylistPicked{std::move(paths)}); });
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickPresentation&) {
-  return fd::open_file<M>({.filters = {filter(i18n::t("studio.input.presentation"), {"pptx", "ppt", "odp", "key", "pdf"})}},
-                          [](std::optional<Path> path) { return M(M::PresentationPicked{std::move(path)}); });
+  return fd::open_file<M>(
+      {.filters = {filter(i18n::t("studio.input.presentation"), {"pptx", "ppt", "odp", "key", "pdf"})},
+       .kind = "document"},
+      [](std::optional<Path> path) { return M(M::PresentationPicked{std::move(path)}); });
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickTemplate&) {
-  return fd::open_file<M>({.filters = {filter(std::string(titles_product), {"zvtitle"})}},
+  return fd::open_file<M>({.filters = {filter(std::string(titles_product), {"zvtitle"})}, .kind = "template"},
                           [](std::optional<Path> path) { return M(M::TemplatePicked{std::move(path)}); });
 }
 

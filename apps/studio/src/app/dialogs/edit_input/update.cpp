@@ -59,8 +59,9 @@ ui::Task<Message> handle(Studio& s, const Message::EditSave&) {
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickLut&) {
-  return ui::file_dialog::open_file<M>({.filters = {{"LUT", {"*.cube"}}}},
-                                       [](std::optional<Path> path) { return M(M::LutPicked{std::move(path)}); });
+  return ui::file_dialog::open_file<M>(
+      {.filters = {{"LUT", {"*.cube"}}}, .kind = "lut"},
+      [](std::optional<Path> path) { return M(M::LutPicked{std::move(path)}); });
 }
 
 ui::Task<Message> handle(Studio& s, const Message::LutPicked& m) {

@@ -32,7 +32,10 @@ ui::Task<Message> handle(Studio& s, const Message::SettingsChanged& m) {
 }
 
 ui::Task<Message> handle(Studio&, const Message::PickStinger& m) {
-  ui::file_dialog::Request request{.filters = {{i18n::t("studio.add.media"), {"*.webm", "*.mov", "*.mp4", "*.mkv", "*.avi"}}}};
+  ui::file_dialog::Request request{
+      .filters = {{i18n::t("studio.add.media"), {"*.webm", "*.mov", "*.mp4", "*.mkv", "*.avi"}}},
+      .kind = "media",
+      .home = ui::file_dialog::UserFolder::Videos};
   return ui::file_dialog::open_file<M>(std::move(request), [slot = m.slot](std::optional<Path> path) {
     return M(M::StingerPicked{slot, std::move(path)});
   });

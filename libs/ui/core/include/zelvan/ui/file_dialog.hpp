@@ -6,6 +6,7 @@
 //
 //   ui::file_dialog::open_file<Message>({.title = "Open project", .filters = {{"Project", {"*.zelvan"}}}},
 //                                       [](std::optional<std::filesystem::path> p) { return Message{Picked{p}}; })
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,13 +27,21 @@ struct Filter {
   friend bool operator==(const Filter&, const Filter&) = default;
 };
 
+// The user's own folders, as the desktop names them (xdg-user-dirs).
+enum class UserFolder : std::uint8_t { Documents, Pictures, Videos };
+
 // Members have initialisers so that `Request{.title = "…"}` names only what it sets.
 struct Request {
   std::string title{};
-  std::filesystem::path folder{};  // where the dialog starts; empty: the dialog's choice
+  std::filesystem::path folder{};  // where the dialog starts; empty: see `kind`
   std::string name{};              // the suggested file name when saving
   std::vector<Filter> filters{};
   Mode mode = Mode::OpenFile;      // set by the task that asks
+  // Without a `folder`, a dialog for files of a kind ("show", "media") starts in the folder the
+  // last answer of that kind came from, else in the user's `home` folder. No kind: the dialog's
+  // own choice (for a program started from a source checkout, that checkout).
+  std::string kind{};
+  UserFolder home = UserFolder::Documents;
 };
 
 // The chosen paths in the dialog's order; empty when cancelled.
@@ -43,9 +52,18 @@ using Chooser = std::function<Paths(const Request&)>;
 // Installs scripted answers for every later dialog; an empty chooser brings back the desktop's.
 void set_chooser(Chooser chooser);
 
+// The user's folder of that use: the one the desktop's user-dirs.dirs names when it exists,
+// else the English-named folder in the home folder when it exists, else the home folder; empty
+// without a home folder.
+std::filesystem::path user_folder(UserFolder folder);
+
 namespace detail {
 // The scripted answers, if any; read by the runtime when a dialog is asked for.
 Chooser scripted_chooser();
+// The folder a request starts in (its own, else by its kind, as `Request` says).
+std::filesystem::path starting_folder(const Request& request);
+// Keeps where the answer came from as the next start of the request's kind (this run only).
+void remember_answer(const Request& request, const Paths& paths);
 
 // A task that asks `request` and sends `deliver(paths)`.
 ui::detail::Op ask(Request request, std::function<AnyMessage(Paths)> deliver);

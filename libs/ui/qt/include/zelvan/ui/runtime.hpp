@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,8 @@ class Runtime {
   bool exit_requested() const;
   std::vector<WindowId> windows() const;
   QWidget* window_widget(WindowId id) const;
+  // The widget of the element with this id in that window's view, for tests; none when absent.
+  QWidget* widget_by_id(WindowId window, std::string_view id) const;
   // Handles the queued messages now (tests use this instead of an event loop).
   void drain();
 
