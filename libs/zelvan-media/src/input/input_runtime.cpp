@@ -191,6 +191,7 @@ SharedFrame InputRuntime::frame() const {
 }
 
 void InputRuntime::set_frame(Frame frame) {
+  ++delivered;
   auto shared = std::make_shared<const Frame>(std::move(frame));
   std::lock_guard lock(frame_mutex_);
   frame_.swap(shared);
@@ -208,6 +209,7 @@ void InputRuntime::set_error(std::optional<std::string> text) {
 
 void InputRuntime::push_audio(std::span<const float> samples) {
   has_audio = true;
+  ++delivered;
   with_audio([&](AudioQueue& queue) { queue.push(samples); });
 }
 
