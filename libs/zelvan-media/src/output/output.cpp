@@ -218,7 +218,10 @@ class BusWatcher {
     if (srt_sink_) {
       if (const gst::Element sink = srt_sink_->lock()) {
         const bool received = srt_reception_.received(sink.get(), now);
-        if (status_->set_received(received))
+        // Until its first connection the stream is starting, not lost (no listener at all
+        // fails the sink within seconds).
+        srt_connected_ = srt_connected_ || received;
+        if (srt_connected_ && status_->set_received(received))
           log_->warn(received ? std::string("output: the stream is received again")
                               : std::string("output: nobody receives the stream; reconnecting"));
       }
@@ -266,6 +269,7 @@ class BusWatcher {
   std::optional<gst::WeakElement> srt_sink_;
   std::optional<gst::WeakElement> rtmp_sink_;
   output::SrtReception srt_reception_;
+  bool srt_connected_ = false;  // the stream has been received at least once
 };
 
 // Gives the end of stream about 5 s to come through, then forces the pipeline down.

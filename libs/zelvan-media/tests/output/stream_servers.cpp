@@ -212,6 +212,16 @@ SrtListener::SrtListener(std::uint16_t port) {
     error_ = "could not start gst-launch-1.0 (scripts/setup installs gstreamer1.0-tools)";
   }
   posix_spawn_file_actions_destroy(&files);
+  // Listening once the port is taken.
+  const sockaddr_in addr = loopback(port);
+  for (int i = 0; pid_ > 0 && i < 500; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool taken = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE;
+    ::close(fd);
+    if (taken) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (pid_ > 0) error_ = "the SRT listener did not listen in time";
 }
 
 SrtListener::~SrtListener() { kill(); }
