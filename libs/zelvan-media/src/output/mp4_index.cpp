@@ -160,7 +160,8 @@ Status move_index_first(const std::filesystem::path& path) {
   // Moving the largest that fit first and then the smallest that closes the gap leaves next to
   // nothing unused.
   const std::uint64_t front = moov_at->at;
-  const bool wide = *end + region_slack * 2 > std::numeric_limits<std::uint32_t>::max();
+  // 32-bit chunk offsets while the file, the index and the moved samples stay well within them.
+  const bool wide = *end > (std::uint64_t{1} << 31);
   auto index_size = mp4::whole_index_size(*moov, tracks, wide);
   if (!index_size) return std::move(index_size).error();
   const auto cut_at = std::ranges::lower_bound(pieces, front + *index_size + 16 + region_slack, {}, &Piece::at);
