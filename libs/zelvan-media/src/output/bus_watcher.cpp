@@ -16,8 +16,9 @@ namespace zelvan::media::output {
 namespace {
 
 constexpr auto bus_poll = std::chrono::milliseconds(250);
-// A server that still holds the previous publish of a key is asked again for this long.
-constexpr auto publish_retry_for = std::chrono::seconds(6);
+// A server that still holds the previous publish of a key is asked again for this long: past the
+// 5 s within which a stopped output is forced down.
+constexpr auto publish_retry_for = std::chrono::seconds(10);
 constexpr auto publish_retry_pause = std::chrono::seconds(1);
 constexpr auto stamp_interval = std::chrono::seconds(1);
 
