@@ -115,7 +115,7 @@ TEST_F(SoundMixerTest, MutedInputFeedsSoloAndItsOwnOutputButNoBusOrMeter) {
   auto config = steady(0.5f);
   config.muted = true;
   const std::uint64_t id = add(config);
-  shared.outputs.lock()->push_back(OutputSlot{OutputSource::Input{id}, nullptr, 9});
+  shared.outputs.lock()->push_back(OutputSlot{OutputSource::Input{id}, nullptr, 9, 0, {}});
   shared.state.lock()->headphones_source = MonitorSource::Solo{id};
   TickWork work = tick();
   EXPECT_EQ(level_of(id), (Levels{0.0f, 0.0f}));
@@ -130,7 +130,7 @@ TEST_F(SoundMixerTest, MutedInputFeedsSoloAndItsOwnOutputButNoBusOrMeter) {
 
 TEST_F(SoundMixerTest, InputFedOutputSoundIsNotClipped) {
   const std::uint64_t id = add(steady(4.0f));  // 0.25 × 16 = 4
-  shared.outputs.lock()->push_back(OutputSlot{OutputSource::Input{id}, nullptr, 9});
+  shared.outputs.lock()->push_back(OutputSlot{OutputSource::Input{id}, nullptr, 9, 0, {}});
   TickWork work = tick();
   EXPECT_EQ(work.input_sound[id][0], 4.0f);
   EXPECT_EQ(work.buses[0][0], 1.0f);

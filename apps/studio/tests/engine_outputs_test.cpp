@@ -105,6 +105,20 @@ TEST_F(Outputs, FailedOutputsStayListed) {
   EXPECT_EQ(infos[0].status.message.key, "output.err.connect");
 }
 
+// The status bar's clock of a failed recording stops where it failed instead of counting on.
+TEST_F(Outputs, AFailedOutputsClockStopsWhereItFailed) {
+  start();
+  probe(0)->set_status(OutputStatus::Live);
+  clock.advance(5s);
+  EXPECT_EQ(engine.outputs().at(0).elapsed, 5s);
+  probe(0)->set_status(OutputStatus::failed({"output.err.file", ""}));
+  clock.advance(33ms);
+  EXPECT_EQ(engine.outputs().at(0).elapsed, 5033ms);  // first seen failed here
+  clock.advance(1min);
+  EXPECT_EQ(engine.outputs().at(0).elapsed, 5033ms);
+  EXPECT_EQ(engine.outputs().at(0).status.kind, OutputStatus::Failed);
+}
+
 TEST_F(Outputs, StopOfAnUnknownOrFinishedOutputChangesNothing) {
   start();
   engine.stop_output(99);

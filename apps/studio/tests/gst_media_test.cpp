@@ -106,8 +106,8 @@ TEST_F(GstMedia, MissingFileShowsTheReason) {
 }
 
 // Inputs whose file is a FIFO that no writer has opened: the engine hands them out at once and
-// the mixer ticks on meanwhile. A picture is refused by the bounded reader without waiting; a
-// clip's reader waits in its open until the test opens the writer end, then finds nothing.
+// the mixer ticks on meanwhile. A picture is refused by the bounded reader without waiting, a
+// clip before its pipeline opens the file.
 TEST_F(GstMedia, InputsOnAFifoHoldUpNeitherTheCallerNorTheMixer) {
   std::string folder = (std::filesystem::temp_directory_path() / "zelvan-gst-fifo-XXXXXX").string();
   ASSERT_NE(::mkdtemp(folder.data()), nullptr);
@@ -122,7 +122,8 @@ TEST_F(GstMedia, InputsOnAFifoHoldUpNeitherTheCallerNorTheMixer) {
   } cases[] = {
       {"picture added", media::SourceKind::Image{fifo}, false, false, fifo.string() + ": not a regular file"},
       {"picture swapped in", media::SourceKind::Image{fifo}, true, false, "not a regular file"},
-      {"clip added", file(fifo), false, true, ""},
+      // Refused before anything opens it: an open would wait for a writer for ever.
+      {"clip added", file(fifo), false, false, fifo.string() + ": not a file that can be played"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

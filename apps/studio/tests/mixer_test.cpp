@@ -63,7 +63,7 @@ class MixerTick : public EngineTest {
   std::shared_ptr<RecordingOutput::Record> output(OutputSource source) {
     auto record = std::make_shared<RecordingOutput::Record>();
     shared_of(engine)->outputs.lock()->push_back(
-        OutputSlot{std::move(source), std::make_unique<RecordingOutput>(record), next_output_++, 0});
+        OutputSlot{std::move(source), std::make_unique<RecordingOutput>(record), next_output_++, 0, {}});
     return record;
   }
 

@@ -6,6 +6,7 @@
 //   frames  offers one page target, answers the navigation as a page that loaded, then sends noise, a broken frame and a good 2 × 1 PNG
 //           (red, blue) without a session id, and reads until the client goes;
 //   close   as frames, then closes the connection after the good frame's acknowledgement.
+#include <cstdio>
 #include <boost/asio/io_context.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -60,7 +61,11 @@ int main(int argc, char** argv) {
   }
   log_line(args);
   const std::string mode = environment("ZELVAN_FAKE_BROWSER_MODE");
-  if (mode == "exit") return 0;
+  if (mode == "exit") {
+    // What a browser that will not start says about it, on its error output.
+    std::fputs("[0101/000000.000:ERROR:fake_browser.cc(1)] starting up\nfake browser: refusing to start as asked\n", stderr);
+    return 1;
+  }
   if (mode == "silent") {
     while (true) std::this_thread::sleep_for(std::chrono::hours(1));
   }

@@ -175,6 +175,8 @@ struct Studio {
   std::set<std::filesystem::path> record_paths;
   // Why the last recording could not start, shown in the alerts until one starts (outputs/).
   std::optional<std::string> record_failure;
+  // Live streams that nobody received at the last evaluation of the alerts (alerts/).
+  std::vector<std::uint64_t> unreceived_streams;
   // Set when the program is ending: its outputs are finishing, and it ends when they have or
   // at this time (dialogs/quit/).
   std::optional<TimePoint> quit_by;

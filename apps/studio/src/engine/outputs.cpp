@@ -27,7 +27,7 @@ Result<std::uint64_t> Engine::start_output_with(const media::OutputConfig& setti
   auto started = media_->start_output(settings, target);
   if (!started) return std::move(started).error();
   const std::uint64_t id = next_id_++;
-  shared_->outputs.lock()->push_back(OutputSlot{std::move(source), std::move(*started), id, 0});
+  shared_->outputs.lock()->push_back(OutputSlot{std::move(source), std::move(*started), id, 0, {}});
   return id;
 }
 
@@ -46,9 +46,14 @@ std::vector<OutputInfo> Engine::outputs() const {
   });
   std::vector<OutputInfo> infos;
   infos.reserve(outputs->size());
-  for (const auto& slot : *outputs)
-    infos.push_back(OutputInfo{slot.source, slot.output->status(), slot.output->target(),
-                               since(slot.output->started(), now), slot.id});
+  for (auto& slot : *outputs) {
+    auto status = slot.output->status();
+    auto elapsed = since(slot.output->started(), now);
+    // A failed output's clock stops when it failed, instead of counting on as if on air.
+    if (status.kind == OutputStatus::Failed && !slot.failed_after) slot.failed_after = elapsed;
+    if (slot.failed_after) elapsed = *slot.failed_after;
+    infos.push_back(OutputInfo{slot.source, std::move(status), slot.output->target(), elapsed, slot.id});
+  }
   return infos;
 }
 

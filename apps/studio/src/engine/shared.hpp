@@ -51,6 +51,8 @@ struct OutputSlot {
   std::unique_ptr<MediaOutput> output;
   std::uint64_t id = 0;
   std::size_t bus = 0;  // the audio bus whose mix the output receives; 0 is the master
+  // The running time at which the output was first seen failed: its clock stops there.
+  std::optional<std::chrono::nanoseconds> failed_after;
 };
 
 // An automatic transition under way.

@@ -119,6 +119,41 @@ TEST_F(AlertsTest, FailedOutputsAndInputErrorsRaiseOneAlertEach) {
   EXPECT_EQ(s.alerts[1].text, i18n::tf("studio.alert.input_error", {{"name", "Colour"}}));
 }
 
+// A stream that nobody receives any more stays up and reconnects on its own: the alert stays
+// while it is not received, and its return is told once.
+TEST_F(AlertsTest, AStreamNobodyReceivesRaisesAnAlertUntilItIsReceivedAgain) {
+  Studio& s = start();
+  const media::OutputConfig config{64, 36, 30, 1000, 0, media::Encoder::Cpu};
+  const auto id = s.engine->start_output_with(config, media::OutputTarget::Stream{"srt://10.0.0.9:9000", ""},
+                                              OutputSource::Program{});
+  ASSERT_TRUE(id);
+  s.streams.push_back(*id);
+  media::OutputStatus live(media::OutputStatus::Live);
+  media->outputs()[0]->set_status(live);
+  to_evaluation(false);
+  EXPECT_EQ(std::ranges::count(keys(), "stream"), 0);
+
+  live.received = false;
+  media->outputs()[0]->set_status(live);
+  to_evaluation(false);
+  EXPECT_EQ(std::ranges::count(keys(), "stream"), 1);
+  EXPECT_EQ(s.toast, "⚠ " + i18n::t("studio.alert.stream_unreceived"));
+  clock.advance(20s);
+  to_evaluation(false);
+  to_evaluation(false);
+  EXPECT_EQ(std::ranges::count(keys(), "stream"), 1);  // stays while nobody receives it
+  EXPECT_EQ(s.streams, std::vector<std::uint64_t>{*id});
+
+  live.received = true;
+  media->outputs()[0]->set_status(live);
+  to_evaluation(false);
+  EXPECT_EQ(std::ranges::count(keys(), "stream"), 0);
+  EXPECT_EQ(s.toast, i18n::t("studio.alert.stream_received"));
+  s.toast.reset();
+  to_evaluation(false);
+  EXPECT_FALSE(s.toast);  // told once
+}
+
 TEST_F(AlertsTest, StateDocumentMatchesTheRemoteFormByteForByte) {
   Studio& s = start();
   s.remote = RemoteCtx{};

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,10 @@
 
 namespace zelvan::media {
 namespace {
+
+// In the profile folder: what the browser writes on its error output.
+constexpr const char* errors_file = "browser-errors.log";
+constexpr std::size_t errors_kept = 64 * 1024;
 
 constexpr std::array<const char*, 5> browser_names = {"google-chrome", "google-chrome-stable", "chromium",
                                                       "chromium-browser", "microsoft-edge"};
@@ -133,9 +139,12 @@ Result<BrowserSource> BrowserSource::launch(const std::string& browser, std::uin
                                    fmt::format("--user-data-dir={}", profile->string()),
                                    fmt::format("--window-size={},{}", width, height),
                                    "about:blank"};
+  // What the browser says on its way out is kept in its profile, for the reason it did not start.
+  const int errors = ::open((*profile / errors_file).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   // Registered under the lock it is started under, so shutdown_all never misses a child.
   std::unique_lock lock(running().mutex);
-  auto child = ChildProcess::start(args, ChildProcess::Output::discarded);
+  auto child = ChildProcess::start(args, ChildProcess::Output::discarded, errors);
+  if (errors >= 0) ::close(errors);
   if (!child) {
     lock.unlock();
     std::error_code ignored;
@@ -162,6 +171,22 @@ BrowserSource::~BrowserSource() {
     if (auto entry = running().browsers.extract(pid_)) ours.emplace(std::move(entry.mapped()));
   }
   if (ours) end_browser(*ours);
+}
+
+std::string BrowserSource::start_failure() const {
+  if (!exited()) return "the browser did not start: it did not offer its page in time";
+  std::ifstream in(profile_ / errors_file, std::ios::binary);
+  std::string text(errors_kept, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  if (text.find("--no-sandbox") != std::string::npos && ::geteuid() == 0)
+    return "the browser did not start: Chromium does not run as root without its sandbox; run the studio as an "
+           "ordinary user";
+  // The last line with something on it.
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
+  const auto line = text.substr(text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1);
+  if (line.empty() || !utf8::valid(line)) return "the browser did not start: it ended at once";
+  return fmt::format("the browser did not start: {}", line);
 }
 
 bool BrowserSource::exited() const {

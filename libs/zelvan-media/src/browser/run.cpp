@@ -121,7 +121,7 @@ Status BrowserSource::run(const std::string& url, bool transparent, std::uint32_
 
   const Target target = wait_for_target(*source, *port, stop, timings);
   if (target.outcome == Discovery::stopped) return ok_status();
-  if (target.outcome == Discovery::failed) return Error("the browser did not start");
+  if (target.outcome == Discovery::failed) return Error(source->start_failure());
 
   Session session(stop, message_limit(width, height));
   if (auto connected = session.connect(target.address, *port); !connected)

@@ -13,6 +13,7 @@
 #include <webp/decode.h>
 #include <webp/demux.h>
 
+#include "frame/gif_source.hpp"
 #include "frame/picture_decoders.hpp"
 #include "zelvan/base/file_read.hpp"
 
@@ -63,52 +64,34 @@ Result<Frame> decode_jpeg(std::string_view bytes, const PictureHeader& header) {
   return frame;
 }
 
-// giflib reads through this from memory.
-struct GifSource {
-  std::string_view bytes;
-  std::size_t at = 0;
-};
-int read_gif(GifFileType* gif, GifByteType* out, int count) {
-  auto* source = static_cast<GifSource*>(gif->UserData);
-  const std::size_t n = std::min(static_cast<std::size_t>(std::max(count, 0)), source->bytes.size() - source->at);
-  std::memcpy(out, source->bytes.data() + source->at, n);
-  source->at += n;
-  return static_cast<int>(n);
-}
-// giflib has no text for some of its codes (an image description that fails, code 0).
-Error gif_error(int code) {
-  const char* text = GifErrorString(code);
-  return Error(fmt::format("GIF decoder: {}", text != nullptr ? text : "the file is damaged"));
-}
-
 // The first image, drawn where it sits on the logical screen (the header's size); what it does
 // not cover stays transparent. The records are read one by one, so later frames are never
 // decoded.
 Result<Frame> decode_gif(std::string_view bytes, const PictureHeader& header) {
-  GifSource source{bytes};
+  gif::Source source{bytes};
   int code = 0;
   const auto close = [](GifFileType* gif) { DGifCloseFile(gif, nullptr); };
-  const std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&source, read_gif, &code), close);
-  if (!gif) return gif_error(code);
+  const std::unique_ptr<GifFileType, decltype(close)> gif(DGifOpen(&source, gif::read, &code), close);
+  if (!gif) return gif::error(code);
   int transparent = -1;
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif_error(gif->Error);
+    if (DGifGetRecordType(gif.get(), &type) == GIF_ERROR) return gif::error(gif->Error);
     if (type == TERMINATE_RECORD_TYPE) return Error("GIF decoder: the file holds no picture");
     if (type == EXTENSION_RECORD_TYPE) {
       int function = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) return gif_error(gif->Error);
+      if (DGifGetExtension(gif.get(), &function, &block) == GIF_ERROR) return gif::error(gif->Error);
       // Graphic control: flags, delay (2 bytes), then the transparent colour's index.
       if (function == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4 && (block[1] & 1) != 0)
         transparent = block[4];
       while (block != nullptr)
-        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return gif_error(gif->Error);
+        if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR) return gif::error(gif->Error);
       continue;
     }
     if (type == IMAGE_DESC_RECORD_TYPE) break;
   }
-  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return gif_error(gif->Error);
+  if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return gif::error(gif->Error);
   const GifImageDesc& image = gif->Image;
   const ColorMapObject* colours = image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap;
   if (colours == nullptr) return Error("GIF decoder: the picture has no colour table");
@@ -136,7 +119,7 @@ Result<Frame> decode_gif(std::string_view bytes, const PictureHeader& header) {
     }
   };
   const auto read_line = [&](int row) -> Status {
-    if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) return gif_error(gif->Error);
+    if (DGifGetLine(gif.get(), line.data(), image.Width) == GIF_ERROR) return gif::error(gif->Error);
     put_line(row);
     return ok_status();
   };

@@ -1,6 +1,11 @@
 // InputRuntime::build: what each kind of source is made of.
 
+#include <filesystem>
+#include <fmt/format.h>
+#include <system_error>
+
 #include "zelvan/base/overloaded.hpp"
+#include "input/gif_input.hpp"
 #include "input/playbin.hpp"
 #include "input/stepped_inputs.hpp"
 #include "input/title_inputs.hpp"
@@ -67,6 +72,15 @@ Status build_microphone(const Input& input, const SourceKind::Microphone& kind) 
 Status build_file(const Input& input, const SourceKind::File& kind) {
   auto uri = file_uri(kind.path);
   if (!uri) return std::move(uri).error();
+  // Opening a pipe waits for a writer for ever: only files are played.
+  std::error_code ec;
+  const auto status = std::filesystem::status(kind.path, ec);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return Error(fmt::format("{}: not found", kind.path.string()));
+  if (!ec && status.type() != std::filesystem::file_type::regular)
+    return Error(fmt::format("{}: not a file that can be played (a pipe, a device or a folder)", kind.path.string()));
+  // GStreamer's GIF demuxer spins a processor and shows one picture: GIFs are played here.
+  if (is_gif_file(kind.path)) return build_gif(input, kind.path);
   return InputRuntime::build_playbin(input, *uri, /*start_paused=*/true);
 }
 

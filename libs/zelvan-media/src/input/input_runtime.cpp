@@ -199,11 +199,13 @@ SharedFrame InputRuntime::frame_at(TimePoint when) const {
 void InputRuntime::set_frame(Frame frame) { set_frame(std::make_shared<const Frame>(std::move(frame))); }
 
 void InputRuntime::set_frame(SharedFrame frame) {
+  ++delivered;
   std::lock_guard lock(frame_mutex_);
   pictures_.set(std::move(frame));
 }
 
 void InputRuntime::set_frame(Frame frame, TimePoint due) {
+  ++delivered;
   auto shared = std::make_shared<const Frame>(std::move(frame));
   const TimePoint arrival = std::chrono::steady_clock::now();
   std::chrono::nanoseconds wait;
@@ -233,6 +235,7 @@ void InputRuntime::set_error(std::optional<std::string> text) {
 
 void InputRuntime::push_audio(std::span<const float> samples, std::optional<TimePoint> at) {
   has_audio = true;
+  ++delivered;
   const TimePoint arrival = std::chrono::steady_clock::now();
   const auto length = SoundTimeline::duration_of(samples.size() / 2);
   const TimePoint start = at.value_or(arrival - length);

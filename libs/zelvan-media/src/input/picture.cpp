@@ -70,8 +70,15 @@ Result<Frame> InputRuntime::load_picture(const std::filesystem::path& path) cons
   const DecodeShare share(header ? std::uint64_t{header->width} * header->height : 0);
   auto picture = decode_picture(*bytes);
   if (!picture) return std::move(picture).context(path.string());
+  auto fitted = fit_picture(*picture);
+  if (!fitted) return std::move(fitted).context(path.string());
+  return fitted;
+}
+
+Result<Frame> InputRuntime::fit_picture(const Frame& picture_frame) const {
+  const Frame* picture = &picture_frame;
   auto canvas = Frame::blank(width, height);
-  if (!canvas) return std::move(canvas).context(path.string());
+  if (!canvas) return canvas;
 
   // Fit inside, keep the aspect ratio; sizes at least 2 and even.
   const float canvas_w = static_cast<float>(width);

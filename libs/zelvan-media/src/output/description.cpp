@@ -176,7 +176,7 @@ Result<std::string> description(const OutputTarget& target, const OutputConfig& 
     auto enc = encoders(config, installed);
     if (!enc) return std::move(enc).error();
     return audio_video(config, *enc,
-                       fmt::format("{} name=mux ! filesink location=\"{}\"", muxer(r->container, config.fps),
+                       fmt::format("{} name=mux ! filesink location=\"{}\"", muxer(r->container),
                                    quote(path_text(r->path))));
   }
   if (const auto* s = std::get_if<OutputTarget::Stream>(&target.value)) {

@@ -58,17 +58,12 @@ std::string_view label_key(Encoder encoder) {
   return {};
 }
 
-std::string muxer(Container container, std::uint32_t fps) {
+std::string muxer(Container container) {
   if (container == Container::Mkv) return "matroskamux";
-  // The index sits in space reserved at the start of the file and is rewritten there every
-  // second, so a recording cut off by a crash plays up to its last second, and a finished one
-  // still has its index before its media. Nothing passes through a temporary file.
-  // The space: twice what the index takes per second of a track (about 4 bytes a sample, and
-  // the sound's 47 samples a second), for twelve hours; a longer recording fails when full.
-  constexpr std::uint64_t reserved_ns = std::uint64_t{12} * 3600 * 1'000'000'000;
-  const std::uint32_t bytes_per_second = std::min<std::uint32_t>(8 * std::max<std::uint32_t>(fps, 48), 10000);
-  return fmt::format("mp4mux reserved-max-duration={} reserved-bytes-per-sec={} reserved-moov-update-period={}",
-                     reserved_ns, bytes_per_second, 1'000'000'000);
+  // One-second fragments, each with its own index, so that a recording cut off by a crash plays
+  // up to its last second; a finished one is made an ordinary file with its index first
+  // (mp4_index.hpp). Nothing is reserved ahead and nothing passes through a temporary file.
+  return "mp4mux fragment-duration=1000";
 }
 
 bool element_installed(std::string_view factory) {

@@ -1,68 +1,17 @@
-// Running outputs: start, the bus watcher, pushing a tick, and the stop sequence.
+// Running outputs: start, pushing a tick, and the stop sequence (the bus watcher: bus_watcher.cpp).
 #include <algorithm>
 #include <fmt/format.h>
 #include <gst/app/gstappsrc.h>
 #include <limits>
-#include <mutex>
+#include <string_view>
 #include <thread>
 
+#include "output/bus_watcher.hpp"
+#include "output/status_cell.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/output.hpp"
 
 namespace zelvan::media {
-
-namespace output {
-
-// The status shared by an output, its bus watcher and its stop watcher.
-class StatusCell {
- public:
-  OutputStatus get() const {
-    std::lock_guard lock(mutex_);
-    return value_;
-  }
-  bool active() const {
-    std::lock_guard lock(mutex_);
-    return value_.active();
-  }
-  void fail(FriendlyError why) {
-    std::lock_guard lock(mutex_);
-    value_ = OutputStatus::failed(std::move(why));
-  }
-  // Starting becomes Live; every other state stays.
-  void reached_playing() {
-    std::lock_guard lock(mutex_);
-    if (value_.kind == OutputStatus::Starting) value_ = OutputStatus::Live;
-  }
-  // Stopped, except that a failure stays a failure: a recording that fails while it is being
-  // finished is a failed recording.
-  void finished() {
-    std::lock_guard lock(mutex_);
-    if (value_.kind != OutputStatus::Failed) value_ = OutputStatus::Stopped;
-  }
-  // Moves an active output to Stopping; false when it was not active.
-  bool begin_stopping() {
-    std::lock_guard lock(mutex_);
-    if (!value_.active()) return false;
-    value_ = OutputStatus::Stopping;
-    return true;
-  }
-  // Whether the pipeline has come to rest (Stopped or Failed).
-  bool ended() const {
-    std::lock_guard lock(mutex_);
-    return value_.kind == OutputStatus::Stopped || value_.kind == OutputStatus::Failed;
-  }
-  // After a forced stop: a state still Stopping becomes `forced`.
-  void forced(OutputStatus forced) {
-    std::lock_guard lock(mutex_);
-    if (value_.kind == OutputStatus::Stopping) value_ = std::move(forced);
-  }
-
- private:
-  mutable std::mutex mutex_;
-  OutputStatus value_;  // guarded by mutex_
-};
-
-}  // namespace output
 
 namespace {
 
@@ -70,7 +19,6 @@ using output::StatusCell;
 
 constexpr std::uint64_t ns_per_second = 1'000'000'000;
 constexpr std::uint64_t sound_rate = 48000;
-constexpr auto bus_poll = std::chrono::milliseconds(250);
 constexpr int stop_checks = 50;
 constexpr auto stop_check_interval = std::chrono::milliseconds(100);
 
@@ -88,43 +36,6 @@ struct FrameBytes {
 
 void set_null(const gst::Element& pipeline) {
   if (pipeline) gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-}
-
-// Follows the pipeline's bus until end of stream, an error, or the output's end.
-void watch_bus(gst::Bus bus, std::shared_ptr<StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
-               std::unique_ptr<gst::WeakElement> pipeline, const GstElement* pipeline_id, OutputTarget target,
-               std::shared_ptr<spdlog::logger> log) {
-  const auto mask = GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_STATE_CHANGED);
-  for (;;) {
-    const gst::Message m = gst::Message::adopt(gst_bus_timed_pop_filtered(
-        bus.get(), std::chrono::duration_cast<std::chrono::nanoseconds>(bus_poll).count(), mask));
-    if (!m) {
-      if (closed->load() && !pipeline->lock()) return;
-      continue;
-    }
-    switch (GST_MESSAGE_TYPE(m.get())) {
-      case GST_MESSAGE_EOS:
-        set_null(pipeline->lock());
-        status->finished();
-        return;
-      case GST_MESSAGE_ERROR: {
-        const std::string text = output::mask_secrets(gst::bus_error(m.get()).with_debug(), target);
-        log->error(fmt::format("output error: {}", text));
-        status->fail(output::friendly_error(text));
-        set_null(pipeline->lock());
-        return;
-      }
-      case GST_MESSAGE_STATE_CHANGED: {
-        if (GST_MESSAGE_SRC(m.get()) != GST_OBJECT_CAST(const_cast<GstElement*>(pipeline_id))) break;
-        GstState now = GST_STATE_VOID_PENDING;
-        gst_message_parse_state_changed(m.get(), nullptr, &now, nullptr);
-        if (now == GST_STATE_PLAYING) status->reached_playing();
-        break;
-      }
-      default:
-        break;
-    }
-  }
 }
 
 // Gives the end of stream about 5 s to come through, then forces the pipeline down.
@@ -199,9 +110,7 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
     return Error(output::mask_secrets(reason, target)).context("start output");
   }
 
-  std::thread(watch_bus, std::move(bus), status, closed, std::make_unique<gst::WeakElement>(pipeline.get()),
-              pipeline.get(), target, log)
-      .detach();
+  output::watch_bus(std::move(bus), status, closed, pipeline.get(), target, log);
   return Output(std::move(target), std::move(pipeline), std::move(vsrc), std::move(asrc), std::move(status),
                 std::move(closed), config.fps);
 }

@@ -45,8 +45,8 @@ void reap(pid_t pid) {
 
 // Waits for `go` (no byte: we ended before the guard stood), then becomes the program.
 // Reports errno on `report` when exec fails.
-[[noreturn]] void exec_program(char* const* argv, ChildProcess::Output output, pid_t parent, int go_read,
-                               int go_write, int report) {
+[[noreturn]] void exec_program(char* const* argv, ChildProcess::Output output, int errors_to, pid_t parent,
+                               int go_read, int go_write, int report) {
   ::setpgid(0, 0);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   if (::getppid() != parent) ::_exit(127);
@@ -68,7 +68,7 @@ void reap(pid_t pid) {
     const int null = ::open("/dev/null", O_RDWR);
     if (null >= 0) {
       ::dup2(null, STDOUT_FILENO);
-      ::dup2(null, STDERR_FILENO);
+      ::dup2(errors_to >= 0 ? errors_to : null, STDERR_FILENO);
     }
   }
   ::execv(argv[0], argv);
@@ -110,7 +110,7 @@ constexpr const char* shell = "/bin/sh";
 
 }  // namespace
 
-Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& args, Output output) {
+Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& args, Output output, int errors_to) {
   if (args.empty()) return Error("no program given");
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
@@ -125,7 +125,7 @@ Result<ChildProcess> ChildProcess::start(const std::vector<std::string>& args, O
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0) return Error(std::strerror(errno));
-  if (pid == 0) exec_program(argv.data(), output, parent, go.fd[0], go.fd[1], report.fd[1]);
+  if (pid == 0) exec_program(argv.data(), output, errors_to, parent, go.fd[0], go.fd[1], report.fd[1]);
   // Set on both sides, so it holds whichever runs first.
   ::setpgid(pid, pid);
   ChildProcess child(pid);  // from here on, leaving ends it

@@ -25,8 +25,10 @@ class ChildProcess {
   // Runs the program at the path argv[0] with `argv` (no shell, no PATH search, so no text is
   // ever read as a command), with no signal blocked, the signals we may have changed at their
   // defaults, only the standard streams open (output and errors to /dev/null when discarded)
-  // and our environment. The error: why it could not be started.
-  static Result<ChildProcess> start(const std::vector<std::string>& argv, Output output);
+  // and our environment. With `errors_to` (a descriptor of ours), a discarded program's error
+  // output goes there instead, for the reason it gives when it will not start. The error: why it
+  // could not be started.
+  static Result<ChildProcess> start(const std::vector<std::string>& argv, Output output, int errors_to = -1);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

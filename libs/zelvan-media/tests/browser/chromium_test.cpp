@@ -185,7 +185,9 @@ TEST_F(ChromiumTest, WithoutItsSandboxSwitchAsRootTheBrowserDidNotStart) {
   const auto result = run.result(10s);
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
-  EXPECT_EQ(result->error().to_string(), "the browser did not start");
+  EXPECT_EQ(result->error().to_string(),
+            "the browser did not start: Chromium does not run as root without its sandbox; run the studio as an "
+            "ordinary user");
   EXPECT_TRUE(no_children_left());
   EXPECT_TRUE(profile_folders().empty());
 }

@@ -137,7 +137,7 @@ TEST_F(FakeBrowserTest, ABrowserThatNeverAnswersDidNotStart) {
   const auto result = run.result();
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
-  EXPECT_EQ(result->error().to_string(), "the browser did not start");
+  EXPECT_EQ(result->error().to_string(), "the browser did not start: it did not offer its page in time");
   expect_nothing_left();
 }
 
@@ -148,7 +148,8 @@ TEST_F(FakeBrowserTest, ABrowserThatExitsAtOnceFailsWithoutWaitingTheWholeLimit)
   const auto result = run.result(10s);
   ASSERT_TRUE(result);
   ASSERT_FALSE(*result);
-  EXPECT_EQ(result->error().to_string(), "the browser did not start");
+  // In its own words: the last line of its error output.
+  EXPECT_EQ(result->error().to_string(), "the browser did not start: fake browser: refusing to start as asked");
   expect_nothing_left();
 }
 

@@ -157,14 +157,13 @@ TEST_F(FileInput, SeeksToAFractionOfTheDurationAndRestarts) {
   }));
 }
 
-TEST_F(FileInput, AMissingFileShowsTheReasonFromTheBus) {
+TEST_F(FileInput, AMissingFileSaysWhichFileIsMissing) {
   LogWatch log;
-  auto input = InputRuntime::start(SourceKind::File{scratch_dir() / "missing.mp4", false}, 160, 90);
+  const auto missing = scratch_dir() / "missing.mp4";
+  auto input = InputRuntime::start(SourceKind::File{missing, false}, 160, 90);
   ASSERT_TRUE(wait_until([&] { return input->error().has_value(); }));
-  // GStreamer's own message, after the context.
-  EXPECT_TRUE(input->error()->starts_with("start input: ")) << *input->error();
-  EXPECT_GT(input->error()->size(), std::string("start input: ").size());
-  EXPECT_TRUE(log.saw("input failed: start input: "));
+  EXPECT_EQ(*input->error(), missing.string() + ": not found");
+  EXPECT_TRUE(log.saw("input failed: " + missing.string() + ": not found"));
   EXPECT_FALSE(input->frame());
 }
 

@@ -75,7 +75,7 @@ TEST(Quote, EscapesBackslashesThenQuotes) {
 TEST_F(Description, RecordWritesTheMuxerIntoAQuotedFile) {
   auto mp4 = output::pipeline_description(OutputTarget::Record{"/v/a \"b\".mp4", Container::Mp4}, hd(), machine());
   ASSERT_TRUE(mp4) << mp4.error().to_string();
-  EXPECT_EQ(*mp4, av(std::string(muxer(Container::Mp4, 30)) + R"( name=mux ! filesink location="/v/a \"b\".mp4")"));
+  EXPECT_EQ(*mp4, av(std::string(muxer(Container::Mp4)) + R"( name=mux ! filesink location="/v/a \"b\".mp4")"));
 
   auto mkv = output::pipeline_description(OutputTarget::Record{"/v/\xFF.mkv", Container::Mkv}, hd(10), machine());
   ASSERT_TRUE(mkv);

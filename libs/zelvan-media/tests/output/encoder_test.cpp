@@ -48,15 +48,9 @@ TEST(EncoderJson, NamesReadBackAndOthersAreUnknownVariants) {
   EXPECT_EQ(mkv.error().to_string(), "unknown variant `mkv`, expected `Mp4` or `Mkv` at line 1 column 5");
 
   EXPECT_EQ(label_key(Encoder::IntelAmd), "studio.encoder.intel_amd");
-  EXPECT_EQ(muxer(Container::Mkv, 30), "matroskamux");
-  // The index space grows with the frame rate, never below what the sound needs, and stays within
-  // the muxer's range.
-  for (const auto& [fps, bytes] : {std::pair{30u, 384u}, {60u, 480u}, {5000u, 10000u}}) {
-    EXPECT_EQ(muxer(Container::Mp4, fps),
-              fmt::format("mp4mux reserved-max-duration=43200000000000 reserved-bytes-per-sec={} "
-                          "reserved-moov-update-period=1000000000",
-                          bytes));
-  }
+  EXPECT_EQ(muxer(Container::Mkv), "matroskamux");
+  // One-second fragments while recording: nothing reserved.
+  EXPECT_EQ(muxer(Container::Mp4), "mp4mux fragment-duration=1000");
 }
 
 // Each element on its own: the family it belongs to picks it with its property template.

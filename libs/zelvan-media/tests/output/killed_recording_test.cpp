@@ -2,6 +2,7 @@
 // recording that was finished properly.
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <csignal>
 #include <cstdint>
 #include <fstream>
@@ -83,27 +84,6 @@ class Recorder {
   int out_ = -1;
 };
 
-// The four-letter types of an MP4 file's top-level boxes, in file order.
-std::vector<std::string> top_level_boxes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  const auto end = std::filesystem::file_size(file);
-  std::vector<std::string> types;
-  for (std::uint64_t at = 0; at + 8 <= end;) {
-    unsigned char head[16] = {};
-    in.seekg(static_cast<std::streamoff>(at));
-    in.read(reinterpret_cast<char*>(head), 16);
-    std::uint64_t size = 0;
-    for (int i = 0; i < 4; ++i) size = size << 8 | head[i];
-    if (size == 1)
-      for (int i = 8; i < 16; ++i) size = size << 8 | head[i];
-    if (size == 0) size = end - at;
-    if (size < 8) break;
-    types.emplace_back(reinterpret_cast<char*>(head) + 4, 4);
-    at += size;
-  }
-  return types;
-}
-
 }  // namespace
 
 TEST_F(KilledRecording, PlaysUpToItsLastSecondsAndLeavesNoTemporaryFile) {
@@ -120,6 +100,13 @@ TEST_F(KilledRecording, PlaysUpToItsLastSecondsAndLeavesNoTemporaryFile) {
   ASSERT_EQ(info.error, "") << std::filesystem::file_size(file) << " bytes";
   EXPECT_NEAR(info.seconds, std::chrono::duration<double>(on_air).count(), 2.0);
   EXPECT_EQ(info.video, "video/x-h264");
+  // FFmpeg's players read the fragments to the end as well.
+  const ProbedPackets packets = ffprobe(file);
+  EXPECT_EQ(packets.error, "");
+  EXPECT_NEAR(packets.seconds, std::chrono::duration<double>(on_air).count(), 2.0);
+  std::printf("killed after %.1f s on air: %llu bytes, GStreamer reads %.2f s, FFmpeg %.2f s\n",
+              std::chrono::duration<double>(on_air).count(),
+              static_cast<unsigned long long>(std::filesystem::file_size(file)), info.seconds, packets.seconds);
   EXPECT_TRUE(std::filesystem::is_empty(tmp)) << std::filesystem::directory_iterator(tmp)->path();
 }
 
@@ -132,7 +119,7 @@ TEST_F(KilledRecording, AFinishedMp4HasItsIndexBeforeItsMedia) {
   output->stop();
   ASSERT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
 
-  const auto boxes = top_level_boxes(file);
+  const auto boxes = box_types(top_level_boxes(file));
   const auto moov = std::ranges::find(boxes, "moov");
   const auto mdat = std::ranges::find(boxes, "mdat");
   ASSERT_NE(mdat, boxes.end());

@@ -2,6 +2,10 @@
 
 #include <arpa/inet.h>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <gst/pbutils/pbutils.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -116,6 +120,72 @@ MediaInfo discover(const std::filesystem::path& file) {
   if (info) g_object_unref(info);
   g_object_unref(discoverer);
   return out;
+}
+
+std::vector<TopBox> top_level_boxes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const auto end = std::filesystem::file_size(file);
+  std::vector<TopBox> boxes;
+  for (std::uint64_t at = 0; at + 8 <= end;) {
+    unsigned char head[16] = {};
+    in.seekg(static_cast<std::streamoff>(at));
+    in.read(reinterpret_cast<char*>(head), 16);
+    std::uint64_t size = 0;
+    for (int i = 0; i < 4; ++i) size = size << 8 | head[i];
+    if (size == 1)
+      for (int i = 8; i < 16; ++i) size = size << 8 | head[i];
+    if (size == 0) size = end - at;
+    if (size < 8) break;
+    boxes.push_back({std::string(reinterpret_cast<char*>(head) + 4, 4), size});
+    at += size;
+  }
+  return boxes;
+}
+
+std::vector<std::string> box_types(const std::vector<TopBox>& boxes) {
+  std::vector<std::string> out;
+  for (const auto& b : boxes) out.push_back(b.type);
+  return out;
+}
+
+std::uint64_t ProbedPackets::bytes() const {
+  std::uint64_t total = 0;
+  for (const auto size : sizes) total += size;
+  return total;
+}
+
+ProbedPackets ffprobe(const std::filesystem::path& file) {
+  ProbedPackets out;
+  const std::string command = "ffprobe -v error -show_data_hash MD5 -show_entries format=duration:packet=size,data_hash "
+                              "-of default=nw=1 '" + file.string() + "' 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) {
+    out.error = "could not run ffprobe";
+    return out;
+  }
+  std::string text;
+  char buf[4096];
+  while (const auto n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  const int status = ::pclose(pipe);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("size=")) out.sizes.push_back(std::stoull(line.substr(5)));
+    else if (line.starts_with("data_hash=")) out.hashes.push_back(line.substr(10));
+    else if (line.starts_with("duration=")) out.seconds = std::atof(line.c_str() + 9);
+    else out.error += line + "\n";
+  }
+  if (status != 0 && out.error.empty()) out.error = "ffprobe failed (scripts/setup installs ffmpeg)";
+  return out;
+}
+
+Feeder::Feeder(Output& output, const OutputConfig& config)
+    : thread_([this, &output, config] {
+        while (running_) feed(output, config, std::chrono::milliseconds(200));
+      }) {}
+
+Feeder::~Feeder() {
+  running_ = false;
+  thread_.join();
 }
 
 LogCapture::LogCapture()

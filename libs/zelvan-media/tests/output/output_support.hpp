@@ -1,6 +1,7 @@
 #pragma once
 // What the output tests share: feeding an output like the mixer does, waiting for its status,
 // probing the files it wrote, and loopback ports for the servers the tests start.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/ringbuffer_sink.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "zelvan/media/output.hpp"
@@ -49,6 +51,38 @@ struct MediaInfo {
 };
 // What GStreamer's discoverer finds in a file.
 MediaInfo discover(const std::filesystem::path& file);
+
+// An MP4 file's top-level boxes in file order: their four-letter types and sizes.
+struct TopBox {
+  std::string type;
+  std::uint64_t size = 0;
+};
+std::vector<TopBox> top_level_boxes(const std::filesystem::path& file);
+std::vector<std::string> box_types(const std::vector<TopBox>& boxes);
+
+// What FFmpeg's ffprobe reads in a file: the container's duration and each packet's size and
+// MD5. `error` says why not, when ffprobe is missing or refuses the file.
+struct ProbedPackets {
+  std::string error;
+  double seconds = 0;
+  std::vector<std::uint64_t> sizes;
+  std::vector<std::string> hashes;
+  std::uint64_t bytes() const;
+};
+ProbedPackets ffprobe(const std::filesystem::path& file);
+
+// Feeds an output on a thread of its own, as the mixer does, until it is destroyed.
+class Feeder {
+ public:
+  Feeder(Output& output, const OutputConfig& config);
+  ~Feeder();
+  Feeder(const Feeder&) = delete;
+  Feeder& operator=(const Feeder&) = delete;
+
+ private:
+  std::atomic<bool> running_ = true;
+  std::thread thread_;
+};
 
 // Keeps what the "zelvan_media::output" logger writes while it lives.
 class LogCapture {

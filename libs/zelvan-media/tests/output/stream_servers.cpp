@@ -194,6 +194,45 @@ void RtmpServer::stop() {
   ::waitpid(pid, nullptr, 0);
 }
 
+void RtmpServer::kill() {
+  if (pid_ <= 0) return;
+  const pid_t pid = std::exchange(pid_, -1);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+SrtListener::SrtListener(std::uint16_t port) {
+  const std::string uri = "uri=srt://127.0.0.1:" + std::to_string(port) + "?mode=listener";
+  const char* argv[] = {"gst-launch-1.0", "-q", "srtsrc", uri.c_str(), "!", "fakesink", "sync=false", nullptr};
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&pid_, argv[0], &files, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    pid_ = -1;
+    error_ = "could not start gst-launch-1.0 (scripts/setup installs gstreamer1.0-tools)";
+  }
+  posix_spawn_file_actions_destroy(&files);
+  // Listening once the port is taken.
+  const sockaddr_in addr = loopback(port);
+  for (int i = 0; pid_ > 0 && i < 500; ++i) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const bool taken = ::bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 && errno == EADDRINUSE;
+    ::close(fd);
+    if (taken) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (pid_ > 0) error_ = "the SRT listener did not listen in time";
+}
+
+SrtListener::~SrtListener() { kill(); }
+
+void SrtListener::kill() {
+  if (pid_ <= 0) return;
+  const pid_t pid = std::exchange(pid_, -1);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
 SilentListener::SilentListener() { fd_ = listen_any(port_); }
 SilentListener::~SilentListener() {
   if (fd_ >= 0) ::close(fd_);

@@ -47,6 +47,8 @@ class RtmpServer {
   // Empty when the server is up, else why not.
   const std::string& error() const { return error_; }
   std::string url() const { return "rtmp://127.0.0.1:" + std::to_string(port_) + "/live"; }
+  // Ends the server at once, as a crash would: its connections drop without a word.
+  void kill();
 
  private:
   bool start(const std::filesystem::path& dir, const std::string& on_publish);
@@ -69,6 +71,23 @@ class SilentListener {
  private:
   int fd_ = -1;
   std::uint16_t port_ = 0;
+};
+
+// An SRT listener in a process of its own (gst-launch-1.0 with "srtsrc" into "fakesink"), so that
+// it can die as a crashed receiver does.
+class SrtListener {
+ public:
+  explicit SrtListener(std::uint16_t port);
+  ~SrtListener();
+  SrtListener(const SrtListener&) = delete;
+  SrtListener& operator=(const SrtListener&) = delete;
+  // Empty when the process runs, else why not.
+  const std::string& error() const { return error_; }
+  void kill();
+
+ private:
+  pid_t pid_ = -1;
+  std::string error_;
 };
 
 // True once a TCP connection to the loopback port succeeds, polling up to `seconds`.

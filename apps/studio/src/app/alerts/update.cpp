@@ -27,6 +27,22 @@ struct Raised {
   std::string text;
 };
 
+bool unreceived(const OutputInfo& o) { return o.status.kind == media::OutputStatus::Live && !o.status.received; }
+
+// A stream that was not received at the last evaluation and is again now is worth a word: its
+// alert only disappears.
+void tell_received_again(Studio& s) {
+  std::vector<std::uint64_t> now_unreceived;
+  bool back = false;
+  for (const auto& o : s.outputs) {
+    if (unreceived(o)) now_unreceived.push_back(o.id);
+    else if (o.status.kind == media::OutputStatus::Live && std::ranges::find(s.unreceived_streams, o.id) != s.unreceived_streams.end())
+      back = true;
+  }
+  s.unreceived_streams = std::move(now_unreceived);
+  if (back) notify(s, i18n::t("studio.alert.stream_received"));
+}
+
 const InputInfo* first_failing_input(const Studio& s) {
   const auto found = std::ranges::find_if(s.inputs, [](const InputInfo& i) { return i.error.has_value(); });
   return found == s.inputs.end() ? nullptr : &*found;
@@ -47,6 +63,7 @@ std::vector<Raised> conditions(Studio& s, TimePoint now) {
   s.late_reported = s.stats.late_frames;
   if (std::ranges::any_of(s.outputs, [](const OutputInfo& o) { return o.status.kind == media::OutputStatus::Failed; }))
     raised.push_back({"output", i18n::t("studio.alert.output_failed")});
+  if (std::ranges::any_of(s.outputs, unreceived)) raised.push_back({"stream", i18n::t("studio.alert.stream_unreceived")});
   if (s.record_failure) raised.push_back({"record", *s.record_failure});
   if (const InputInfo* input = first_failing_input(s))
     raised.push_back({"input", i18n::tf("studio.alert.input_error", {{"name", input->config.name}})});
@@ -64,6 +81,7 @@ void evaluate(Studio& s) {
   }
   if (next.size() > s.alerts.size() && s.side_panel != SidePanel::Alerts) notify(s, "⚠ " + next.back().text);
   s.alerts = std::move(next);
+  tell_received_again(s);
 }
 
 void refresh(Studio& s) {

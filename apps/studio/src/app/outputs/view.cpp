@@ -27,12 +27,14 @@ struct ChipLook {
   ui::Color color;
 };
 
-std::optional<ChipLook> chip_look(media::OutputStatus::Kind kind) {
-  switch (kind) {
+std::optional<ChipLook> chip_look(const media::OutputStatus& status) {
+  switch (status.kind) {
     case media::OutputStatus::Starting:
     case media::OutputStatus::Stopping:
       return ChipLook{"◌", pieces::amber};
     case media::OutputStatus::Live:
+      // Still sending, but nobody receives it: not on air until the receiver is back.
+      if (!status.received) return ChipLook{"◌", pieces::amber};
       return ChipLook{"●", pieces::red};
     case media::OutputStatus::Failed:
       return ChipLook{"⚠", pieces::amber};
@@ -73,7 +75,7 @@ bool heard(const Studio& s, const InputInfo& input) {
 El status_area(const Studio& s) {
   auto chips = ui::wrap<M>().spacing(14).line_spacing(2).align_y(ui::Align::Center);
   for (const auto& output : s.outputs) {
-    const auto look = chip_look(output.status.kind);
+    const auto look = chip_look(output.status);
     if (!look) continue;
     chips.push(
         ui::text(fmt::format("{} {} {}", look->glyph, chip_label(s, output), running_time(output.elapsed)))

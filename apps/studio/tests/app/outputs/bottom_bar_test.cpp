@@ -70,6 +70,16 @@ TEST_F(BottomBar, AChipPerOutputButStoppedOnesInEngineOrder) {
   EXPECT_EQ(ui::inspect::find_text(tree.node(), "◌ REC 00:00:00")->color, pieces::amber);
 }
 
+// Still sending, nobody receiving: the chip leaves the red "on air" look until it is received.
+TEST_F(BottomBar, AStreamNobodyReceivesIsNotShownOnAir) {
+  Status unreceived(Status::Live);
+  unreceived.received = false;
+  output(1, unreceived, Target::Stream{"srt://10.0.0.9:9000", ""}, 80s);
+  EXPECT_EQ(chips(), std::vector<std::string>{"◌ LIVE 10.0.0.9 00:01:20"});
+  const El tree = bar();
+  EXPECT_EQ(ui::inspect::find_text(tree.node(), "◌ LIVE 10.0.0.9 00:01:20")->color, pieces::amber);
+}
+
 TEST_F(BottomBar, TheSoundWarningOnlyWhileRecordingOrStreaming) {
   InputInfo& cam = camera();
   cam.has_audio = false;

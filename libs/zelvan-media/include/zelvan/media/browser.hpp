@@ -68,6 +68,10 @@ class BrowserSource {
 
   // Whether the child has ended (it is not reaped here).
   bool exited() const;
+  // Why the browser did not start, in its own words where it gave some: the last line of its
+  // error output, or the plain fact that it ended or did not answer. Running as root without
+  // its sandbox, which Chromium refuses, is said so.
+  std::string start_failure() const;
   pid_t pid() const noexcept { return pid_; }
   const std::filesystem::path& profile() const noexcept { return profile_; }
 

@@ -164,6 +164,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // Decodes a picture (picture_file.hpp: its size is checked before decoding) and letterboxes
   // it, centred on transparent black, into a frame of the input's size. Errors start with the path.
   Result<Frame> load_picture(const std::filesystem::path& path) const;
+  // A picture letterboxed the same way: centred, scaled to fit, on transparent black.
+  Result<Frame> fit_picture(const Frame& picture) const;
 
   // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
 
@@ -190,6 +192,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   std::atomic<bool> ended{false};
   // Set on every buffer of sound.
   std::atomic<bool> has_audio{false};
+  // Pictures and buffers of sound delivered so far.
+  std::atomic<std::uint64_t> delivered{0};
   // Playlist and presentation position: index of the item on show and the number of items.
   std::atomic<std::uint32_t> item_index{0};
   std::atomic<std::uint32_t> item_count{0};

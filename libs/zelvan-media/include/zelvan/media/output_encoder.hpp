@@ -29,9 +29,9 @@ std::string_view name(Container container);
 // The settings dialog's label key ("studio.encoder.cpu", …).
 std::string_view label_key(Encoder encoder);
 
-// The muxer description of a container at `fps`: "matroskamux", or an "mp4mux" that keeps the
-// file playable up to its last second should the program die while recording.
-std::string muxer(Container container, std::uint32_t fps);
+// The muxer description of a container: "matroskamux", or an "mp4mux" that keeps the file
+// playable up to its last second should the program die while recording.
+std::string muxer(Container container);
 
 // Whether an element factory of that name is installed.
 using ElementProbe = std::function<bool(std::string_view factory)>;

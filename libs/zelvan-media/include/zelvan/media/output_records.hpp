@@ -78,6 +78,9 @@ struct OutputStatus {
 
   Kind kind;
   output::FriendlyError message;  // set for Failed only
+  // Live streams: false while nobody receives what is sent (the connection to the receiver is
+  // lost and the sink keeps trying to reconnect).
+  bool received = true;
   friend bool operator==(const OutputStatus&, const OutputStatus&) = default;
 };
 
