@@ -278,7 +278,7 @@ TEST_P(SizedScreenshots, MainWindowAtTheLeastSizeAndAtFullHd) {
                                    {"main-on-air", on_air},
                                    {"quit-dialog-unsaved", unsaved_quit_dialog},
                                    {"settings-video", settings_on(SettingsTab::Video)}};
-  for (const auto [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+  for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
     for (const Case& c : sized) {
       Harness h;
       c.scene(h);

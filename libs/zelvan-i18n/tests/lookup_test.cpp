@@ -82,7 +82,7 @@ TEST(Lookup, SetLanguageStoresTheListsFormOrEnglish) {
 TEST(Lookup, LoadTableIsExactAndParsesOnlyKnownCodes) {
   const auto en = load_table("en");
   ASSERT_TRUE(en);
-  EXPECT_EQ(en->size(), 417u);
+  EXPECT_EQ(en->size(), 420u);
   EXPECT_EQ(en->at("common.save"), "Save");
   EXPECT_FALSE(load_table("EN"));
   EXPECT_FALSE(load_table("e"));

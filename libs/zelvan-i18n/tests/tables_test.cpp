@@ -20,7 +20,7 @@ namespace zelvan::i18n {
 namespace {
 
 const std::filesystem::path kDataDir = ZELVAN_I18N_DATA_DIR;
-constexpr std::size_t key_count = 417;
+constexpr std::size_t key_count = 420;
 
 std::string read_bytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -152,7 +152,9 @@ TEST(SinkBins, AudioBecomesInterleavedStereoAt48k) {
   ASSERT_FALSE(received.stamps.empty());
   for (std::size_t i = 0; i < received.stamps.size(); ++i) {
     ASSERT_TRUE(received.stamps[i]) << i;
-    if (i > 0) EXPECT_GT(*received.stamps[i], *received.stamps[i - 1]);
+    if (i > 0) {
+      EXPECT_GT(*received.stamps[i], *received.stamps[i - 1]);
+    }
   }
 }
 

@@ -37,7 +37,7 @@ void feed_noise(Output& output, const OutputConfig& config, std::chrono::millise
   const auto tick = std::chrono::nanoseconds(1'000'000'000 / config.fps);
   auto due = std::chrono::steady_clock::now();
   for (std::int64_t i = 0; i < length / tick; ++i) {
-    output.push(frames[static_cast<std::size_t>(i) % frames.size()], sound);
+    output.push(frames[static_cast<std::size_t>(i) % frames.size()], sound, due);
     std::this_thread::sleep_until(due += tick);
   }
 }
