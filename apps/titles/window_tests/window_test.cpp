@@ -71,8 +71,9 @@ TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
       });
       const QImage shot = grab(*w, std::string("titles-window-") + s.name + "-" + language + ".png");
       EXPECT_EQ(shot.size(), QSize(1500, 940));
-      if (std::string(s.name) != "closing")  // the question dims the window
+      if (std::string(s.name) != "closing") {  // the question dims the window
         EXPECT_EQ(shot.pixelColor(750, 10), QColor(0x0F, 0x11, 0x15)) << "top bar";
+      }
     }
   }
   i18n::set_language("en");

@@ -146,14 +146,14 @@ Status add_fragment(const Box& moof, std::uint64_t moof_at, const Box& mvex, std
       const auto tflags = static_cast<std::uint32_t>(head & 0xFFFFFF);
       const auto count = r.take(4);
       if (tflags & 0x1) next = base + static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(r.take(4))));
-      const std::optional<std::uint32_t> first_flags =
-          (tflags & 0x4) ? std::optional(static_cast<std::uint32_t>(r.take(4))) : std::nullopt;
+      const bool own_first_flags = (tflags & 0x4) != 0;
+      const std::uint32_t first_flags = own_first_flags ? static_cast<std::uint32_t>(r.take(4)) : d.flags;
       for (std::uint64_t i = 0; i < count && r.ok; ++i) {
         Sample x;
         x.duration = (tflags & 0x100) ? static_cast<std::uint32_t>(r.take(4)) : d.duration;
         x.size = (tflags & 0x200) ? static_cast<std::uint32_t>(r.take(4)) : d.size;
         const std::uint32_t sample_flags =
-            (tflags & 0x400) ? static_cast<std::uint32_t>(r.take(4)) : (i == 0 && first_flags ? *first_flags : d.flags);
+            (tflags & 0x400) ? static_cast<std::uint32_t>(r.take(4)) : (i == 0 ? first_flags : d.flags);
         if (tflags & 0x800) {
           const auto c = static_cast<std::uint32_t>(r.take(4));
           x.composition = v1 ? static_cast<std::int32_t>(c) : static_cast<std::int32_t>(std::min<std::uint32_t>(c, 0x7FFFFFFF));

@@ -63,7 +63,7 @@ bool SrtReception::received(GstElement* sink, std::chrono::steady_clock::time_po
   if (const GValue* callers = gst_structure_get_value(stats.get(), "callers")) {
     // Listener mode: one entry per connected caller.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    return G_VALUE_HOLDS(callers, G_TYPE_VALUE_ARRAY) && g_value_get_boxed(callers) &&
+    return G_VALUE_TYPE(callers) == g_value_array_get_type() && g_value_get_boxed(callers) &&
            static_cast<GValueArray*>(g_value_get_boxed(callers))->n_values > 0;
     G_GNUC_END_IGNORE_DEPRECATIONS
   }
