@@ -23,6 +23,10 @@ std::optional<fs::path> absolute_env(const char* name) {
 
 std::optional<fs::path> user_dir(std::string_view key) {
   if (auto set = absolute_env(std::string(key).c_str())) return set;
+  return user_dirs_entry(key);
+}
+
+std::optional<fs::path> user_dirs_entry(std::string_view key) {
   const auto home = absolute_env("HOME");
   auto config = absolute_env("XDG_CONFIG_HOME");
   if (!config && home) config = *home / ".config";
@@ -39,7 +43,8 @@ std::optional<fs::path> user_dir(std::string_view key) {
     const std::string_view value = line.substr(key.size() + 2, line.size() - key.size() - 3);
     if (value.starts_with("$HOME")) {
       if (!home) return std::nullopt;
-      return *home / fs::path(value.substr(5)).relative_path();
+      const std::string_view below = value.substr(5);
+      return below.empty() ? *home : *home / fs::path(below).relative_path();
     }
     if (value.starts_with('/')) return fs::path(value);
   }

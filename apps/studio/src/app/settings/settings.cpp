@@ -4,42 +4,17 @@
 #include <cstdlib>
 #include <string>
 
-#include "zelvan/base/file_read.hpp"
-#include "zelvan/base/text.hpp"
+#include "zelvan/base/user_dirs.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/studio/config_json.hpp"
 
 namespace zelvan::studio {
 namespace {
 
-constexpr std::uint64_t max_user_dirs_bytes = 64 * 1024;
-
 std::optional<std::filesystem::path> home_folder() {
   const char* home = std::getenv("HOME");
   if (!home || !*home) return std::nullopt;
   return std::filesystem::path(home);
-}
-
-// The value of XDG_VIDEOS_DIR="…" in a user-dirs file: "$HOME/…" or an absolute path.
-std::optional<std::filesystem::path> videos_entry(std::string_view file) {
-  constexpr std::string_view key = "XDG_VIDEOS_DIR=";
-  while (!file.empty()) {
-    const auto end = file.find('\n');
-    const std::string_view line = trim(file.substr(0, end));
-    file = end == std::string_view::npos ? std::string_view() : file.substr(end + 1);
-    if (!line.starts_with(key)) continue;
-    std::string_view value = line.substr(key.size());
-    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
-    value = value.substr(1, value.size() - 2);
-    if (value.starts_with("$HOME")) {
-      const auto home = home_folder();
-      if (!home) return std::nullopt;
-      const auto rest = value.substr(5);
-      return rest.empty() ? *home : *home / std::filesystem::path(rest).relative_path();
-    }
-    if (value.starts_with('/')) return std::filesystem::path(value);
-  }
-  return std::nullopt;
 }
 
 std::vector<Destination> default_destinations() {
@@ -110,13 +85,7 @@ Destination Destination::for_platform(Platform platform) {
   return Destination{false, platform, std::string(default_url(platform)), {}};
 }
 
-std::filesystem::path videos_folder() {
-  if (const auto config = config_folder()) {
-    if (const auto file = read_file_bounded(*config / "user-dirs.dirs", {max_user_dirs_bytes}))
-      if (auto entry = videos_entry(*file)) return *entry;
-  }
-  return ".";
-}
+std::filesystem::path videos_folder() { return user_dirs_entry("XDG_VIDEOS_DIR").value_or("."); }
 
 AppSettings AppSettings::defaults() {
   AppSettings s;

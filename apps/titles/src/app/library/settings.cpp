@@ -7,6 +7,7 @@
 #include "zelvan/base/atomic_file.hpp"
 #include "zelvan/base/file_read.hpp"
 #include "zelvan/base/json.hpp"
+#include "zelvan/base/user_dirs.hpp"
 
 namespace zelvan::titles {
 namespace {
@@ -30,35 +31,6 @@ std::optional<fs::path> config_dir() {
   return std::nullopt;
 }
 
-// The value of XDG_DOCUMENTS_DIR="..." in user-dirs.dirs, with a leading $HOME expanded.
-std::optional<fs::path> documents_from_user_dirs() {
-  auto config = config_dir();
-  if (!config) return std::nullopt;
-  auto text = read_file_bounded(*config / "user-dirs.dirs", {max_settings_bytes});
-  if (!text) return std::nullopt;
-  constexpr std::string_view key = "XDG_DOCUMENTS_DIR=\"";
-  std::string_view rest = *text;
-  while (!rest.empty()) {
-    const auto end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    if (!line.starts_with(key) || !line.ends_with('"')) continue;
-    std::string_view value = line.substr(key.size(), line.size() - key.size() - 1);
-    if (value.starts_with("$HOME")) {
-      auto home = home_dir();
-      if (!home) return std::nullopt;
-      return fs::path(home->string() + std::string(value.substr(5)));
-    }
-    if (value.starts_with('/')) return fs::path(value);
-  }
-  return std::nullopt;
-}
-
-std::optional<fs::path> documents_dir() {
-  if (auto dir = absolute_env("XDG_DOCUMENTS_DIR")) return dir;
-  return documents_from_user_dirs();
-}
-
 }  // namespace
 
 inline auto json_description(json::Of<Settings>) {
@@ -67,7 +39,7 @@ inline auto json_description(json::Of<Settings>) {
 
 fs::path default_library_dir() {
   constexpr std::string_view folder = "zelvan Titles";
-  if (auto docs = documents_dir()) return *docs / folder;
+  if (auto docs = user_dir("XDG_DOCUMENTS_DIR")) return *docs / folder;
   if (auto home = home_dir()) return *home / folder;
   return fs::path(".") / folder;
 }

@@ -13,4 +13,7 @@ namespace zelvan {
 // one; the folder need not exist.
 std::optional<std::filesystem::path> user_dir(std::string_view key);
 
+// The same from user-dirs.dirs only, whatever the environment says.
+std::optional<std::filesystem::path> user_dirs_entry(std::string_view key);
+
 }  // namespace zelvan
