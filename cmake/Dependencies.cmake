@@ -3,7 +3,7 @@ find_package(PkgConfig REQUIRED)
 
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Test)
 pkg_check_modules(GST REQUIRED IMPORTED_TARGET
-  gstreamer-1.0 gstreamer-app-1.0 gstreamer-audio-1.0 gstreamer-video-1.0 gstreamer-pbutils-1.0)
+  gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0 gstreamer-audio-1.0 gstreamer-video-1.0 gstreamer-pbutils-1.0)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # GStreamer's test harness drives one element in the caller's thread (the effects benchmark's peers).
 pkg_check_modules(GSTCHECK REQUIRED IMPORTED_TARGET gstreamer-check-1.0)

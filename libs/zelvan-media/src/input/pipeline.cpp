@@ -1,12 +1,10 @@
 // The sink bins of an input, attaching them, playbin inputs and starting a pipeline.
-#include <algorithm>
-#include <cstring>
 #include <gst/gst.h>
 
+#include "input/element_setup.hpp"
 #include "input/playbin.hpp"
 #include "input/state_change.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/picture_file.hpp"
 #include "zelvan/media/sinks.hpp"
 
 namespace zelvan::media {
@@ -36,42 +34,6 @@ Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin
   if (!gst_bin_add(GST_BIN(pipeline), element)) return Error("the pipeline refused the sink");
   if (!gst_element_link(source, element)) return Error("could not link the source to the sink");
   return ok_status();
-}
-
-// Larger pictures are refused before they are decoded: a file that claims a 16000 × 16000 stream
-// would take seconds and gigabytes for every picture.
-constexpr std::uint64_t max_video_pixels = max_picture_pixels;
-
-GstPadProbeReturn refuse_huge_caps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  GstCaps* caps = nullptr;
-  gst_event_parse_caps(event, &caps);
-  const GstStructure* s = caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
-  gint width = 0, height = 0;
-  if (!s || !gst_structure_get_int(s, "width", &width) || !gst_structure_get_int(s, "height", &height) ||
-      std::uint64_t(std::max(width, 0)) * std::uint64_t(std::max(height, 0)) <= max_video_pixels)
-    return GST_PAD_PROBE_OK;
-  GstElement* decoder = gst_pad_get_parent_element(pad);
-  if (!decoder) return GST_PAD_PROBE_DROP;
-  GError* error = g_error_new(GST_STREAM_ERROR, GST_STREAM_ERROR_FORMAT,
-                              "the video is %d × %d pixels; at most 8192 × 8192 are played", width, height);
-  gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
-  g_error_free(error);
-  gst_object_unref(decoder);
-  return GST_PAD_PROBE_DROP;
-}
-
-// Every video (or picture) decoder playbin makes checks the size of what it is given first.
-void guard_decoder(GstElement* /* playbin */, GstElement* element, gpointer) {
-  GstElementFactory* factory = gst_element_get_factory(element);
-  const gchar* klass = factory ? gst_element_factory_get_metadata(factory, GST_ELEMENT_METADATA_KLASS) : nullptr;
-  if (!klass || !std::strstr(klass, "Decoder") || (!std::strstr(klass, "Video") && !std::strstr(klass, "Image")))
-    return;
-  if (GstPad* sink = gst_element_get_static_pad(element, "sink")) {
-    gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, refuse_huge_caps, nullptr, nullptr);
-    gst_object_unref(sink);
-  }
 }
 
 }  // namespace
@@ -117,7 +79,8 @@ Result<gst::Pipeline> make_playbin(const std::shared_ptr<InputRuntime>& input, c
   if (!audio) return std::move(audio).error();
   // playbin sinks its own references to the bins.
   g_object_set(playbin.get(), "video-sink", video->get(), "audio-sink", audio->get(), nullptr);
-  g_signal_connect(playbin.get(), "element-setup", G_CALLBACK(guard_decoder), nullptr);
+  g_signal_connect(playbin.get(), "element-setup",
+                   G_CALLBACK(+[](GstElement*, GstElement* element, gpointer) { set_up_element(element); }), nullptr);
   if (!GST_IS_PIPELINE(playbin.get())) return Error("playbin");
   run_on_show_clock(playbin.get());
   return gst::Pipeline(std::move(playbin));
