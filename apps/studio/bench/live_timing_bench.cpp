@@ -78,9 +78,11 @@ void print(const Run& run, unsigned busy_cores) {
   row("recording - event", [](const Figures& f) {
     return f.record_minus_event_ms ? fmt::format("{:+.0f} ms", *f.record_minus_event_ms) : std::string("none");
   });
+  std::fprintf(stderr, "  %-48s %llu\n", "studio ticks late, outputs' start to first stall",
+               static_cast<unsigned long long>(run.late_ticks_at_start));
 }
 
-void report(benchmark::State& state, const Figures& f, const Run& run) {
+void report(benchmark::State& state, const Figures& f, const Run& run, bool studio) {
   auto& c = state.counters;
   const auto spread = [&](const char* name, const Spread& s) {
     if (!s.count) return;
@@ -103,6 +105,7 @@ void report(benchmark::State& state, const Figures& f, const Run& run) {
   c["frames"] = double(f.steps);
   if (f.record_minus_event_ms) c["rec_minus_event_ms"] = *f.record_minus_event_ms;
   c["load1"] = run.load;
+  if (studio) c["late_ticks_at_start"] = double(run.late_ticks_at_start);
   // The measurement's own base: the sender read directly, one encoding and decoding.
   if (const Range& r = run.source.stream_sync[Steady]; r.count) {
     c["sync_source_min_ms"] = r.min;
@@ -127,7 +130,7 @@ void LiveTiming(benchmark::State& state, bool studio) {
     state.SkipWithError(run.error.c_str());
     return;
   }
-  report(state, studio ? run.studio : run.peer, run);
+  report(state, studio ? run.studio : run.peer, run, studio);
 }
 
 }  // namespace

@@ -156,6 +156,7 @@ Run measure(unsigned busy_cores, const Schedule& plan) {
     auto peer_started = Peer::start(peer_setup, peer_program);
     if (!peer_started) return failed(peer_started.error().message());
     peer = std::move(*peer_started);
+    const std::uint64_t late_before = engine.stats().late_frames;
     const auto stream =
         engine.start_output_with(output_config(4500),
                                  media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", studio_port), ""},
@@ -167,6 +168,7 @@ Run measure(unsigned busy_cores, const Schedule& plan) {
     const std::int64_t t0 = now_ns();
     studio_times.begin = peer_times.begin = t0 + ns(plan.steady);
     sleep_until_ns(t0 + ns(plan.source_stall));
+    run.late_ticks_at_start = engine.stats().late_frames - late_before;
     studio_times.source_stall = peer_times.source_stall = now_ns();
     (*first)->stall(stall);
     studio_times.source_stall_end = peer_times.source_stall_end = studio_times.source_stall + ns(stall);

@@ -3,6 +3,7 @@
 // recording, GStreamer's compositor pipeline beside it, and the readers; then the figures of
 // each from what was read.
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "live_timing/figures.hpp"
@@ -20,6 +21,9 @@ struct Run {
   // The first sender read directly: what one encoding and decoding of its own adds, the base
   // the others are read against.
   Figures source;
+  // Ticks the studio's mixer started late (what raises the "running late" alert) from the
+  // outputs' start to the first stall.
+  std::uint64_t late_ticks_at_start = 0;
   double seconds = 0;
   double load = 0;
 };
