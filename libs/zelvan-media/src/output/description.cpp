@@ -193,17 +193,18 @@ Result<std::string> description(const OutputTarget& target, const OutputConfig& 
     std::error_code ec;
     std::filesystem::create_directories(h->dir, ec);
     if (ec) return Error(ec.message());
-    auto enc = encoders(config, installed, output::KeyFrames::EveryTwoSecondsOnly);
+    auto enc = encoders(config, installed, output::KeyFrames::WhenAsked);
     if (!enc) return std::move(enc).error();
     const std::string dir = path_text(h->dir);
-    // The encoder makes a key frame every two seconds, the segments' length, and nowhere else:
-    // the segmenter asking for key frames of its own as well put a second one a frame after each,
-    // and every other segment held a single frame; a key frame at a cut would end a segment early.
+    // Every segment begins with a key frame and the encoder "venc" makes one only when asked,
+    // every two seconds by the pictures' time (output.cpp): the segmenter asking as well put a
+    // second one a frame after each, and every other segment held a single frame; a key frame
+    // at a cut would end a segment early; counted in frames, dropped pictures stretch segments.
     return fmt::format(
         "hlssink2 name=hls location=\"{}\" playlist-location=\"{}\" target-duration=2 max-files=10 playlist-length=6 "
         "send-keyframe-requests=false "
-        "{} ! video/x-raw,format=I420 ! {} ! video/x-h264,profile=main ! h264parse ! hls.video {} ! {} ! aacparse ! "
-        "hls.audio",
+        "{} ! video/x-raw,format=I420 ! {} name=venc ! video/x-h264,profile=main ! h264parse ! hls.video {} ! {} ! "
+        "aacparse ! hls.audio",
         quote(dir + "/segment%05d.ts"), quote(dir + "/live.m3u8"), video_source(config), enc->video, audio_source(),
         enc->audio);
   }

@@ -103,8 +103,9 @@ Result<std::string> video_encoder(Encoder encoder, std::uint32_t fps, std::uint3
       logger("zelvan_media::output")
           ->warn(fmt::format("{} encoder not available, using {}", name(encoder), chosen));
   }
-  std::string description = video_description(chosen, bitrate_kbps, fps * 2);
-  if (key_frames == KeyFrames::EveryTwoSecondsOnly) {
+  const bool asked = key_frames == KeyFrames::WhenAsked;
+  std::string description = video_description(chosen, bitrate_kbps, fps * (asked ? 20 : 2));
+  if (asked) {
     if (chosen == "x264enc") description += " option-string=scenecut=0";
     else if (chosen == "openh264enc") description += " scene-change-detection=false";
   }

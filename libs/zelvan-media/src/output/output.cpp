@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "output/bus_watcher.hpp"
+#include "output/key_frames.hpp"
 #include "output/status_cell.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/output.hpp"
@@ -97,6 +98,12 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   // At most 4 GiB: beyond that a 32-bit count would wrap to a tiny bound.
   bound_source(vsrc.get(), std::min<std::uint64_t>(waiting_frames, std::numeric_limits<std::uint32_t>::max()));
   bound_source(asrc.get(), 768000);
+
+  // HLS segments begin at key frames two seconds apart by the pictures' time.
+  if (std::holds_alternative<OutputTarget::Hls>(target.value)) {
+    const gst::Element encoder = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "venc"));
+    if (encoder) output::ask_key_frames_every(encoder.get(), 2 * ns_per_second);
+  }
 
   auto status = std::make_shared<StatusCell>();
   auto closed = std::make_shared<std::atomic<bool>>(false);

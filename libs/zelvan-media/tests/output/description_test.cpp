@@ -141,7 +141,8 @@ TEST_F(Description, HlsVirtualCameraAndNdi) {
   const std::string quoted = output::quote(dir.string());
   EXPECT_EQ(*hls, "hlssink2 name=hls location=\"" + quoted + "/segment%05d.ts\" playlist-location=\"" + quoted +
                       "/live.m3u8\" target-duration=2 max-files=10 playlist-length=6 send-keyframe-requests=false " + vsrc +
-                      " ! video/x-raw,format=I420 ! " + venc + " option-string=scenecut=0 ! video/x-h264,profile=main ! h264parse ! hls.video " +
+                      " ! video/x-raw,format=I420 ! x264enc bitrate=4000 tune=zerolatency speed-preset=veryfast key-int-max=600 "
+                      "option-string=scenecut=0 name=venc ! video/x-h264,profile=main ! h264parse ! hls.video " +
                       asrc + " ! " + aenc + " ! aacparse ! hls.audio");
   EXPECT_TRUE(std::filesystem::is_directory(dir));
 

@@ -39,7 +39,8 @@ OutputConfig small_config(std::uint32_t fps) {
   return c;
 }
 
-void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds length) {
+void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds length,
+          std::uint32_t leave_out_every) {
   // Two pictures in turn, so the encoder has motion to code.
   const SharedFrame frames[] = {
       std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFF2040C0).value()),
@@ -56,7 +57,8 @@ void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds 
       const float v = 0.2f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(sample) / 48000.0f);
       sound[2 * s] = sound[2 * s + 1] = v;
     }
-    output.push(frames[(i / 15) % 2], sound, due);
+    const bool left_out = leave_out_every != 0 && i % leave_out_every == leave_out_every - 1;
+    output.push(left_out ? nullptr : frames[(i / 15) % 2], sound, due);
     due += tick;
     std::this_thread::sleep_until(due);
   }

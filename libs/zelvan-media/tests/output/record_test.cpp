@@ -65,33 +65,39 @@ TEST_F(Recording, PathWithQuoteAndBackslashReachesTheFileSink) {
 }
 
 TEST_F(Recording, HlsWritesSegmentsAndAFinishedPlaylist) {
-  const auto dir = root() / "live" / "lan";  // missing parents are created
-  const auto config = small_config();
-  auto output = Output::start_with(OutputTarget::Hls{dir}, config);
-  ASSERT_TRUE(output) << output.error().to_string();
-  feed(*output, config, 5000ms);
-  output->stop();
-  EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
+  // Also with every fifth picture dropped before the encoder, as a loaded machine does: segments
+  // are two seconds of pictures' time, not sixty pictures.
+  for (const std::uint32_t leave_out_every : {0u, 5u}) {
+    SCOPED_TRACE("every " + std::to_string(leave_out_every) + "th picture left out");
+    const auto dir = root() / ("live" + std::to_string(leave_out_every)) / "lan";  // missing parents are created
+    const auto config = small_config();
+    auto output = Output::start_with(OutputTarget::Hls{dir}, config);
+    ASSERT_TRUE(output) << output.error().to_string();
+    feed(*output, config, 5000ms, leave_out_every);
+    output->stop();
+    EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
 
-  // A finished playlist ends with its end tag; its segments add up to the fed seconds, and all
-  // but the last are of the set length.
-  std::istringstream playlist(read_text(dir / "live.m3u8"));
-  std::string line, last;
-  std::vector<double> lengths;
-  while (std::getline(playlist, line)) {
-    if (line.empty()) continue;
-    if (line.starts_with("#EXTINF:")) lengths.push_back(std::stod(line.substr(8)));
-    last = line;
+    // A finished playlist ends with its end tag; its segments add up to the fed seconds, and all
+    // but the last are of the set length.
+    std::istringstream playlist(read_text(dir / "live.m3u8"));
+    std::string line, last;
+    std::vector<double> lengths;
+    while (std::getline(playlist, line)) {
+      if (line.empty()) continue;
+      if (line.starts_with("#EXTINF:")) lengths.push_back(std::stod(line.substr(8)));
+      last = line;
+    }
+    EXPECT_EQ(last, "#EXT-X-ENDLIST");
+    ASSERT_GE(lengths.size(), 3u);
+    EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), 5.0, 0.3);
+    for (std::size_t i = 0; i + 1 < lengths.size(); ++i)
+      EXPECT_NEAR(lengths[i], 2.0, 0.05) << "segment " << i << " of " << ::testing::PrintToString(lengths);
+
+    const MediaInfo info = discover(dir / "segment00000.ts");
+    ASSERT_EQ(info.error, "");
+    EXPECT_EQ(info.video, "video/x-h264");
+    EXPECT_NE(info.audio.find("mpegversion=(int)4"), std::string::npos) << info.audio;
   }
-  EXPECT_EQ(last, "#EXT-X-ENDLIST");
-  ASSERT_GE(lengths.size(), 3u);
-  EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), 5.0, 0.3);
-  for (std::size_t i = 0; i + 1 < lengths.size(); ++i) EXPECT_NEAR(lengths[i], 2.0, 0.05) << "segment " << i << " of " << ::testing::PrintToString(lengths);
-
-  const MediaInfo info = discover(dir / "segment00000.ts");
-  ASSERT_EQ(info.error, "");
-  EXPECT_EQ(info.video, "video/x-h264");
-  EXPECT_NE(info.audio.find("mpegversion=(int)4"), std::string::npos) << info.audio;
 }
 
 TEST_F(Recording, StartFailuresCarryTheReason) {

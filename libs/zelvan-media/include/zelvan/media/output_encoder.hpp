@@ -46,9 +46,9 @@ bool is_available(Encoder encoder, const ElementProbe& installed = element_insta
 namespace output {
 
 // Where the encoder puts key frames: every two seconds, and also at scene changes where it
-// detects them (the software encoders), or every two seconds only (HLS, whose segments each begin
-// with one and are all to be of the same length).
-enum class KeyFrames { AlsoAtSceneChanges, EveryTwoSecondsOnly };
+// detects them (the software encoders); or only where asked (HLS, whose segments each begin with
+// one and are all to be of the same length), with one every twenty seconds in case none is.
+enum class KeyFrames { AlsoAtSceneChanges, WhenAsked };
 
 // The video encoder description (one element with its properties) for the first installed
 // candidate of `encoder`, else x264enc, else openh264enc (logging the fallback as a warning on
