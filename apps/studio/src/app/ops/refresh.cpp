@@ -1,16 +1,15 @@
 // The periodic refresh: copies what the views show from the engine into the state. Pictures are
 // made into images only when the mixer has published new ones, so an idle tick hands the views
 // the very same image handles and no widget is touched.
+#include "app/ops/refresh.hpp"
+
 #include <algorithm>
 #include <chrono>
-
-#include "app/ops/refresh.hpp"
 
 #include "app/alerts/update.hpp"
 #include "app/ops/notify.hpp"
 #include "app/scopes/update.hpp"
 #include "app/studio.hpp"
-#include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"
 
 namespace zelvan::studio {
