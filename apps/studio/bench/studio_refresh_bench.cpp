@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/alerts/state_document.hpp"
+#include "app/ops/refresh.hpp"
 #include "app/scopes/scopes.hpp"
 #include "app/studio.hpp"
-#include "app/tick/refresh.hpp"
 #include "engine/mixer.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 

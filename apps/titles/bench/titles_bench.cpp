@@ -23,7 +23,7 @@
 
 #include "app.hpp"
 #include "data/parse.hpp"
-#include "editor/preview.hpp"
+#include "ops/preview.hpp"
 #include "playout/update.hpp"
 #include "right_panel/view.hpp"
 #include "window/view.hpp"

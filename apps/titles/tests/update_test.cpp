@@ -1,9 +1,9 @@
-// The step every message takes: the timer tick's own rules, the notification's expiry and the
-// publication of the title on air.
+// The step every message takes and what it shows: the timer tick's own rules, the notification's
+// expiry, and the publication of the title on air by every handler that changes it.
 #include <gtest/gtest.h>
 
 #include "layers.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
 #include "support.hpp"
 
 namespace zelvan::titles::testing {
@@ -130,8 +130,7 @@ TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
   EXPECT_EQ(live(), std::tuple(std::string("Off air edit"), app.values, true, std::optional(shown),
                                std::optional<std::int64_t>()));
   update(app, Message::Rename{"On air edit"});
-  app.values.begin()->second = "Typed while on air";
-  update(app, Message::ToggleGrid{});
+  update(app, Message::SetValue{app.values.begin()->first, "Typed while on air"});
   EXPECT_EQ(std::get<0>(live()), "On air edit");
   EXPECT_EQ(std::get<1>(live()), app.values);
 
@@ -139,8 +138,7 @@ TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
   update(app, Message::TakeToggle{});
   const auto shown_values = app.values;
   update(app, Message::Rename{"After"});
-  app.values.begin()->second = "Changed after";
-  update(app, Message::ToggleGrid{});
+  update(app, Message::SetValue{app.values.begin()->first, "Changed after"});
   EXPECT_EQ(live(), std::tuple(std::string("On air edit"), shown_values, false, std::optional(shown),
                                std::optional(shown + 2000)));
 
@@ -148,6 +146,62 @@ TEST_F(UpdateTest, LiveTakesTemplateAndValuesOnlyWhileOnAirAndVisibleAlways) {
   update(app, Message::TakeToggle{});
   EXPECT_EQ(std::get<3>(live()), std::optional(shown + 3000));
   EXPECT_EQ(std::get<4>(live()), std::nullopt);
+}
+
+// Whatever way the title changes while on air, the server has the change and the preview shows
+// it when the message is handled.
+TEST_F(UpdateTest, EveryChangeOfTheTitleOnAirIsPublishedAndDrawn) {
+  const auto key = [](ui::Key key, ui::Modifiers mods = {}) {
+    return Message::Key{{.kind = ui::KeyEvent::Kind::Pressed, .key = std::move(key), .modifiers = mods}};
+  };
+  const ui::Modifiers ctrl{.control = true};
+  const data::Table rows{{"name"}, {{"Ada"}, {"Bo"}}};
+  struct Case {
+    const char* name;
+    std::vector<Message> messages;
+  };
+  const std::vector<Case> cases = {
+      {"rename", {Message::Rename{"Renamed"}}},
+      {"typed value", {Message::SetValue{"name", "Typed"}}},
+      {"stepped value", {Message::StepValue{"name", 2}}},
+      {"picked image value", {Message::ImageValuePicked{"name", "/pictures/logo.png"}}},
+      {"clock started", {Message::ClockControl{"c", {ClockCommand::Start{}}}}},
+      {"layer edited", {Message::EditLayer{Edit::Text{"Edited"}}}},
+      {"hex colour", {Message::ColorHex{"#102030", ColorTarget::Main}}},
+      {"layer added", {Message::AddText{}}},
+      {"layer deleted", {Message::DeleteLayer{0}}},
+      {"layer raised", {Message::RaiseLayer{0}}},
+      {"layer lowered", {Message::LowerLayer{1}}},
+      {"layer hidden", {Message::ToggleVisible{0}}},
+      {"layer duplicated", {Message::Duplicate{}}},
+      {"layer pasted", {Message::Copy{}, Message::PasteText{}}},
+      {"dragged", {Message::Dragged{0, {1, 2, 300, 100}}}},
+      {"typed bounds", {Message::BoundsText{0, "42", 'x'}}},
+      {"aligned", {Message::Align{1}}},
+      {"nudged", {key(ui::Key::of(ui::NamedKey::ArrowRight))}},
+      {"undone", {Message::ToggleVisible{0}, key(ui::Key::character("z"), ctrl)}},
+      {"redone",
+       {Message::ToggleVisible{0}, key(ui::Key::character("z"), ctrl), key(ui::Key::character("y"), ctrl)}},
+      {"preset", {Message::PickPreset{0}}},
+      {"data loaded", {Message::DataLoaded{rows, false}}},
+      {"data row", {Message::DataLoaded{rows, false}, Message::DataRow{1}}},
+      {"data step", {Message::DataLoaded{rows, false}, Message::DataStep{1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app = make_app();
+    app.tmpl = with_layers({text("name", "A"), clock_face("c")});
+    update(app, Message::Select{0});
+    update(app, Message::TakeToggle{});
+    const auto drawn = app.preview->id();
+    for (const Message& message : c.messages) update(app, message);
+    {
+      std::lock_guard lock(app.live->mutex);
+      EXPECT_EQ(app.live->tmpl, app.tmpl);
+      EXPECT_EQ(app.live->values, app.values);
+    }
+    EXPECT_NE(app.preview->id(), drawn);
+  }
 }
 
 TEST_F(UpdateTest, TakingOnAgainWhileLeavingRestartsTheEntry) {

@@ -14,7 +14,7 @@
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
 #include "editor/canvas.hpp"
-#include "editor/preview.hpp"
+#include "ops/preview.hpp"
 #include "playout/update.hpp"
 #include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"

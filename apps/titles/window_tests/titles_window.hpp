@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "../tests/support.hpp"
-#include "editor/preview.hpp"
+#include "ops/preview.hpp"
 #include "window/view.hpp"
 #include "zelvan/ui/runtime.hpp"
 

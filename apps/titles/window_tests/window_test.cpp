@@ -6,9 +6,9 @@
 
 #include "../tests/layers.hpp"
 #include "../tests/support.hpp"
-#include "editor/preview.hpp"
 #include "library/scan.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/preview.hpp"
 #include "titles_window.hpp"
 #include "window/view.hpp"
 #include "zelvan/i18n/i18n.hpp"

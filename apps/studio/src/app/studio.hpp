@@ -85,7 +85,7 @@ struct Alert {
   TimePoint since;
 };
 
-// The machine's address on the local network as last looked up, and when (remote/hookup.cpp).
+// The machine's address on the local network as last looked up, and when (ops/remote.cpp).
 struct LocalAddress {
   std::string text;
   TimePoint at;
@@ -178,7 +178,7 @@ struct Studio {
   // Live streams that nobody received at the last evaluation of the alerts (alerts/).
   std::vector<std::uint64_t> unreceived_streams;
   // Set when the program is ending: its outputs are finishing, and it ends when they have or
-  // at this time (dialogs/quit/).
+  // at this time (ops/quit.cpp).
   std::optional<TimePoint> quit_by;
   // The show as last saved, opened or started, in its file's text: closing asks first while the
   // show differs from it (projects/).

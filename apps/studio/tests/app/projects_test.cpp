@@ -2,8 +2,8 @@
 // made live or refused.
 #include <gtest/gtest.h>
 
+#include "app/ops/rebuild.hpp"
 #include "app/projects/project.hpp"
-#include "app/projects/rebuild.hpp"
 #include "app/projects/saved.hpp"
 #include "studio_fixture.hpp"
 

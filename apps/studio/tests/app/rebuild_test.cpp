@@ -2,9 +2,9 @@
 // and everything that named the old engine's ids reset.
 #include <gtest/gtest.h>
 
-#include "app/general/update.hpp"
-#include "app/projects/rebuild.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/rebuild.hpp"
+#include "app/ops/refresh.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

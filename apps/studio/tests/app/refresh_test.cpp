@@ -2,8 +2,8 @@
 // the toast's life, the failure banner and the bookkeeping of running outputs.
 #include <gtest/gtest.h>
 
-#include "app/general/update.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/refresh.hpp"
 #include "studio_fixture.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/dialogs/settings/draft.hpp"
-#include "app/settings/live.hpp"
+#include "app/ops/settings.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

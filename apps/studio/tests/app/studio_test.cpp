@@ -1,9 +1,9 @@
 // Building the studio and the messages of the studio as a whole.
 #include <gtest/gtest.h>
 
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/settings.hpp"
 #include "app/settings/file.hpp"
-#include "app/settings/live.hpp"
 #include "studio_fixture.hpp"
 
 namespace zelvan::studio::testing {

@@ -70,7 +70,7 @@ struct Checkerboard {
   std::shared_ptr<const media::Frame> frame;
 };
 
-// What the preview picture was drawn from when it showed the title at rest (editor/preview.cpp):
+// What the preview picture was drawn from when it showed the title at rest (ops/preview.cpp):
 // while none of it changes, later times show the same picture, so it is not drawn again.
 struct PreviewBasis {
   media::Template tmpl;
@@ -140,8 +140,9 @@ struct App {
   std::optional<PreviewBasis> preview_basis;  // none while the picture moves
 };
 
-// Handles one message: its area's handler, then the preview redrawn and the title on air
-// published (update.cpp). The task's messages come back through here.
+// Handles one message: the handler of its area, timed (update.cpp). A handler that changes what
+// the title shows draws the preview again and publishes the title on air itself. The task's
+// messages come back through here.
 Task update(App& app, Message message);
 
 // The event sources of the loop: keys, and the timers of the animation, the clocks and the data

@@ -1,53 +1,30 @@
-// The one step every message takes: the timer tick ends finished take-outs and previews and
-// redraws; every other message goes to its handler, then the preview is redrawn and the title
-// on air published.
-#include <type_traits>
-#include <variant>
+// The dispatcher: every message goes to the handler of its area, and a slow one is logged.
+#include <chrono>
+#include <concepts>
+#include <utility>
 
 #include "app.hpp"
-#include "editor/preview.hpp"
 #include "handlers.hpp"
-#include "notification/update.hpp"
-#include "timeline/timeline.hpp"
+#include "ops/notify.hpp"
+#include "zelvan/base/log.hpp"
 
 namespace zelvan::titles {
 namespace {
 
-constexpr float exit_preview_tail = 0.6f;
-constexpr float entry_preview_tail = 0.3f;
+using namespace std::chrono_literals;
 
-void end_finished_motion(App& app) {
-  const Instant now = app.clocks.monotonic();
-  if (app.taken_out) {
-    const float e = float(seconds_between(*app.taken_out, now));
-    if (app.tmpl.layers.empty() || e >= largest_exit_term(app.tmpl)) {
-      app.taken_in.reset();
-      app.taken_out.reset();
-    }
-  }
-  if (app.preview_start) {
-    const float end = app.preview_out ? largest_exit_term(app.tmpl) + exit_preview_tail
-                                      : largest_entry_term(app.tmpl) + entry_preview_tail;
-    if (float(seconds_between(*app.preview_start, now)) > end) app.preview_start.reset();
-  }
-}
-
-// The messages `update` takes itself, before any handler.
-template <class M>
-constexpr bool taken_by_step = std::is_same_v<M, Message::Tick>;
+constexpr auto slow_step = 250ms;
 
 template <class M>
 concept Handled = requires(App& app, M&& m) {
-  titles::handle(app, std::move(m));
+  { titles::handle(app, std::move(m)) } -> std::same_as<Task>;
 };
 
-// Every message has a handler or is taken by the step, so an area's include missing from
-// handlers.hpp is a compile error here (naming the message) rather than messages that silently
-// change nothing.
+// Every message has a handler, so an area's include missing from handlers.hpp is a compile error
+// here (naming the message) rather than messages that silently change nothing.
 template <class M>
 constexpr bool has_handler() {
-  static_assert(Handled<M> || taken_by_step<M>,
-                "a message has no handler: include its area's update.hpp in handlers.hpp");
+  static_assert(Handled<M>, "a message has no handler: include its area's update.hpp in handlers.hpp");
   return true;
 }
 template <class... Ms>
@@ -56,28 +33,20 @@ constexpr bool every_message_handled(LargeOneOf<Ms...>*) {
 }
 static_assert(every_message_handled(static_cast<Message*>(nullptr)));
 
-Task dispatch(App& app, Message message) {
-  return message.visit([&app](auto& m) -> Task {
-    using M = std::decay_t<decltype(m)>;
-    if constexpr (taken_by_step<M>)
-      return {};
-    else
-      return titles::handle(app, std::move(m));
-  });
-}
-
 }  // namespace
 
 Task update(App& app, Message message) {
-  if (message.is<Message::Tick>()) {
-    end_finished_motion(app);
-    preview::refresh(app);
-    return {};
-  }
-  notification::expire(app);
-  Task task = dispatch(app, std::move(message));
-  preview::refresh(app);
-  publish(*app.live, app.tmpl, app.values, app.on_air);
+  // Timed on the real clock: the program's own clocks may be a test's, which do not move.
+  const auto start = std::chrono::steady_clock::now();
+  const std::size_t kind = message.index();
+  // No timer runs for the notification: it goes with the first message after its time, the
+  // animation tick aside.
+  if (!message.is<Message::Tick>()) notification::expire(app);
+  Task task = message.visit([&app](auto& m) -> Task { return titles::handle(app, std::move(m)); });
+  if (const auto took = std::chrono::steady_clock::now() - start; took > slow_step)
+    logger("zelvan_titles")
+        ->warn(fmt::format("UI step took {} ms: message {}",
+                           std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), kind));
   return task;
 }
 

@@ -1,8 +1,8 @@
 // The preview picture: its size, the checkerboard and which values it shows.
 #include <gtest/gtest.h>
 
-#include "editor/preview.hpp"
 #include "layers.hpp"
+#include "ops/preview.hpp"
 #include "playout/update.hpp"
 #include "support.hpp"
 

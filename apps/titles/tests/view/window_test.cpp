@@ -3,7 +3,7 @@
 
 #include "editor/view.hpp"
 #include "layers.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
 #include "support.hpp"
 #include "tree.hpp"
 #include "window/view.hpp"

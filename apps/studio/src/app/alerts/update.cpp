@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/alerts/state_document.hpp"
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 

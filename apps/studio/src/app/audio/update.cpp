@@ -1,7 +1,8 @@
 #include "app/audio/update.hpp"
-#include "app/outputs/update.hpp"
 
 #include <utility>
+
+#include "app/ops/notify.hpp"
 
 namespace zelvan::studio {
 namespace {

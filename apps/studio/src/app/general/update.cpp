@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/dialogs/quit/update.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/quit.hpp"
+#include "app/ops/rebuild.hpp"
 #include "app/projects/saved.hpp"
-#include "app/windows/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio {
-
-void notify(Studio& s, std::string text) {
-  s.toast = std::move(text);
-  s.toast_at = now(s);
-}
 
 ui::Task<Message> handle(Studio& s, const Message::Language& m) {
   return s.language_menu.update(m.message).map(Message::language);

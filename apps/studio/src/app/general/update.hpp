@@ -1,16 +1,11 @@
 #pragma once
 // Messages of the studio as a whole: the language menu, the side panel's tab, the error banner,
 // the clipboard, closing the open dialog, and the main window's life.
-#include <string>
-
 #include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
-
-// Shows the text in the toast from now on, replacing any other.
-void notify(Studio& s, std::string text);
 
 ui::Task<Message> handle(Studio& s, const Message::Language& m);
 ui::Task<Message> handle(Studio& s, const Message::WindowOpened& m);

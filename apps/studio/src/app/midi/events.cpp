@@ -1,5 +1,5 @@
 #include "app/midi/events.hpp"
-#include "app/settings/live.hpp"
+#include "app/ops/settings.hpp"
 
 #include <algorithm>
 #include <utility>

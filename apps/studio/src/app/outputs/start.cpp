@@ -7,14 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
 #include "app/outputs/file_names.hpp"
 #include "app/outputs/livelan_dir.hpp"
 #include "app/outputs/update.hpp"
 #include "app/outputs/view.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
-#include "zelvan/media/output_error.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -28,13 +27,6 @@ Error without_key(const Error& error, const std::string& key) {
   for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at + 4))
     text.replace(at, key.size(), "****");
   return Error(std::move(text));
-}
-
-std::string failure_sentence(const Error& error) {
-  const auto friendly = media::output::friendly_error(error.to_string());
-  const auto reason =
-      friendly.error.empty() ? i18n::t(friendly.key) : i18n::tf(friendly.key, {{"error", friendly.error}});
-  return i18n::tf("studio.output.failed", {{"error", reason}});
 }
 
 // A recording that cannot start is easy to miss in a toast alone: it stays in the alerts.
@@ -60,8 +52,6 @@ std::string destination_name(const Destination& destination, std::size_t number)
 }
 
 }  // namespace
-
-void fail(Studio& s, Error error) { notify(s, failure_sentence(error)); }
 
 namespace outputs {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/refresh.hpp"
+#include "app/ops/settings.hpp"
 #include "app/outputs/file_names.hpp"
 #include "app/outputs/start.hpp"
-#include "app/settings/live.hpp"
-#include "app/tick/refresh.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"

@@ -1,16 +1,12 @@
 #pragma once
 // Everything that leaves the studio as media: the program recording, the per-input recordings
 // (dazeraredid), the network streams and the extra outputs (LAN live, virtual camera, NDI);
-// the streaming destinations and the recording folder and container. The toast for a failure
-// is `fail`.
+// the streaming destinations and the recording folder and container.
 #include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
-
-// Shows a failed operation in the toast as a user-facing sentence.
-void fail(Studio& s, Error error);
 
 namespace outputs {
 // Toasts "Recording saved" for stopped recordings once the engine has finished them, or their

@@ -4,12 +4,12 @@
 
 #include <utility>
 
-#include "app/dialogs/quit/update.hpp"
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/quit.hpp"
+#include "app/ops/rebuild.hpp"
+#include "app/ops/settings.hpp"
 #include "app/projects/project.hpp"
-#include "app/projects/rebuild.hpp"
 #include "app/projects/saved.hpp"
-#include "app/settings/live.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "app/settings/live.hpp"
+#include "app/ops/settings.hpp"
 #include "app/switcher/update.hpp"
 #include "zelvan/media/text.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/settings/live.hpp"
+#include "app/ops/settings.hpp"
 #include "app/switcher/update.hpp"
 
 namespace zelvan::studio {

@@ -4,14 +4,14 @@
 #include <chrono>
 #include <vector>
 
-#include "app/dialogs/quit/update.hpp"
 #include "app/log_text.hpp"
 #include "app/midi/events.hpp"
+#include "app/ops/quit.hpp"
+#include "app/ops/refresh.hpp"
+#include "app/ops/remote.hpp"
 #include "app/outputs/update.hpp"
-#include "app/remote/hookup.hpp"
 #include "app/script/script.hpp"
 #include "app/switcher/update.hpp"
-#include "app/tick/refresh.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::studio {

@@ -11,10 +11,6 @@ constexpr ui::Size output_window_size{960, 540};
 
 }  // namespace
 
-bool multiview_wanted(const std::map<ui::WindowId, OutWin>& windows) {
-  return std::ranges::any_of(windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; });
-}
-
 ui::Task<Message> handle(Studio& s, const Message::OpenWindow& m) {
   const auto open = std::ranges::find_if(s.windows, [&](const auto& w) { return w.second.kind == m.kind; });
   if (open != s.windows.end()) return ui::window::gain_focus(open->first);

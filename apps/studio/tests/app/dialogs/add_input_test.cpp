@@ -9,7 +9,7 @@
 
 #include "../studio_fixture.hpp"
 #include "app/dialogs/add_input/view.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/refresh.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/testing/environment.hpp"

@@ -6,7 +6,7 @@
 #include "../view_probe.hpp"
 #include "app/dialogs/edit_input/apply.hpp"
 #include "app/dialogs/edit_input/view.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/refresh.hpp"
 #include "zelvan/media/device_names.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "app/alerts/update.hpp"
+#include "app/ops/refresh.hpp"
 #include "app/outputs/file_names.hpp"
 #include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
-#include "app/tick/refresh.hpp"
 
 namespace zelvan::studio::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/remote/hookup.hpp"
+#include "app/ops/remote.hpp"
 #include "app/studio_fixture.hpp"
 #include "http_client.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ops/refresh.hpp"
 #include "app/settings/file.hpp"
 #include "app/studio_fixture.hpp"
-#include "app/tick/refresh.hpp"
 
 namespace zelvan::studio::testing {
 namespace {

@@ -5,6 +5,7 @@
 #include "background.hpp"
 #include "data/load.hpp"
 #include "dialogs.hpp"
+#include "ops/show.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
@@ -89,6 +90,7 @@ Task handle(App& app, Message::DataLoaded&& m) {
     d.row = 0;
   d.advanced_at = app.clocks.monotonic();
   data::apply_row(app);
+  show_title(app);
   return {};
 }
 
@@ -97,6 +99,7 @@ Task handle(App& app, const Message::DataRow& m) {
   app.data.row = m.row;
   app.data.advanced_at = app.clocks.monotonic();
   data::apply_row(app);
+  show_title(app);
   return {};
 }
 

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ops/preview.hpp"
+#include "timeline/timeline.hpp"
+
 namespace zelvan::titles {
 namespace {
+
+constexpr float exit_preview_tail = 0.6f;
+constexpr float entry_preview_tail = 0.3f;
 
 // No preview while the title is taken in: the canvas follows the real take then.
 void start_preview(App& app, bool out) {
@@ -23,6 +29,7 @@ Task handle(App& app, const Message::ViewChanged& m) {
   app.zoom = std::clamp(m.zoom, min_zoom, max_zoom);
   const bool at_rest = std::abs(app.zoom - 1.0f) < 0.01f && std::abs(m.pan_x) < 1 && std::abs(m.pan_y) < 1;
   app.pan = at_rest ? std::pair{0.0f, 0.0f} : std::pair{m.pan_x, m.pan_y};
+  preview::refresh(app);
   return {};
 }
 
@@ -31,12 +38,14 @@ Task handle(App& app, const Message::Zoom& m) {
   const float zoom = std::clamp(app.zoom * m.factor, min_zoom, max_zoom);
   app.pan = {app.pan.first * zoom / app.zoom, app.pan.second * zoom / app.zoom};
   app.zoom = zoom;
+  preview::refresh(app);
   return {};
 }
 
 Task handle(App& app, const Message::ZoomFit&) {
   app.zoom = 1.0f;
   app.pan = {0, 0};
+  preview::refresh(app);
   return {};
 }
 
@@ -57,11 +66,31 @@ Task handle(App& app, const Message::ToggleSafeArea&) {
 
 Task handle(App& app, const Message::PreviewIn&) {
   start_preview(app, false);
+  preview::refresh(app);
   return {};
 }
 
 Task handle(App& app, const Message::PreviewOut&) {
   start_preview(app, true);
+  preview::refresh(app);
+  return {};
+}
+
+Task handle(App& app, const Message::Tick&) {
+  const Instant now = app.clocks.monotonic();
+  if (app.taken_out) {
+    const float e = float(seconds_between(*app.taken_out, now));
+    if (app.tmpl.layers.empty() || e >= largest_exit_term(app.tmpl)) {
+      app.taken_in.reset();
+      app.taken_out.reset();
+    }
+  }
+  if (app.preview_start) {
+    const float end = app.preview_out ? largest_exit_term(app.tmpl) + exit_preview_tail
+                                      : largest_entry_term(app.tmpl) + entry_preview_tail;
+    if (float(seconds_between(*app.preview_start, now)) > end) app.preview_start.reset();
+  }
+  preview::refresh(app);
   return {};
 }
 

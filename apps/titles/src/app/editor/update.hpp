@@ -1,5 +1,6 @@
 #pragma once
-// The canvas view (zoom and pan), its display toggles and the animation previews.
+// The canvas view (zoom and pan), its display toggles, the animation previews and the animation
+// timer.
 #include "app.hpp"
 
 namespace zelvan::titles {
@@ -15,5 +16,8 @@ Task handle(App& app, const Message::ToggleSnap& m);
 Task handle(App& app, const Message::ToggleSafeArea& m);
 Task handle(App& app, const Message::PreviewIn& m);
 Task handle(App& app, const Message::PreviewOut& m);
+// Ends a take-out once its exit has played and a preview after its tail, and draws the moving
+// picture.
+Task handle(App& app, const Message::Tick& m);
 
 }  // namespace zelvan::titles

@@ -6,8 +6,8 @@
 
 #include "app.hpp"
 #include "editor/canvas.hpp"
-#include "layers/selection.hpp"
 #include "notification/view.hpp"
+#include "ops/selection.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"

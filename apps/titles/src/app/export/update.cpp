@@ -6,7 +6,7 @@
 #include "dialogs.hpp"
 #include "export/sequence.hpp"
 #include "library/free_path.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/image_file.hpp"

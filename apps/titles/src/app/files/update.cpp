@@ -6,7 +6,8 @@
 
 #include "dialogs.hpp"
 #include "library/free_path.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/show.hpp"
 #include "undo/update.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/presets.hpp"
@@ -100,6 +101,7 @@ Task handle(App& app, const Message::Rename& m) {
   }
   app.tmpl.name = m.name;
   app.dirty = true;
+  show_title(app);
   return {};
 }
 

@@ -1,5 +1,7 @@
 #include "general/update.hpp"
 
+#include "ops/preview.hpp"
+
 namespace zelvan::titles {
 
 Task handle(App& app, const Message::Language& m) {
@@ -13,6 +15,7 @@ Task handle(App& app, const Message::FontsLoaded& m) {
 
 Task handle(App& app, const Message::SelectTab& m) {
   app.tab = m.tab;
+  preview::refresh(app);  // the layer tab shows the template's own texts
   return {};
 }
 

@@ -2,11 +2,8 @@
 
 #include <cctype>
 
-#include "editor/update.hpp"
-#include "files/update.hpp"
-#include "layers/selection.hpp"
-#include "layers/update.hpp"
-#include "playout/update.hpp"
+#include "ops/selection.hpp"
+#include "ops/show.hpp"
 #include "undo/update.hpp"
 
 namespace zelvan::titles {
@@ -38,15 +35,16 @@ Task nudge(App& app, ui::NamedKey key, bool shift) {
     case ui::NamedKey::ArrowDown: bounds.y += step; break;
     default: break;
   }
+  show_title(app);
   return {};
 }
 
 Task named_key(App& app, ui::NamedKey key, const ui::Modifiers& mods) {
   switch (key) {
     case ui::NamedKey::Enter:
-      return mods.control ? handle(app, Message::TakeToggle{}) : Task{};
+      return mods.control ? update(app, Message::TakeToggle{}) : Task{};
     case ui::NamedKey::Delete:
-      return app.selected ? handle(app, Message::DeleteLayer{*app.selected}) : Task{};
+      return app.selected ? update(app, Message::DeleteLayer{*app.selected}) : Task{};
     case ui::NamedKey::Escape:
       app.selected.reset();
       return {};
@@ -64,13 +62,13 @@ Task character_key(App& app, char c, const ui::Modifiers& mods) {
   if (!mods.control) return {};
   switch (c) {
     case '+':
-    case '=': return handle(app, Message::Zoom{1.25f});
-    case '-': return handle(app, Message::Zoom{0.8f});
-    case '0': return handle(app, Message::ZoomFit{});
-    case 'c': return handle(app, Message::Copy{});
-    case 'd': return handle(app, Message::Duplicate{});
-    case 's': return handle(app, Message::Save{});
-    case 'v': return handle(app, Message::Paste{});
+    case '=': return update(app, Message::Zoom{1.25f});
+    case '-': return update(app, Message::Zoom{0.8f});
+    case '0': return update(app, Message::ZoomFit{});
+    case 'c': return update(app, Message::Copy{});
+    case 'd': return update(app, Message::Duplicate{});
+    case 's': return update(app, Message::Save{});
+    case 'v': return update(app, Message::Paste{});
     case 'z':
       if (mods.shift)
         undo::redo_last(app);
@@ -85,7 +83,7 @@ Task character_key(App& app, char c, const ui::Modifiers& mods) {
 }  // namespace
 
 // Presses only, auto-repeats included; of the modifiers only Ctrl and Shift count. A shortcut
-// changes the state or does what its button's message does.
+// changes the state or does what its button's message does, through `update`.
 Task handle(App& app, const Message::Key& m) {
   const ui::KeyEvent& event = m.event;
   if (event.kind != ui::KeyEvent::Kind::Pressed) return {};

@@ -2,8 +2,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "layers/selection.hpp"
 #include "layers/update.hpp"
+#include "ops/selection.hpp"
+#include "ops/show.hpp"
 #include "undo/update.hpp"
 #include "zelvan/base/numbers.hpp"
 
@@ -54,6 +55,7 @@ Task handle(App& app, const Message::Dragged& m) {
     app.dragging = true;
   }
   if (m.layer < app.tmpl.layers.size()) app.tmpl.layers[m.layer].bounds = m.bounds;
+  show_title(app);
   return {};
 }
 
@@ -77,6 +79,7 @@ Task handle(App& app, const Message::BoundsText& m) {
       b.h = std::max(*value, 1.0f);
       break;
   }
+  show_title(app);
   return {};
 }
 
@@ -108,6 +111,7 @@ Task handle(App& app, const Message::Align& m) {
     default:
       break;
   }
+  show_title(app);
   return {};
 }
 

@@ -1,8 +1,8 @@
 // Copy and paste of one layer, through the internal copy and the system clipboard, which carries
 // the layer's compact JSON between windows and instances.
-#include "layers/selection.hpp"
 #include "layers/update.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/selection.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/i18n/i18n.hpp"
 

@@ -4,8 +4,10 @@
 
 #include "dialogs.hpp"
 #include "layers/new_layers.hpp"
-#include "layers/selection.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/preview.hpp"
+#include "ops/selection.hpp"
+#include "ops/show.hpp"
 #include "playout/update.hpp"
 #include "properties/update.hpp"
 #include "undo/update.hpp"
@@ -27,6 +29,7 @@ void layers::add_layer(App& app, media::Layer layer) {
   playout::sync_values(app);
   properties::reset_hex(app);
   app.tab = PanelTab::Layer;
+  show_title(app);
 }
 
 // The field name stays, so a pasted layer shows the same value as its original.
@@ -42,6 +45,7 @@ Task handle(App& app, const Message::Select& m) {
   app.checkpoint_key.reset();
   properties::reset_hex(app);
   if (m.layer && !app.on_air) app.tab = PanelTab::Layer;
+  preview::refresh(app);  // the layer tab shows the template's own texts
   return {};
 }
 
@@ -78,6 +82,7 @@ Task handle(App& app, const Message::ImagePicked& m) {
       undo::checkpoint(app);
       image->path = *m.file;
       playout::sync_values(app);
+      show_title(app);
       return {};
     }
   }
@@ -91,6 +96,7 @@ Task handle(App& app, const Message::DeleteLayer& m) {
     app.tmpl.layers.erase(app.tmpl.layers.begin() + std::ptrdiff_t(m.layer));
   app.selected.reset();
   playout::sync_values(app);
+  show_title(app);
   return {};
 }
 
@@ -99,6 +105,7 @@ Task handle(App& app, const Message::RaiseLayer& m) {
   undo::checkpoint(app);
   std::swap(app.tmpl.layers[m.layer], app.tmpl.layers[m.layer + 1]);
   app.selected = m.layer + 1;
+  show_title(app);
   return {};
 }
 
@@ -107,12 +114,14 @@ Task handle(App& app, const Message::LowerLayer& m) {
   undo::checkpoint(app);
   std::swap(app.tmpl.layers[m.layer], app.tmpl.layers[m.layer - 1]);
   app.selected = m.layer - 1;
+  show_title(app);
   return {};
 }
 
 Task handle(App& app, const Message::ToggleVisible& m) {
   undo::checkpoint(app);
   if (m.layer < app.tmpl.layers.size()) app.tmpl.layers[m.layer].visible = !app.tmpl.layers[m.layer].visible;
+  show_title(app);
   return {};
 }
 

@@ -1,7 +1,7 @@
 #include "layers/view.hpp"
 
 #include "app.hpp"
-#include "layers/selection.hpp"
+#include "ops/selection.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 

@@ -5,7 +5,7 @@
 #include "background.hpp"
 #include "dialogs.hpp"
 #include "library/scan.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
 
 namespace zelvan::titles {
 

@@ -6,7 +6,8 @@
 #include <unordered_set>
 
 #include "dialogs.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/show.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
@@ -82,6 +83,7 @@ void playout::clock_now(App& app, const std::string& field, const ClockCommand& 
 
 Task handle(App& app, const Message::SetValue& m) {
   app.values[m.field] = m.text;
+  show_title(app);
   return {};
 }
 
@@ -93,22 +95,26 @@ Task handle(App& app, const Message::StepValue& m) {
     value = wrapping_add(current.value_or(0), m.step);
   }
   app.values[m.field] = std::to_string(value);
+  show_title(app);
   return {};
 }
 
 Task handle(App&, const Message::PickImageValue& m) { return dialogs::pick_image_value(m.field); }
 
 Task handle(App& app, const Message::ImageValuePicked& m) {
-  if (m.file) app.values[m.field] = media::path_display_text(*m.file);
+  if (!m.file) return {};
+  app.values[m.field] = media::path_display_text(*m.file);
+  show_title(app);
   return {};
 }
 
 Task handle(App& app, const Message::ClockControl& m) {
   playout::clock_now(app, m.field, m.command);
+  show_title(app);
   return {};
 }
 
-// The stamps are written here; `update` publishes the template, the values and `visible`.
+// The stamps are written here; the template, the values and `visible` are published after.
 Task handle(App& app, const Message::TakeToggle&) {
   app.on_air = !app.on_air;
   app.preview_start.reset();
@@ -120,6 +126,7 @@ Task handle(App& app, const Message::TakeToggle&) {
     app.taken_out = now;
   }
   stamp_take(*app.live, app.on_air, app.clocks.wall_ms());
+  show_title(app);
   return {};
 }
 

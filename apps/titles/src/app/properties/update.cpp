@@ -3,8 +3,9 @@
 
 #include <fmt/format.h>
 
-#include "layers/selection.hpp"
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
+#include "ops/selection.hpp"
+#include "ops/show.hpp"
 #include "playout/update.hpp"
 #include "properties/edit.hpp"
 #include "properties/update.hpp"
@@ -78,6 +79,7 @@ Task handle(App& app, const Message::EditLayer& m) {
   edit::apply(layer, m.edit);
   if (m.edit.is<Edit::Field>() || m.edit.is<Edit::Text>()) playout::sync_values(app);
   if (m.edit.is<Edit::Color>() || m.edit.is<Edit::Gradient>()) properties::reset_hex(app);
+  show_title(app);
   return {};
 }
 
@@ -92,6 +94,7 @@ Task handle(App& app, const Message::ColorHex& m) {
                                  m.target};
       undo::continuous_checkpoint(app, *i, e.index());
       edit::apply(app.tmpl.layers[*i], e);
+      show_title(app);
     }
   }
   app.hex_texts[m.target] = m.text;

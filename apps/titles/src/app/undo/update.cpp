@@ -2,6 +2,7 @@
 
 #include "app.hpp"
 #include "data/update.hpp"
+#include "ops/show.hpp"
 #include "playout/update.hpp"
 
 namespace zelvan::titles::undo {
@@ -16,6 +17,7 @@ void after_history_step(App& app) {
   // A drag in progress held the template that was just replaced.
   if (app.dragging) app.drag_stale = true;
   playout::sync_values(app);
+  show_title(app);
 }
 
 }  // namespace
@@ -68,6 +70,7 @@ void set_template(App& app, media::Template replacement, std::optional<std::file
   app.values = app.tmpl.default_values();
   playout::sync_values(app);
   data::apply_row(app);
+  show_title(app);
 }
 
 }  // namespace zelvan::titles::undo

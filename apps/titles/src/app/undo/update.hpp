@@ -19,11 +19,12 @@ void checkpoint(App& app);
 void continuous_checkpoint(App& app, std::size_t layer, std::size_t edit_kind);
 // One snapshot for a run of keyboard changes to one layer's bounds.
 void bounds_checkpoint(App& app, std::size_t layer);
-// Undo and redo of whole-template snapshots; nothing happens when the list is empty.
+// Undo and redo of whole-template snapshots, the title shown anew; nothing happens when the
+// list is empty.
 void undo_last(App& app);
 void redo_last(App& app);
 // Replaces the whole template undoably (a file opened, a preset): the selection goes, the
-// values follow the new template.
+// values follow the new template, and it is shown.
 void set_template(App& app, media::Template replacement, std::optional<std::filesystem::path> file);
 
 }  // namespace zelvan::titles::undo

@@ -1,7 +1,5 @@
 #include "window/update.hpp"
 
-#include "files/update.hpp"
-
 namespace zelvan::titles {
 
 Task handle(App& app, const Message::CloseRequested&) {
@@ -15,7 +13,7 @@ Task handle(App& app, const Message::CloseAnswer& m) {
   switch (m.choice) {
     case CloseChoice::Save:
       app.quit_after_save = true;
-      return handle(app, Message::Save{});
+      return update(app, Message::Save{});
     case CloseChoice::Discard:
       return ui::exit();
     case CloseChoice::Cancel:

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/dialogs/add_input/update.hpp"
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/file_dialog.hpp"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/dialogs/title_form.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/refresh.hpp"
 #include "zelvan/base/text.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"

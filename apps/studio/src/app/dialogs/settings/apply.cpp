@@ -1,9 +1,9 @@
 #include "app/dialogs/settings/apply.hpp"
 
-#include "app/general/update.hpp"
-#include "app/projects/rebuild.hpp"
-#include "app/remote/hookup.hpp"
-#include "app/settings/live.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/rebuild.hpp"
+#include "app/ops/remote.hpp"
+#include "app/ops/settings.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::studio::dialogs {

@@ -1,4 +1,4 @@
-#include "notification/update.hpp"
+#include "ops/notify.hpp"
 
 #include "app.hpp"
 

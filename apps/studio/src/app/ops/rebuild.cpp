@@ -1,9 +1,10 @@
-#include "app/projects/rebuild.hpp"
+#include "app/ops/rebuild.hpp"
 
-#include "app/remote/hookup.hpp"
+#include <algorithm>
+
+#include "app/ops/refresh.hpp"
+#include "app/ops/remote.hpp"
 #include "app/studio.hpp"
-#include "app/tick/refresh.hpp"
-#include "app/windows/update.hpp"
 
 namespace zelvan::studio {
 
@@ -33,6 +34,10 @@ void rebuild(Studio& s, VideoSettings video, std::vector<InputConfig> inputs) {
   // The server reads the engine it was started with.
   restart_remote(s);
   refresh(s);
+}
+
+bool multiview_wanted(const std::map<ui::WindowId, OutWin>& windows) {
+  return std::ranges::any_of(windows, [](const auto& w) { return w.second.kind == OutWindow::MultiView; });
 }
 
 }  // namespace zelvan::studio

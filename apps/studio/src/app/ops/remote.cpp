@@ -1,4 +1,4 @@
-#include "app/remote/hookup.hpp"
+#include "app/ops/remote.hpp"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -9,12 +9,12 @@
 #include <array>
 #include <chrono>
 
-#include "app/general/update.hpp"
+#include "app/ops/notify.hpp"
+#include "app/ops/settings.hpp"
 #include "app/outputs/livelan_dir.hpp"
 #include "app/remote/query.hpp"
 #include "app/remote/random_text.hpp"
 #include "app/remote/server.hpp"
-#include "app/settings/live.hpp"
 #include "app/studio.hpp"
 
 namespace zelvan::studio {

@@ -1,4 +1,4 @@
-#include "app/dialogs/quit/update.hpp"
+#include "app/ops/quit.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -3,7 +3,6 @@
 // tiles, each image under a size the interface uploads in one piece.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "app/studio.hpp"
@@ -24,8 +23,5 @@ std::size_t tile_grid(std::uint64_t width, std::uint64_t height);
 // i·H div n up to (i+1)·H div n and columns j·W div n up to (j+1)·W div n. One tile shares the
 // frame's pixels; several copy theirs.
 std::vector<Tile> tiles_of(const media::SharedFrame& frame);
-
-// "Output stopped: …" with the translated reason of a failed output.
-std::string failure_text(const media::OutputStatus& status);
 
 }  // namespace zelvan::studio

@@ -1,14 +1,15 @@
 // The periodic refresh: copies what the views show from the engine into the state. Pictures are
 // made into images only when the mixer has published new ones, so an idle tick hands the views
 // the very same image handles and no widget is touched.
+#include "app/ops/refresh.hpp"
+
 #include <algorithm>
 #include <chrono>
 
 #include "app/alerts/update.hpp"
+#include "app/ops/notify.hpp"
 #include "app/scopes/update.hpp"
 #include "app/studio.hpp"
-#include "app/tick/refresh.hpp"
-#include "zelvan/i18n/i18n.hpp"
 #include "zelvan/media/device_names.hpp"
 
 namespace zelvan::studio {
@@ -74,11 +75,6 @@ void prune_finished_outputs(Studio& s) {
 }
 
 }  // namespace
-
-std::string failure_text(const media::OutputStatus& status) {
-  const auto error = i18n::tf(status.message.key, {{"error", status.message.error}});
-  return i18n::tf("studio.output.failed", {{"error", error}});
-}
 
 std::size_t tile_grid(std::uint64_t width, std::uint64_t height) {
   std::uint64_t n = 1;

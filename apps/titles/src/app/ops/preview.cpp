@@ -1,4 +1,4 @@
-#include "editor/preview.hpp"
+#include "ops/preview.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -25,8 +25,8 @@ media::Frame checkerboard(std::uint32_t width, std::uint32_t height);
 // Draws the preview picture at the current point of the timeline.
 void render(App& app);
 // Draws it again only when it may show something else: the template, the values it shows, its
-// size or the take or preview changed, or the title was not at rest when last drawn (update
-// calls this after every message).
+// size or the take or preview changed, or the title was not at rest when last drawn (each
+// handler that changes one of these calls this, and so does the animation tick).
 void refresh(App& app);
 
 }  // namespace zelvan::titles::preview

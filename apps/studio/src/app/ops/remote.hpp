@@ -1,6 +1,7 @@
 #pragma once
-// The studio's side of the remote control: the address it hands out, the first-start password
-// and applying changed remote-control settings to a running server.
+// The studio's side of the remote control: starting the server again over a new engine or new
+// settings, the address it hands out, the first-start password and applying changed
+// remote-control settings to a running server.
 #include <cstdint>
 #include <string>
 #include <string_view>
