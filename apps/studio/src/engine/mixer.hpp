@@ -59,6 +59,9 @@ class Mixer {
   void push_outputs(TickWork& work);
   void feed_headphones(const TickWork& work);
   void publish_monitors(TickWork& work);
+  // Every few ticks: each input's thumbnail from its picture as rendered in this tick, else its
+  // latest picture or its colour; kept while that is unchanged.
+  void remake_thumbnails(const TickWork& work);
   void count_statistics(const TickWork& work);
 
   std::shared_ptr<Shared> shared_;

@@ -37,10 +37,10 @@ struct TickWork {
   EngineState snapshot;
 
   // The inputs pass.
-  std::vector<std::uint64_t> ids;                         // in list order
-  std::unordered_map<std::string, std::uint64_t> names;   // first in list order wins
+  std::vector<std::uint64_t> ids;                                // in list order
+  std::unordered_map<std::string, std::uint64_t> names;          // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame> frames;  // latest raw picture
-  std::unordered_map<std::uint64_t, Solid> solids;  // colour inputs, which have no raw picture
+  std::unordered_map<std::uint64_t, Solid> solids;               // colour inputs, which have none
   std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
   std::unordered_map<std::uint64_t, media::SharedFrame> memo;
