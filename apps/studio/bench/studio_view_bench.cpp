@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/main_window/view.hpp"
@@ -153,6 +154,42 @@ void BM_MainWindowViewOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(main_window::view_app(studio));
 }
 BENCHMARK(BM_MainWindowViewOnly)->Unit(benchmark::kMillisecond);
+
+// A show of 1,000 colour inputs, each with its thumbnail.
+Studio thousand_colours() {
+  Studio s;
+  for (std::uint64_t i = 0; i < 1000; ++i) {
+    InputInfo input;
+    input.id = i + 1;
+    input.config.name = "Colour " + std::to_string(i + 1);
+    input.config.kind = media::SourceKind::Color{{std::uint8_t(i), std::uint8_t(i >> 8), 90, 255}};
+    s.thumbnails[input.id] = picture(224, 126);
+    s.inputs.push_back(std::move(input));
+  }
+  return s;
+}
+
+// Just opened: the main window's first view and reconcile, the interface thread's work before
+// it answers again.
+void BM_MainWindowOpensAThousandColourInputs(benchmark::State& state) {
+  std::optional<Window> window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    window.reset();
+    Studio studio = thousand_colours();
+    state.ResumeTiming();
+    window.emplace(std::move(studio));
+  }
+}
+BENCHMARK(BM_MainWindowOpensAThousandColourInputs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same window afterwards, on every refresh that changes nothing.
+void BM_MainWindowUnchangedWithAThousandColourInputs(benchmark::State& state) {
+  Window w(thousand_colours());
+  for (auto _ : state) w.reconciler.update(main_window::view_app(w.studio));
+  state.counters["setter_calls"] = double(w.reconciler.stats().setter_calls);
+}
+BENCHMARK(BM_MainWindowUnchangedWithAThousandColourInputs)->Unit(benchmark::kMillisecond);
 
 // A fixed reference for reading the figures above on a loaded machine: 8 MB copied.
 void BM_Memcpy(benchmark::State& state) {

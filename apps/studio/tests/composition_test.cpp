@@ -328,5 +328,39 @@ TEST_F(Multiview, ShowsTheFirstEightPicturesAndBordersProgramAndPreview) {
   EXPECT_EQ(border_of(2), 0xff000000 | 60u);
 }
 
+// Colour inputs hold only their colour, painted where they are shown: program, overlays and
+// multiview tiles come out as they would from full pictures of those colours, half-transparent
+// ones included, in every tick.
+TEST_F(Multiview, ColourInputsComposeAsPicturesOfTheirColours) {
+  const PackedColor colours[] = {0x800000ff, 0xff00ff00, 0x40ff8000};
+  TickWork colours_work;
+  colours_work.snapshot = work.snapshot;
+  for (std::uint64_t id = 1; id <= 3; ++id) {
+    show(id, solid(400, 200, colours[id - 1]), id == 3 ? OverlayPosition::TopRight : OverlayPosition::Full);
+    colours_work.ids.push_back(id);
+    colours_work.configs[id] = work.configs[id];
+    colours_work.solids[id] = Solid{400, 200, colours[id - 1]};
+  }
+  const auto compose = [&](TickWork& tick) {
+    tick.memo.clear();
+    Frame program = Frame::blank(400, 200).value();
+    compose_program(program, tick, shared, black_frame, clock.now());
+    tick.program = std::make_shared<const Frame>(program);
+    tick.preview = tick.rendered(2);
+    Frame multiview = Frame::blank(400, 200).value();
+    compose_multiview(multiview, tick);
+    tick.repeated->end_tick();
+    tick.painted->end_tick();
+    return std::pair{program, multiview};
+  };
+  for (const auto kind : {TransitionKind::Fade, TransitionKind::Slide, TransitionKind::Zoom}) {
+    SCOPED_TRACE(int(kind));
+    transition(kind, 0.5f);
+    work.snapshot.overlays[0] = OverlaySlot{3, true, 0.5f};
+    colours_work.snapshot = work.snapshot;
+    for (int tick = 0; tick < 2; ++tick) EXPECT_EQ(compose(colours_work), compose(work)) << tick;
+  }
+}
+
 }  // namespace
 }  // namespace zelvan::studio::testing

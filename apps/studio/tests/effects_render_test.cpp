@@ -59,7 +59,9 @@ class RenderInput : public zelvan::testing::TempEnv {
   LutCache luts;
   RenderedPictures kept;
   std::shared_ptr<FramePool> pool = FramePool::make();
-  RenderTables tables{frames, configs, names, memo, luts, kept, *pool};
+  std::unordered_map<std::uint64_t, Solid> solids;
+  SolidPictures painted;
+  RenderTables tables{frames, solids, configs, names, memo, luts, kept, *pool, painted};
 };
 
 constexpr media::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
@@ -310,7 +312,7 @@ TEST_F(LutWarnings, MissingFileWarnsOnceAndOtherEffectsStillApply) {
   EXPECT_EQ(warnings(), 1u);
   // A new cache reads the file now, and uses it from the first render after the load.
   LutCache fresh;
-  const RenderTables again{frames, configs, names, memo, fresh, kept, *pool};
+  const RenderTables again{frames, solids, configs, names, memo, fresh, kept, *pool, painted};
   memo.clear();
   EXPECT_EQ(top_left(render_input(1, 0, again)), 0xFF204000);  // still loading: left out
   fresh.wait_for_loads();
@@ -352,7 +354,7 @@ TEST_F(LutWarnings, FilesThatAreNoLutAreRefusedWithoutWaiting) {
     SCOPED_TRACE(c.path.string());
     const std::size_t before = warnings();
     LutCache cache;
-    const RenderTables tables_of_case{frames, configs, names, memo, cache, kept, *pool};
+    const RenderTables tables_of_case{frames, solids, configs, names, memo, cache, kept, *pool, painted};
     frames.clear();
     configs.clear();
     add(1, "cam", red).effects.lut = c.path;

@@ -40,11 +40,14 @@ class GstMedia : public ::testing::Test {
   Engine engine{VideoSettings{64, 36, 30}, EngineServices{gstreamer_media(), {}, false}};
 };
 
-TEST_F(GstMedia, ColorInputShowsItsPictureAndHasNothingToPlay) {
-  const auto id = engine.add_input(config_of(color({10, 20, 30, 255})));
-  const auto frame = engine.runtime(id)->frame();
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(*frame, media::Frame::solid(64, 36, 0xff1e140au).value());
+TEST_F(GstMedia, ColorInputHoldsItsColourShowsItAndHasNothingToPlay) {
+  const auto id = engine.add_input(config_of(color({10, 20, 30, 128})));
+  EXPECT_EQ(engine.runtime(id)->solid_color(), media::PackedColor{0x801e140au});
+  EXPECT_FALSE(engine.runtime(id)->frame());
+  engine.transition(TransitionKind::Cut, 0ns);
+  Mixer mixer{shared_of(engine)};
+  mixer.tick();
+  EXPECT_EQ(*engine.program_frame(), media::Frame::solid(64, 36, 0x801e140au).value());
 
   const auto info = engine.inputs().at(0);
   EXPECT_FALSE(info.playing);
@@ -54,27 +57,37 @@ TEST_F(GstMedia, ColorInputShowsItsPictureAndHasNothingToPlay) {
   EXPECT_FALSE(info.has_audio);
 }
 
-// A show of many colour inputs took a full picture and a thumbnail for each input: inputs of one
-// colour now share them, so the engine's memory follows the colours shown, not the inputs.
-TEST(GstMediaMemory, ManyColourInputsTakeAPictureAndAThumbnailPerColour) {
+// A show of 1,000 colour inputs took a full picture for each input, 3.7 GB at 1280 × 720: a
+// colour input now holds its colour, and the engine paints full pictures only for the colours
+// on show, and a thumbnail per colour.
+TEST(GstMediaMemory, ManyColourInputsTakeFullPicturesOnlyForTheColoursOnShow) {
   gst_init(nullptr, nullptr);
   Engine engine{VideoSettings{1280, 720, 30}, EngineServices{gstreamer_media(), {}, false}};
+  engine.set_multiview(true);
   Mixer mixer{shared_of(engine)};
-  constexpr std::size_t picture = 1280 * 720 * 4;
-  const auto ticks = [&](int count) {
-    for (int i = 0; i < count; ++i) mixer.tick();
+  constexpr std::size_t picture = 1280 * 720 * 4, thumbnail = 224 * 126 * 4;
+  constexpr int count = 1000;
+  const auto ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) mixer.tick();
   };
   ticks(8);  // the mixer's own pictures are made
   const std::size_t before = zelvan::testing::heap_bytes_in_use();
-  for (int i = 0; i < 200; ++i) engine.add_input(config_of(color({std::uint8_t(i % 2 * 255), 0, 0, 255})));
+  const auto colour = [](int i) { return color({std::uint8_t(i), std::uint8_t(i >> 8), 90, 255}); };
+  for (int i = 0; i < count; ++i) engine.add_input(config_of(colour(i)));
+  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, picture) << "opened";
+  const auto again = engine.add_input(config_of(colour(1)));
+  engine.transition(TransitionKind::Cut, 0ns);  // the first on program and preview
   ticks(8);
-  EXPECT_EQ(engine.monitors().thumbs.size(), 200u);
-  // Two colours: two pictures, with room for the program, preview and monitor pictures the
-  // mixer keeps from its last ticks.
-  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 10 * picture);
+  ASSERT_EQ(engine.monitors().thumbs.size(), std::size_t{count + 1});
+  // The program, preview and monitor pictures the mixer keeps from its last ticks, one
+  // colour's picture, and a thumbnail per colour.
+  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 12 * picture + count * thumbnail) << "shown";
+
   const auto thumbs = engine.monitors().thumbs;
-  EXPECT_EQ(thumbs.at(1), thumbs.at(3));
-  EXPECT_NE(thumbs.at(1), thumbs.at(2));
+  EXPECT_EQ(thumbs.at(2), thumbs.at(again));
+  EXPECT_NE(thumbs.at(2), thumbs.at(3));
+  EXPECT_EQ(*thumbs.at(3), media::Frame::solid(224, 126, 0xff5a0002u).value());
+  EXPECT_EQ(*engine.program_frame(), media::Frame::solid(1280, 720, 0xff5a0000u).value());
 }
 
 TEST_F(GstMedia, TestPatternDeliversPicturesAndSoundToTheMixer) {

@@ -88,7 +88,7 @@ TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
 }
 
 TEST_F(MixerTick, ATickTakesItsOwnTimeAndTheSoundOfEveryPeriodSinceTheLast) {
-  const auto a = add(color({255, 0, 0, 255}), "a");
+  const auto a = add(camera(), "a");
   const auto fed = output(OutputSource::Program{});
   const auto at = clock.now() + 1s;
   // After two ticks given up: three periods of sound, the outputs told the tick's instant, the
@@ -134,7 +134,7 @@ TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
 }
 
 TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
-  const auto a = add(color({255, 0, 0, 255}), "a");
+  const auto a = add(camera(), "a");
   const auto program = output(OutputSource::Program{});
   const auto multiview = output(OutputSource::Multiview{});
   const auto one_input = output(OutputSource::Input{a});
@@ -153,6 +153,27 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
   ASSERT_TRUE(engine.monitors().multiview);
   EXPECT_EQ(multiview->frame, engine.monitors().multiview);
   EXPECT_EQ(program->pushes, 2);
+}
+
+// A colour input holds its colour only: its full picture is painted when it is first shown, the
+// same picture serves while it stays on show, and it is let go once nothing shows it.
+TEST_F(MixerTick, AColourInputsPictureLivesWhileItIsShown) {
+  const auto a = add(color({255, 0, 0, 128}), "a");
+  engine.set_preview(add(camera(), "cam"));
+  const auto fed = output(OutputSource::Input{a});
+  tick();
+  media::SharedFrame painted = fed->frame;
+  ASSERT_TRUE(painted);
+  EXPECT_EQ(*painted, media::Frame::solid(64, 36, 0x800000ff).value());
+  ticks(3);
+  EXPECT_EQ(fed->frame, painted) << "painted once";
+
+  const std::weak_ptr<const media::Frame> watched = painted;
+  painted.reset();
+  shared_of(engine)->outputs.lock()->front().source = OutputSource::Program{};
+  tick();
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(*engine.monitors().thumbs.at(a), media::Frame::solid(224, 126, 0x800000ff).value());
 }
 
 TEST_F(MixerTick, OutputsTakeTheMasteredBusesAndAnInputFedOutputItsInputsOwnSound) {
@@ -196,7 +217,7 @@ TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
   const auto fed = output(OutputSource::Input{layered});
 
   ticks(10);
-  ASSERT_NE(fed->frame, source(layered)->frame()) << "the scene renders its effects";
+  ASSERT_NE(*fed->frame, media::Frame::solid(64, 36, 0xff2878c8).value()) << "the scene renders its effects";
   const std::size_t warmed_up = mixer.frame_pool().misses();
   ticks(100);
   EXPECT_EQ(mixer.frame_pool().misses(), warmed_up);
@@ -210,7 +231,7 @@ TEST_F(MixerTick, AStillInputsEffectsAreRenderedOnceUntilItsConfigurationChanges
   const auto fed = output(OutputSource::Input{still});
   tick();
   const media::SharedFrame rendered = fed->frame, reduced = engine.monitors().preview;
-  ASSERT_NE(rendered, source(still)->frame());
+  ASSERT_NE(*rendered, media::Frame::solid(64, 36, 0xff2878c8).value());
   ticks(3);
   EXPECT_EQ(fed->frame, rendered);
   EXPECT_EQ(engine.monitors().preview, reduced) << "its monitor picture is not reduced again either";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 
 #include "engine/bands.hpp"
 #include "engine/telestrator.hpp"
@@ -145,6 +146,8 @@ void compose_multiview(Frame& frame, const TickWork& work) {
   // 2 × 2 is always possible.
   const Frame program_paint = Frame::solid(2, 2, on_program).value();
   const Frame preview_paint = Frame::solid(2, 2, on_preview).value();
+  // Colour inputs' tiles: stretched, a colour's tiny picture gives the bytes of its full one.
+  std::deque<Frame> tile_paints;
   Bands bands(frame);
   bands.fill(multiview_background);
   work.repeated->draw(bands, work.preview, preview_box, 1.0f);
@@ -158,10 +161,13 @@ void compose_multiview(Frame& frame, const TickWork& work) {
     const auto config = work.configs.find(id);
     if (config != work.configs.end() && sound_only(config->second->kind)) continue;
     const auto raw = work.frames.find(id);
-    if (raw == work.frames.end() || !raw->second) continue;
+    const auto solid = work.solids.find(id);
+    const bool has_frame = raw != work.frames.end() && raw->second;
+    if (!has_frame && solid == work.solids.end()) continue;
     const Rect tile{k % 4 == 0 ? 0.01f : k % 4 == 1 ? 0.2575f : k % 4 == 2 ? 0.505f : 0.7525f,
                     k < 4 ? 0.53f : 0.765f, 0.2375f, 0.22f};
-    work.repeated->draw(bands, raw->second, tile, 1.0f);
+    if (has_frame) work.repeated->draw(bands, raw->second, tile, 1.0f);
+    else bands.draw(tile_paints.emplace_back(Frame::solid(2, 2, solid->second.color).value()), tile, 1.0f);
     if (id == work.snapshot.program) border(bands, frame, tile, program_paint);
     else if (id == work.snapshot.preview) border(bands, frame, tile, preview_paint);
     ++k;

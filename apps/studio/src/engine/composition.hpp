@@ -21,7 +21,7 @@ void compose_program(media::Frame& canvas, TickWork& work, Shared& shared, const
                      std::chrono::steady_clock::time_point now);
 
 // Paints the multiview over all of `frame`: preview and program boxes above, up to 8 raw input
-// tiles below. Needs the tick's program and preview pictures.
+// tiles (a colour input's: its colour) below. Needs the tick's program and preview pictures.
 void compose_multiview(media::Frame& frame, const TickWork& work);
 
 }  // namespace zelvan::studio

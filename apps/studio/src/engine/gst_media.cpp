@@ -38,6 +38,7 @@ class GstInput final : public MediaInput {
   media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
     return runtime_->frame_at(when);
   }
+  std::optional<media::PackedColor> solid_color() const override { return runtime_->solid_color(); }
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override {
     runtime_->mix_audio_until(end, out, gain);
   }

@@ -24,6 +24,10 @@ media::SharedFrame shared_frame(Result<media::Frame> frame) {
   return std::make_shared<const media::Frame>(std::move(frame).value());
 }
 
+media::SharedFrame reduce(const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
+  return shared_frame(frame.scaled(size.first, size.second));
+}
+
 }  // namespace
 
 std::pair<std::uint32_t, std::uint32_t> reduced_size(std::uint32_t width, std::uint32_t height, std::uint32_t target) {
@@ -61,6 +65,7 @@ void Mixer::tick(TickTime time) {
   work.kept = kept_;
   work.pool = pool_;
   work.repeated = repeated_;
+  work.painted = painted_;
   work.start = shared_->now();
   advance(work);
   snapshot(work);
@@ -75,6 +80,7 @@ void Mixer::tick(TickTime time) {
   // Every picture of the tick, and every reduced and stretched copy of one, is made by now.
   kept_->end_tick();
   repeated_->end_tick();
+  painted_->end_tick();
   count_statistics(work);
   ++ticks_;
 }
@@ -93,7 +99,10 @@ void Mixer::take_inputs(TickWork& work) {
     work.ids.push_back(input.id);
     work.names.try_emplace(input.config->name, input.id);
     work.configs.emplace(input.id, input.config);
-    if (auto frame = input.runtime->frame_at(work.picture_time)) work.frames.emplace(input.id, std::move(frame));
+    if (const auto color = input.runtime->solid_color())
+      work.solids.emplace(input.id, Solid{shared_->width, shared_->height, *color});
+    else if (auto frame = input.runtime->frame_at(work.picture_time))
+      work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
   }
   sound_.add_inputs(work, *inputs, shared_->now());
@@ -139,35 +148,50 @@ void Mixer::push_outputs(TickWork& work) {
 
 void Mixer::feed_headphones(const TickWork& work) { sound_.feed_headphones(work, *shared_); }
 
+void Mixer::remake_thumbnails(const TickWork& work) {
+  std::unordered_map<std::uint64_t, Thumbnail> made;
+  // Inputs that show one picture share its thumbnail, and so do colour inputs of one colour;
+  // the pictures are held by the tick, so their addresses stay theirs during the pass.
+  std::unordered_map<const media::Frame*, Thumbnail> by_picture;
+  std::unordered_map<media::PackedColor, Thumbnail> by_color;
+  for (const auto id : work.ids) {
+    const auto rendered = work.memo.find(id);
+    const auto raw = work.frames.find(id);
+    const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
+                                      : raw != work.frames.end()  ? raw->second
+                                                                  : nullptr;
+    const auto earlier = thumbnails_.find(id);
+    if (frame) {
+      const auto shared = by_picture.find(frame.get());
+      const Thumbnail thumbnail =
+          earlier != thumbnails_.end() && earlier->second.source.is(frame) ? earlier->second
+          : shared != by_picture.end()                                     ? shared->second
+                                       : Thumbnail{Watched(frame), std::nullopt, reduce(*frame, thumbnail_size_)};
+      by_picture.emplace(frame.get(), thumbnail);
+      made.emplace(id, thumbnail);
+    } else if (const auto solid = work.solids.find(id); solid != work.solids.end()) {
+      // A colour input not rendered in this tick: its thumbnail is painted, not reduced.
+      const media::PackedColor color = solid->second.color;
+      const auto shared = by_color.find(color);
+      const Thumbnail thumbnail =
+          earlier != thumbnails_.end() && earlier->second.color == color ? earlier->second
+          : shared != by_color.end()                                     ? shared->second
+              : Thumbnail{Watched(), color,
+                          shared_frame(media::Frame::solid(thumbnail_size_.first, thumbnail_size_.second, color))};
+      by_color.emplace(color, thumbnail);
+      made.emplace(id, thumbnail);
+    }
+  }
+  thumbnails_ = std::move(made);
+}
+
 void Mixer::publish_monitors(TickWork& work) {
-  const auto reduce = [](const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
-    return shared_frame(frame.scaled(size.first, size.second));
-  };
   const auto program = reduce(*work.program, monitor_size_);
   const auto preview = repeated_->scaled(work.preview, monitor_size_);
 
   std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
-    std::unordered_map<std::uint64_t, Thumbnail> made;
-    // Inputs that show one picture (colours of one shade) share its thumbnail; the pictures are
-    // held by the tick, so their addresses stay theirs during the pass.
-    std::unordered_map<const media::Frame*, Thumbnail> by_picture;
-    for (const auto id : work.ids) {
-      const auto rendered = work.memo.find(id);
-      const auto raw = work.frames.find(id);
-      const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
-                                        : raw != work.frames.end()  ? raw->second
-                                                                    : nullptr;
-      if (!frame) continue;
-      const auto earlier = thumbnails_.find(id);
-      const auto shared = by_picture.find(frame.get());
-      const Thumbnail thumbnail = earlier != thumbnails_.end() && earlier->second.source.is(frame) ? earlier->second
-                                  : shared != by_picture.end() ? shared->second
-                                                               : Thumbnail{Watched(frame), reduce(*frame, thumbnail_size_)};
-      by_picture.emplace(frame.get(), thumbnail);
-      made.emplace(id, thumbnail);
-    }
-    thumbnails_ = std::move(made);
+    remake_thumbnails(work);
     thumbs.emplace();
     for (const auto& [id, thumbnail] : thumbnails_) thumbs->emplace(id, thumbnail.picture);
   }

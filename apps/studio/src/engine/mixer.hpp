@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -58,6 +59,9 @@ class Mixer {
   void push_outputs(TickWork& work);
   void feed_headphones(const TickWork& work);
   void publish_monitors(TickWork& work);
+  // Every few ticks: each input's thumbnail from its picture as rendered in this tick, else its
+  // latest picture or its colour; kept while that is unchanged.
+  void remake_thumbnails(const TickWork& work);
   void count_statistics(const TickWork& work);
 
   std::shared_ptr<Shared> shared_;
@@ -75,9 +79,12 @@ class Mixer {
   const std::shared_ptr<RepeatedPictures> repeated_ = std::make_shared<RepeatedPictures>();
   const std::shared_ptr<LutCache> luts_ = std::make_shared<LutCache>();  // LUT files read so far
   const std::shared_ptr<RenderedPictures> kept_ = std::make_shared<RenderedPictures>();
-  // The thumbnails last published, each with the picture it was reduced from.
+  const std::shared_ptr<SolidPictures> painted_ = std::make_shared<SolidPictures>();  // colours on show
+  // The thumbnails last published, each with the picture it was reduced from or the colour it
+  // was painted in.
   struct Thumbnail {
     Watched source;
+    std::optional<media::PackedColor> color;
     media::SharedFrame picture;
   };
   std::unordered_map<std::uint64_t, Thumbnail> thumbnails_;

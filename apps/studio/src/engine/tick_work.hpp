@@ -13,6 +13,7 @@
 #include "engine/effects/render.hpp"
 #include "engine/repeated.hpp"
 #include "engine/shared.hpp"
+#include "engine/solids.hpp"
 #include "zelvan/studio/config.hpp"
 
 namespace zelvan::studio {
@@ -36,9 +37,10 @@ struct TickWork {
   EngineState snapshot;
 
   // The inputs pass.
-  std::vector<std::uint64_t> ids;                         // in list order
-  std::unordered_map<std::string, std::uint64_t> names;   // first in list order wins
+  std::vector<std::uint64_t> ids;                                // in list order
+  std::unordered_map<std::string, std::uint64_t> names;          // first in list order wins
   std::unordered_map<std::uint64_t, media::SharedFrame> frames;  // latest raw picture
+  std::unordered_map<std::uint64_t, Solid> solids;               // colour inputs, which have none
   std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
   std::unordered_map<std::uint64_t, media::SharedFrame> memo;
@@ -51,6 +53,8 @@ struct TickWork {
   std::shared_ptr<FramePool> pool = FramePool::make();
   // Reduced and stretched copies of pictures that come again: the mixer hands in its own.
   std::shared_ptr<RepeatedPictures> repeated = std::make_shared<RepeatedPictures>();
+  // Full pictures of the colours on show: the mixer hands in its own.
+  std::shared_ptr<SolidPictures> painted = std::make_shared<SolidPictures>();
 
   // Sound of the tick (`sample_frames`): interleaved stereo, one buffer per bus, and each
   // input's own processed sound for the outputs it feeds alone.
@@ -66,7 +70,7 @@ struct TickWork {
   // it (render_input), rendered at most once per tick and reused from an earlier tick while
   // unchanged; none when it has nothing to show.
   media::SharedFrame rendered(std::uint64_t id) {
-    return render_input(id, 0, RenderTables{frames, configs, names, memo, *luts, *kept, *pool});
+    return render_input(id, 0, RenderTables{frames, solids, configs, names, memo, *luts, *kept, *pool, *painted});
   }
 };
 

@@ -54,7 +54,8 @@ media::PackedColor packed(const std::array<std::uint8_t, 4>& rgba) {
 
 FakeInput::FakeInput(SourceKind kind, std::uint32_t width, std::uint32_t height, Options options, Clock clock)
     : kind(std::move(kind)), options_(options), clock_(std::move(clock)) {
-  if (options_.color) frame_ = std::make_shared<const media::Frame>(media::Frame::solid(width, height, *options_.color).value());
+  if (options_.color && !options_.solid)
+    frame_ = std::make_shared<const media::Frame>(media::Frame::solid(width, height, *options_.color).value());
   // Files start paused; other media with a pipeline run from the start.
   playing_ = options_.pipeline && !this->kind.get_if<SourceKind::File>();
   anchor_ = clock_();
@@ -155,6 +156,10 @@ void FakeInput::mix_audio_until(std::chrono::steady_clock::time_point end, std::
   audio_.mix_into(out, gain);
 }
 
+std::optional<media::PackedColor> FakeInput::solid_color() const {
+  return options_.solid ? options_.color : std::nullopt;
+}
+
 std::optional<std::chrono::steady_clock::time_point> FakeInput::asked_picture() const {
   std::lock_guard lock(mutex_);
   return asked_picture_;
@@ -240,6 +245,7 @@ std::shared_ptr<MediaInput> FakeMedia::start_input(const SourceKind& kind, std::
   FakeInput::Options options;
   if (const auto* color = kind.get_if<SourceKind::Color>()) {
     options.color = packed(color->rgba);
+    options.solid = true;
   } else if (const auto* file = kind.get_if<SourceKind::File>()) {
     options.color = 0xff0000ffu;
     options.pipeline = true;

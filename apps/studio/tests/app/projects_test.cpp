@@ -5,7 +5,9 @@
 #include "app/ops/rebuild.hpp"
 #include "app/projects/project.hpp"
 #include "app/projects/saved.hpp"
+#include "app/tick/refresh.hpp"
 #include "studio_fixture.hpp"
+#include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::studio::testing {
 namespace {
@@ -120,6 +122,35 @@ TEST_F(ProjectsTest, OpenedShowReplacesFormatInputsAndGivenStingers) {
   open_show(show_with_stingers(R"(, "stingers": [null, null, null, null, null, null, null, null])"));
   EXPECT_EQ(s.settings.stingers, StingerSlots(8));
   EXPECT_FALSE(s.engine->mixer_state().stingers[0]);
+}
+
+// A show of 1,000 colour inputs, each of a colour of its own, made the interface paint a full
+// picture for each while opening (3.7 GB at 1280 × 720, the window frozen): opening it now
+// paints none, and the studio then holds full pictures only for the colours on show.
+TEST_F(ProjectsTest, AShowOfManyColoursOpensWithoutAPicturePerInput) {
+  Studio& s = start();
+  constexpr int count = 1000;
+  std::string inputs;
+  for (int i = 0; i < count; ++i)
+    inputs += fmt::format(R"({}{{"name": "C{}", "kind": {{"Color": {{"rgba": [{}, {}, 90, 255]}}}}, "volume": 1.0,
+                             "muted": false, "audio_follows_video": true}})",
+                          i == 0 ? "" : ",", i, i % 256, i / 256);
+  const fs::path show = write("colours.zelvan", fmt::format(R"({{"format": "zelvan-studio-1",
+      "video": {{"width": 1280, "height": 720, "fps": 30}}, "inputs": [{}]}})", inputs));
+  // An input's record, configuration and source take a few kilobytes; a picture 3.7 MB.
+  constexpr std::int64_t picture = 1280 * 720 * 4, thumbnail = 224 * 126 * 4, record = 16 * 1024;
+  const auto grown = [before = std::int64_t(zelvan::testing::heap_bytes_in_use())] {
+    return std::int64_t(zelvan::testing::heap_bytes_in_use()) - before;
+  };
+  open_show(show);
+  ASSERT_EQ(s.inputs.size(), std::size_t{count});
+  EXPECT_LT(grown(), count * record) << "opened";
+  for (int i = 0; i < 8; ++i) {
+    mix();
+    refresh(s);
+  }
+  EXPECT_EQ(s.thumbnails.size(), std::size_t{count});
+  EXPECT_LT(grown(), 12 * picture + count * (record + thumbnail)) << "shown";
 }
 
 TEST_F(ProjectsTest, RefusedShowsChangeNothing) {

@@ -12,8 +12,8 @@
 #include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/solid_pictures.hpp"
 #include "zelvan/base/log.hpp"
+#include "zelvan/base/numbers.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -95,10 +95,11 @@ Status build_color(const Input& input, const SourceKind::Color& kind) {
   const auto& c = kind.rgba;
   const PackedColor packed = PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
                              PackedColor{c[3]} << 24;
-  // Every input of this colour and size shows the same picture.
-  auto frame = shared_solid(input->width, input->height, packed);
-  if (!frame) return std::move(frame).error();
-  input->set_frame(std::move(frame).value());
+  // Only the colour is held; whoever shows it paints it at the input's size, so that size must
+  // be one a picture may have.
+  if (!picture_bytes(input->width, input->height))
+    return Error(fmt::format("picture of {} × {} pixels is too large", input->width, input->height));
+  input->set_solid_color(packed);
   return ok_status();
 }
 

@@ -196,12 +196,12 @@ SharedFrame InputRuntime::frame_at(TimePoint when) const {
   return pictures_.at(when - wait);
 }
 
-void InputRuntime::set_frame(Frame frame) { set_frame(std::make_shared<const Frame>(std::move(frame))); }
-
-void InputRuntime::set_frame(SharedFrame frame) {
+void InputRuntime::set_frame(Frame frame) {
   ++delivered;
+  auto shared = std::make_shared<const Frame>(std::move(frame));
   std::lock_guard lock(frame_mutex_);
-  pictures_.set(std::move(frame));
+  solid_color_.reset();
+  pictures_.set(std::move(shared));
 }
 
 void InputRuntime::set_frame(Frame frame, TimePoint due) {
@@ -215,7 +215,19 @@ void InputRuntime::set_frame(Frame frame, TimePoint due) {
     wait = arrival_delay_.delay();
   }
   std::lock_guard lock(frame_mutex_);
+  solid_color_.reset();
   pictures_.add(std::move(shared), due, arrival, wait);
+}
+
+std::optional<PackedColor> InputRuntime::solid_color() const {
+  std::lock_guard lock(frame_mutex_);
+  return solid_color_;
+}
+
+void InputRuntime::set_solid_color(PackedColor color) {
+  std::lock_guard lock(frame_mutex_);
+  pictures_ = PictureTimeline{};
+  solid_color_ = color;
 }
 
 std::chrono::nanoseconds InputRuntime::delay() const {

@@ -17,16 +17,11 @@ namespace {
 
 using namespace testing;
 
-TEST(InputRuntime, ColorIsAFrameOfTheStudioSizeWithNothingToPlay) {
+TEST(InputRuntime, ColorHoldsItsColourInsteadOfAPictureWithNothingToPlay) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{255, 0, 0, 128}}, 64, 36);
-  SharedFrame frame = input->frame();
-  ASSERT_TRUE(frame);
-  EXPECT_EQ(frame->width, 64u);
-  EXPECT_EQ(frame->height, 36u);
-  for (std::size_t i = 0; i < frame->data.size(); i += 4)
-    ASSERT_EQ(pixel(*frame, static_cast<std::uint32_t>(i / 4 % 64), static_cast<std::uint32_t>(i / 4 / 64)),
-              (std::array<std::uint8_t, 4>{255, 0, 0, 128}));
+  EXPECT_EQ(input->solid_color(), PackedColor{0x800000ff});
+  EXPECT_FALSE(input->frame());
   // Controls of an input without a pipeline do nothing.
   input->play();
   input->pause();
@@ -37,32 +32,31 @@ TEST(InputRuntime, ColorIsAFrameOfTheStudioSizeWithNothingToPlay) {
   EXPECT_FALSE(input->error());
   EXPECT_FALSE(input->looping);
   EXPECT_FALSE(input->reconnect);
+
+  // A picture and a colour replace each other.
+  input->set_frame(Frame::solid(64, 36, 0xff00ff00u).value());
+  EXPECT_FALSE(input->solid_color());
+  EXPECT_TRUE(input->frame());
+  input->set_solid_color(0xff0000ffu);
+  EXPECT_EQ(input->solid_color(), PackedColor{0xff0000ffu});
+  EXPECT_FALSE(input->frame());
+
+  // Whoever shows the colour paints it at the input's size, so that size must be possible.
+  const auto huge = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 70000, 70000);
+  EXPECT_EQ(huge->error(), "picture of 70000 × 70000 pixels is too large");
 }
 
-// A show of many colour inputs took a full picture for each: inputs of one colour and size now
-// show one picture, which goes when the last of them does.
-TEST(InputRuntime, ColorInputsOfOneColourAndSizeShareOnePicture) {
+// A show of many colour inputs took a full picture for each, 3.7 MB at 1280 × 720: a colour
+// input now holds its colour only, whatever its colour.
+TEST(InputRuntime, ColourInputsOfManyColoursHoldNoPictures) {
   init_gstreamer();
   constexpr std::size_t picture = 1280 * 720 * 4;
   const std::size_t before = zelvan::testing::heap_bytes_in_use();
   std::vector<std::shared_ptr<InputRuntime>> inputs;
-  for (int i = 0; i < 64; ++i) inputs.push_back(InputRuntime::start(SourceKind::Color{{10, 20, 30, 255}}, 1280, 720));
-  for (const auto& input : inputs) ASSERT_EQ(input->frame(), inputs[0]->frame());
-  EXPECT_EQ(*inputs[0]->frame(), Frame::solid(1280, 720, 0xff1e140au).value());
-  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 2 * picture);
-
-  // Another colour or another size is a picture of its own.
-  const auto other_colour = InputRuntime::start(SourceKind::Color{{10, 20, 31, 255}}, 1280, 720);
-  const auto other_size = InputRuntime::start(SourceKind::Color{{10, 20, 30, 255}}, 1280, 719);
-  EXPECT_NE(other_colour->frame(), inputs[0]->frame());
-  EXPECT_EQ(pixel(*other_colour->frame(), 5, 5), (std::array<std::uint8_t, 4>{10, 20, 31, 255}));
-  EXPECT_NE(other_size->frame(), inputs[0]->frame());
-  EXPECT_EQ(other_size->frame()->height, 719u);
-
-  // Nothing keeps a colour nobody shows.
-  const std::weak_ptr<const Frame> shown = inputs[0]->frame();
-  inputs.clear();
-  EXPECT_TRUE(shown.expired());
+  for (int i = 0; i < 1000; ++i)
+    inputs.push_back(InputRuntime::start(SourceKind::Color{{std::uint8_t(i), std::uint8_t(i >> 8), 30, 255}}, 1280, 720));
+  EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, picture);
+  EXPECT_EQ(inputs[999]->solid_color(), PackedColor{0xff1e03e7u});
 }
 
 TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {

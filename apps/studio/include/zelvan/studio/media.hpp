@@ -67,10 +67,14 @@ class MediaInput {
 
   // What the mixer takes at each tick, by the instants of the show's clock (the monotonic one)
   // that the source's pictures and sound belong to; the source holds them back by its own delay.
-  // The latest picture, exactly the studio's size; none before the first one.
+  // The latest picture, exactly the studio's size; none before the first one, and none from a
+  // source that shows one colour.
   virtual media::SharedFrame frame() const = 0;
   // The picture of `when`; the latest for a source whose pictures carry no instant.
   virtual media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const = 0;
+  // The colour a source shows over all of the studio's size (a colour input), which it holds
+  // instead of a picture: the mixer paints it where it is shown. None for other sources.
+  virtual std::optional<media::PackedColor> solid_color() const = 0;
   // Adds × gain into `out` (interleaved stereo) the sound that ends at `end`: out.size() / 2
   // sample frames at 48 kHz, silence where the source has none for that time.
   virtual void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) = 0;

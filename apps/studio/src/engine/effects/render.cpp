@@ -68,8 +68,9 @@ media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const Inpu
     const auto source = other_input(submix.sources[submix.active], id, tables);
     return source ? render_input(*source, depth + 1, tables) : nullptr;
   }
-  const auto raw = tables.frames.find(id);
-  return raw == tables.frames.end() ? nullptr : raw->second;
+  if (const auto raw = tables.frames.find(id); raw != tables.frames.end()) return raw->second;
+  const auto solid = tables.solids.find(id);
+  return solid == tables.solids.end() ? nullptr : tables.painted.picture(solid->second);
 }
 
 // `picture` with the layers' pictures drawn on top, in order, each into its rectangle.

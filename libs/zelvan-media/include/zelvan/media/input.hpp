@@ -96,17 +96,21 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
 
   // --- Slots ---
 
-  // The latest picture, none before the first one.
+  // The latest picture, none before the first one and none while the input shows a colour.
   SharedFrame frame() const;
   // The picture of `when` less the input's delay (PictureTimeline::at).
   SharedFrame frame_at(TimePoint when) const;
   // A picture drawn in memory, shown until the next one.
   void set_frame(Frame frame);
-  // A picture shared with others (one colour shown by many inputs); never changed again.
-  void set_frame(SharedFrame frame);
   // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
   // input's delay.
   void set_frame(Frame frame, TimePoint due);
+  // The colour the input shows all over at its size (a colour input), held instead of a
+  // picture of it: whoever shows the input paints the colour where it needs pixels, so a show
+  // of many colour inputs holds no picture for those not on show. None while it shows pictures;
+  // a colour and a picture replace each other.
+  std::optional<PackedColor> solid_color() const;
+  void set_solid_color(PackedColor color);
   std::optional<std::string> error() const;
   void set_error(std::optional<std::string> text);
   // Runs `f` on the sound under its lock.
@@ -236,7 +240,8 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   mutable std::mutex error_mutex_;
   std::optional<std::string> error_;  // guarded by error_mutex_
   mutable std::mutex frame_mutex_;
-  PictureTimeline pictures_;  // guarded by frame_mutex_
+  PictureTimeline pictures_;                // guarded by frame_mutex_
+  std::optional<PackedColor> solid_color_;  // guarded by frame_mutex_
   mutable std::mutex timing_mutex_;
   ArrivalDelay arrival_delay_;  // guarded by timing_mutex_
   mutable std::mutex pipeline_mutex_;

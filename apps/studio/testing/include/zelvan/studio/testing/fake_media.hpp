@@ -1,8 +1,8 @@
 #pragma once
-// Synthetic media for engine tests: sources that make a picture of one colour, a tone, or
-// behave like a file with a position, a duration and an end; outputs that record what they
-// are given and whose status the test moves; headphones that keep what they hear; a clock that
-// moves only when told.
+// Synthetic media for engine tests: sources that show one colour (colour inputs hold it, as the
+// real ones do; others make a picture of it), a tone, or behave like a file with a position, a
+// duration and an end; outputs that record what they are given and whose status the test
+// moves; headphones that keep what they hear; a clock that moves only when told.
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -41,6 +41,7 @@ class FakeInput final : public MediaInput {
  public:
   struct Options {
     std::optional<media::PackedColor> color{};  // pictures of this colour
+    bool solid = false;                         // holds `color` instead of a picture of it
     bool tone = false;                          // sound; `feed_tone` queues it
     bool pipeline = false;                      // playback controls work (file-like)
     std::optional<std::chrono::nanoseconds> duration{};  // with a pipeline: known duration
@@ -64,6 +65,7 @@ class FakeInput final : public MediaInput {
   // Its pictures and sound carry no instants: the latest picture, and the queued sound in order.
   // The instants asked for are kept for the test.
   media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override;
+  std::optional<media::PackedColor> solid_color() const override;
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override;
   bool take_end_notice() override { return end_notice_.exchange(false); }
   std::optional<std::string> error() const override;
