@@ -5,7 +5,7 @@
 #include "app/ops/rebuild.hpp"
 #include "app/projects/project.hpp"
 #include "app/projects/saved.hpp"
-#include "app/tick/refresh.hpp"
+#include "app/ops/refresh.hpp"
 #include "studio_fixture.hpp"
 #include "zelvan/testing/process_use.hpp"
 
