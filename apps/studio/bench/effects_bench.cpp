@@ -36,9 +36,9 @@ namespace {
 constexpr std::uint32_t width = 1920, height = 1080;
 constexpr std::uint32_t blur_strength = 10;
 
-const media::Frame& picture() {
-  static const media::Frame frame = [] {
-    media::Frame f = media::Frame::blank(width, height).value();
+const picture::Frame& picture() {
+  static const picture::Frame frame = [] {
+    picture::Frame f = picture::Frame::blank(width, height).value();
     std::mt19937 random(1);
     for (auto& byte : f.data) byte = std::uint8_t(random());
     return f;
@@ -48,7 +48,7 @@ const media::Frame& picture() {
 
 // ---- the effects ----
 
-using Effect = std::function<void(media::Frame&, FramePool&)>;
+using Effect = std::function<void(picture::Frame&, FramePool&)>;
 
 // Runs `effect` on a pooled copy of the picture each iteration; the copy is not timed.
 // Argument: worker threads.
@@ -103,17 +103,17 @@ struct EffectRow {
 
 const EffectRow effect_rows[] = {
     {"Zoom", "videocrop ! videoscale",
-     [](media::Frame& f, FramePool&) { view(picture(), View{2.0f, 0.5f, 0.5f, {}}, f); }},
-    {"Color", "videobalance ! gamma", [](media::Frame& f, FramePool&) { color(f, graded, nullptr); }},
-    {"Lut33", nullptr, [](media::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice33()); }},
-    {"ColorThenLut33", nullptr, [](media::Frame& f, FramePool&) { color(f, per_channel, &lattice33()); }},
+     [](picture::Frame& f, FramePool&) { view(picture(), View{2.0f, 0.5f, 0.5f, {}}, f); }},
+    {"Color", "videobalance ! gamma", [](picture::Frame& f, FramePool&) { color(f, graded, nullptr); }},
+    {"Lut33", nullptr, [](picture::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice33()); }},
+    {"ColorThenLut33", nullptr, [](picture::Frame& f, FramePool&) { color(f, per_channel, &lattice33()); }},
     {"Blur10", "gaussianblur",
-     [](media::Frame& f, FramePool& pool) {
+     [](picture::Frame& f, FramePool& pool) {
        auto scratch = pool.take(width, height);
        blur(f, blur_box_radius(), *scratch);
        pool.give_back(std::move(scratch));
      }},
-    {"Chroma", "alpha method=green", [](media::Frame& f, FramePool&) { chroma(f, ChromaKey{.enabled = true}); }},
+    {"Chroma", "alpha method=green", [](picture::Frame& f, FramePool&) { chroma(f, ChromaKey{.enabled = true}); }},
 };
 
 // ---- the GStreamer peers ----

@@ -19,7 +19,7 @@
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
+using picture::Frame;
 using testing::Pixel;
 using testing::pixel;
 using testing::random_picture;

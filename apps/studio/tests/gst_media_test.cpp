@@ -44,7 +44,7 @@ TEST_F(GstMedia, ColorInputShowsItsPictureAndHasNothingToPlay) {
   const auto id = engine.add_input(config_of(color({10, 20, 30, 255})));
   const auto frame = engine.runtime(id)->frame();
   ASSERT_TRUE(frame);
-  EXPECT_EQ(*frame, media::Frame::solid(64, 36, 0xff1e140au).value());
+  EXPECT_EQ(*frame, picture::Frame::solid(64, 36, 0xff1e140au).value());
 
   const auto info = engine.inputs().at(0);
   EXPECT_FALSE(info.playing);

@@ -34,8 +34,8 @@ class GstInput final : public MediaInput {
         [path, values](media::InputRuntime& input) { (void)input.set_template_values(path, values); });
   }
 
-  media::SharedFrame frame() const override { return runtime_->frame(); }
-  media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
+  picture::SharedFrame frame() const override { return runtime_->frame(); }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
     return runtime_->frame_at(when);
   }
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override {
@@ -59,7 +59,7 @@ class GstOutput final : public MediaOutput {
  public:
   explicit GstOutput(media::Output output) : output_(std::move(output)) {}
 
-  void push(const media::SharedFrame& frame, std::span<const float> sound,
+  void push(const picture::SharedFrame& frame, std::span<const float> sound,
             std::chrono::steady_clock::time_point at) override {
     output_.push(frame, sound, at);
   }

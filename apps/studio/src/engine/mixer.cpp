@@ -20,8 +20,8 @@ constexpr std::uint32_t thumbnail_width = 224;
 constexpr std::uint64_t thumbnail_every = 4;
 
 // The studio's sizes are validated when the engine is made, so its pictures can always be made.
-media::SharedFrame shared_frame(Result<media::Frame> frame) {
-  return std::make_shared<const media::Frame>(std::move(frame).value());
+picture::SharedFrame shared_frame(Result<picture::Frame> frame) {
+  return std::make_shared<const picture::Frame>(std::move(frame).value());
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ Mixer::Mixer(std::shared_ptr<Shared> shared)
       period_(Pacer::period_of(shared_->fps)),
       monitor_size_(reduced_size(shared_->width, shared_->height, monitor_width)),
       thumbnail_size_(reduced_size(shared_->width, shared_->height, thumbnail_width)),
-      black_(shared_frame(media::Frame::solid(shared_->width, shared_->height, 0xff000000))),
+      black_(shared_frame(picture::Frame::solid(shared_->width, shared_->height, 0xff000000))),
       sound_(shared_->fps),
       window_start_(shared_->now()) {}
 
@@ -140,22 +140,22 @@ void Mixer::push_outputs(TickWork& work) {
 void Mixer::feed_headphones(const TickWork& work) { sound_.feed_headphones(work, *shared_); }
 
 void Mixer::publish_monitors(TickWork& work) {
-  const auto reduce = [](const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
+  const auto reduce = [](const picture::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
     return shared_frame(frame.scaled(size.first, size.second));
   };
   const auto program = reduce(*work.program, monitor_size_);
   const auto preview = repeated_->scaled(work.preview, monitor_size_);
 
-  std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
+  std::optional<std::unordered_map<std::uint64_t, picture::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
     std::unordered_map<std::uint64_t, Thumbnail> made;
     // Inputs that show one picture (colours of one shade) share its thumbnail; the pictures are
     // held by the tick, so their addresses stay theirs during the pass.
-    std::unordered_map<const media::Frame*, Thumbnail> by_picture;
+    std::unordered_map<const picture::Frame*, Thumbnail> by_picture;
     for (const auto id : work.ids) {
       const auto rendered = work.memo.find(id);
       const auto raw = work.frames.find(id);
-      const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
+      const picture::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
                                         : raw != work.frames.end()  ? raw->second
                                                                     : nullptr;
       if (!frame) continue;

@@ -65,7 +65,7 @@ class Mixer {
   const std::chrono::nanoseconds period_;
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
-  const media::SharedFrame black_;  // wherever an input has no picture
+  const picture::SharedFrame black_;  // wherever an input has no picture
   const std::shared_ptr<FramePool> pool_ = FramePool::make();  // rendered, program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   // The pixel work is bound by memory bandwidth, which a few threads already fill; more
@@ -78,7 +78,7 @@ class Mixer {
   // The thumbnails last published, each with the picture it was reduced from.
   struct Thumbnail {
     Watched source;
-    media::SharedFrame picture;
+    picture::SharedFrame picture;
   };
   std::unordered_map<std::uint64_t, Thumbnail> thumbnails_;
   std::uint64_t ticks_ = 0;

@@ -12,7 +12,7 @@
 #include "zelvan/media/browser.hpp"
 #include "zelvan/media/devices.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/solid_pictures.hpp"
+#include "zelvan/picture/solid_pictures.hpp"
 #include "zelvan/base/log.hpp"
 
 namespace zelvan::media {
@@ -93,10 +93,10 @@ Status build_image(const Input& input, const SourceKind::Image& kind) {
 
 Status build_color(const Input& input, const SourceKind::Color& kind) {
   const auto& c = kind.rgba;
-  const PackedColor packed = PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
-                             PackedColor{c[3]} << 24;
+  const picture::PackedColor packed = picture::PackedColor{c[0]} | picture::PackedColor{c[1]} << 8 | picture::PackedColor{c[2]} << 16 |
+                             picture::PackedColor{c[3]} << 24;
   // Every input of this colour and size shows the same picture.
-  auto frame = shared_solid(input->width, input->height, packed);
+  auto frame = picture::shared_solid(input->width, input->height, packed);
   if (!frame) return std::move(frame).error();
   input->set_frame(std::move(frame).value());
   return ok_status();
@@ -144,7 +144,7 @@ Status build_system_audio(const Input& input) {
 Status build_browser(const Input& input, const SourceKind::Browser& kind) {
   const auto stop = input->stop_flag();
   return BrowserSource::run(kind.url, kind.transparent, input->width, input->height, *stop,
-                            [weak = std::weak_ptr<InputRuntime>(input)](Frame frame) {
+                            [weak = std::weak_ptr<InputRuntime>(input)](picture::Frame frame) {
                               if (const auto runtime = weak.lock()) runtime->set_frame(std::move(frame));
                             });
 }

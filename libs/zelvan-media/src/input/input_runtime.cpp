@@ -185,28 +185,28 @@ void InputRuntime::stop() {
   taken.stop();
 }
 
-SharedFrame InputRuntime::frame() const {
+picture::SharedFrame InputRuntime::frame() const {
   std::lock_guard lock(frame_mutex_);
   return pictures_.latest();
 }
 
-SharedFrame InputRuntime::frame_at(TimePoint when) const {
+picture::SharedFrame InputRuntime::frame_at(TimePoint when) const {
   const auto wait = delay();
   std::lock_guard lock(frame_mutex_);
   return pictures_.at(when - wait);
 }
 
-void InputRuntime::set_frame(Frame frame) { set_frame(std::make_shared<const Frame>(std::move(frame))); }
+void InputRuntime::set_frame(picture::Frame frame) { set_frame(std::make_shared<const picture::Frame>(std::move(frame))); }
 
-void InputRuntime::set_frame(SharedFrame frame) {
+void InputRuntime::set_frame(picture::SharedFrame frame) {
   ++delivered;
   std::lock_guard lock(frame_mutex_);
   pictures_.set(std::move(frame));
 }
 
-void InputRuntime::set_frame(Frame frame, TimePoint due) {
+void InputRuntime::set_frame(picture::Frame frame, TimePoint due) {
   ++delivered;
-  auto shared = std::make_shared<const Frame>(std::move(frame));
+  auto shared = std::make_shared<const picture::Frame>(std::move(frame));
   const TimePoint arrival = std::chrono::steady_clock::now();
   std::chrono::nanoseconds wait;
   {

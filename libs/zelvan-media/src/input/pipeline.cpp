@@ -6,7 +6,7 @@
 #include "input/playbin.hpp"
 #include "input/state_change.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/picture_file.hpp"
 #include "zelvan/media/sinks.hpp"
 
 namespace zelvan::media {
@@ -40,7 +40,7 @@ Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin
 
 // Larger pictures are refused before they are decoded: a file that claims a 16000 × 16000 stream
 // would take seconds and gigabytes for every picture.
-constexpr std::uint64_t max_video_pixels = max_picture_pixels;
+constexpr std::uint64_t max_video_pixels = picture::max_picture_pixels;
 
 GstPadProbeReturn refuse_huge_caps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
@@ -77,7 +77,7 @@ void guard_decoder(GstElement* /* playbin */, GstElement* element, gpointer) {
 }  // namespace
 
 Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>& input) {
-  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](Frame frame, sinks::Stamp stamp) {
+  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](picture::Frame frame, sinks::Stamp stamp) {
     const auto input = weak.lock();
     if (!input) return;
     if (const auto due = show_time(stamp)) input->set_frame(std::move(frame), *due);

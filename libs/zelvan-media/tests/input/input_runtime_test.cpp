@@ -20,7 +20,7 @@ using namespace testing;
 TEST(InputRuntime, ColorIsAFrameOfTheStudioSizeWithNothingToPlay) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{255, 0, 0, 128}}, 64, 36);
-  SharedFrame frame = input->frame();
+  picture::SharedFrame frame = input->frame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 64u);
   EXPECT_EQ(frame->height, 36u);
@@ -48,7 +48,7 @@ TEST(InputRuntime, ColorInputsOfOneColourAndSizeShareOnePicture) {
   std::vector<std::shared_ptr<InputRuntime>> inputs;
   for (int i = 0; i < 64; ++i) inputs.push_back(InputRuntime::start(SourceKind::Color{{10, 20, 30, 255}}, 1280, 720));
   for (const auto& input : inputs) ASSERT_EQ(input->frame(), inputs[0]->frame());
-  EXPECT_EQ(*inputs[0]->frame(), Frame::solid(1280, 720, 0xff1e140au).value());
+  EXPECT_EQ(*inputs[0]->frame(), picture::Frame::solid(1280, 720, 0xff1e140au).value());
   EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, 2 * picture);
 
   // Another colour or another size is a picture of its own.
@@ -60,7 +60,7 @@ TEST(InputRuntime, ColorInputsOfOneColourAndSizeShareOnePicture) {
   EXPECT_EQ(other_size->frame()->height, 719u);
 
   // Nothing keeps a colour nobody shows.
-  const std::weak_ptr<const Frame> shown = inputs[0]->frame();
+  const std::weak_ptr<const picture::Frame> shown = inputs[0]->frame();
   inputs.clear();
   EXPECT_TRUE(shown.expired());
 }
@@ -85,7 +85,7 @@ TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
   EXPECT_TRUE(input->stopped());
   EXPECT_FALSE(input->position());
   // Nothing arrives after the stop.
-  const SharedFrame last = input->frame();
+  const picture::SharedFrame last = input->frame();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(input->frame(), last);
 }

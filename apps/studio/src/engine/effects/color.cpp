@@ -600,22 +600,19 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
 
 // In place and from one picture into another, each with pointers the compiler may take as
 // unaliased, so that both vectorise.
-ZELVAN_PIXEL_KERNEL
-void color_row_in_place(std::uint8_t* __restrict row, std::size_t width, const Plan& plan) {
-  color_pixels(row, row, width, plan);
-}
-
-ZELVAN_PIXEL_KERNEL
-void color_row_into(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
-                    const Plan& plan) {
-  color_pixels(from, to, width, plan);
-}
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(color_row_in_place,
+                                  (std::uint8_t* __restrict row, std::size_t width, const Plan& plan),
+                                  color_pixels(row, row, width, plan))
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(color_row_into,
+                                  (const std::uint8_t* __restrict from, std::uint8_t* __restrict to,
+                                   std::size_t width, const Plan& plan),
+                                  color_pixels(from, to, width, plan))
 
 void color_row(const std::uint8_t* from, std::uint8_t* to, std::size_t width, const Plan& plan) {
   if (from == to)
-    color_row_in_place(to, width, plan);
+    color_row_in_place.widest()(to, width, plan);
   else
-    color_row_into(from, to, width, plan);
+    color_row_into.widest()(from, to, width, plan);
 }
 
 using ColorRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Plan&);
@@ -631,8 +628,8 @@ ColorRow color_row_for(const Plan& plan) {
 // One table per channel, holding the result byte already in its place in the pixel word.
 using ChannelTables = std::array<std::array<u32, 256>, 3>;
 
-ZELVAN_PIXEL_KERNEL
-void table_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, const ChannelTables& tables) {
+[[gnu::always_inline]] inline void table_pixels(const std::uint8_t* from, std::uint8_t* row, std::size_t width,
+                                                const ChannelTables& tables) {
   for (std::size_t i = 0; i < width; ++i) {
     const u32 p = load_pixel(from + i * 4);
     const u32 out =
@@ -640,6 +637,11 @@ void table_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, c
     std::memcpy(row + i * 4, &out, 4);
   }
 }
+
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(table_row,
+                                  (const std::uint8_t* from, std::uint8_t* row, std::size_t width,
+                                   const ChannelTables& tables),
+                                  table_pixels(from, row, width, tables))
 
 // Colour correction alone, at a saturation other than 1, in one pass from bytes to bytes. The
 // steps before the clamp are one linear map, c = byte · own + luma' · luma_weight + offset, with
@@ -792,7 +794,7 @@ constexpr float min_gamma = 0.05f;
 
 // `work` on each row of `source` and the same row of `frame`.
 template <typename RowWork>
-void for_each_row(const media::Frame& source, media::Frame& frame, const RowWork& work) {
+void for_each_row(const picture::Frame& source, picture::Frame& frame, const RowWork& work) {
   const std::size_t stride = std::size_t{frame.width} * 4;
   parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
     for (std::size_t y = first; y < last; ++y)
@@ -915,11 +917,11 @@ const color_kernels::BinadePower* cached_binade_power(float exponent, float scal
 
 }  // namespace
 
-void color(media::Frame& frame, const ColorCorrection& correction, const LutLattice* lut) {
+void color(picture::Frame& frame, const ColorCorrection& correction, const LutLattice* lut) {
   color(frame, frame, correction, lut);
 }
 
-void color(const media::Frame& source, media::Frame& frame, const ColorCorrection& correction,
+void color(const picture::Frame& source, picture::Frame& frame, const ColorCorrection& correction,
            const LutLattice* lut) {
   const bool correct = correction.enabled;
   if (!correct && !lut) {
@@ -938,9 +940,9 @@ void color(const media::Frame& source, media::Frame& frame, const ColorCorrectio
         const float value = clamp_or_low(corrected_value(v, c, correction), 0.0f, 1.0f);
         tables[c][v] = std::uint32_t(value * 255.0f + 0.5f) << (8 * c);
       }
-    for_each_row(source, frame, [&](const std::uint8_t* from, std::uint8_t* to) {
-      color_kernels::table_row(from, to, width, tables);
-    });
+    const auto table_row = color_kernels::table_row.widest();
+    for_each_row(source, frame,
+                 [&](const std::uint8_t* from, std::uint8_t* to) { table_row(from, to, width, tables); });
     return;
   }
   const float exponent = 1.0f / nan_max(correction.gamma, min_gamma);

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "zelvan/media/arrival_delay.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/result.hpp"
 #include "zelvan/media/picture_timeline.hpp"
@@ -97,16 +97,16 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // --- Slots ---
 
   // The latest picture, none before the first one.
-  SharedFrame frame() const;
+  picture::SharedFrame frame() const;
   // The picture of `when` less the input's delay (PictureTimeline::at).
-  SharedFrame frame_at(TimePoint when) const;
+  picture::SharedFrame frame_at(TimePoint when) const;
   // A picture drawn in memory, shown until the next one.
-  void set_frame(Frame frame);
+  void set_frame(picture::Frame frame);
   // A picture shared with others (one colour shown by many inputs); never changed again.
-  void set_frame(SharedFrame frame);
+  void set_frame(picture::SharedFrame frame);
   // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
   // input's delay.
-  void set_frame(Frame frame, TimePoint due);
+  void set_frame(picture::Frame frame, TimePoint due);
   std::optional<std::string> error() const;
   void set_error(std::optional<std::string> text);
   // Runs `f` on the sound under its lock.
@@ -163,9 +163,9 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   static void watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline);
   // Decodes a picture (picture_file.hpp: its size is checked before decoding) and letterboxes
   // it, centred on transparent black, into a frame of the input's size. Errors start with the path.
-  Result<Frame> load_picture(const std::filesystem::path& path) const;
+  Result<picture::Frame> load_picture(const std::filesystem::path& path) const;
   // A picture letterboxed the same way: centred, scaled to fit, on transparent black.
-  Result<Frame> fit_picture(const Frame& picture) const;
+  Result<picture::Frame> fit_picture(const picture::Frame& picture) const;
 
   // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
 
