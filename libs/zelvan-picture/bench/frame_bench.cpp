@@ -59,8 +59,8 @@ enum class Width { Widest, Avx2 };
 // Forgoes AVX-512 while it lives, for the rows that run as on a processor without it.
 class WidthChoice {
  public:
-  explicit WidthChoice(Width width) { forgo_avx512(width == Width::Avx2); }
-  ~WidthChoice() { forgo_avx512(false); }
+  explicit WidthChoice(Width width) { limit_kernels_to(width == Width::Avx2 ? Isa::avx2 : Isa::avx512); }
+  ~WidthChoice() { limit_kernels_to(Isa::avx512); }
   WidthChoice(const WidthChoice&) = delete;
   WidthChoice& operator=(const WidthChoice&) = delete;
 };

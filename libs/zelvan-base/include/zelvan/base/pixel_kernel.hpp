@@ -15,45 +15,50 @@
 
 namespace zelvan {
 
-// Whether this processor runs the AVX2 kernels, and those that also take fused multiply-adds;
-// asked once. False off x86-64.
+// The instruction sets kernels are built for, narrowest first.
+enum class Isa { baseline, avx2, avx512 };
+
+namespace pixel_kernel_detail {
+inline std::atomic<Isa> widest_allowed{Isa::avx512};
+inline bool allows(Isa isa) { return widest_allowed.load(std::memory_order_relaxed) >= isa; }
+}  // namespace pixel_kernel_detail
+
+// Holds the kernels to the instruction sets up to `widest` (Isa::avx512 holds them to nothing),
+// so that tests and benchmarks can run the narrower versions beside the wider ones on a processor
+// that has both.
+inline void limit_kernels_to(Isa widest) {
+  pixel_kernel_detail::widest_allowed.store(widest, std::memory_order_relaxed);
+}
+
+// Whether the AVX2 kernels run here, and those that also take fused multiply-adds: the processor
+// has the instructions (asked once) and the kernels are not held below them. False off x86-64.
 inline bool takes_avx2() {
 #if defined(__x86_64__)
   static const bool supported = __builtin_cpu_supports("avx2");
-  return supported;
+  return supported && pixel_kernel_detail::allows(Isa::avx2);
 #else
   return false;
 #endif
 }
 inline bool takes_avx2_fma() {
 #if defined(__x86_64__)
-  static const bool supported = takes_avx2() && __builtin_cpu_supports("fma");
-  return supported;
+  static const bool supported = __builtin_cpu_supports("fma");
+  return supported && takes_avx2();
 #else
   return false;
 #endif
 }
 
-namespace pixel_kernel_detail {
-inline std::atomic<bool> avx512_allowed{true};
-}
-
-// Whether this processor runs the AVX-512 kernels (foundation, bytes and words, vector lengths,
-// doublewords and quadwords), and they have not been forgone. False off x86-64.
+// Whether the AVX-512 kernels run here (foundation, bytes and words, vector lengths, doublewords
+// and quadwords). False off x86-64.
 inline bool takes_avx512() {
 #if defined(__x86_64__)
   static const bool supported = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                                 __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
-  return supported && pixel_kernel_detail::avx512_allowed.load(std::memory_order_relaxed);
+  return supported && pixel_kernel_detail::allows(Isa::avx512);
 #else
   return false;
 #endif
-}
-
-// Turns the AVX-512 kernels off and on again, so that tests and benchmarks can run the AVX2 ones
-// beside them on a processor that has both.
-inline void forgo_avx512(bool forgo) {
-  pixel_kernel_detail::avx512_allowed.store(!forgo, std::memory_order_relaxed);
 }
 
 // One version of a kernel (a function, or a table of them) per instruction set.
@@ -63,7 +68,7 @@ struct IsaVersions {
   T avx2;    // needs AVX2 and FMA
   T avx512;  // needs AVX-512 (see takes_avx512), AVX2 and FMA
 
-  // The version of the widest set this processor runs and that has not been forgone.
+  // The version of the widest set this processor runs and that the kernels are not held below.
   T widest() const {
     if (takes_avx512() && takes_avx2_fma()) return avx512;
     if (takes_avx2_fma()) return avx2;

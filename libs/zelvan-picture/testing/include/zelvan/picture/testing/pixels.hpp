@@ -46,17 +46,17 @@ inline Frame random_frame(std::uint32_t width, std::uint32_t height, std::uint32
   return f;
 }
 
-// Runs `check` with the widest vector kernels this processor has, and again without AVX-512 where
-// it has that, so that both widths are held to the same rule.
+// Runs `check` with the kernels of every instruction set this processor has, widest first and
+// down to the baseline, so that every width is held to the same rule as the plain loops.
 template <typename Check>
 void for_each_vector_width(Check check) {
-  for (const bool forgo : {false, true}) {
-    if (forgo && !takes_avx512()) break;
-    SCOPED_TRACE(forgo ? "without AVX-512" : "widest vectors");
-    forgo_avx512(forgo);
+  for (const Isa isa : {Isa::avx512, Isa::avx2, Isa::baseline}) {
+    if ((isa == Isa::avx512 && !takes_avx512()) || (isa == Isa::avx2 && !takes_avx2_fma())) continue;
+    SCOPED_TRACE(isa == Isa::avx512 ? "AVX-512" : isa == Isa::avx2 ? "AVX2" : "baseline");
+    limit_kernels_to(isa);
     check();
   }
-  forgo_avx512(false);
+  limit_kernels_to(Isa::avx512);
 }
 
 // One source pixel laid over one destination pixel at an opacity, and the pixel that results.
