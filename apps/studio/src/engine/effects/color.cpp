@@ -92,12 +92,7 @@ using f32x4 = float __attribute__((vector_size(16)));
   for (std::size_t start = 0; start < width; start += chunk) {
     const std::size_t n = std::min(chunk, width - start);
     const std::uint8_t* pixels = from + start * 4;
-    if (plan.values) {
-      look_up_values(pixels, n, *plan.values, planes);
-    } else {
-      unpack(pixels, n, plan, planes);
-      if (plan.correct) correct(n, plan, planes);
-    }
+    planes_of(pixels, n, plan, planes);
     if (plan.lattice) look_up(n, *plan.lattice, planes);
     pack(planes, n, pixels, to + start * 4);
   }
@@ -122,12 +117,14 @@ void color_row(const std::uint8_t* from, std::uint8_t* to, std::size_t width, co
 
 using ColorRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Plan&);
 
-// The fixed-point lookup where the processor has AVX2 and the lattice a fixed-point form.
+// The fixed-point lookup where the lattice has a fixed-point form, in vectors where the processor
+// has AVX2.
 ColorRow color_row_for(const Plan& plan) {
+  if (!plan.lattice || !plan.lattice->fixed) return color_row;
 #if defined(__x86_64__)
-  if (takes_avx2() && plan.lattice && plan.lattice->fixed) return fixed_lut_row;
+  if (takes_avx2()) return fixed_lut_row;
 #endif
-  return color_row;
+  return fixed_lut_pixels;
 }
 
 // One table per channel, holding the result byte already in its place in the pixel word.
@@ -213,7 +210,7 @@ void color(const picture::Frame& source, picture::Frame& frame, const ColorCorre
     }
     grade.luma_weight = float((1.0 - saturation) * contrast);
     grade.offset = float(0.5 - 0.5 * contrast + double(correction.brightness));
-    grade.binades = takes_avx2_fma() ? color_kernels::cached_binade_power(exponent, 255.0f) : nullptr;
+    grade.binades = color_kernels::cached_binade_power(exponent, 255.0f);
     grade.power = grade.binades ? nullptr : &color_kernels::cached_power_table(exponent, 255.0f, 0.5f);
     const color_kernels::GradeRow grade_row = color_kernels::grade_row_for(grade);
     for_each_row(source, frame,

@@ -1,5 +1,7 @@
 #include "engine/effects/color_grade.hpp"
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 
 #if defined(__x86_64__)
@@ -25,6 +27,36 @@ namespace {
 void grade_row(const std::uint8_t* from, std::uint8_t* row, std::size_t width, const Grade& grade) {
   for (std::size_t i = 0; i < width; ++i) {
     const u32 out = grade_pixel(load_pixel(from + i * 4), grade);
+    std::memcpy(row + i * 4, &out, 4);
+  }
+}
+
+// `grade_pixel` by binades (`BinadePower`), one pixel at a time: the vector form's operations in
+// its order (`grade_lanes` with `BinadePowerLanes`), fused where it fuses them, so that every
+// width gives the same bytes.
+u32 grade_pixel_by_binades(u32 p, const Grade& grade, const BinadePower& power) {
+  constexpr float lowest = 0x1p-31f;  // as BinadePowerLanes raises values
+  const float c[3] = {float(i32(p & 0xFF)), float(i32((p >> 8) & 0xFF)), float(i32((p >> 16) & 0xFF))};
+  float common = grade.offset;
+  for (int k = 0; k < 3; ++k) common = std::fma(c[k], grade.luma[k] * grade.luma_weight, common);
+  u32 out = p & 0xFF000000u;
+  for (int k = 0; k < 3; ++k) {
+    float v = std::fma(c[k], grade.own[k], common);
+    v = v > lowest ? v : lowest;  // NaN goes to the lowest
+    v = v < 1.0f ? v : 1.0f;
+    const auto bits = std::bit_cast<u32>(v);
+    const float mantissa = std::bit_cast<float>((bits & 0x007FFFFFu) | 0x3F800000u);
+    const float factor = power.low_factors[(bits >> 23) & 3] * power.high_factors[(bits >> 25) & 7];
+    float polynomial = power.coefficients[BinadePower::degree];
+    for (int d = BinadePower::degree - 1; d >= 0; --d) polynomial = std::fma(polynomial, mantissa, power.coefficients[d]);
+    out |= u32(i32(std::fma(factor, polynomial, 0.5f))) << (8 * k);
+  }
+  return out;
+}
+
+void grade_row_by_binades(const std::uint8_t* from, std::uint8_t* row, std::size_t width, const Grade& grade) {
+  for (std::size_t i = 0; i < width; ++i) {
+    const u32 out = grade_pixel_by_binades(load_pixel(from + i * 4), grade, *grade.binades);
     std::memcpy(row + i * 4, &out, 4);
   }
 }
@@ -70,7 +102,7 @@ struct BinadePowerLanes {
 
 // `grade_pixel` on eight pixels. Next to the lines, which finish rows by `grade_pixel`, the steps
 // before the power are its operations in its order, contracting nothing (-ffp-contract=off);
-// next to the binades, which have no scalar form to agree with, they are fused.
+// next to the binades they are fused, as `grade_pixel_by_binades` fuses them.
 template <typename PowerLanes>
 [[gnu::always_inline]] __attribute__((target("avx2,fma"))) inline __m256i grade_lanes(
     __m256i p, const Grade& grade, const PowerLanes& power) {
@@ -113,8 +145,8 @@ __attribute__((target("avx2,fma"))) void grade_row_avx2(const std::uint8_t* from
   grade_row(from + i * 4, row + i * 4, width - i, grade);
 }
 
-// The scalar form of the binade power would need a fused multiply-add in software, so the last
-// one to seven pixels go through a copy, as eight.
+// The last one to seven pixels go through a copy, as eight: cheaper than the scalar form, whose
+// fused multiply-adds are calls where the file is built without FMA.
 __attribute__((target("avx2,fma"))) void grade_row_binades(const std::uint8_t* from, std::uint8_t* row,
                                                            std::size_t width, const Grade& grade) {
   const BinadePowerLanes power(*grade.binades);
@@ -137,10 +169,9 @@ __attribute__((target("avx2,fma"))) void grade_row_binades(const std::uint8_t* f
 
 GradeRow grade_row_for(const Grade& grade) {
 #if defined(__x86_64__)
-  if (grade.binades) return grade_row_binades;
-  if (takes_avx2_fma()) return grade_row_avx2;
+  if (takes_avx2_fma()) return grade.binades ? grade_row_binades : grade_row_avx2;
 #endif
-  return grade_row;
+  return grade.binades ? grade_row_by_binades : grade_row;
 }
 
 }  // namespace zelvan::studio::color_kernels

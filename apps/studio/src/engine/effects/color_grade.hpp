@@ -16,7 +16,7 @@ struct Grade {
   float own[3];   // gain / 255 · saturation · contrast
   float luma_weight;  // (1 − saturation) · contrast
   float offset;       // 0.5 − 0.5 · contrast + brightness
-  const BinadePower* binades;  // to bytes, where the exponent has that form, for the vector forms
+  const BinadePower* binades;  // to bytes, where the exponent has that form
   const PowerTable* power;     // the same, where it has not
 };
 

@@ -319,12 +319,7 @@ __attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row,
     std::uint8_t* out = to_row + start * 4;
     const std::size_t whole = n & ~std::size_t{3};
     if (from_planes) {
-      if (plan.values) {
-        look_up_values(pixels, n, *plan.values, planes);
-      } else {
-        unpack(pixels, n, plan, planes);
-        correct(n, plan, planes);
-      }
+      planes_of(pixels, n, plan, planes);
       cells_of_planes(planes, n, size, lattice, cells);
       // The four-pixel group of the last pixels is filled up with the lattice's first cell.
       for (std::size_t i = n; i < ((n + 3) & ~std::size_t{3}); ++i) {

@@ -76,4 +76,16 @@ struct Planes {
   for (int k = 0; k < 3; ++k) power(planes.c[k], n, *plan.power);
 }
 
+// The planes of n pixels: by byte where the correction is per channel (`Plan::values`), else
+// unpacked and corrected.
+[[gnu::always_inline]] inline void planes_of(const std::uint8_t* pixels, std::size_t n, const Plan& plan,
+                                             Planes& planes) {
+  if (plan.values) {
+    look_up_values(pixels, n, *plan.values, planes);
+    return;
+  }
+  unpack(pixels, n, plan, planes);
+  if (plan.correct) correct(n, plan, planes);
+}
+
 }  // namespace zelvan::studio::color_kernels
