@@ -9,6 +9,8 @@
 //
 // Memcpy copies the picture between two buffers already touched, and reports the minimum of
 // its repetitions: the memory traffic of one picture, the unit the other times are read in.
+//
+// The rows named "_avx2" forgo AVX-512, as on a processor without it.
 #include <benchmark/benchmark.h>
 #include <gst/check/gstharness.h>
 #include <gst/gst.h>
@@ -29,6 +31,7 @@
 #include "engine/effects/view.hpp"
 #include "engine/frame_pool.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
 namespace {
@@ -36,9 +39,9 @@ namespace {
 constexpr std::uint32_t width = 1920, height = 1080;
 constexpr std::uint32_t blur_strength = 10;
 
-const media::Frame& picture() {
-  static const media::Frame frame = [] {
-    media::Frame f = media::Frame::blank(width, height).value();
+const picture::Frame& picture() {
+  static const picture::Frame frame = [] {
+    picture::Frame f = picture::Frame::blank(width, height).value();
     std::mt19937 random(1);
     for (auto& byte : f.data) byte = std::uint8_t(random());
     return f;
@@ -48,12 +51,13 @@ const media::Frame& picture() {
 
 // ---- the effects ----
 
-using Effect = std::function<void(media::Frame&, FramePool&)>;
+using Effect = std::function<void(picture::Frame&, FramePool&)>;
 
 // Runs `effect` on a pooled copy of the picture each iteration; the copy is not timed.
 // Argument: worker threads.
-void run(benchmark::State& state, const Effect& effect) {
+void run(benchmark::State& state, const Effect& effect, bool avx2) {
   ThreadLimit threads(static_cast<std::size_t>(state.range(0)));
+  limit_kernels_to(avx2 ? Isa::avx2 : Isa::avx512);
   const auto pool = FramePool::make();
   for (auto _ : state) {
     state.PauseTiming();
@@ -66,6 +70,7 @@ void run(benchmark::State& state, const Effect& effect) {
     pool->give_back(std::move(frame));
     state.ResumeTiming();
   }
+  limit_kernels_to(Isa::avx512);
 }
 
 void Memcpy(benchmark::State& state) {
@@ -103,17 +108,17 @@ struct EffectRow {
 
 const EffectRow effect_rows[] = {
     {"Zoom", "videocrop ! videoscale",
-     [](media::Frame& f, FramePool&) { view(picture(), View{2.0f, 0.5f, 0.5f, {}}, f); }},
-    {"Color", "videobalance ! gamma", [](media::Frame& f, FramePool&) { color(f, graded, nullptr); }},
-    {"Lut33", nullptr, [](media::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice33()); }},
-    {"ColorThenLut33", nullptr, [](media::Frame& f, FramePool&) { color(f, per_channel, &lattice33()); }},
+     [](picture::Frame& f, FramePool&) { view(picture(), View{2.0f, 0.5f, 0.5f, {}}, f); }},
+    {"Color", "videobalance ! gamma", [](picture::Frame& f, FramePool&) { color(f, graded, nullptr); }},
+    {"Lut33", nullptr, [](picture::Frame& f, FramePool&) { color(f, ColorCorrection{}, &lattice33()); }},
+    {"ColorThenLut33", nullptr, [](picture::Frame& f, FramePool&) { color(f, per_channel, &lattice33()); }},
     {"Blur10", "gaussianblur",
-     [](media::Frame& f, FramePool& pool) {
+     [](picture::Frame& f, FramePool& pool) {
        auto scratch = pool.take(width, height);
        blur(f, blur_box_radius(), *scratch);
        pool.give_back(std::move(scratch));
      }},
-    {"Chroma", "alpha method=green", [](media::Frame& f, FramePool&) { chroma(f, ChromaKey{.enabled = true}); }},
+    {"Chroma", "alpha method=green", [](picture::Frame& f, FramePool&) { chroma(f, ChromaKey{.enabled = true}); }},
 };
 
 // ---- the GStreamer peers ----
@@ -227,14 +232,16 @@ int main(int argc, char** argv) {
   for (const PeerRow& peer : peer_rows())
     benchmark::RegisterBenchmark(peer.name.c_str(), [peer](benchmark::State& state) { run_peer(state, peer); })
         ->Unit(benchmark::kMillisecond);
-  for (const std::int64_t workers : {1, 2})
-    for (const EffectRow& row : effect_rows) {
-      benchmark::RegisterBenchmark(row.name, [&row](benchmark::State& state) { run(state, row.effect); })
-          ->Arg(workers)
-          ->ArgName("workers")
-          ->Unit(benchmark::kMillisecond);
-      reporter.compare(std::string(row.name) + "/workers:" + std::to_string(workers), workers == 1 ? row.peer : nullptr);
-    }
+  for (const bool avx2 : {false, true})
+    for (const std::int64_t workers : {1, 2})
+      for (const EffectRow& row : effect_rows) {
+        const std::string name = std::string(row.name) + (avx2 ? "_avx2" : "");
+        benchmark::RegisterBenchmark(name.c_str(), [&row, avx2](benchmark::State& state) { run(state, row.effect, avx2); })
+            ->Arg(workers)
+            ->ArgName("workers")
+            ->Unit(benchmark::kMillisecond);
+        reporter.compare(name + "/workers:" + std::to_string(workers), workers == 1 ? row.peer : nullptr);
+      }
 
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

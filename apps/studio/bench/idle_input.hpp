@@ -17,9 +17,9 @@ class IdleInput : public MediaInput {
   void set_looping(bool) override {}
   void set_title(const media::TitleSpec&) override {}
   void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
-  media::SharedFrame frame() const override { return nullptr; }
-  media::SharedFrame frame_at(std::chrono::steady_clock::time_point) const override { return frame(); }
-  std::optional<media::PackedColor> solid_color() const override { return std::nullopt; }
+  picture::SharedFrame frame() const override { return nullptr; }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point) const override { return frame(); }
+  std::optional<picture::PackedColor> solid_color() const override { return std::nullopt; }
   void mix_audio_until(std::chrono::steady_clock::time_point, std::span<float>, float) override {}
   bool take_end_notice() override { return false; }
   std::optional<std::string> error() const override { return std::nullopt; }

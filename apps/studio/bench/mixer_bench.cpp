@@ -60,12 +60,12 @@ const char* name_of(Scene scene) {
 // it is asked (once a tick); with one picture, a still.
 class SyntheticInput final : public IdleInput {
  public:
-  explicit SyntheticInput(std::vector<media::SharedFrame> frames) : frames_(std::move(frames)) {}
-  media::SharedFrame frame() const override { return frames_[next_++ % frames_.size()]; }
-  media::SharedFrame frame_at(std::chrono::steady_clock::time_point) const override { return frame(); }
+  explicit SyntheticInput(std::vector<picture::SharedFrame> frames) : frames_(std::move(frames)) {}
+  picture::SharedFrame frame() const override { return frames_[next_++ % frames_.size()]; }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point) const override { return frame(); }
 
  private:
-  std::vector<media::SharedFrame> frames_;
+  std::vector<picture::SharedFrame> frames_;
   mutable std::atomic<std::size_t> next_ = 0;
 };
 
@@ -73,7 +73,7 @@ class SyntheticInput final : public IdleInput {
 class NullOutput final : public MediaOutput {
  public:
   explicit NullOutput(media::OutputTarget target) : target_(std::move(target)) {}
-  void push(const media::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {}
+  void push(const picture::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {}
   void stop() override {}
   media::OutputStatus status() const override { return media::OutputStatus::Live; }
   const media::OutputTarget& target() const override { return target_; }
@@ -91,16 +91,16 @@ class SyntheticMedia final : public Media {
 
   std::shared_ptr<MediaInput> start_input(const media::SourceKind&, std::uint32_t w, std::uint32_t h) override {
     const auto seed = static_cast<std::uint8_t>(started_++ * 29);
-    std::vector<media::SharedFrame> frames;
+    std::vector<picture::SharedFrame> frames;
     for (std::uint8_t shift = 0; shift < (live_ ? 2 : 1); ++shift) {
-      media::Frame frame = media::Frame::blank(w, h).value();
+      picture::Frame frame = picture::Frame::blank(w, h).value();
       for (std::uint32_t y = 0; y < h; ++y)
         for (std::uint32_t x = 0; x < w; ++x) {
           auto* p = frame.data.data() + (std::size_t(y) * w + x) * 4;
           p[0] = std::uint8_t(x + seed + shift), p[1] = std::uint8_t(y + seed), p[2] = std::uint8_t(x + y + shift),
           p[3] = alpha_;
         }
-      frames.push_back(std::make_shared<const media::Frame>(std::move(frame)));
+      frames.push_back(std::make_shared<const picture::Frame>(std::move(frame)));
     }
     return std::make_shared<SyntheticInput>(std::move(frames));
   }

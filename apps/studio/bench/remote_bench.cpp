@@ -29,8 +29,8 @@ constexpr int client_count = 8;
 constexpr std::uint32_t monitor_width = 640, monitor_height = 360;
 
 // A program-like picture: gradients, so the encoder has detail to work on.
-media::Frame monitor_picture() {
-  media::Frame frame{std::vector<std::uint8_t>(std::size_t(monitor_width) * monitor_height * 4), monitor_width,
+picture::Frame monitor_picture() {
+  picture::Frame frame{std::vector<std::uint8_t>(std::size_t(monitor_width) * monitor_height * 4), monitor_width,
                      monitor_height};
   for (std::uint32_t y = 0; y < monitor_height; ++y)
     for (std::uint32_t x = 0; x < monitor_width; ++x) {
@@ -100,13 +100,13 @@ void BM_StateRequests(benchmark::State& bench) {
 BENCHMARK(BM_StateRequests)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_JpegProgramMonitor(benchmark::State& bench) {
-  const media::Frame frame = monitor_picture();
+  const picture::Frame frame = monitor_picture();
   for (auto _ : bench) benchmark::DoNotOptimize(remote::jpeg(frame));
 }
 BENCHMARK(BM_JpegProgramMonitor)->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& bench) {
-  const media::Frame frame = monitor_picture();
+  const picture::Frame frame = monitor_picture();
   std::vector<std::uint8_t> copy(frame.data.size());
   for (auto _ : bench) {
     std::memcpy(copy.data(), frame.data.data(), frame.data.size());

@@ -81,7 +81,7 @@ BENCHMARK(BM_RefreshNewPicturesProgramWindow1080p)->Unit(benchmark::kMicrosecond
 
 // The scopes of one 640 × 360 program monitor frame of varied colours (target under 1 ms).
 void BM_Scopes640x360(benchmark::State& state) {
-  media::Frame frame = *media::Frame::blank(640, 360);
+  picture::Frame frame = *picture::Frame::blank(640, 360);
   for (std::size_t i = 0; i < frame.data.size(); ++i) frame.data[i] = static_cast<std::uint8_t>(i * 7 + i / 2560);
   for (auto _ : state) benchmark::DoNotOptimize(scopes::compute(frame));
 }

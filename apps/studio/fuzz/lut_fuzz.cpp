@@ -17,8 +17,8 @@ using zelvan::studio::ColorCorrection;
 namespace {
 
 // Every byte value in turn, black and white among them, in a row that ends inside a group of pixels.
-zelvan::media::Frame every_byte() {
-  zelvan::media::Frame picture = zelvan::media::Frame::blank(67, 3).value();
+zelvan::picture::Frame every_byte() {
+  zelvan::picture::Frame picture = zelvan::picture::Frame::blank(67, 3).value();
   for (std::size_t i = 0; i < picture.data.size(); ++i) picture.data[i] = std::uint8_t(i * 61);
   return picture;
 }
@@ -39,12 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto again = zelvan::studio::Lut::parse(text);
   if (!again.ok() || !(*again == *lut)) property_failed();
 
-  static const zelvan::media::Frame picture = every_byte();
+  static const zelvan::picture::Frame picture = every_byte();
   const zelvan::studio::LutLattice lattice(*lut);
   for (const ColorCorrection& correction :
        {ColorCorrection{},
         ColorCorrection{.enabled = true, .contrast = 1.1f, .saturation = 1.3f, .gamma = 1.8f}}) {
-    zelvan::media::Frame looked_up = picture;
+    zelvan::picture::Frame looked_up = picture;
     zelvan::studio::color(looked_up, correction, &lattice);
     for (std::size_t i = 3; i < picture.data.size(); i += 4)
       if (looked_up.data[i] != picture.data[i]) property_failed();

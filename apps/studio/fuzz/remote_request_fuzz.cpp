@@ -34,7 +34,7 @@ const Remote& shared_remote() {
   static const Remote remote = [] {
     auto engine = std::make_shared<Engine>(VideoSettings{1280, 720, 30},
                                            EngineServices{.media = {}, .clock = {}, .mixer_thread = false});
-    const auto frame = std::make_shared<zelvan::media::Frame>(*zelvan::media::Frame::solid(16, 9, 0xFF1E140A));
+    const auto frame = std::make_shared<zelvan::picture::Frame>(*zelvan::picture::Frame::solid(16, 9, 0xFF1E140A));
     {
       const auto monitors = shared_of(*engine)->monitors.lock();
       monitors->program = frame;

@@ -11,7 +11,7 @@
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
+using picture::Frame;
 
 // Large enough that the pool splits the rows into many bands.
 constexpr std::uint32_t width = 1280, height = 720;
@@ -53,7 +53,7 @@ TEST(Bands, GiveTheBytesOfTheWholePictureOperationsInTurn) {
     bands.draw(a, {-0.5f, 0.9f, 0.7f, 0.5f}, 0.8f);
     bands.draw(a, {2.0f, 0.0f, 1.0f, 1.0f}, 1.0f);  // wholly outside: nothing
     bands.dissolve(small, 0.7f);
-    bands.add(width * 4, [](Frame& frame, media::RowSpan rows) {
+    bands.add(width * 4, [](Frame& frame, picture::RowSpan rows) {
       for (std::size_t i = rows.first * width * 4; i < rows.last * width * 4; i += 4) frame.data[i] ^= 0xFF;
     });
     bands.run();

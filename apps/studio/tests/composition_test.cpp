@@ -10,9 +10,9 @@ namespace zelvan::studio::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using media::Frame;
-using media::PackedColor;
-using media::SharedFrame;
+using picture::Frame;
+using picture::PackedColor;
+using picture::SharedFrame;
 
 constexpr PackedColor black = 0xff000000;
 constexpr PackedColor red = 0xff0000ff;

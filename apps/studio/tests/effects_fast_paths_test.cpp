@@ -1,5 +1,5 @@
 // The vectorised effects against the chroma key's plain per-pixel rule, and every effect giving
-// the same bytes however many threads share its rows.
+// the same bytes however many threads share its rows and whichever instruction set runs them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,11 +15,12 @@
 #include "engine/effects/view.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
+using picture::Frame;
 using testing::Pixel;
 using testing::pixel;
 using testing::random_picture;
@@ -80,11 +81,12 @@ Lut scrambled_lut() {
   return lut;
 }
 
-TEST(Effects, SameBytesWithOneThreadOrMany) {
-  // Large enough for the rows to be shared out.
-  const Frame source = random_picture(301, 157, 5);
-  const LutLattice lut(scrambled_lut());
-  const std::vector<std::pair<std::string, std::function<void(Frame&)>>> effects = {
+using NamedEffect = std::pair<std::string, std::function<void(Frame&)>>;
+
+// Every effect, and every path of the colour effect, on a picture in place (the view from
+// `source`); `lut` has a fixed-point form.
+std::vector<NamedEffect> every_effect(const Frame& source, const LutLattice& lut) {
+  return {
       {"view",
        [&](Frame& f) {
          view(source, View{2.5f, 0.3f, 0.6f, {0.1f, 0.05f, 0.2f, 0.0f}}, f);
@@ -107,8 +109,20 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
          Frame scratch = Frame::blank(f.width, f.height).value();
          blur(f, 4, scratch);
        }},
+      {"blur in separate passes",  // a window too long for the bands' 16-bit sums
+       [](Frame& f) {
+         Frame scratch = Frame::blank(f.width, f.height).value();
+         blur(f, 120, scratch);
+       }},
       {"chroma", [](Frame& f) { chroma(f, ChromaKey{.enabled = true, .spill = 0.8f}); }},
-  };
+    };
+}
+
+TEST(Effects, SameBytesWithOneThreadOrMany) {
+  // Large enough for the rows to be shared out.
+  const Frame source = random_picture(301, 157, 5);
+  const LutLattice lut(scrambled_lut());
+  const std::vector<NamedEffect> effects = every_effect(source, lut);
   for (const auto& [name, effect] : effects) {
     Frame many = source;
     effect(many);
@@ -119,6 +133,28 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
     }
     EXPECT_EQ(one, many) << name;
     EXPECT_NE(many, source) << name;
+  }
+}
+
+TEST(Effects, EveryInstructionSetGivesTheBytesOfTheBaseline) {
+  // Rows ending inside every size of vector, and one longer than the lookup's runs of pixels.
+  for (const std::uint32_t width : {1u, 7u, 263u, 1031u}) {
+    const Frame source = random_picture(width, 5, width);
+    const LutLattice lut(scrambled_lut());
+    for (const auto& [name, effect] : every_effect(source, lut)) {
+      SCOPED_TRACE(name + ", width " + std::to_string(width));
+      limit_kernels_to(Isa::baseline);
+      Frame baseline = source;
+      effect(baseline);
+      for (const Isa isa : {Isa::avx2, Isa::avx512}) {
+        limit_kernels_to(isa);
+        if ((isa == Isa::avx2 && !takes_avx2_fma()) || (isa == Isa::avx512 && !takes_avx512())) continue;
+        Frame wider = source;
+        effect(wider);
+        EXPECT_EQ(wider, baseline) << (isa == Isa::avx2 ? "AVX2" : "AVX-512");
+      }
+      limit_kernels_to(Isa::avx512);
+    }
   }
 }
 

@@ -17,7 +17,7 @@
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
+using picture::Frame;
 using testing::Pixel;
 using testing::pixel;
 using testing::random_picture;
@@ -313,9 +313,9 @@ TEST(ColorEffect, TheAvx512LookupGivesTheBytesOfTheAvx2One) {
         const Frame source = random_picture(width, 2, width);
         Frame wide = source, narrow = source;
         color_with(wide, *cc, lut);
-        forgo_avx512(true);
+        limit_kernels_to(Isa::avx2);
         color_with(narrow, *cc, lut);
-        forgo_avx512(false);
+        limit_kernels_to(Isa::avx512);
         EXPECT_EQ(wide.data, narrow.data);
       }
 }

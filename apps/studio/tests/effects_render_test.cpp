@@ -19,10 +19,10 @@
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
-using media::SharedFrame;
+using picture::Frame;
+using picture::SharedFrame;
 
-SharedFrame solid(media::PackedColor color) { return std::make_shared<const Frame>(Frame::solid(8, 8, color).value()); }
+SharedFrame solid(picture::PackedColor color) { return std::make_shared<const Frame>(Frame::solid(8, 8, color).value()); }
 
 std::uint32_t top_left(const SharedFrame& f) {
   return std::uint32_t(f->data[0]) | std::uint32_t(f->data[1]) << 8 | std::uint32_t(f->data[2]) << 16 |
@@ -38,7 +38,7 @@ std::uint32_t top_right(const SharedFrame& f) {
 class RenderInput : public zelvan::testing::TempEnv {
  protected:
   // Adds an input with a solid picture (none when `color` is 0) and returns its config.
-  InputConfig& add(std::uint64_t id, const std::string& name, media::PackedColor color = 0) {
+  InputConfig& add(std::uint64_t id, const std::string& name, picture::PackedColor color = 0) {
     if (color != 0) frames[id] = solid(color);
     names.try_emplace(name, id);
     auto config = std::make_shared<InputConfig>();
@@ -64,7 +64,7 @@ class RenderInput : public zelvan::testing::TempEnv {
   RenderTables tables{frames, solids, configs, names, memo, luts, kept, *pool, painted};
 };
 
-constexpr media::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
+constexpr picture::PackedColor red = 0xFF0000FF, green = 0xFF00FF00, blue = 0xFFFF0000;
 const std::array<float, 4> whole{0, 0, 1, 1};
 
 TEST_F(RenderInput, WithoutEffectsTheLatestPictureItselfIsPassedOn) {

@@ -42,12 +42,12 @@ class GstMedia : public ::testing::Test {
 
 TEST_F(GstMedia, ColorInputHoldsItsColourShowsItAndHasNothingToPlay) {
   const auto id = engine.add_input(config_of(color({10, 20, 30, 128})));
-  EXPECT_EQ(engine.runtime(id)->solid_color(), media::PackedColor{0x801e140au});
+  EXPECT_EQ(engine.runtime(id)->solid_color(), picture::PackedColor{0x801e140au});
   EXPECT_FALSE(engine.runtime(id)->frame());
   engine.transition(TransitionKind::Cut, 0ns);
   Mixer mixer{shared_of(engine)};
   mixer.tick();
-  EXPECT_EQ(*engine.program_frame(), media::Frame::solid(64, 36, 0x801e140au).value());
+  EXPECT_EQ(*engine.program_frame(), picture::Frame::solid(64, 36, 0x801e140au).value());
 
   const auto info = engine.inputs().at(0);
   EXPECT_FALSE(info.playing);
@@ -86,8 +86,8 @@ TEST(GstMediaMemory, ManyColourInputsTakeFullPicturesOnlyForTheColoursOnShow) {
   const auto thumbs = engine.monitors().thumbs;
   EXPECT_EQ(thumbs.at(2), thumbs.at(again));
   EXPECT_NE(thumbs.at(2), thumbs.at(3));
-  EXPECT_EQ(*thumbs.at(3), media::Frame::solid(224, 126, 0xff5a0002u).value());
-  EXPECT_EQ(*engine.program_frame(), media::Frame::solid(1280, 720, 0xff5a0000u).value());
+  EXPECT_EQ(*thumbs.at(3), picture::Frame::solid(224, 126, 0xff5a0002u).value());
+  EXPECT_EQ(*engine.program_frame(), picture::Frame::solid(1280, 720, 0xff5a0000u).value());
 }
 
 TEST_F(GstMedia, TestPatternDeliversPicturesAndSoundToTheMixer) {

@@ -36,13 +36,13 @@ TEST(ReducedSize, KeepsTheAspectWithEvenSidesOfAtLeastTwo) {
 class RecordingOutput final : public MediaOutput {
  public:
   struct Record {
-    media::SharedFrame frame;
+    picture::SharedFrame frame;
     std::vector<float> sound;
     std::chrono::steady_clock::time_point at;
     int pushes = 0;
   };
   explicit RecordingOutput(std::shared_ptr<Record> record) : record_(std::move(record)) {}
-  void push(const media::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) override {
+  void push(const picture::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) override {
     record_->frame = frame;
     record_->at = at;
     record_->sound.assign(sound.begin(), sound.end());
@@ -75,9 +75,9 @@ TEST_F(MixerTick, WithNoInputsEveryPictureIsBlackAndTheSoundSilent) {
   const auto fed = output(OutputSource::Program{});
   tick();
   const Monitors m = engine.monitors();
-  const auto black = media::Frame::solid(64, 36, 0xff000000).value();
+  const auto black = picture::Frame::solid(64, 36, 0xff000000).value();
   EXPECT_EQ(*m.program_full, black);
-  EXPECT_EQ(*m.program, media::Frame::solid(640, 360, 0xff000000).value());
+  EXPECT_EQ(*m.program, picture::Frame::solid(640, 360, 0xff000000).value());
   EXPECT_EQ(*m.preview, *m.program);
   EXPECT_TRUE(m.thumbs.empty());
   EXPECT_FALSE(m.multiview);
@@ -130,7 +130,7 @@ TEST_F(MixerTick, ThumbnailsAreRebuiltOnEveryFourthTickOnly) {
   engine.update_input(a, brightened);
   engine.set_preview(a);
   ticks(4);
-  EXPECT_EQ(*engine.monitors().thumbs.at(a), media::Frame::solid(224, 126, 0xffffffff).value());
+  EXPECT_EQ(*engine.monitors().thumbs.at(a), picture::Frame::solid(224, 126, 0xffffffff).value());
 }
 
 TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
@@ -145,7 +145,7 @@ TEST_F(MixerTick, EachOutputReceivesItsSourcesPictureAndSound) {
   EXPECT_EQ(program->frame, m.program_full);
   EXPECT_EQ(multiview->frame, m.program_full) << "no multiview composed: the program";
   EXPECT_EQ(one_input->frame, source(a)->frame()) << "the input's own picture, not a copy";
-  EXPECT_EQ(*unknown->frame, media::Frame::solid(64, 36, 0xff000000).value());
+  EXPECT_EQ(*unknown->frame, picture::Frame::solid(64, 36, 0xff000000).value());
   for (const auto& fed : {program, multiview, one_input, unknown}) EXPECT_EQ(fed->sound.size(), 3200u);
 
   engine.set_multiview(true);
@@ -162,18 +162,18 @@ TEST_F(MixerTick, AColourInputsPictureLivesWhileItIsShown) {
   engine.set_preview(add(camera(), "cam"));
   const auto fed = output(OutputSource::Input{a});
   tick();
-  media::SharedFrame painted = fed->frame;
+  picture::SharedFrame painted = fed->frame;
   ASSERT_TRUE(painted);
-  EXPECT_EQ(*painted, media::Frame::solid(64, 36, 0x800000ff).value());
+  EXPECT_EQ(*painted, picture::Frame::solid(64, 36, 0x800000ff).value());
   ticks(3);
   EXPECT_EQ(fed->frame, painted) << "painted once";
 
-  const std::weak_ptr<const media::Frame> watched = painted;
+  const std::weak_ptr<const picture::Frame> watched = painted;
   painted.reset();
   shared_of(engine)->outputs.lock()->front().source = OutputSource::Program{};
   tick();
   EXPECT_TRUE(watched.expired());
-  EXPECT_EQ(*engine.monitors().thumbs.at(a), media::Frame::solid(224, 126, 0x800000ff).value());
+  EXPECT_EQ(*engine.monitors().thumbs.at(a), picture::Frame::solid(224, 126, 0x800000ff).value());
 }
 
 TEST_F(MixerTick, OutputsTakeTheMasteredBusesAndAnInputFedOutputItsInputsOwnSound) {
@@ -217,7 +217,7 @@ TEST_F(MixerTick, AnEffectSceneTakesNoNewPictureMemoryAfterWarmUp) {
   const auto fed = output(OutputSource::Input{layered});
 
   ticks(10);
-  ASSERT_NE(*fed->frame, media::Frame::solid(64, 36, 0xff2878c8).value()) << "the scene renders its effects";
+  ASSERT_NE(*fed->frame, picture::Frame::solid(64, 36, 0xff2878c8).value()) << "the scene renders its effects";
   const std::size_t warmed_up = mixer.frame_pool().misses();
   ticks(100);
   EXPECT_EQ(mixer.frame_pool().misses(), warmed_up);
@@ -230,8 +230,8 @@ TEST_F(MixerTick, AStillInputsEffectsAreRenderedOnceUntilItsConfigurationChanges
   engine.set_preview(still);
   const auto fed = output(OutputSource::Input{still});
   tick();
-  const media::SharedFrame rendered = fed->frame, reduced = engine.monitors().preview;
-  ASSERT_NE(*rendered, media::Frame::solid(64, 36, 0xff2878c8).value());
+  const picture::SharedFrame rendered = fed->frame, reduced = engine.monitors().preview;
+  ASSERT_NE(*rendered, picture::Frame::solid(64, 36, 0xff2878c8).value());
   ticks(3);
   EXPECT_EQ(fed->frame, rendered);
   EXPECT_EQ(engine.monitors().preview, reduced) << "its monitor picture is not reduced again either";
@@ -239,7 +239,7 @@ TEST_F(MixerTick, AStillInputsEffectsAreRenderedOnceUntilItsConfigurationChanges
   config.effects.color.brightness = -1.0f;
   engine.update_input(still, config);
   tick();
-  EXPECT_EQ(*fed->frame, media::Frame::solid(64, 36, 0xff000000).value());
+  EXPECT_EQ(*fed->frame, picture::Frame::solid(64, 36, 0xff000000).value());
 }
 
 TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
@@ -247,10 +247,10 @@ TEST_F(MixerTick, PreviewMonitorShowsThePreviewInputOrBlack) {
   const auto b = add(color({0, 0, 255, 255}), "b");
   engine.set_preview(b);
   tick();
-  EXPECT_EQ(*engine.monitors().preview, media::Frame::solid(640, 360, 0xffff0000).value());
+  EXPECT_EQ(*engine.monitors().preview, picture::Frame::solid(640, 360, 0xffff0000).value());
   engine.set_preview(500);  // unknown
   tick();
-  EXPECT_EQ(*engine.monitors().preview, media::Frame::solid(640, 360, 0xff000000).value());
+  EXPECT_EQ(*engine.monitors().preview, picture::Frame::solid(640, 360, 0xff000000).value());
 }
 
 TEST_F(MixerTick, ALutFileThatNeverDeliversHoldsUpNoTick) {
@@ -265,7 +265,7 @@ TEST_F(MixerTick, ALutFileThatNeverDeliversHoldsUpNoTick) {
   for (std::uint64_t n = 1; n <= 3; ++n) {
     tick();
     EXPECT_EQ(engine.monitors().tick, n);
-    EXPECT_EQ(*engine.monitors().program_full, media::Frame::solid(64, 36, 0xff0000ffu).value())
+    EXPECT_EQ(*engine.monitors().program_full, picture::Frame::solid(64, 36, 0xff0000ffu).value())
         << "shown without the LUT";
   }
   std::filesystem::remove_all(folder);

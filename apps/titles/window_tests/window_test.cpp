@@ -29,7 +29,7 @@ TEST_F(WindowRuntimeTest, OpensAt1500By940UnderTheTemplateName) {
 
 TEST_F(WindowRuntimeTest, ScreenshotsInEnglishAndHebrew) {
   const std::vector<std::uint8_t> thumbnail = [] {
-    auto frame = media::Frame::solid(240, 135, 0xff6a3a1e).value();
+    auto frame = picture::Frame::solid(240, 135, 0xff6a3a1e).value();
     return frame.data;
   }();
   struct Shot {

@@ -160,7 +160,7 @@ void BM_WebPageInput1080p(benchmark::State& state) {
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> frames{0};
     std::thread input([&] {
-      (void)BrowserSource::run(animated_page, false, width, height, stop, [&](Frame) { ++frames; });
+      (void)BrowserSource::run(animated_page, false, width, height, stop, [&](picture::Frame) { ++frames; });
     });
     // Measured from the first frame on, so the browser's start is left out.
     while (frames.load() == 0) std::this_thread::sleep_for(10ms);

@@ -111,10 +111,10 @@ void BM_FileInput1080p30(benchmark::State& state) {
     const double cpu_before = cpu_seconds();
     const auto wall_before = std::chrono::steady_clock::now();
     int pictures = 0;
-    SharedFrame last;
+    picture::SharedFrame last;
     std::vector<float> sound(960);
     while (std::chrono::steady_clock::now() - wall_before < 5s) {
-      if (SharedFrame now = input->frame(); now != last) {
+      if (picture::SharedFrame now = input->frame(); now != last) {
         ++pictures;
         last = std::move(now);
       }

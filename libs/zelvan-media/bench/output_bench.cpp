@@ -43,16 +43,16 @@ OutputConfig program_1080p30() {
 }
 
 // Pictures with a bar that moves and a changing tint, so the encoder has real work to do.
-std::vector<SharedFrame> moving_pictures(std::size_t count) {
-  std::vector<SharedFrame> out;
+std::vector<picture::SharedFrame> moving_pictures(std::size_t count) {
+  std::vector<picture::SharedFrame> out;
   for (std::size_t i = 0; i < count; ++i) {
-    Frame f = Frame::solid(width, height, 0xFF000000u | static_cast<PackedColor>(0x203040 + i * 0x0A0604)).value();
+    picture::Frame f = picture::Frame::solid(width, height, 0xFF000000u | static_cast<picture::PackedColor>(0x203040 + i * 0x0A0604)).value();
     const std::size_t bar = (i * width / count) * 4;
     for (std::uint32_t y = 0; y < height; ++y) {
       std::uint8_t* row = f.data.data() + std::size_t{y} * width * 4;
       std::memset(row + bar, static_cast<int>((y * 7 + i * 29) & 0xFF), std::min<std::size_t>(160 * 4, width * 4 - bar));
     }
-    out.push_back(std::make_shared<const Frame>(std::move(f)));
+    out.push_back(std::make_shared<const picture::Frame>(std::move(f)));
   }
   return out;
 }

@@ -1,7 +1,8 @@
 // The title renderer at 1920 × 1080 on one thread: the lower-third preset mid-entry with warm
 // caches (target under 2 ms) and cold (every sprite drawn anew), the ticker preset frame after
 // frame (target under 4 ms), a running clock with outline and shadow, and a title at the layer
-// cap (1000 small boxes and labels over the canvas) against a 33 ms frame time.
+// cap (1000 small boxes and labels over the canvas) against a 33 ms frame time; and the picture
+// of a lower-third bar as wide as the frame alone.
 // For figures comparable with the tests run with FONTCONFIG_FILE pointing at the test font set
 // (build/<dir>/test-fonts.conf).
 #include <benchmark/benchmark.h>
@@ -10,8 +11,10 @@
 #include <string>
 
 #include "zelvan/base/parallel.hpp"
+#include "zelvan/media/compose.hpp"
 #include "zelvan/media/presets.hpp"
 #include "zelvan/media/render.hpp"
+#include "zelvan/media/template.hpp"
 
 using namespace zelvan;
 using namespace zelvan::media;
@@ -133,5 +136,20 @@ void BM_TitleAtTheLayerCap(benchmark::State& state) {
   state.counters["frame_share"] = benchmark::Counter(seconds / 0.033, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TitleAtTheLayerCap)->Unit(benchmark::kMillisecond);
+
+// A lower-third bar as wide as the frame, with rounded corners, gradient and border.
+void BM_ShapeSprite(benchmark::State& state) {
+  const ThreadLimit one(1);
+  kind::Rect rect;
+  rect.color = {20, 40, 160, 230};
+  rect.radius = 12;
+  rect.gradient = Gradient{{160, 20, 40, 255}, 30};
+  rect.border = 3;
+  rect.border_color = {255, 255, 255, 255};
+  const auto w = static_cast<float>(width);
+  const auto h = static_cast<float>(height) / 6;
+  for (auto _ : state) benchmark::DoNotOptimize(shape_sprite(rect, 0.5f, 10.25f, w - 1, h, 1.0f));
+}
+BENCHMARK(BM_ShapeSprite)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -67,7 +67,7 @@ void BM_LowerThirdStyle(benchmark::State& state) {
   const TextLook look = lower_third_look(style);
   const TextMask mask = lower_third_mask();
   for (auto _ : state) {
-    Frame frame = style_text(mask, look, text_margin(look, 1), 1);
+    picture::Frame frame = style_text(mask, look, text_margin(look, 1), 1);
     benchmark::DoNotOptimize(frame);
   }
 }

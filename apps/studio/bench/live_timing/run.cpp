@@ -86,7 +86,7 @@ class ProgramWatch {
             const Monitors monitors = engine.monitors();
             if (monitors.tick != last_tick && monitors.program_full) {
               last_tick = monitors.tick;
-              const media::Frame& f = *monitors.program_full;
+              const picture::Frame& f = *monitors.program_full;
               // Grey, white and black have equal channels: green stands for the luma.
               log.saw(now_ns(), read_code(f.width, f.height, [&](std::uint32_t x, std::uint32_t y) {
                         return int(f.data[(std::size_t{y} * f.width + x) * 4 + 1]);

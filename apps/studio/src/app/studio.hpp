@@ -27,7 +27,7 @@
 #include "app/settings/settings.hpp"
 #include "app/windows/multiview/tiles.hpp"
 #include "zelvan/base/large_one_of.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/title_card.hpp"
 #include "zelvan/studio/actions.hpp"
 #include "zelvan/studio/config.hpp"
@@ -159,7 +159,7 @@ struct Studio {
   std::map<std::uint64_t, ui::ImageHandle> thumbnails;
   // The frame each thumbnail was made from. Held, not just its address: a freed frame's
   // address can come back for a new one.
-  std::map<std::uint64_t, media::SharedFrame> thumb_seq;
+  std::map<std::uint64_t, picture::SharedFrame> thumb_seq;
   std::map<Extra, std::uint64_t> extras;
   std::map<ui::WindowId, OutWin> windows;
   EngineStats stats;

@@ -12,8 +12,8 @@
 namespace zelvan::studio {
 namespace {
 
-using media::Frame;
-using media::PackedColor;
+using picture::Frame;
+using picture::PackedColor;
 
 constexpr PackedColor multiview_background = 0xff120e0c;
 constexpr PackedColor on_program = 0xff3a30e0;
@@ -24,7 +24,7 @@ constexpr float border_thickness = 0.006f;  // of the frame's height
 constexpr std::size_t tile_count = 8;
 
 // The input's rendered picture, or black.
-const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const media::SharedFrame& black) {
+const Frame& picture(TickWork& work, std::optional<std::uint64_t> id, const picture::SharedFrame& black) {
   if (id)
     if (const auto& frame = work.rendered(*id)) return *frame;
   return *black;
@@ -37,14 +37,14 @@ void barn_door(Bands& bands, const Frame& canvas, const Frame& b, float t) {
   const auto right = saturating_cast<std::uint32_t>(std::floor((0.5f + t * 0.5f) * float(b.width)));
   if (left >= right || row == 0) return;
   const std::size_t rows = std::min(canvas.data.size(), b.data.size()) / row;
-  bands.add((right - left) * 4, [&b, row, left, right, rows](Frame& canvas, media::RowSpan band) {
+  bands.add((right - left) * 4, [&b, row, left, right, rows](Frame& canvas, picture::RowSpan band) {
     for (std::size_t r = band.first; r < std::min(band.last, rows); ++r)
       std::memcpy(canvas.data.data() + r * row + left * 4, b.data.data() + r * row + left * 4, (right - left) * 4);
   });
 }
 
 void transition_base(Bands& bands, const Frame& canvas, TickWork& work, const Transition& transition,
-                     const media::SharedFrame& black, float t) {
+                     const picture::SharedFrame& black, float t) {
   const Frame& a = picture(work, transition.from, black);
   const Frame& b = picture(work, transition.to, black);
   switch (transition.kind) {
@@ -112,7 +112,7 @@ Rect overlay_rect(OverlayPosition position) {
   return {0.0f, 0.0f, 1.0f, 1.0f};
 }
 
-void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media::SharedFrame& black,
+void compose_program(Frame& canvas, TickWork& work, Shared& shared, const picture::SharedFrame& black,
                      std::chrono::steady_clock::time_point now) {
   const EngineState& state = work.snapshot;
   Bands bands(canvas);
@@ -126,7 +126,7 @@ void compose_program(Frame& canvas, TickWork& work, Shared& shared, const media:
   draw_overlays(bands, work);
 
   // The stinger shows as it comes, without effects: its own alpha decides what shows through.
-  media::SharedFrame stinger;
+  picture::SharedFrame stinger;
   if (state.stinger && work.stinger) stinger = work.stinger->frame_at(work.picture_time);
   if (stinger) bands.draw(*stinger, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
   bands.run();

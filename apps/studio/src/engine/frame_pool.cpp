@@ -4,8 +4,8 @@
 
 namespace zelvan::studio {
 
-std::unique_ptr<media::Frame> FramePool::take(std::uint32_t width, std::uint32_t height) {
-  std::unique_ptr<media::Frame> frame;
+std::unique_ptr<picture::Frame> FramePool::take(std::uint32_t width, std::uint32_t height) {
+  std::unique_ptr<picture::Frame> frame;
   {
     std::lock_guard lock(mutex_);
     if (!free_.empty()) {
@@ -15,17 +15,17 @@ std::unique_ptr<media::Frame> FramePool::take(std::uint32_t width, std::uint32_t
       ++misses_;
     }
   }
-  if (!frame) frame = std::make_unique<media::Frame>();
+  if (!frame) frame = std::make_unique<picture::Frame>();
   frame->width = width;
   frame->height = height;
   frame->data.resize(std::size_t{width} * height * 4);  // the studio's size, validated when the engine was made
   return frame;
 }
 
-media::SharedFrame FramePool::share(std::unique_ptr<media::Frame> frame) {
-  return media::SharedFrame(frame.release(), [pool = weak_from_this()](const media::Frame* done) {
+picture::SharedFrame FramePool::share(std::unique_ptr<picture::Frame> frame) {
+  return picture::SharedFrame(frame.release(), [pool = weak_from_this()](const picture::Frame* done) {
     // The frame was made mutable by take(); only sharing made it const.
-    std::unique_ptr<media::Frame> owned(const_cast<media::Frame*>(done));
+    std::unique_ptr<picture::Frame> owned(const_cast<picture::Frame*>(done));
     if (const auto alive = pool.lock()) alive->give_back(std::move(owned));
   });
 }
@@ -35,7 +35,7 @@ std::size_t FramePool::misses() const {
   return misses_;
 }
 
-void FramePool::give_back(std::unique_ptr<media::Frame> frame) {
+void FramePool::give_back(std::unique_ptr<picture::Frame> frame) {
   std::lock_guard lock(mutex_);
   if (free_.size() < kept) free_.push_back(std::move(frame));
 }

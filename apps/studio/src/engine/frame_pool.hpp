@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
@@ -17,11 +17,11 @@ class FramePool : public std::enable_shared_from_this<FramePool> {
   static std::shared_ptr<FramePool> make() { return std::shared_ptr<FramePool>(new FramePool()); }
 
   // A frame of width × height whose bytes are left from earlier use: the caller writes all of them.
-  std::unique_ptr<media::Frame> take(std::uint32_t width, std::uint32_t height);
+  std::unique_ptr<picture::Frame> take(std::uint32_t width, std::uint32_t height);
   // Shares a finished frame; its memory returns to the pool when the last reference goes.
-  media::SharedFrame share(std::unique_ptr<media::Frame> frame);
+  picture::SharedFrame share(std::unique_ptr<picture::Frame> frame);
   // Returns a frame that was only used as scratch memory.
-  void give_back(std::unique_ptr<media::Frame> frame);
+  void give_back(std::unique_ptr<picture::Frame> frame);
   // Takes that found no frame to use again and allocated one.
   std::size_t misses() const;
 
@@ -32,7 +32,7 @@ class FramePool : public std::enable_shared_from_this<FramePool> {
   // rendered pictures of every input with effects.
   static constexpr std::size_t kept = 32;
   mutable std::mutex mutex_;
-  std::vector<std::unique_ptr<media::Frame>> free_;  // guarded by mutex_
+  std::vector<std::unique_ptr<picture::Frame>> free_;  // guarded by mutex_
   std::size_t misses_ = 0;                           // guarded by mutex_
 };
 

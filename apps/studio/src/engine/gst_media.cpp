@@ -34,11 +34,11 @@ class GstInput final : public MediaInput {
         [path, values](media::InputRuntime& input) { (void)input.set_template_values(path, values); });
   }
 
-  media::SharedFrame frame() const override { return runtime_->frame(); }
-  media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
+  picture::SharedFrame frame() const override { return runtime_->frame(); }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
     return runtime_->frame_at(when);
   }
-  std::optional<media::PackedColor> solid_color() const override { return runtime_->solid_color(); }
+  std::optional<picture::PackedColor> solid_color() const override { return runtime_->solid_color(); }
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override {
     runtime_->mix_audio_until(end, out, gain);
   }
@@ -60,7 +60,7 @@ class GstOutput final : public MediaOutput {
  public:
   explicit GstOutput(media::Output output) : output_(std::move(output)) {}
 
-  void push(const media::SharedFrame& frame, std::span<const float> sound,
+  void push(const picture::SharedFrame& frame, std::span<const float> sound,
             std::chrono::steady_clock::time_point at) override {
     output_.push(frame, sound, at);
   }

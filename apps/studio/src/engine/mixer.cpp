@@ -20,11 +20,11 @@ constexpr std::uint32_t thumbnail_width = 224;
 constexpr std::uint64_t thumbnail_every = 4;
 
 // The studio's sizes are validated when the engine is made, so its pictures can always be made.
-media::SharedFrame shared_frame(Result<media::Frame> frame) {
-  return std::make_shared<const media::Frame>(std::move(frame).value());
+picture::SharedFrame shared_frame(Result<picture::Frame> frame) {
+  return std::make_shared<const picture::Frame>(std::move(frame).value());
 }
 
-media::SharedFrame reduce(const media::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
+picture::SharedFrame reduce(const picture::Frame& frame, std::pair<std::uint32_t, std::uint32_t> size) {
   return shared_frame(frame.scaled(size.first, size.second));
 }
 
@@ -46,7 +46,7 @@ Mixer::Mixer(std::shared_ptr<Shared> shared)
       period_(Pacer::period_of(shared_->fps)),
       monitor_size_(reduced_size(shared_->width, shared_->height, monitor_width)),
       thumbnail_size_(reduced_size(shared_->width, shared_->height, thumbnail_width)),
-      black_(shared_frame(media::Frame::solid(shared_->width, shared_->height, 0xff000000))),
+      black_(shared_frame(picture::Frame::solid(shared_->width, shared_->height, 0xff000000))),
       sound_(shared_->fps),
       window_start_(shared_->now()) {}
 
@@ -152,12 +152,12 @@ void Mixer::remake_thumbnails(const TickWork& work) {
   std::unordered_map<std::uint64_t, Thumbnail> made;
   // Inputs that show one picture share its thumbnail, and so do colour inputs of one colour;
   // the pictures are held by the tick, so their addresses stay theirs during the pass.
-  std::unordered_map<const media::Frame*, Thumbnail> by_picture;
-  std::unordered_map<media::PackedColor, Thumbnail> by_color;
+  std::unordered_map<const picture::Frame*, Thumbnail> by_picture;
+  std::unordered_map<picture::PackedColor, Thumbnail> by_color;
   for (const auto id : work.ids) {
     const auto rendered = work.memo.find(id);
     const auto raw = work.frames.find(id);
-    const media::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
+    const picture::SharedFrame& frame = rendered != work.memo.end() ? rendered->second
                                       : raw != work.frames.end()  ? raw->second
                                                                   : nullptr;
     const auto earlier = thumbnails_.find(id);
@@ -171,13 +171,13 @@ void Mixer::remake_thumbnails(const TickWork& work) {
       made.emplace(id, thumbnail);
     } else if (const auto solid = work.solids.find(id); solid != work.solids.end()) {
       // A colour input not rendered in this tick: its thumbnail is painted, not reduced.
-      const media::PackedColor color = solid->second.color;
+      const picture::PackedColor color = solid->second.color;
       const auto shared = by_color.find(color);
       const Thumbnail thumbnail =
           earlier != thumbnails_.end() && earlier->second.color == color ? earlier->second
           : shared != by_color.end()                                     ? shared->second
               : Thumbnail{Watched(), color,
-                          shared_frame(media::Frame::solid(thumbnail_size_.first, thumbnail_size_.second, color))};
+                          shared_frame(picture::Frame::solid(thumbnail_size_.first, thumbnail_size_.second, color))};
       by_color.emplace(color, thumbnail);
       made.emplace(id, thumbnail);
     }
@@ -189,7 +189,7 @@ void Mixer::publish_monitors(TickWork& work) {
   const auto program = reduce(*work.program, monitor_size_);
   const auto preview = repeated_->scaled(work.preview, monitor_size_);
 
-  std::optional<std::unordered_map<std::uint64_t, media::SharedFrame>> thumbs;
+  std::optional<std::unordered_map<std::uint64_t, picture::SharedFrame>> thumbs;
   if (ticks_ % thumbnail_every == 0) {
     remake_thumbnails(work);
     thumbs.emplace();

@@ -69,7 +69,7 @@ class Mixer {
   const std::chrono::nanoseconds period_;
   const std::pair<std::uint32_t, std::uint32_t> monitor_size_;
   const std::pair<std::uint32_t, std::uint32_t> thumbnail_size_;
-  const media::SharedFrame black_;  // wherever an input has no picture
+  const picture::SharedFrame black_;  // wherever an input has no picture
   const std::shared_ptr<FramePool> pool_ = FramePool::make();  // rendered, program and multiview memory
   SoundMixer sound_;                // with the inputs' audio-effect state across ticks
   // The pixel work is bound by memory bandwidth, which a few threads already fill; more
@@ -84,8 +84,8 @@ class Mixer {
   // was painted in.
   struct Thumbnail {
     Watched source;
-    std::optional<media::PackedColor> color;
-    media::SharedFrame picture;
+    std::optional<picture::PackedColor> color;
+    picture::SharedFrame picture;
   };
   std::unordered_map<std::uint64_t, Thumbnail> thumbnails_;
   std::uint64_t ticks_ = 0;

@@ -9,7 +9,7 @@ namespace zelvan::studio {
 
 Monitors Engine::monitors() const { return *shared_->monitors.lock(); }
 
-media::SharedFrame Engine::program_frame() const { return shared_->monitors.lock()->program_full; }
+picture::SharedFrame Engine::program_frame() const { return shared_->monitors.lock()->program_full; }
 
 EngineStats Engine::stats() const { return *shared_->stats.lock(); }
 

@@ -15,18 +15,18 @@
 
 #include "engine/bands.hpp"
 #include "engine/watched.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
 class RepeatedPictures {
  public:
   // `source` scaled to `size` (Frame::scaled).
-  media::SharedFrame scaled(const media::SharedFrame& source, std::pair<std::uint32_t, std::uint32_t> size);
+  picture::SharedFrame scaled(const picture::SharedFrame& source, std::pair<std::uint32_t, std::uint32_t> size);
   // Bands::draw of `source` into `rect` at `opacity`. From the second tick in a row that draws
   // the same source there, it draws a stretched copy made once (DrawPlan::stretched), kept
   // until the bands have run; a source that covers the canvas at its own size is drawn as it is.
-  void draw(Bands& bands, const media::SharedFrame& source, const std::array<float, 4>& rect, float opacity);
+  void draw(Bands& bands, const picture::SharedFrame& source, const std::array<float, 4>& rect, float opacity);
   // Ends a tick: forgets what this tick did not ask for.
   void end_tick();
 
@@ -34,11 +34,11 @@ class RepeatedPictures {
   struct Entry {
     Watched source;
     std::array<float, 4> place{};  // the size asked for, or the rectangle drawn into
-    media::SharedFrame made;       // none until a stretch is asked for again
+    picture::SharedFrame made;       // none until a stretch is asked for again
     std::uint64_t asked = 0;       // the tick it was last asked for
   };
   // The entry of this source and place, made when missing; `fresh` tells which.
-  Entry& entry(const media::SharedFrame& source, const std::array<float, 4>& place, bool& fresh);
+  Entry& entry(const picture::SharedFrame& source, const std::array<float, 4>& place, bool& fresh);
 
   std::vector<Entry> entries_;
   std::uint64_t tick_ = 0;

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/locked.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/studio/config.hpp"
 #include "zelvan/studio/media.hpp"
 #include "zelvan/studio/routing.hpp"

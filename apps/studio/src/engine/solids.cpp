@@ -4,11 +4,11 @@
 
 namespace zelvan::studio {
 
-media::SharedFrame SolidPictures::picture(const Solid& solid) {
+picture::SharedFrame SolidPictures::picture(const Solid& solid) {
   auto found = std::ranges::find(entries_, solid, &Entry::solid);
   if (found == entries_.end()) {
-    auto painted = media::Frame::solid(solid.width, solid.height, solid.color).value();
-    found = entries_.insert(entries_.end(), Entry{solid, std::make_shared<const media::Frame>(std::move(painted)), 0});
+    auto painted = picture::Frame::solid(solid.width, solid.height, solid.color).value();
+    found = entries_.insert(entries_.end(), Entry{solid, std::make_shared<const picture::Frame>(std::move(painted)), 0});
   }
   found->asked = tick_;
   return found->picture;

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
@@ -21,21 +21,21 @@ namespace zelvan::studio {
 struct Solid {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  media::PackedColor color = 0;
+  picture::PackedColor color = 0;
   friend bool operator==(const Solid&, const Solid&) = default;
 };
 
 class SolidPictures {
  public:
   // The full picture of `solid`. Its size must be one a picture may have (the studio's).
-  media::SharedFrame picture(const Solid& solid);
+  picture::SharedFrame picture(const Solid& solid);
   // Ends a tick: lets go the pictures this tick did not ask for.
   void end_tick();
 
  private:
   struct Entry {
     Solid solid;
-    media::SharedFrame picture;
+    picture::SharedFrame picture;
     std::uint64_t asked = 0;  // the tick it was last asked for
   };
   std::vector<Entry> entries_;  // the colours on show: a few

@@ -13,7 +13,7 @@ struct Pen {
   std::uint32_t r, g, b, a;
 };
 
-void stamp(media::Frame& frame, const Pen& pen, float cx, float cy, StampBudget& budget) {
+void stamp(picture::Frame& frame, const Pen& pen, float cx, float cy, StampBudget& budget) {
   const std::int32_t top = std::max(saturating_cast<std::int32_t>(std::floor(cy - pen.radius)), 0);
   const std::int32_t bottom =
       std::min(saturating_cast<std::int32_t>(std::ceil(cy + pen.radius)), static_cast<std::int32_t>(frame.height) - 1);
@@ -61,7 +61,7 @@ Span clip(float x0, float y0, float dx, float dy, float lo_x, float hi_x, float 
   return span;
 }
 
-void draw_stroke(media::Frame& frame, const Stroke& stroke, StampBudget& budget) {
+void draw_stroke(picture::Frame& frame, const Stroke& stroke, StampBudget& budget) {
   const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
   const float radius = stroke.width * h * 0.5f;
   const Pen pen{radius >= 1.0f ? radius : 1.0f, stroke.color[0], stroke.color[1], stroke.color[2], stroke.color[3]};
@@ -85,7 +85,7 @@ void draw_stroke(media::Frame& frame, const Stroke& stroke, StampBudget& budget)
 
 }  // namespace
 
-void draw_strokes(media::Frame& frame, std::span<const Stroke> strokes, StampBudget& budget) {
+void draw_strokes(picture::Frame& frame, std::span<const Stroke> strokes, StampBudget& budget) {
   for (const auto& stroke : strokes) {
     if (budget.spent()) return;
     draw_stroke(frame, stroke, budget);

@@ -9,14 +9,14 @@
 #include <span>
 
 #include "zelvan/studio/stroke.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
 // Pixels a tick may visit while stamping: a few times the picture's area.
 class StampBudget {
  public:
-  static StampBudget for_frame(const media::Frame& frame) {
+  static StampBudget for_frame(const picture::Frame& frame) {
     return StampBudget(std::uint64_t{4} * frame.width * frame.height);
   }
   explicit StampBudget(std::uint64_t pixels) : left_(pixels) {}
@@ -37,6 +37,6 @@ class StampBudget {
 };
 
 // Draws the strokes in order; R, G and B change, alpha stays.
-void draw_strokes(media::Frame& frame, std::span<const Stroke> strokes, StampBudget& budget);
+void draw_strokes(picture::Frame& frame, std::span<const Stroke> strokes, StampBudget& budget);
 
 }  // namespace zelvan::studio

@@ -39,11 +39,11 @@ struct TickWork {
   // The inputs pass.
   std::vector<std::uint64_t> ids;                                // in list order
   std::unordered_map<std::string, std::uint64_t> names;          // first in list order wins
-  std::unordered_map<std::uint64_t, media::SharedFrame> frames;  // latest raw picture
+  std::unordered_map<std::uint64_t, picture::SharedFrame> frames;  // latest raw picture
   std::unordered_map<std::uint64_t, Solid> solids;               // colour inputs, which have none
   std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>> configs;
   // Pictures rendered in this tick, so that each input renders at most once.
-  std::unordered_map<std::uint64_t, media::SharedFrame> memo;
+  std::unordered_map<std::uint64_t, picture::SharedFrame> memo;
   // LUT files, loaded away from the tick and kept for the mixer thread's life: the mixer hands in
   // its own cache.
   std::shared_ptr<LutCache> luts = std::make_shared<LutCache>();
@@ -62,14 +62,14 @@ struct TickWork {
   std::unordered_map<std::uint64_t, std::vector<float>> input_sound;
 
   // The pictures composed in this tick; program and multiview are handed on as they are.
-  media::SharedFrame program;
-  media::SharedFrame preview;
-  media::SharedFrame multiview;  // none unless multiview is on
+  picture::SharedFrame program;
+  picture::SharedFrame preview;
+  picture::SharedFrame multiview;  // none unless multiview is on
 
   // The input's picture for this tick as program, preview, overlays and input-fed outputs show
   // it (render_input), rendered at most once per tick and reused from an earlier tick while
   // unchanged; none when it has nothing to show.
-  media::SharedFrame rendered(std::uint64_t id) {
+  picture::SharedFrame rendered(std::uint64_t id) {
     return render_input(id, 0, RenderTables{frames, solids, configs, names, memo, *luts, *kept, *pool, *painted});
   }
 };

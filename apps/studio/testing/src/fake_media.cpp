@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/studio/config.hpp"
 
 namespace zelvan::studio::testing {
@@ -30,7 +30,7 @@ class FakeOutput final : public MediaOutput {
  public:
   explicit FakeOutput(std::shared_ptr<OutputProbe> probe) : probe_(std::move(probe)) {}
 
-  void push(const media::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {
+  void push(const picture::SharedFrame&, std::span<const float>, std::chrono::steady_clock::time_point) override {
     if (probe_->status().active()) ++probe_->pushes;
   }
   void stop() override {
@@ -46,8 +46,8 @@ class FakeOutput final : public MediaOutput {
   std::shared_ptr<OutputProbe> probe_;
 };
 
-media::PackedColor packed(const std::array<std::uint8_t, 4>& rgba) {
-  return rgba[0] | (rgba[1] << 8) | (rgba[2] << 16) | (static_cast<media::PackedColor>(rgba[3]) << 24);
+picture::PackedColor packed(const std::array<std::uint8_t, 4>& rgba) {
+  return rgba[0] | (rgba[1] << 8) | (rgba[2] << 16) | (static_cast<picture::PackedColor>(rgba[3]) << 24);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ media::PackedColor packed(const std::array<std::uint8_t, 4>& rgba) {
 FakeInput::FakeInput(SourceKind kind, std::uint32_t width, std::uint32_t height, Options options, Clock clock)
     : kind(std::move(kind)), options_(options), clock_(std::move(clock)) {
   if (options_.color && !options_.solid)
-    frame_ = std::make_shared<const media::Frame>(media::Frame::solid(width, height, *options_.color).value());
+    frame_ = std::make_shared<const picture::Frame>(picture::Frame::solid(width, height, *options_.color).value());
   // Files start paused; other media with a pipeline run from the start.
   playing_ = options_.pipeline && !this->kind.get_if<SourceKind::File>();
   anchor_ = clock_();
@@ -136,12 +136,12 @@ void FakeInput::set_template_values(const std::filesystem::path&, const std::map
   values_.push_back(values);
 }
 
-media::SharedFrame FakeInput::frame() const {
+picture::SharedFrame FakeInput::frame() const {
   std::lock_guard lock(mutex_);
   return frame_;
 }
 
-media::SharedFrame FakeInput::frame_at(std::chrono::steady_clock::time_point when) const {
+picture::SharedFrame FakeInput::frame_at(std::chrono::steady_clock::time_point when) const {
   std::lock_guard lock(mutex_);
   asked_picture_ = when;
   return frame_;
@@ -156,7 +156,7 @@ void FakeInput::mix_audio_until(std::chrono::steady_clock::time_point end, std::
   audio_.mix_into(out, gain);
 }
 
-std::optional<media::PackedColor> FakeInput::solid_color() const {
+std::optional<picture::PackedColor> FakeInput::solid_color() const {
   return options_.solid ? options_.color : std::nullopt;
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-media::SharedFrame numbered_frame(std::uint32_t w, std::uint32_t h) {
-  media::Frame f;
+picture::SharedFrame numbered_frame(std::uint32_t w, std::uint32_t h) {
+  picture::Frame f;
   f.width = w;
   f.height = h;
   f.data.resize(std::size_t{w} * h * 4);
@@ -22,7 +22,7 @@ media::SharedFrame numbered_frame(std::uint32_t w, std::uint32_t h) {
     const auto pixel = static_cast<std::uint32_t>(i / 4);
     std::memcpy(&f.data[i], &pixel, 4);
   }
-  return std::make_shared<const media::Frame>(std::move(f));
+  return std::make_shared<const picture::Frame>(std::move(f));
 }
 
 std::uint32_t pixel_at(const ui::Picture& p, std::uint32_t x, std::uint32_t y) {

@@ -16,11 +16,11 @@ using Rgb = std::array<std::uint8_t, 3>;
 constexpr Rgb background{8, 10, 14};
 constexpr Rgb graticule{40, 44, 54};
 
-media::Frame solid(std::uint32_t w, std::uint32_t h, Rgb rgb) {
-  return *media::Frame::solid(w, h, rgb[0] | rgb[1] << 8 | rgb[2] << 16 | 0xff000000u);
+picture::Frame solid(std::uint32_t w, std::uint32_t h, Rgb rgb) {
+  return *picture::Frame::solid(w, h, rgb[0] | rgb[1] << 8 | rgb[2] << 16 | 0xff000000u);
 }
 
-Rgb at(const media::Frame& f, std::uint32_t row, std::uint32_t column) {
+Rgb at(const picture::Frame& f, std::uint32_t row, std::uint32_t column) {
   const std::uint8_t* p = f.data.data() + (std::size_t{row} * f.width + column) * 4;
   EXPECT_EQ(p[3], 255);
   return {p[0], p[1], p[2]};
@@ -105,7 +105,7 @@ TEST(Scopes, NarrowFramesSpreadAndOddHeightsSampleTheLastRow) {
   EXPECT_EQ(at(narrow, 0, 359), graticule);
 
   // Rows 0 and 2 of three are sampled: the white last row shows.
-  media::Frame odd = solid(360, 3, {0, 0, 0});
+  picture::Frame odd = solid(360, 3, {0, 0, 0});
   for (std::size_t i = 2 * 360 * 4; i < odd.data.size(); ++i) odd.data[i] = 255;
   const auto pictures = scopes::compute(odd);
   EXPECT_EQ(at(pictures.waveform, 0, 17), wave_hit(1));
@@ -113,7 +113,7 @@ TEST(Scopes, NarrowFramesSpreadAndOddHeightsSampleTheLastRow) {
 }
 
 TEST(Scopes, FullBrightnessAboveTwelveAndTenAndNothingCarriedOver) {
-  const media::Frame frame = solid(640, 26, {0, 0, 255});  // 13 sampled rows
+  const picture::Frame frame = solid(640, 26, {0, 0, 255});  // 13 sampled rows
   const auto first = scopes::compute(frame);
   const auto blue_row = scopes::waveform_cell(0, 0, 255, 0, 640).row;
   EXPECT_EQ(at(first.waveform, blue_row, 5), wave_hit(26));
@@ -123,7 +123,7 @@ TEST(Scopes, FullBrightnessAboveTwelveAndTenAndNothingCarriedOver) {
   EXPECT_EQ(second.waveform, first.waveform);
   EXPECT_EQ(second.vectorscope, first.vectorscope);
   // Counts start from zero each time: one hit stays one hit.
-  const media::Frame dot = solid(2, 1, {0, 0, 255});
+  const picture::Frame dot = solid(2, 1, {0, 0, 255});
   (void)scopes::compute(dot);
   const auto again = scopes::compute(dot);
   EXPECT_EQ(at(again.vectorscope, 108, 199), vector_hit(1));

@@ -19,7 +19,7 @@
 #include "library/settings.hpp"
 #include "message.hpp"
 #include "server/live.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/ui/image.hpp"
@@ -67,7 +67,7 @@ struct Notification {
 
 // The background behind the preview, made once per picture size.
 struct Checkerboard {
-  std::shared_ptr<const media::Frame> frame;
+  std::shared_ptr<const picture::Frame> frame;
 };
 
 // What the preview picture was drawn from when it showed the title at rest (ops/preview.cpp):

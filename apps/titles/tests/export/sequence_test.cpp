@@ -12,12 +12,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<media::Frame> read_png(const fs::path& file) {
+std::optional<picture::Frame> read_png(const fs::path& file) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
   image.format = PNG_FORMAT_RGBA;
-  auto frame = media::Frame::blank(image.width, image.height);
+  auto frame = picture::Frame::blank(image.width, image.height);
   if (!frame || !png_image_finish_read(&image, nullptr, frame->data.data(), 0, nullptr)) {
     png_image_free(&image);
     return std::nullopt;

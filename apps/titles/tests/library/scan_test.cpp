@@ -69,7 +69,7 @@ TEST_F(LibraryScanTest, EntriesHaveThumbnailsOrShowAsBroken) {
   ASSERT_EQ(entries[2].thumbnail->size(), 240u * 135 * 4);
 
   // The transparent corners show the checkerboard: light where (x/8 + y/8) is even.
-  const media::Frame empty_title = library::thumbnail(media::Template{}, 0);
+  const picture::Frame empty_title = library::thumbnail(media::Template{}, 0);
   const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
     const auto* p = empty_title.data.data() + (std::size_t(y) * 240 + x) * 4;
     return std::array<int, 4>{p[0], p[1], p[2], p[3]};

@@ -46,7 +46,7 @@ Template lower_third() {
   return t;
 }
 
-bool blank(const media::SharedFrame& frame) {
+bool blank(const picture::SharedFrame& frame) {
   return frame && std::all_of(frame->data.begin(), frame->data.end(), [](std::uint8_t b) { return b == 0; });
 }
 
@@ -57,7 +57,7 @@ TEST(StudioLiveInput, DrawsRedrawsAndClearsTheTitleTakenOnAndOffAir) {
   ASSERT_TRUE(server) << server.error().to_string();
   const auto input = media::InputRuntime::start(media::SourceKind::TemplateLive{on_air_url((*server)->port())}, W, H);
   const auto shows = [&](const media::FieldValues& values) {
-    const media::Frame expected = media::render(t, values, W, H).value();
+    const picture::Frame expected = media::render(t, values, W, H).value();
     return eventually([&] {
       const auto frame = input->frame();
       return frame && *frame == expected;

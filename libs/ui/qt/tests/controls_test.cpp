@@ -13,7 +13,7 @@
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/image.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::ui::testing {
 
@@ -225,13 +225,13 @@ TEST(Controls, TextInputsMaskAndTakeAFixedWidth) {
   EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
 }
 
-media::SharedFrame picture(std::uint32_t width, std::uint32_t height) {
-  return std::make_shared<const media::Frame>(*media::Frame::solid(width, height, 0xFF2040E0));
+picture::SharedFrame picture(std::uint32_t width, std::uint32_t height) {
+  return std::make_shared<const picture::Frame>(*picture::Frame::solid(width, height, 0xFF2040E0));
 }
 
 TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   Surface s(300, 300);
-  media::SharedFrame frame = picture(200, 100);
+  picture::SharedFrame frame = picture(200, 100);
   ImageHandle handle(picture_of(frame));
   auto view = [](const ImageHandle& h, ContentFit fit) {
     return column<Msg>(image(h).content_fit(fit).id("picture"));
@@ -249,7 +249,7 @@ TEST(Controls, ImagesShowTheFramesOwnBytesAndKeepItAlive) {
   // Dropping every other reference leaves the widget's picture valid.
   const std::uint8_t* bytes = frame->data.data();
   handle = ImageHandle();
-  std::weak_ptr<const media::Frame> watch = frame;
+  std::weak_ptr<const picture::Frame> watch = frame;
   frame.reset();
   EXPECT_FALSE(watch.expired());
   EXPECT_EQ(w->picture().constBits(), bytes);
@@ -328,7 +328,7 @@ TEST(Controls, CanvasDragsKeepTheirStateAcrossRebuilds) {
 
 // Draws a picture stretched over its whole bounds.
 struct PictureCanvas {
-  media::SharedFrame frame;
+  picture::SharedFrame frame;
   std::pair<std::optional<Msg>, bool> update(std::monostate&, const canvas::Event&, canvas::Rect,
                                              canvas::Cursor) const {
     return {std::nullopt, false};
@@ -341,7 +341,7 @@ struct PictureCanvas {
 // Draws without Qt: a stretched picture, a filled square, a line and an outline. It has no
 // update, so every event goes on to what lies under it.
 struct ShapesCanvas {
-  media::SharedFrame frame;
+  picture::SharedFrame frame;
   std::vector<canvas::Shape> draw(const std::monostate&, canvas::Rect, canvas::Cursor) const {
     return {canvas::Image{picture_of(frame), {0, 0, 50, 50}},
             canvas::Fill{{60, 0, 30, 30}, Color::hex(0x22B45A)},

@@ -7,7 +7,7 @@
 
 #include "zelvan/base/base64.hpp"
 #include "zelvan/base/text.hpp"
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/picture_file.hpp"
 
 namespace zelvan::media::browser {
 
@@ -72,7 +72,7 @@ namespace {
 
 // The browser's screencast pictures hold its compositor's premultiplied colours, whatever the
 // format says; a Frame holds straight alpha.
-void unpremultiply(Frame& frame) {
+void unpremultiply(picture::Frame& frame) {
   for (std::size_t i = 0; i < frame.data.size(); i += 4) {
     std::uint8_t* p = &frame.data[i];
     const unsigned alpha = p[3];
@@ -82,8 +82,8 @@ void unpremultiply(Frame& frame) {
 }
 
 // `image` stretched to width × height with nearest sampling, its pixels copied as they are.
-std::optional<Frame> stretched(const Frame& image, std::uint32_t width, std::uint32_t height) {
-  auto frame = Frame::blank(width, height);
+std::optional<picture::Frame> stretched(const picture::Frame& image, std::uint32_t width, std::uint32_t height) {
+  auto frame = picture::Frame::blank(width, height);
   if (!frame) return std::nullopt;
   for (std::uint32_t y = 0; y < height; ++y) {
     const std::uint64_t sy = std::uint64_t{y} * image.height / height;
@@ -97,10 +97,10 @@ std::optional<Frame> stretched(const Frame& image, std::uint32_t width, std::uin
 
 }  // namespace
 
-std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height) {
+std::optional<picture::Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height) {
   const auto bytes = decode_base64(base64);
   if (!bytes) return std::nullopt;
-  auto image = decode_picture(*bytes);
+  auto image = picture::decode_picture(*bytes);
   if (!image || image->width == 0 || image->height == 0) return std::nullopt;
   unpremultiply(*image);
   if (image->width == width && image->height == height) return std::move(*image);

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::media::browser {
 
@@ -40,7 +40,7 @@ std::optional<ScreencastFrame> screencast_frame(std::string_view message);
 // The frame of width × height that an event's Base64 image makes: its premultiplied colours made
 // straight, stretched with nearest sampling; none when the data is not Base64 or not a PNG or
 // JPEG picture.
-std::optional<Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height);
+std::optional<picture::Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height);
 
 // Whether the browser would read `url` as a "javascript:" address: script to run in the page it
 // shows, not a page.

@@ -93,8 +93,8 @@ Status build_image(const Input& input, const SourceKind::Image& kind) {
 
 Status build_color(const Input& input, const SourceKind::Color& kind) {
   const auto& c = kind.rgba;
-  const PackedColor packed = PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
-                             PackedColor{c[3]} << 24;
+  const picture::PackedColor packed = picture::PackedColor{c[0]} | picture::PackedColor{c[1]} << 8 | picture::PackedColor{c[2]} << 16 |
+                             picture::PackedColor{c[3]} << 24;
   // Only the colour is held; whoever shows it paints it at the input's size, so that size must
   // be one a picture may have.
   if (!picture_bytes(input->width, input->height))
@@ -145,7 +145,7 @@ Status build_system_audio(const Input& input) {
 Status build_browser(const Input& input, const SourceKind::Browser& kind) {
   const auto stop = input->stop_flag();
   return BrowserSource::run(kind.url, kind.transparent, input->width, input->height, *stop,
-                            [weak = std::weak_ptr<InputRuntime>(input)](Frame frame) {
+                            [weak = std::weak_ptr<InputRuntime>(input)](picture::Frame frame) {
                               if (const auto runtime = weak.lock()) runtime->set_frame(std::move(frame));
                             });
 }

@@ -106,7 +106,7 @@ class BusWatch {
     gint videos = 0;
     g_object_get(pipeline.get(), "n-video", &videos, nullptr);
     if (videos > 0 || input.frame()) return;
-    if (auto blank = Frame::solid(input.width, input.height, 0)) input.set_frame(std::move(blank).value());
+    if (auto blank = picture::Frame::solid(input.width, input.height, 0)) input.set_frame(std::move(blank).value());
   }
 
   // The file or address a playbin plays, for error texts; asked when first needed, once playbin

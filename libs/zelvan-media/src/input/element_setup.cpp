@@ -5,14 +5,14 @@
 #include <cstring>
 #include <gst/base/gstbaseparse.h>
 
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/picture_file.hpp"
 
 namespace zelvan::media {
 namespace {
 
 // Larger pictures are refused before they are decoded: a file that claims a 16000 × 16000 stream
 // would take seconds and gigabytes for every picture.
-constexpr std::uint64_t max_video_pixels = max_picture_pixels;
+constexpr std::uint64_t max_video_pixels = picture::max_picture_pixels;
 
 GstPadProbeReturn refuse_huge_caps(GstPad* pad, GstPadProbeInfo* info, gpointer) {
   GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);

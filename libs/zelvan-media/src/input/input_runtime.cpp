@@ -185,28 +185,28 @@ void InputRuntime::stop() {
   taken.stop();
 }
 
-SharedFrame InputRuntime::frame() const {
+picture::SharedFrame InputRuntime::frame() const {
   std::lock_guard lock(frame_mutex_);
   return pictures_.latest();
 }
 
-SharedFrame InputRuntime::frame_at(TimePoint when) const {
+picture::SharedFrame InputRuntime::frame_at(TimePoint when) const {
   const auto wait = delay();
   std::lock_guard lock(frame_mutex_);
   return pictures_.at(when - wait);
 }
 
-void InputRuntime::set_frame(Frame frame) {
+void InputRuntime::set_frame(picture::Frame frame) {
   ++delivered;
-  auto shared = std::make_shared<const Frame>(std::move(frame));
+  auto shared = std::make_shared<const picture::Frame>(std::move(frame));
   std::lock_guard lock(frame_mutex_);
   solid_color_.reset();
   pictures_.set(std::move(shared));
 }
 
-void InputRuntime::set_frame(Frame frame, TimePoint due) {
+void InputRuntime::set_frame(picture::Frame frame, TimePoint due) {
   ++delivered;
-  auto shared = std::make_shared<const Frame>(std::move(frame));
+  auto shared = std::make_shared<const picture::Frame>(std::move(frame));
   const TimePoint arrival = std::chrono::steady_clock::now();
   std::chrono::nanoseconds wait;
   {
@@ -219,12 +219,12 @@ void InputRuntime::set_frame(Frame frame, TimePoint due) {
   pictures_.add(std::move(shared), due, arrival, wait);
 }
 
-std::optional<PackedColor> InputRuntime::solid_color() const {
+std::optional<picture::PackedColor> InputRuntime::solid_color() const {
   std::lock_guard lock(frame_mutex_);
   return solid_color_;
 }
 
-void InputRuntime::set_solid_color(PackedColor color) {
+void InputRuntime::set_solid_color(picture::PackedColor color) {
   std::lock_guard lock(frame_mutex_);
   pictures_ = PictureTimeline{};
   solid_color_ = color;

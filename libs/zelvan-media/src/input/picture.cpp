@@ -6,7 +6,7 @@
 
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/picture_file.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -19,11 +19,11 @@ namespace {
 // second or more of work), or more smaller ones side by side.
 class DecodeBudget {
  public:
-  static constexpr std::uint64_t pixels = 2 * max_picture_pixels;
+  static constexpr std::uint64_t pixels = 2 * picture::max_picture_pixels;
 
   // Waits until `wanted` pixels are free and takes them.
   std::uint64_t take(std::uint64_t wanted) {
-    const std::uint64_t taken = std::min(wanted, max_picture_pixels);  // larger ones are refused anyway
+    const std::uint64_t taken = std::min(wanted, picture::max_picture_pixels);  // larger ones are refused anyway
     std::unique_lock lock(mutex_);
     freed_.wait(lock, [&] { return in_use_ + taken <= pixels; });
     in_use_ += taken;
@@ -62,22 +62,22 @@ class DecodeShare {
 
 }  // namespace
 
-Result<Frame> InputRuntime::load_picture(const std::filesystem::path& path) const {
-  const auto bytes = read_picture_file(path);
+Result<picture::Frame> InputRuntime::load_picture(const std::filesystem::path& path) const {
+  const auto bytes = picture::read_picture_file(path);
   if (!bytes) return Error(bytes.error()).context(path.string());
   // A header that cannot be read fails in the decoder below, which takes no memory for it.
-  const auto header = read_picture_header(*bytes);
+  const auto header = picture::read_picture_header(*bytes);
   const DecodeShare share(header ? std::uint64_t{header->width} * header->height : 0);
-  auto picture = decode_picture(*bytes);
+  auto picture = picture::decode_picture(*bytes);
   if (!picture) return std::move(picture).context(path.string());
   auto fitted = fit_picture(*picture);
   if (!fitted) return std::move(fitted).context(path.string());
   return fitted;
 }
 
-Result<Frame> InputRuntime::fit_picture(const Frame& picture_frame) const {
-  const Frame* picture = &picture_frame;
-  auto canvas = Frame::blank(width, height);
+Result<picture::Frame> InputRuntime::fit_picture(const picture::Frame& picture_frame) const {
+  const picture::Frame* picture = &picture_frame;
+  auto canvas = picture::Frame::blank(width, height);
   if (!canvas) return canvas;
 
   // Fit inside, keep the aspect ratio; sizes at least 2 and even.

@@ -2,12 +2,12 @@
 
 namespace zelvan::media {
 
-void PictureTimeline::set(SharedFrame frame) {
+void PictureTimeline::set(picture::SharedFrame frame) {
   pictures_.clear();
   pictures_.push_back({std::move(frame), std::nullopt});
 }
 
-void PictureTimeline::add(SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay) {
+void PictureTimeline::add(picture::SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay) {
   // A picture stamped before the last one starts a new run of the source (a seek, a restart).
   if (!pictures_.empty() && (!pictures_.back().due || *pictures_.back().due > due)) pictures_.clear();
   pictures_.push_back({std::move(frame), due});
@@ -17,7 +17,7 @@ void PictureTimeline::add(SharedFrame frame, TimePoint due, TimePoint arrival, s
     pictures_.pop_front();
 }
 
-SharedFrame PictureTimeline::at(TimePoint when) const {
+picture::SharedFrame PictureTimeline::at(TimePoint when) const {
   for (auto it = pictures_.rbegin(); it != pictures_.rend(); ++it)
     if (!it->due || *it->due <= when) return it->frame;
   return pictures_.empty() ? nullptr : pictures_.front().frame;

@@ -39,7 +39,7 @@ Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin
 }  // namespace
 
 Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>& input) {
-  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](Frame frame, sinks::Stamp stamp) {
+  return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](picture::Frame frame, sinks::Stamp stamp) {
     const auto input = weak.lock();
     if (!input) return;
     if (const auto due = show_time(stamp)) input->set_frame(std::move(frame), *due);

@@ -6,7 +6,7 @@
 #include "input/playbin.hpp"
 #include "input/state_change.hpp"
 #include "input/step_channel.hpp"
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/picture_file.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -104,7 +104,7 @@ Status InputRuntime::run_playlist(const std::shared_ptr<InputRuntime>& input, co
     input->item_index = static_cast<std::uint32_t>(index);
     const std::filesystem::path& item = kind.items[index];
     ItemEnd end;
-    if (picture_format_of_extension(item)) {
+    if (picture::picture_format_of_extension(item)) {
       end = show_picture(*input, item, shown_for, steps);
     } else if (auto played = play_media(input, item, steps)) {
       end = *played;

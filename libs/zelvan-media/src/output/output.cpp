@@ -31,7 +31,7 @@ std::shared_ptr<spdlog::logger> output_log() { return logger("zelvan_media::outp
 
 // Lends the bytes of a shared frame to a GStreamer memory block; freed with the block.
 struct FrameBytes {
-  SharedFrame frame;
+  picture::SharedFrame frame;
   static void release(gpointer p) { delete static_cast<FrameBytes*>(p); }
 };
 
@@ -149,7 +149,7 @@ void Output::release() {
   closed_->store(true);
 }
 
-void Output::push(const SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) {
+void Output::push(const picture::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) {
   if (!status_ || !status_->active()) return;
   if (!first_) first_ = at;
   if (at < *first_) return;

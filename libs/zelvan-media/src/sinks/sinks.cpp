@@ -118,7 +118,7 @@ Result<gst::Element> audio_sink_bin(SampleCallback on_samples) {
   return std::move(parsed->bin);
 }
 
-std::optional<Frame> sample_to_frame(GstSample* sample) {
+std::optional<picture::Frame> sample_to_frame(GstSample* sample) {
   GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
   GstVideoInfo info;
   if (!caps || !gst_video_info_from_caps(&info, caps)) return std::nullopt;
@@ -140,14 +140,14 @@ std::optional<Frame> sample_to_frame(GstSample* sample) {
 
   GstMapInfo map;
   if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return std::nullopt;
-  std::optional<Frame> frame;
+  std::optional<picture::Frame> frame;
   if (height > 0 && offset + (height - 1) * stride + row > map.size) {
     // Rows that would end past the mapped bytes: no picture.
   } else if (stride == row) {
     const std::uint8_t* begin = map.data + offset;
-    frame = Frame{std::vector<std::uint8_t>(begin, begin + *bytes), width, height};
+    frame = picture::Frame{std::vector<std::uint8_t>(begin, begin + *bytes), width, height};
   } else {
-    frame = Frame{{}, width, height};
+    frame = picture::Frame{{}, width, height};
     frame->data.reserve(*bytes);
     for (std::uint32_t y = 0; y < height; ++y) {
       const std::uint8_t* begin = map.data + offset + y * stride;

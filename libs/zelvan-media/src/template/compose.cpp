@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
-#include <vector>
 
-#include "frame/kernels.hpp"
-#include "frame/rows.hpp"
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/picture/kernels.hpp"
+#include "zelvan/picture/rows.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media {
@@ -59,16 +57,16 @@ std::uint8_t channel_byte(float v) {
 
 }  // namespace
 
-Result<std::optional<Sprite>> shape_sprite(const kind::Rect& rect, float x, float y, float width,
+Result<std::optional<picture::Sprite>> shape_sprite(const kind::Rect& rect, float x, float y, float width,
                                            float height, float scale_y) {
-  if (!(width > 0.0f) || !(height > 0.0f)) return std::optional<Sprite>{};
+  if (!(width > 0.0f) || !(height > 0.0f)) return std::optional<picture::Sprite>{};
   const float left = std::floor(x);
   const float top = std::floor(y);
   const auto columns = saturating_cast<std::uint32_t>(nan_max(std::ceil(x + width) - left, 1.0f));
   const auto rows = saturating_cast<std::uint32_t>(nan_max(std::ceil(y + height) - top, 1.0f));
-  auto made = Frame::blank(columns, rows);
+  auto made = picture::Frame::blank(columns, rows);
   if (!made) return std::move(made).error();
-  Frame& frame = *made;
+  picture::Frame& frame = *made;
 
   const float cx = x + width * 0.5f;
   const float cy = y + height * 0.5f;
@@ -89,11 +87,11 @@ Result<std::optional<Sprite>> shape_sprite(const kind::Rect& rect, float x, floa
   const auto fill_to = rect.gradient ? channels(rect.gradient->color) : fill_from;
   const auto border_color = channels(rect.border_color);
 
-  const std::size_t stride = row_bytes(frame);
-  for_each_row(rows, stride * 8, [&](std::size_t j) {
+  const std::size_t stride = picture::row_bytes(frame);
+  picture::for_each_row(rows, stride * 8, [&](std::size_t j) {
     const float dy = top + static_cast<float>(j) + 0.5f - cy;
     std::uint8_t* d = frame.data.data() + j * stride;
-    for (std::uint32_t i = 0; i < columns; ++i, d += bytes_per_pixel) {
+    for (std::uint32_t i = 0; i < columns; ++i, d += picture::bytes_per_pixel) {
       const float dx = left + static_cast<float>(i) + 0.5f - cx;
       const float c = coverage(shape_distance(rect.ellipse, dx, dy, a, b, radius));
       if (!(c > 0.0f)) continue;
@@ -108,94 +106,12 @@ Result<std::optional<Sprite>> shape_sprite(const kind::Rect& rect, float x, floa
         color = mix(border_color, color, coverage(inner));
       }
       for (std::size_t ch = 0; ch < 3; ++ch) d[ch] = channel_byte(color[ch]);
-      d[3] = kernels::rounded_byte(c * color[3]);
+      d[3] = picture::kernels::rounded_byte(c * color[3]);
     }
   });
-  return std::optional<Sprite>{Sprite{std::make_shared<const Frame>(std::move(frame)),
+  return std::optional<picture::Sprite>{picture::Sprite{std::make_shared<const picture::Frame>(std::move(frame)),
                                       saturating_cast<std::int32_t>(left),
                                       saturating_cast<std::int32_t>(top)}};
-}
-
-void composite(Frame& dst, const Frame& src, std::int32_t x, std::int32_t y, const ClipRect& clip,
-               float opacity) {
-  const auto a = round_to<std::uint32_t>(nan_min(nan_max(opacity, 0.0f), 1.0f) * 255.0f);
-  if (a == 0) return;
-  // 64-bit so that a position near the 32-bit limit cannot wrap.
-  const std::int64_t x0 = std::max<std::int64_t>({clip.x0, x, 0});
-  const std::int64_t y0 = std::max<std::int64_t>({clip.y0, y, 0});
-  const std::int64_t x1 = std::min<std::int64_t>({std::int64_t{x} + src.width, dst.width, clip.x1});
-  const std::int64_t y1 = std::min<std::int64_t>({std::int64_t{y} + src.height, dst.height, clip.y1});
-  if (x0 >= x1 || y0 >= y1) return;
-
-  const auto count = static_cast<std::size_t>(x1 - x0);
-  const std::size_t dst_stride = row_bytes(dst);
-  const std::size_t src_stride = row_bytes(src);
-  for_each_row(static_cast<std::size_t>(y1 - y0), count * 8, [&](std::size_t r) {
-    const std::int64_t row = y0 + static_cast<std::int64_t>(r);
-    std::uint8_t* d = dst.data.data() + static_cast<std::size_t>(row) * dst_stride +
-                      static_cast<std::size_t>(x0) * bytes_per_pixel;
-    const std::uint8_t* s = src.data.data() + static_cast<std::size_t>(row - y) * src_stride +
-                            static_cast<std::size_t>(x0 - x) * bytes_per_pixel;
-    kernels::over_row(d, s, count, a);
-  });
-}
-
-Result<Frame> resize(const Frame& src, std::uint32_t width, std::uint32_t height) {
-  const std::uint32_t dw = std::max<std::uint32_t>(width, 1);
-  const std::uint32_t dh = std::max<std::uint32_t>(height, 1);
-  auto made = Frame::blank(dw, dh);
-  if (!made || src.width == 0 || src.height == 0) return made;
-  Frame& out = *made;
-
-  // The two source indices either side of output index i's centre and the weight of the second.
-  struct Taps {
-    std::uint32_t first;
-    std::uint32_t second;
-    float t;
-  };
-  auto taps = [](std::uint32_t i, float factor, std::uint32_t size) {
-    const float last = static_cast<float>(size - 1);
-    const float v = nan_min(nan_max((static_cast<float>(i) + 0.5f) * factor - 0.5f, 0.0f), last);
-    const auto first = static_cast<std::uint32_t>(std::floor(v));
-    return Taps{first, std::min(first + 1, size - 1), v - static_cast<float>(first)};
-  };
-  const float fx = static_cast<float>(src.width) / static_cast<float>(dw);
-  const float fy = static_cast<float>(src.height) / static_cast<float>(dh);
-  std::vector<std::uint32_t> left(dw);
-  std::vector<std::uint32_t> right(dw);
-  std::vector<float> tx(dw);
-  for (std::uint32_t i = 0; i < dw; ++i) {
-    const Taps col = taps(i, fx, src.width);
-    left[i] = col.first;
-    right[i] = col.second;
-    tx[i] = col.t;
-  }
-
-  const std::size_t src_stride = row_bytes(src);
-  const std::size_t dst_stride = row_bytes(out);
-  parallel_rows(dh, dst_stride * 4, [&](std::size_t first, std::size_t last) {
-    // The four corners of every output pixel's cell, gathered row by row; consecutive output
-    // rows between the same two source rows share them.
-    std::vector<std::uint8_t> corners(dst_stride * 4);
-    std::uint8_t* const corner[4] = {corners.data(), corners.data() + dst_stride,
-                                     corners.data() + 2 * dst_stride, corners.data() + 3 * dst_stride};
-    std::uint32_t gathered_row = std::numeric_limits<std::uint32_t>::max();
-    for (std::size_t j = first; j < last; ++j) {
-      const Taps row = taps(static_cast<std::uint32_t>(j), fy, src.height);
-      if (row.first != gathered_row) {
-        const std::uint8_t* r0 = src.data.data() + row.first * src_stride;
-        const std::uint8_t* r1 = src.data.data() + row.second * src_stride;
-        kernels::gather_row(corner[0], r0, left.data(), dw);
-        kernels::gather_row(corner[1], r0, right.data(), dw);
-        kernels::gather_row(corner[2], r1, left.data(), dw);
-        kernels::gather_row(corner[3], r1, right.data(), dw);
-        gathered_row = row.first;
-      }
-      kernels::bilinear_row(out.data.data() + j * dst_stride, corner[0], corner[1], corner[2], corner[3],
-                            tx.data(), row.t, dw);
-    }
-  });
-  return made;
 }
 
 }  // namespace zelvan::media

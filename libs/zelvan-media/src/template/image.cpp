@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 
 #include "render_parts.hpp"
-#include "zelvan/media/compose.hpp"
-#include "zelvan/media/picture_file.hpp"
+#include "zelvan/picture/composite.hpp"
+#include "zelvan/picture/picture_file.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/base/numbers.hpp"
 
@@ -25,13 +25,13 @@ namespace {
 std::int64_t nanoseconds(const timespec& time) { return std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec; }
 
 // The decoder is the one the extension names: a file whose bytes are another format's is refused.
-SharedFrame decode_file(const std::filesystem::path& path) {
-  const auto format = picture_format_of_extension(path);
+picture::SharedFrame decode_file(const std::filesystem::path& path) {
+  const auto format = picture::picture_format_of_extension(path);
   if (!format) return nullptr;
   // Opened without blocking, so a FIFO or a device named by a template cannot hang the renderer.
-  auto frame = load_picture_file(path, format);
+  auto frame = picture::load_picture_file(path, format);
   if (!frame) return nullptr;
-  return std::make_shared<const Frame>(std::move(frame).value());
+  return std::make_shared<const picture::Frame>(std::move(frame).value());
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ ImageCache::Loaded ImageCache::load_identified(const std::filesystem::path& path
       return {found->second.frame, std::move(text)};
     }
   }
-  SharedFrame decoded = decode_file(path);
+  picture::SharedFrame decoded = decode_file(path);
   if (!decoded) {
     fail(path, failure_level);
     return {};
@@ -86,7 +86,7 @@ ImageCache::Loaded ImageCache::load_identified(const std::filesystem::path& path
   return {store(key, version, std::move(decoded)), std::move(text)};
 }
 
-SharedFrame ImageCache::store(const FileKey& key, const Version& version, SharedFrame frame) {
+picture::SharedFrame ImageCache::store(const FileKey& key, const Version& version, picture::SharedFrame frame) {
   const std::lock_guard lock(mutex_);
   if (const auto found = entries_.find(key); found != entries_.end()) {
     if (found->second.version == version) {
@@ -149,7 +149,7 @@ ImageCache& images_cache() {
   return cache;
 }
 
-SharedFrame load_image(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+picture::SharedFrame load_image(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
   return images_cache().load(path, failure_level);
 }
 
@@ -157,7 +157,7 @@ ImageCache::Loaded load_identified_image(const std::filesystem::path& path) {
   return images_cache().load_identified(path, spdlog::level::warn);
 }
 
-std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box) {
+std::optional<picture::Sprite> fit_image(const picture::Frame& picture, const PixelBox& box) {
   const float iw = static_cast<float>(picture.width);
   const float ih = static_cast<float>(picture.height);
   const auto bw = static_cast<float>(saturating_cast<std::uint32_t>(nan_max(box.w, 2.0f)));
@@ -169,9 +169,9 @@ std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box) {
   };
   const std::uint32_t nw = even_side(iw);
   const std::uint32_t nh = even_side(ih);
-  auto fitted = nw >= picture.width ? resize(picture, nw, nh) : picture.scaled(nw, nh);
+  auto fitted = nw >= picture.width ? picture::resize(picture, nw, nh) : picture.scaled(nw, nh);
   if (!fitted) return std::nullopt;
-  return Sprite{std::make_shared<const Frame>(std::move(fitted).value()),
+  return picture::Sprite{std::make_shared<const picture::Frame>(std::move(fitted).value()),
                 round_to<std::int32_t>(box.x + (box.w - static_cast<float>(nw)) * 0.5f),
                 round_to<std::int32_t>(box.y + (box.h - static_cast<float>(nh)) * 0.5f)};
 }

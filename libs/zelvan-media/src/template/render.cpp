@@ -14,6 +14,7 @@
 #include "render_parts.hpp"
 #include "zelvan/media/clock.hpp"
 #include "zelvan/media/compose.hpp"
+#include "zelvan/picture/composite.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
@@ -144,14 +145,14 @@ TextLook text_look(const Content& content, Align align) {
 
 // A cached sprite, or the one `make` draws (then cached); `make` runs with no lock held.
 template <typename Make>
-std::optional<Sprite> cached_sprite(std::uint64_t key, Make&& make) {
+std::optional<picture::Sprite> cached_sprite(std::uint64_t key, Make&& make) {
   if (auto hit = sprites_cache().get(key)) return hit;
-  std::optional<Sprite> made = make();
+  std::optional<picture::Sprite> made = make();
   if (made) sprites_cache().insert(key, *made);
   return made;
 }
 
-std::optional<Sprite> text_layer_sprite(const Layer& layer, std::string_view text, const TextLook& look,
+std::optional<picture::Sprite> text_layer_sprite(const Layer& layer, std::string_view text, const TextLook& look,
                                         std::uint32_t width, std::uint32_t height) {
   if (is_blank(text)) return std::nullopt;
   const PixelBox box = pixel_box(layer.bounds, width, height);
@@ -162,24 +163,24 @@ std::optional<Sprite> text_layer_sprite(const Layer& layer, std::string_view tex
 
 // Where one sprite lands on the output with the layer's motion.
 struct Placement {
-  SharedFrame picture;
+  picture::SharedFrame picture;
   std::int32_t x = 0;
   std::int32_t y = 0;
-  ClipRect clip;
+  picture::ClipRect clip;
 };
 
 // None when the motion shrinks the sprite to nothing.
-std::optional<Placement> place_sprite(const Frame& out, Sprite sprite, const Motion& motion, const PixelBox& box) {
+std::optional<Placement> place_sprite(const picture::Frame& out, picture::Sprite sprite, const Motion& motion, const PixelBox& box) {
   float px = static_cast<float>(sprite.x);
   float py = static_cast<float>(sprite.y);
-  SharedFrame picture = std::move(sprite.frame);
+  picture::SharedFrame picture = std::move(sprite.frame);
   if (std::fabs(motion.scale - 1) > 0.001f) {
     const auto nw = round_to<std::int64_t>(static_cast<float>(picture->width) * motion.scale);
     const auto nh = round_to<std::int64_t>(static_cast<float>(picture->height) * motion.scale);
     if (nw < 1 || nh < 1) return std::nullopt;
-    auto resized = resize(*picture, static_cast<std::uint32_t>(nw), static_cast<std::uint32_t>(nh));
+    auto resized = picture::resize(*picture, static_cast<std::uint32_t>(nw), static_cast<std::uint32_t>(nh));
     if (!resized) return std::nullopt;
-    picture = std::make_shared<const Frame>(std::move(resized).value());
+    picture = std::make_shared<const picture::Frame>(std::move(resized).value());
     const float cx = box.x + box.w * 0.5f;
     const float cy = box.y + box.h * 0.5f;
     px = cx + motion.scale * (px - cx);
@@ -187,11 +188,11 @@ std::optional<Placement> place_sprite(const Frame& out, Sprite sprite, const Mot
   }
   const auto x = round_to<std::int32_t>(px + motion.dx);
   const auto y = round_to<std::int32_t>(py + motion.dy);
-  ClipRect clip{0, 0, to_i32(out.width), to_i32(out.height)};
+  picture::ClipRect clip{0, 0, to_i32(out.width), to_i32(out.height)};
   if (motion.clip != std::array<float, 4>{0, 0, 1, 1}) {
     const auto sw = static_cast<float>(picture->width);
     const auto sh = static_cast<float>(picture->height);
-    clip = ClipRect{round_to<std::int32_t>(static_cast<float>(x) + motion.clip[0] * sw),
+    clip = picture::ClipRect{round_to<std::int32_t>(static_cast<float>(x) + motion.clip[0] * sw),
                     round_to<std::int32_t>(static_cast<float>(y) + motion.clip[1] * sh),
                     round_to<std::int32_t>(static_cast<float>(x) + motion.clip[2] * sw),
                     round_to<std::int32_t>(static_cast<float>(y) + motion.clip[3] * sh)};
@@ -200,7 +201,7 @@ std::optional<Placement> place_sprite(const Frame& out, Sprite sprite, const Mot
 }
 
 // The output pixels a placed sprite covers: the area composite works on.
-std::uint64_t covered_pixels(const Frame& out, const Placement& p) {
+std::uint64_t covered_pixels(const picture::Frame& out, const Placement& p) {
   const std::int64_t x0 = std::max<std::int64_t>({p.clip.x0, p.x, 0});
   const std::int64_t y0 = std::max<std::int64_t>({p.clip.y0, p.y, 0});
   const std::int64_t x1 = std::min<std::int64_t>({std::int64_t{p.x} + p.picture->width, out.width, p.clip.x1});
@@ -244,8 +245,8 @@ bool shows_time(const Template& tmpl) {
 
 }  // namespace
 
-ClearingCache<Sprite>& sprites_cache() {
-  static ClearingCache<Sprite> cache(sprite_limit);
+ClearingCache<picture::Sprite>& sprites_cache() {
+  static ClearingCache<picture::Sprite> cache(sprite_limit);
   return cache;
 }
 
@@ -273,7 +274,7 @@ std::uint64_t sprite_key(const Layer& layer, std::string_view text, std::uint32_
   return hash.finish();
 }
 
-std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values, const Timeline& timeline,
+std::optional<picture::Sprite> layer_sprite(const Layer& layer, const FieldValues& values, const Timeline& timeline,
                                    std::uint32_t width, std::uint32_t height) {
   const float sy = static_cast<float>(height) / 1080.0f;
   if (const auto* text = std::get_if<kind::Text>(&layer.kind)) {
@@ -281,7 +282,7 @@ std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values
                              height);
   }
   if (const auto* rect = std::get_if<kind::Rect>(&layer.kind)) {
-    return cached_sprite(sprite_key(layer, {}, width, height), [&]() -> std::optional<Sprite> {
+    return cached_sprite(sprite_key(layer, {}, width, height), [&]() -> std::optional<picture::Sprite> {
       const PixelBox box = pixel_box(layer.bounds, width, height);
       auto shape = shape_sprite(*rect, box.x, box.y, box.w, box.h, sy);
       return shape ? std::move(shape).value() : std::nullopt;
@@ -301,7 +302,7 @@ std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values
     // and a file rewritten on disk is fitted again.
     const ImageCache::Loaded picture = load_identified_image(file);
     if (!picture.frame) return std::nullopt;
-    return cached_sprite(sprite_key(layer, picture.identity, width, height), [&]() -> std::optional<Sprite> {
+    return cached_sprite(sprite_key(layer, picture.identity, width, height), [&]() -> std::optional<picture::Sprite> {
       return fit_image(*picture.frame, pixel_box(layer.bounds, width, height));
     });
   }
@@ -315,9 +316,9 @@ std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values
   return text_layer_sprite(layer, text, text_look(clock, clock.align), width, height);
 }
 
-Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, std::uint32_t width,
+Result<picture::Frame> render_timeline(const Template& tmpl, const FieldValues& values, std::uint32_t width,
                               std::uint32_t height, const Timeline& timeline) {
-  auto out = Frame::blank(width, height);
+  auto out = picture::Frame::blank(width, height);
   if (!out) return out;
   // A template of many large layers could otherwise take seconds per frame.
   const std::uint64_t budget = composite_budget_canvases * std::uint64_t{width} * height;
@@ -339,12 +340,12 @@ Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, s
       report_over_budget(tmpl, index);
       break;
     }
-    composite(*out, *placed->picture, placed->x, placed->y, placed->clip, opacity);
+    picture::composite(*out, *placed->picture, placed->x, placed->y, placed->clip, opacity);
   }
   return out;
 }
 
-Result<Frame> render(const Template& tmpl, const FieldValues& values, std::uint32_t width, std::uint32_t height) {
+Result<picture::Frame> render(const Template& tmpl, const FieldValues& values, std::uint32_t width, std::uint32_t height) {
   return render_timeline(tmpl, values, width, height, Timeline{std::nullopt, std::nullopt, now_ms()});
 }
 

@@ -21,7 +21,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/render.hpp"
 #include "zelvan/media/template.hpp"
 #include "zelvan/media/ticker.hpp"
@@ -59,7 +59,7 @@ class ClearingCache {
   std::unordered_map<std::uint64_t, Value> entries_;  // guarded by mutex_
 };
 
-ClearingCache<Sprite>& sprites_cache();  // SPRITES: at most 401
+ClearingCache<picture::Sprite>& sprites_cache();  // SPRITES: at most 401
 // STRIPS: at most 33; none for a text whose strip cannot be drawn (too wide), so that it is
 // not laid out again every frame.
 ClearingCache<std::optional<Strip>>& strips_cache();
@@ -98,13 +98,13 @@ class ImageCache {
                       std::function<Clock::time_point()> now = &Clock::now);
 
   struct Loaded {
-    SharedFrame frame;     // none when the file cannot be shown
+    picture::SharedFrame frame;     // none when the file cannot be shown
     std::string identity;  // the file's device, inode, size and times: one text per picture
   };
 
   // The picture, none when it cannot be read; a failure is logged at `failure_level`.
   Loaded load_identified(const std::filesystem::path& path, spdlog::level::level_enum failure_level);
-  SharedFrame load(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
+  picture::SharedFrame load(const std::filesystem::path& path, spdlog::level::level_enum failure_level) {
     return load_identified(path, failure_level).frame;
   }
 
@@ -125,12 +125,12 @@ class ImageCache {
   };
   struct Entry {
     Version version;
-    SharedFrame frame;
+    picture::SharedFrame frame;
     std::list<FileKey>::iterator recent;
   };
 
   void fail(const std::filesystem::path& path, spdlog::level::level_enum level);
-  SharedFrame store(const FileKey& key, const Version& version, SharedFrame frame);
+  picture::SharedFrame store(const FileKey& key, const Version& version, picture::SharedFrame frame);
 
   const Limits limits_;
   const std::shared_ptr<spdlog::logger> log_;
@@ -148,15 +148,15 @@ class ImageCache {
 ImageCache& images_cache();
 
 // The decoded picture of a file (IMAGES), none when it cannot be read.
-SharedFrame load_image(const std::filesystem::path& path,
+picture::SharedFrame load_image(const std::filesystem::path& path,
                        spdlog::level::level_enum failure_level = spdlog::level::warn);
 ImageCache::Loaded load_identified_image(const std::filesystem::path& path);
 
 // The picture fitted into the box, keeping its aspect ratio, centred.
-std::optional<Sprite> fit_image(const Frame& picture, const PixelBox& box);
+std::optional<picture::Sprite> fit_image(const picture::Frame& picture, const PixelBox& box);
 
 // The ticker picture of a layer for its shown text at the timeline's travel.
-std::optional<Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& ticker, std::string_view text,
+std::optional<picture::Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& ticker, std::string_view text,
                                     const Timeline& timeline, std::uint32_t width, std::uint32_t height);
 
 }  // namespace zelvan::media

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "render_parts.hpp"
-#include "zelvan/media/compose.hpp"
+#include "zelvan/picture/composite.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/base/text.hpp"
@@ -84,7 +84,7 @@ std::optional<Strip> ticker_strip(std::string_view text, const kind::Ticker& tic
     mask = engine->rasterize(shaped.layout, Align::Start, margin, shaped.width, shaped.height);
   }
   if (!mask) return std::nullopt;
-  auto frame = std::make_shared<const Frame>(style_text(std::move(*mask), look, margin, scale_y));
+  auto frame = std::make_shared<const picture::Frame>(style_text(std::move(*mask), look, margin, scale_y));
   return Strip{std::move(frame), margin, nan_max(shaped.width, 1.0f), shaped.height};
 }
 
@@ -119,7 +119,7 @@ float ticker_travel(double elapsed_s, float speed_px, float box_w, float advance
   return static_cast<float>(full + std::fmod(travel - full, static_cast<double>(advance)));
 }
 
-std::optional<Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& ticker, std::string_view text,
+std::optional<picture::Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& ticker, std::string_view text,
                                     const Timeline& timeline, std::uint32_t width, std::uint32_t height) {
   const float sx = static_cast<float>(width) / 1920.0f;
   const float sy = static_cast<float>(height) / 1080.0f;
@@ -132,7 +132,7 @@ std::optional<Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& tick
   }
   const std::optional<Strip>& strip = *cached;
   if (!strip) return std::nullopt;
-  const Frame& picture = *strip->frame;
+  const picture::Frame& picture = *strip->frame;
   const float drawn = static_cast<float>(picture.width) - 2.0f * static_cast<float>(strip->margin);
   float offset = 0;
   if (timeline.in_elapsed) offset = ticker_travel(*timeline.in_elapsed, ticker.speed * sx, box.w, strip->advance, drawn);
@@ -146,14 +146,14 @@ std::optional<Sprite> ticker_sprite(const Layer& layer, const kind::Ticker& tick
   const std::int64_t box_columns = std::max<std::int64_t>(saturating_cast<std::int64_t>(std::ceil(box.w)), 1);
   const Columns columns = visible_columns(layer, box_left, box_columns, box, width);
   if (columns.end <= columns.first) return std::nullopt;
-  auto frame = Frame::blank(static_cast<std::uint32_t>(columns.end - columns.first), picture.height);
+  auto frame = picture::Frame::blank(static_cast<std::uint32_t>(columns.end - columns.first), picture.height);
   if (!frame) return std::nullopt;
-  const ClipRect whole{0, 0, to_i32(frame->width), to_i32(frame->height)};
+  const picture::ClipRect whole{0, 0, to_i32(frame->width), to_i32(frame->height)};
   for (const float p : ticker_positions(ticker.direction, box.x, box.w, strip->advance, drawn, offset)) {
     const std::int64_t at = std::int64_t{round_to<std::int32_t>(p)} - columns.first - strip->margin;
-    composite(*frame, picture, to_i32(at), 0, whole, 1.0f);
+    picture::composite(*frame, picture, to_i32(at), 0, whole, 1.0f);
   }
-  return Sprite{std::make_shared<const Frame>(std::move(frame).value()), to_i32(columns.first),
+  return picture::Sprite{std::make_shared<const picture::Frame>(std::move(frame).value()), to_i32(columns.first),
                 to_i32(std::int64_t{round_to<std::int32_t>(y)} - strip->margin)};
 }
 

@@ -13,9 +13,9 @@ using i32 = std::int32_t;
 
 i32 to_int(float value) { return saturating_cast<i32>(value); }
 
-std::uint8_t channel(PackedColor color, int index) { return static_cast<std::uint8_t>(color >> (8 * index)); }
+std::uint8_t channel(picture::PackedColor color, int index) { return static_cast<std::uint8_t>(color >> (8 * index)); }
 
-PackedColor pack_rgb(const std::array<std::uint8_t, 3>& rgb, std::uint8_t alpha) {
+picture::PackedColor pack_rgb(const std::array<std::uint8_t, 3>& rgb, std::uint8_t alpha) {
   return pack_color(Rgba{rgb[0], rgb[1], rgb[2], alpha});
 }
 
@@ -29,16 +29,16 @@ void blend(std::uint8_t* p, std::uint8_t r, std::uint8_t g, std::uint8_t b, std:
   p[3] = static_cast<std::uint8_t>(std::min<std::uint32_t>(a + p[3] * keep / 255, 255));
 }
 
-std::uint8_t* pixel(Frame& frame, std::int64_t x, std::int64_t y) {
+std::uint8_t* pixel(picture::Frame& frame, std::int64_t x, std::int64_t y) {
   return frame.data.data() + (static_cast<std::size_t>(y) * frame.width + static_cast<std::size_t>(x)) * 4;
 }
 
-bool inside(const Frame& frame, std::int64_t x, std::int64_t y) {
+bool inside(const picture::Frame& frame, std::int64_t x, std::int64_t y) {
   return x >= 0 && y >= 0 && x < frame.width && y < frame.height;
 }
 
 // The picture stretched into a disc of diameter d whose bounding square starts at (x0, y0).
-void draw_disc(Frame& frame, const Frame& picture, i32 x0, i32 y0, i32 d) {
+void draw_disc(picture::Frame& frame, const picture::Frame& picture, i32 x0, i32 y0, i32 d) {
   const float c = static_cast<float>(d) / 2;
   const std::uint64_t pw = picture.width;
   const std::uint64_t ph = picture.height;
@@ -78,7 +78,7 @@ ShapedText layout(TextEngine& engine, std::string_view text, bool bold, float si
   return engine.shape(text, look, /*wrap=*/true, size, nan_max(max_width, 0.0f));
 }
 
-void fill_rect(Frame& frame, i32 x, i32 y, i32 w, i32 h, PackedColor rgba) {
+void fill_rect(picture::Frame& frame, i32 x, i32 y, i32 w, i32 h, picture::PackedColor rgba) {
   const std::int64_t x_begin = std::max<std::int64_t>(x, 0);
   const std::int64_t y_begin = std::max<std::int64_t>(y, 0);
   const std::int64_t x_end = std::min<std::int64_t>(std::int64_t{x} + w, frame.width);
@@ -88,7 +88,7 @@ void fill_rect(Frame& frame, i32 x, i32 y, i32 w, i32 h, PackedColor rgba) {
       blend(pixel(frame, col, row), channel(rgba, 0), channel(rgba, 1), channel(rgba, 2), channel(rgba, 3));
 }
 
-void draw_text(TextEngine& engine, const ShapedText& text, Frame& frame, i32 x, i32 y, PackedColor rgb) {
+void draw_text(TextEngine& engine, const ShapedText& text, picture::Frame& frame, i32 x, i32 y, picture::PackedColor rgb) {
   const auto mask = engine.rasterize(text.layout, Align::Start, 0, text.width, text.height);
   if (!mask) return;
   for (std::uint32_t j = 0; j < mask->height; ++j) {
@@ -102,15 +102,15 @@ void draw_text(TextEngine& engine, const ShapedText& text, Frame& frame, i32 x, 
   }
 }
 
-Frame render(const TitleSpec& spec, std::uint32_t width, std::uint32_t height) {
-  auto made = Frame::blank(width, height);
-  if (!made || width == 0 || height == 0) return Frame{};
-  Frame frame = std::move(made).value();
+picture::Frame render(const TitleSpec& spec, std::uint32_t width, std::uint32_t height) {
+  auto made = picture::Frame::blank(width, height);
+  if (!made || width == 0 || height == 0) return picture::Frame{};
+  picture::Frame frame = std::move(made).value();
   // Decoded before the text engine is held, so a slow disk stalls no other title. The renderer's
   // picture loader opens only regular files of bounded size (a FIFO named by a polled document
   // cannot hang the card). A card without its picture is still a good card, so an unreadable one
   // is only a debug line, once per path.
-  const SharedFrame picture = spec.avatar ? load_image(*spec.avatar, spdlog::level::debug) : nullptr;
+  const picture::SharedFrame picture = spec.avatar ? load_image(*spec.avatar, spdlog::level::debug) : nullptr;
 
   const float W = static_cast<float>(width);
   const float H = static_cast<float>(height);
@@ -142,7 +142,7 @@ Frame render(const TitleSpec& spec, std::uint32_t width, std::uint32_t height) {
   const auto& bar = spec.bar_rgba;
   fill_rect(frame, x0, y0, box_w, box_h, pack_color(Rgba{bar[0], bar[1], bar[2], bar[3]}));
   const i32 b = to_int(nan_max(10 * s, 2.0f));
-  const PackedColor accent = pack_rgb(spec.accent_rgb, 255);
+  const picture::PackedColor accent = pack_rgb(spec.accent_rgb, 255);
   if (spec.layout == TitleLayout::LowerThird) {
     fill_rect(frame, x0 - b, y0, b, box_h, accent);
   } else {

@@ -34,7 +34,7 @@ void show_data(InputRuntime& input, const Data& data, TitleLayout layout) {
 }  // namespace
 
 void show_nothing(InputRuntime& input) {
-  if (auto blank = Frame::blank(input.width, input.height)) input.set_frame(std::move(blank).value());
+  if (auto blank = picture::Frame::blank(input.width, input.height)) input.set_frame(std::move(blank).value());
 }
 
 void InputRuntime::set_title(const TitleSpec& spec) { set_frame(title::render(spec, width, height)); }

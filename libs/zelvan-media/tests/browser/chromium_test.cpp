@@ -36,7 +36,7 @@ constexpr const char* box_page = R"(<!doctype html><html><body style="margin:0;b
 constexpr const char* half_transparent_page = R"html(<!doctype html><html><body style="margin:0;background:transparent">
 <div style="position:absolute;inset:0;background:rgba(0,0,255,0.5)"></div></body></html>)html";
 
-std::array<int, 4> pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+std::array<int, 4> pixel(const picture::Frame& frame, std::uint32_t x, std::uint32_t y) {
   const auto* p = &frame.data[(std::size_t{y} * frame.width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
@@ -63,7 +63,7 @@ class ChromiumTest : public BrowserTest {
   }
 
   // Waits for a frame that satisfies `wanted`; when none comes, says what came instead.
-  static bool frame_shows(const PageRun& run, const std::function<bool(const Frame&)>& wanted) {
+  static bool frame_shows(const PageRun& run, const std::function<bool(const picture::Frame&)>& wanted) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
       if (const auto frame = run.latest(); frame && wanted(*frame)) return true;
@@ -90,7 +90,7 @@ TEST_F(ChromiumTest, FramesShowThePageAndFollowItsChange) {
   LoopbackServer server(Reply{.body = changing_page, .content_type = "text/html"});
   PageRun run(server.url(), false, width, height);
   const auto shows = [&](std::array<int, 4> colour) {
-    return frame_shows(run, [&](const Frame& frame) {
+    return frame_shows(run, [&](const picture::Frame& frame) {
       EXPECT_EQ(frame.width, width);
       EXPECT_EQ(frame.height, height);
       return near(pixel(frame, 0, 0), colour) && near(pixel(frame, width / 2, height / 2), colour) &&
@@ -112,7 +112,7 @@ TEST_F(ChromiumTest, FramesShowThePageAndFollowItsChange) {
 TEST_F(ChromiumTest, TransparentPagesKeepTheirClearPartsAndAKilledBrowserEndsTheInput) {
   LoopbackServer server(Reply{.body = box_page, .content_type = "text/html"});
   PageRun run(server.url(), true, width, height);
-  EXPECT_TRUE(frame_shows(run, [](const Frame& frame) {
+  EXPECT_TRUE(frame_shows(run, [](const picture::Frame& frame) {
     return pixel(frame, width / 4, height / 4) == std::array<int, 4>{0, 255, 0, 255} &&
            pixel(frame, width * 3 / 4, height * 3 / 4)[3] == 0 && pixel(frame, width - 1, 0)[3] == 0 &&
            pixel(frame, 0, height - 1)[3] == 0;
@@ -140,7 +140,7 @@ TEST_F(ChromiumTest, HalfTransparentPartsKeepTheirFullColour) {
   LoopbackServer server(Reply{.body = half_transparent_page, .content_type = "text/html"});
   PageRun run(server.url(), true, width, height);
   std::array<int, 4> centre{};
-  ASSERT_TRUE(frame_shows(run, [&](const Frame& frame) {
+  ASSERT_TRUE(frame_shows(run, [&](const picture::Frame& frame) {
     centre = pixel(frame, width / 2, height / 2);
     return std::abs(centre[3] - 128) <= 1;
   }));

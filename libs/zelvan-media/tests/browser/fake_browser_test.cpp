@@ -76,7 +76,7 @@ TEST_F(FakeBrowserTest, OpaquePageTrafficIsExactAndBrokenFramesAreSkipped) {
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (run.frames() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
   ASSERT_EQ(run.frames(), 1u);
-  const Frame frame = *run.latest();
+  const picture::Frame frame = *run.latest();
   EXPECT_EQ(frame.width, 4u);
   EXPECT_EQ(frame.height, 2u);
   EXPECT_EQ(frame.data[0 * 4 + 0], 255);
@@ -182,7 +182,7 @@ TEST_F(FakeBrowserTest, AKilledProgramTakesItsBrowserAlong) {
   const pid_t program = ::fork();
   if (program == 0) {
     std::atomic<bool> stop{false};
-    std::thread([&] { (void)BrowserSource::run("about:blank", false, 4, 2, stop, [](Frame) {}); }).detach();
+    std::thread([&] { (void)BrowserSource::run("about:blank", false, 4, 2, stop, [](picture::Frame) {}); }).detach();
     while (true) std::this_thread::sleep_for(1h);
   }
   ASSERT_GT(program, 0);
@@ -196,7 +196,7 @@ TEST_F(FakeBrowserTest, AWebPageInputShowsItsFramesUntilStopped) {
   auto input = InputRuntime::start(SourceKind::Browser{"example.test", false}, 4, 2);
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (!input->frame() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
-  const SharedFrame frame = input->frame();
+  const picture::SharedFrame frame = input->frame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 4u);
   EXPECT_EQ(frame->height, 2u);

@@ -61,7 +61,7 @@ TEST_F(FindBrowserTest, NoBrowserOnPathIsReportedBeforeAnythingStarts) {
   use_path(root() / "empty");
   EXPECT_EQ(browser::find_browser(), std::nullopt);
   std::atomic<bool> stop{false};
-  const Status result = BrowserSource::run("http://127.0.0.1:1/", false, 64, 36, stop, [](Frame) {});
+  const Status result = BrowserSource::run("http://127.0.0.1:1/", false, 64, 36, stop, [](picture::Frame) {});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().to_string(), "Google Chrome, Chromium or Microsoft Edge is needed for web page inputs");
   env().unset("PATH");
@@ -90,7 +90,7 @@ TEST_F(FindBrowserTest, AProgramThatCannotBeStartedNamesItsPathAndLeavesNothing)
   fs::permissions(folder / "chromium", fs::perms::owner_all);
   use_path(folder);
   std::atomic<bool> stop{false};
-  const Status result = BrowserSource::run("about:blank", false, 64, 36, stop, [](Frame) {});
+  const Status result = BrowserSource::run("about:blank", false, 64, 36, stop, [](picture::Frame) {});
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().message(), (folder / "chromium").string());
   EXPECT_EQ(result.error().causes().size(), 1u);

@@ -50,7 +50,7 @@ bool BrowserTest::no_children_left() {
 PageRun::PageRun(std::string url, bool transparent, std::uint32_t width, std::uint32_t height, BrowserTimings timings) {
   std::packaged_task<Status()> task([this, url = std::move(url), transparent, width, height, timings] {
     return BrowserSource::run(url, transparent, width, height, stop_,
-                              [this](Frame frame) {
+                              [this](picture::Frame frame) {
                                 std::lock_guard lock(mutex_);
                                 latest_ = std::move(frame);
                                 ++count_;
@@ -71,7 +71,7 @@ std::optional<Status> PageRun::result(std::chrono::milliseconds limit) {
   return done_.get();
 }
 
-std::optional<Frame> PageRun::latest() const {
+std::optional<picture::Frame> PageRun::latest() const {
   std::lock_guard lock(mutex_);
   return latest_;
 }

@@ -42,13 +42,13 @@ class PageRun {
   void stop() { stop_.store(true); }
   // The result, waiting at most `limit`; none when the call has not returned by then.
   std::optional<Status> result(std::chrono::milliseconds limit = std::chrono::seconds(30));
-  std::optional<Frame> latest() const;
+  std::optional<picture::Frame> latest() const;
   std::uint64_t frames() const;
 
  private:
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
-  std::optional<Frame> latest_;  // guarded by mutex_
+  std::optional<picture::Frame> latest_;  // guarded by mutex_
   std::uint64_t count_ = 0;      // guarded by mutex_
   std::future<Status> done_;
   std::thread thread_;

@@ -81,10 +81,10 @@ TEST_F(FileInput, PlaysAtItsOwnRateAfterAPausedStart) {
   input->play();
   // The 30 fps picture changes all the time, not once in a while.
   int changes = 0;
-  SharedFrame last = input->frame();
+  picture::SharedFrame last = input->frame();
   const auto until = std::chrono::steady_clock::now() + 1s;
   while (std::chrono::steady_clock::now() < until) {
-    if (SharedFrame now = input->frame(); now != last) {
+    if (picture::SharedFrame now = input->frame(); now != last) {
       ++changes;
       last = now;
     }

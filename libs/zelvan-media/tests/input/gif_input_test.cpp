@@ -25,7 +25,7 @@ TEST_F(GifInput, AnAnimatedGifAnimates) {
   auto input = InputRuntime::start(SourceKind::File{gif, false}, 160, 90);
   std::set<std::vector<std::uint8_t>> seen;
   ASSERT_TRUE(wait_until([&] {
-    if (const SharedFrame frame = input->frame()) seen.insert(frame->data);
+    if (const picture::SharedFrame frame = input->frame()) seen.insert(frame->data);
     return seen.size() >= 5 || input->error().has_value();
   }, 10s)) << seen.size() << " pictures; " << input->error().value_or("");
   EXPECT_EQ(input->error().value_or(""), "");

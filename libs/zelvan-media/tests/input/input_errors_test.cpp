@@ -75,7 +75,7 @@ TEST_F(InputErrors, ASoundFileIsReadyWithATransparentPicture) {
   auto input = InputRuntime::start(SourceKind::File{wav, false}, 160, 90);
   ASSERT_TRUE(wait_until([&] { return input->frame() != nullptr || input->error().has_value(); }));
   EXPECT_EQ(error_of(input), "");
-  const SharedFrame frame = input->frame();
+  const picture::SharedFrame frame = input->frame();
   ASSERT_TRUE(frame);
   EXPECT_EQ(frame->width, 160u);
   EXPECT_EQ(pixel(*frame, 80, 45), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));

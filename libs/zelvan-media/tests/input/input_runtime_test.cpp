@@ -20,7 +20,7 @@ using namespace testing;
 TEST(InputRuntime, ColorHoldsItsColourInsteadOfAPictureWithNothingToPlay) {
   init_gstreamer();
   auto input = InputRuntime::start(SourceKind::Color{{255, 0, 0, 128}}, 64, 36);
-  EXPECT_EQ(input->solid_color(), PackedColor{0x800000ff});
+  EXPECT_EQ(input->solid_color(), picture::PackedColor{0x800000ff});
   EXPECT_FALSE(input->frame());
   // Controls of an input without a pipeline do nothing.
   input->play();
@@ -34,11 +34,11 @@ TEST(InputRuntime, ColorHoldsItsColourInsteadOfAPictureWithNothingToPlay) {
   EXPECT_FALSE(input->reconnect);
 
   // A picture and a colour replace each other.
-  input->set_frame(Frame::solid(64, 36, 0xff00ff00u).value());
+  input->set_frame(picture::Frame::solid(64, 36, 0xff00ff00u).value());
   EXPECT_FALSE(input->solid_color());
   EXPECT_TRUE(input->frame());
   input->set_solid_color(0xff0000ffu);
-  EXPECT_EQ(input->solid_color(), PackedColor{0xff0000ffu});
+  EXPECT_EQ(input->solid_color(), picture::PackedColor{0xff0000ffu});
   EXPECT_FALSE(input->frame());
 
   // Whoever shows the colour paints it at the input's size, so that size must be possible.
@@ -56,7 +56,7 @@ TEST(InputRuntime, ColourInputsOfManyColoursHoldNoPictures) {
   for (int i = 0; i < 1000; ++i)
     inputs.push_back(InputRuntime::start(SourceKind::Color{{std::uint8_t(i), std::uint8_t(i >> 8), 30, 255}}, 1280, 720));
   EXPECT_LT(zelvan::testing::heap_bytes_in_use() - before, picture);
-  EXPECT_EQ(inputs[999]->solid_color(), PackedColor{0xff1e03e7u});
+  EXPECT_EQ(inputs[999]->solid_color(), picture::PackedColor{0xff1e03e7u});
 }
 
 TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
@@ -79,7 +79,7 @@ TEST(InputRuntime, TestPatternDeliversPicturesAndToneUntilStopped) {
   EXPECT_TRUE(input->stopped());
   EXPECT_FALSE(input->position());
   // Nothing arrives after the stop.
-  const SharedFrame last = input->frame();
+  const picture::SharedFrame last = input->frame();
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(input->frame(), last);
 }

@@ -5,13 +5,14 @@
 
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
-#include "zelvan/media/testing/picture_files.hpp"
+#include "zelvan/picture/testing/picture_files.hpp"
 #include "zelvan/testing/process_use.hpp"
 
 namespace zelvan::media {
 namespace {
 
 using namespace testing;
+using namespace picture::testing;
 
 // The opaque columns and rows of a frame: [first, last] of each, or {-1, -1} when none.
 struct Box {
@@ -21,7 +22,7 @@ struct Box {
 std::ostream& operator<<(std::ostream& out, const Box& b) {
   return out << "x " << b.left << ".." << b.right << ", y " << b.top << ".." << b.bottom;
 }
-Box opaque_box(const Frame& frame) {
+Box opaque_box(const picture::Frame& frame) {
   Box box;
   for (std::uint32_t y = 0; y < frame.height; ++y)
     for (std::uint32_t x = 0; x < frame.width; ++x) {
@@ -117,14 +118,14 @@ TEST(ImageInput, ShowsThePictureOrItsError) {
 TEST(ImageInput, RefusesAPictureWhoseHeaderClaimsTooManyPixels) {
   init_gstreamer();
   const struct {
-    PictureFormat format;
+    picture::PictureFormat format;
     std::uint32_t side;
     const char* name;
   } cases[] = {
-      {PictureFormat::Png, 20000, "claims-20000.png"}, {PictureFormat::Png, 24000, "claims-24000.png"},
-      {PictureFormat::Png, 30000, "claims-30000.png"}, {PictureFormat::Jpeg, 30000, "claims-30000.jpg"},
-      {PictureFormat::Gif, 30000, "claims-30000.gif"}, {PictureFormat::Webp, 16384, "claims-16384.webp"},
-      {PictureFormat::Bmp, 30000, "claims-30000.bmp"},
+      {picture::PictureFormat::Png, 20000, "claims-20000.png"}, {picture::PictureFormat::Png, 24000, "claims-24000.png"},
+      {picture::PictureFormat::Png, 30000, "claims-30000.png"}, {picture::PictureFormat::Jpeg, 30000, "claims-30000.jpg"},
+      {picture::PictureFormat::Gif, 30000, "claims-30000.gif"}, {picture::PictureFormat::Webp, 16384, "claims-16384.webp"},
+      {picture::PictureFormat::Bmp, 30000, "claims-30000.bmp"},
   };
   std::vector<std::filesystem::path> items;
   for (const auto& c : cases) {
@@ -182,7 +183,7 @@ double cpu_seconds() {
 TEST(ImageInput, ShowsTheFirstFrameOfAGif) {
   init_gstreamer();
   const auto path = scratch_dir() / "animated.gif";
-  write_file(path, gif_file({*Frame::solid(16, 9, 0xFF0000FF), *Frame::solid(16, 9, 0xFFFF0000)}));
+  write_file(path, gif_file({*picture::Frame::solid(16, 9, 0xFF0000FF), *picture::Frame::solid(16, 9, 0xFFFF0000)}));
   {
     auto input = InputRuntime::start(SourceKind::Image{path}, 320, 180);
     ASSERT_TRUE(wait_until([&] { return input->frame() || input->error(); }, 10s)) << "neither a frame nor an error";

@@ -56,7 +56,7 @@ TEST(SampleToFrame, NeedsCapsAndABuffer) {
 // Collects what the sink bins deliver.
 struct Received {
   std::mutex mutex;
-  std::vector<Frame> frames;
+  std::vector<picture::Frame> frames;
   std::vector<float> samples;
   std::vector<sinks::Stamp> stamps;
   std::size_t frame_count() {
@@ -82,7 +82,7 @@ gst::Pipeline source_into(const char* description, GstElement* bin) {
 TEST(SinkBins, VideoIsLetterboxedToTheInputSizeAndShownWhilePaused) {
   init_gstreamer();
   Received received;
-  auto bin = sinks::video_sink_bin(320, 180, [&](Frame frame, sinks::Stamp stamp) {
+  auto bin = sinks::video_sink_bin(320, 180, [&](picture::Frame frame, sinks::Stamp stamp) {
     std::lock_guard lock(received.mutex);
     received.frames.push_back(std::move(frame));
     received.stamps.push_back(stamp);
@@ -97,7 +97,7 @@ TEST(SinkBins, VideoIsLetterboxedToTheInputSizeAndShownWhilePaused) {
   ASSERT_TRUE(wait_until([&] { return received.frame_count() >= 1; }));
   {
     std::lock_guard lock(received.mutex);
-    const Frame& frame = received.frames.front();
+    const picture::Frame& frame = received.frames.front();
     ASSERT_EQ(frame.width, 320u);
     ASSERT_EQ(frame.height, 180u);
     EXPECT_EQ(frame.data.size(), 320u * 180u * 4u);

@@ -104,9 +104,9 @@ void write_fodp(const fs::path& path, const std::vector<Rgb>& colours) {
 }
 
 void write_solid_png(const fs::path& path, std::uint32_t width, std::uint32_t height, Rgb colour) {
-  const PackedColor packed = PackedColor{colour[0]} | PackedColor{colour[1]} << 8 | PackedColor{colour[2]} << 16 |
-                             PackedColor{255} << 24;
-  auto frame = Frame::solid(width, height, packed);
+  const picture::PackedColor packed = picture::PackedColor{colour[0]} | picture::PackedColor{colour[1]} << 8 | picture::PackedColor{colour[2]} << 16 |
+                             picture::PackedColor{255} << 24;
+  auto frame = picture::Frame::solid(width, height, packed);
   ASSERT_TRUE(frame);
   text_testing::write_png(path, *frame);
 }
@@ -142,7 +142,7 @@ std::vector<int> pids_in(const fs::path& file) {
   return pids;
 }
 
-bool centre_is(const Frame& frame, Rgb colour) {
+bool centre_is(const picture::Frame& frame, Rgb colour) {
   const auto p = pixel(frame, frame.width / 2, frame.height / 2);
   for (int i = 0; i < 3; ++i)
     if (std::abs(int{p[i]} - int{colour[i]}) > 8) return false;

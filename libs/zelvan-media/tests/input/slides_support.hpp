@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::media::testing {
 
@@ -53,6 +53,6 @@ bool process_ended(int pid);
 std::vector<int> pids_in(const std::filesystem::path& file);
 
 // Whether the pixel at the frame's centre is opaque and near `colour` (anti-aliasing aside).
-bool centre_is(const Frame& frame, Rgb colour);
+bool centre_is(const picture::Frame& frame, Rgb colour);
 
 }  // namespace zelvan::media::testing

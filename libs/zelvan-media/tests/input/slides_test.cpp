@@ -86,10 +86,10 @@ class Slides : public ::testing::Test {
     path_.emplace("PATH", program_dir(programs).string());
   }
   // The slide picture as an input of 160 × 90 would show it.
-  static Frame shown(const fs::path& slide) {
+  static picture::Frame shown(const fs::path& slide) {
     auto picture = InputRuntime::start(SourceKind::Color{{0, 0, 0, 255}}, 160, 90)->load_picture(slide);
     EXPECT_TRUE(picture) << picture.error().to_string();
-    return picture ? std::move(picture).value() : Frame{};
+    return picture ? std::move(picture).value() : picture::Frame{};
   }
 
   const fs::path tmp_ = fresh_dir("tmp");

@@ -49,7 +49,7 @@ TEST_F(StreamInput, RestartsAfterItsEndAndAfterItsServerComesBack) {
   server.start();
   ASSERT_TRUE(wait_until([&] { return server.requests() > before; }));
   ASSERT_TRUE(wait_until([&] { return !input->error().has_value(); }));
-  const SharedFrame seen = input->frame();
+  const picture::SharedFrame seen = input->frame();
   EXPECT_TRUE(wait_until([&] { return input->frame() != seen; }));
   input->stop();
 }

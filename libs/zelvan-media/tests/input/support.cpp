@@ -158,7 +158,7 @@ bool LogWatch::saw(const std::string& text) const {
   return false;
 }
 
-std::array<std::uint8_t, 4> pixel(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+std::array<std::uint8_t, 4> pixel(const picture::Frame& frame, std::uint32_t x, std::uint32_t y) {
   const std::size_t at = (std::size_t{y} * frame.width + x) * 4;
   return {frame.data[at], frame.data[at + 1], frame.data[at + 2], frame.data[at + 3]};
 }

@@ -13,7 +13,7 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/testing/environment.hpp"
 #include "zelvan/media/testing/fake_devices.hpp"
 
@@ -65,6 +65,6 @@ class LogWatch {
 };
 
 // The RGBA bytes of pixel (x, y).
-std::array<std::uint8_t, 4> pixel(const Frame& frame, std::uint32_t x, std::uint32_t y);
+std::array<std::uint8_t, 4> pixel(const picture::Frame& frame, std::uint32_t x, std::uint32_t y);
 
 }  // namespace zelvan::media::testing

@@ -191,7 +191,7 @@ TEST(ArrivalDelay, ComesDownFromAPeakGradually) {
   EXPECT_EQ(delay.delay(), 10ms);
 }
 
-SharedFrame picture(std::uint32_t width) { return std::make_shared<const Frame>(Frame{{}, width, 1}); }
+picture::SharedFrame picture(std::uint32_t width) { return std::make_shared<const picture::Frame>(picture::Frame{{}, width, 1}); }
 
 TEST(PictureTimeline, GivesThePictureOfTheTime) {
   PictureTimeline pictures;
@@ -216,7 +216,7 @@ TEST(PictureTimeline, GivesThePictureOfTheTime) {
 
 TEST(PictureTimeline, KeepsOnlyWhatATickMayStillAskFor) {
   PictureTimeline pictures;
-  std::vector<SharedFrame> added;
+  std::vector<picture::SharedFrame> added;
   for (std::uint32_t i = 0; i < 10; ++i) {
     added.push_back(picture(i));
     pictures.add(added.back(), t0 + i * 10ms, t0 + i * 10ms, 0ns);

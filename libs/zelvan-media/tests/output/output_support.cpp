@@ -42,9 +42,9 @@ OutputConfig small_config(std::uint32_t fps) {
 void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds length,
           std::uint32_t leave_out_every) {
   // Two pictures in turn, so the encoder has motion to code.
-  const SharedFrame frames[] = {
-      std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFF2040C0).value()),
-      std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFFC04020).value()),
+  const picture::SharedFrame frames[] = {
+      std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFF2040C0).value()),
+      std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFFC04020).value()),
   };
   const std::size_t sample_frames = 48000 / config.fps;
   std::vector<float> sound(sample_frames * 2);

@@ -106,7 +106,7 @@ TEST_F(Push, StampsPicturesFromTheClockAndLendsTheFrameBytes) {
     config.height = 48;
     auto output = Output::start_with(OutputTarget::Record{root() / "stamps.mkv", Container::Mkv}, config);
     ASSERT_TRUE(output) << output.error().to_string();
-    const auto frame = std::make_shared<const Frame>(Frame::solid(64, 48, 0xFF808080).value());
+    const auto frame = std::make_shared<const picture::Frame>(picture::Frame::solid(64, 48, 0xFF808080).value());
     const auto period = std::chrono::nanoseconds(1'000'000'000 / c.fps);
     {
       BufferLog pictures(*output, "vsrc");
@@ -136,7 +136,7 @@ TEST_F(Push, StampsSoundBySampleFramesAndKeepsItOnTheClock) {
   const OutputConfig config = small_config();
   auto output = Output::start_with(OutputTarget::Record{root() / "sound.mkv", Container::Mkv}, config);
   ASSERT_TRUE(output) << output.error().to_string();
-  const auto frame = std::make_shared<const Frame>(Frame::solid(config.width, config.height, 0xFF000000).value());
+  const auto frame = std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFF000000).value());
   const std::vector<float> tick(1600 * 2, 0.1f);      // 1600 sample frames: 33 333 333 ns
   const std::vector<float> ticks(3 * 1600 * 2, 0.1f);  // three periods
   const auto t0 = std::chrono::steady_clock::now();

@@ -27,11 +27,11 @@ std::uint64_t box_size(const std::vector<TopBox>& boxes, std::string_view type) 
 // makes it.
 void feed_noise(Output& output, const OutputConfig& config, std::chrono::milliseconds length) {
   std::mt19937 random(7);
-  std::vector<SharedFrame> frames;
+  std::vector<picture::SharedFrame> frames;
   for (int i = 0; i < 8; ++i) {
-    Frame f = Frame::solid(config.width, config.height, 0xFF000000).value();
+    picture::Frame f = picture::Frame::solid(config.width, config.height, 0xFF000000).value();
     for (auto& byte : f.data) byte = static_cast<std::uint8_t>(random());
-    frames.push_back(std::make_shared<const Frame>(std::move(f)));
+    frames.push_back(std::make_shared<const picture::Frame>(std::move(f)));
   }
   const std::vector<float> sound(48000 / config.fps * 2, 0.1f);
   const auto tick = std::chrono::nanoseconds(1'000'000'000 / config.fps);

@@ -24,9 +24,9 @@ constexpr std::uint64_t small_picture_bytes = 4 * 4 * 4;
 class ImageCacheTest : public testing::TempEnv {
  protected:
   std::filesystem::path png(const std::string& name, std::uint32_t w, std::uint32_t h,
-                            PackedColor color = 0xFF2040C0) {
+                            picture::PackedColor color = 0xFF2040C0) {
     const auto path = root() / name;
-    text_testing::write_png(path, *Frame::solid(w, h, color));
+    text_testing::write_png(path, *picture::Frame::solid(w, h, color));
     return path;
   }
 
@@ -58,7 +58,7 @@ TEST_F(ImageCacheTest, EverySpellingOfOneFileSharesOneEntry) {
   std::filesystem::create_symlink(file, root() / "link.png");
   std::filesystem::create_hard_link(file, root() / "hard.png");
   ImageCache cache = make_cache();
-  const SharedFrame first = cache.load(file, spdlog::level::warn);
+  const picture::SharedFrame first = cache.load(file, spdlog::level::warn);
   ASSERT_TRUE(first);
   std::vector<std::filesystem::path> spellings = {
       root() / "." / "logo.png", root().string() + "//logo.png", root() / "sub" / ".." / "logo.png",
@@ -80,23 +80,23 @@ TEST_F(ImageCacheTest, ByteBudgetPushesOutTheLeastRecentlyUsed) {
   const auto b = png("b.png", 4, 4);
   const auto c = png("c.png", 4, 4);
   const auto d = png("d.png", 4, 4);
-  const SharedFrame first_a = cache.load(a, spdlog::level::warn);
-  const SharedFrame first_b = cache.load(b, spdlog::level::warn);
-  const SharedFrame first_c = cache.load(c, spdlog::level::warn);
+  const picture::SharedFrame first_a = cache.load(a, spdlog::level::warn);
+  const picture::SharedFrame first_b = cache.load(b, spdlog::level::warn);
+  const picture::SharedFrame first_c = cache.load(c, spdlog::level::warn);
   EXPECT_EQ(cache.load(a, spdlog::level::warn), first_a);  // a is now more recent than b
   ASSERT_TRUE(cache.load(d, spdlog::level::warn));
   EXPECT_EQ(cache.entry_count(), 3u);
   EXPECT_EQ(cache.byte_count(), 3 * small_picture_bytes);
   EXPECT_EQ(cache.load(a, spdlog::level::warn), first_a);
   EXPECT_EQ(cache.load(c, spdlog::level::warn), first_c);
-  const SharedFrame again_b = cache.load(b, spdlog::level::warn);  // decoded again, pushing out d
+  const picture::SharedFrame again_b = cache.load(b, spdlog::level::warn);  // decoded again, pushing out d
   ASSERT_TRUE(again_b);
   EXPECT_NE(again_b, first_b);
   EXPECT_EQ(cache.byte_count(), 3 * small_picture_bytes);
 
   // A picture larger than the whole budget is shown but pushes nothing out.
   const auto big = png("big.png", 16, 16);
-  const SharedFrame shown = cache.load(big, spdlog::level::warn);
+  const picture::SharedFrame shown = cache.load(big, spdlog::level::warn);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->width, 16u);
   EXPECT_EQ(cache.load(a, spdlog::level::warn), first_a);
@@ -114,7 +114,7 @@ TEST_F(ImageCacheTest, RewrittenFileShowsItsNewPixels) {
     SCOPED_TRACE(c.name);
     ImageCache cache = make_cache();
     const auto path = png("face.png", 4, 4, 0xFF0000FF);
-    const SharedFrame red = cache.load(path, spdlog::level::warn);
+    const picture::SharedFrame red = cache.load(path, spdlog::level::warn);
     ASSERT_TRUE(red);
     EXPECT_EQ(red->data[0], 0xFF);
     const auto written = std::filesystem::last_write_time(path);
@@ -124,7 +124,7 @@ TEST_F(ImageCacheTest, RewrittenFileShowsItsNewPixels) {
       ASSERT_NE(std::filesystem::file_size(path), old_size);
     }
     std::filesystem::last_write_time(path, c.keep_modification_time ? written : written + 1s);
-    const SharedFrame blue = cache.load(path, spdlog::level::warn);
+    const picture::SharedFrame blue = cache.load(path, spdlog::level::warn);
     ASSERT_TRUE(blue);
     EXPECT_EQ(blue->width, c.width);
     EXPECT_EQ(blue->data[0], 0x00);

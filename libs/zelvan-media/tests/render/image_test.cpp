@@ -12,7 +12,7 @@
 #include "render/support.hpp"
 #include "text/support.hpp"
 #include "zelvan/media/render.hpp"
-#include "zelvan/media/testing/picture_files.hpp"
+#include "zelvan/picture/testing/picture_files.hpp"
 
 namespace zelvan::media {
 namespace {
@@ -36,7 +36,7 @@ class ImageLayer : public ::testing::Test {
 
   std::filesystem::path png(const std::string& name, std::uint32_t w, std::uint32_t h) {
     const auto path = dir_ / name;
-    text_testing::write_png(path, *Frame::solid(w, h, 0xFF2040C0));
+    text_testing::write_png(path, *picture::Frame::solid(w, h, 0xFF2040C0));
     return path;
   }
 
@@ -47,7 +47,7 @@ class ImageLayer : public ::testing::Test {
     return layer;
   }
 
-  static std::optional<Sprite> sprite(const Layer& layer, const FieldValues& values = {}) {
+  static std::optional<picture::Sprite> sprite(const Layer& layer, const FieldValues& values = {}) {
     return layer_sprite(layer, values, at_rest, 1920, 1080);
   }
 
@@ -69,7 +69,7 @@ TEST_F(ImageLayer, FitsKeepingAspectCentred) {
 
 TEST_F(ImageLayer, DecodesStraightAlphaPng) {
   const auto path = dir_ / "half.png";
-  text_testing::write_png(path, *Frame::solid(4, 4, 0x80FF8040));  // half-transparent
+  text_testing::write_png(path, *picture::Frame::solid(4, 4, 0x80FF8040));  // half-transparent
   const auto s = sprite(image_layer(path, {0, 0, 4, 4}));
   ASSERT_TRUE(s);
   EXPECT_EQ(s->frame->data[0], 0x40);  // colour not premultiplied
@@ -78,7 +78,7 @@ TEST_F(ImageLayer, DecodesStraightAlphaPng) {
 }
 
 TEST_F(ImageLayer, DecodesJpeg) {
-  const Frame grey = *Frame::solid(16, 8, 0xFF808080);
+  const picture::Frame grey = *picture::Frame::solid(16, 8, 0xFF808080);
   unsigned char* jpeg = nullptr;
   unsigned long size = 0;
   tjhandle handle = tjInitCompress();
@@ -96,32 +96,32 @@ TEST_F(ImageLayer, DecodesJpeg) {
 // What the picture chooser offers besides PNG and JPEG, each named by its extension; a GIF shows
 // its first frame. Files whose headers claim more than 8192 × 8192 pixels stay empty.
 TEST_F(ImageLayer, DecodesEveryFormatThePictureChooserOffers) {
-  const Frame red = *Frame::solid(6, 4, 0xFF0000FF);
-  const Frame blue = *Frame::solid(6, 4, 0xFFFF0000);
+  const picture::Frame red = *picture::Frame::solid(6, 4, 0xFF0000FF);
+  const picture::Frame blue = *picture::Frame::solid(6, 4, 0xFFFF0000);
   const struct {
     const char* name;
     std::string bytes;
   } shown[] = {
-      {"first.gif", testing::gif_file({red, blue})},
-      {"lossless.WEBP", testing::webp_file(red)},
-      {"plain.bmp", testing::bmp_file(red, testing::BmpKind::Bgr24)},
-      {"alpha.bmp", testing::bmp_file(red, testing::BmpKind::Bgra32)},
-      {"palette.bmp", testing::bmp_file(red, testing::BmpKind::Palette8)},
+      {"first.gif", picture::testing::gif_file({red, blue})},
+      {"lossless.WEBP", picture::testing::webp_file(red)},
+      {"plain.bmp", picture::testing::bmp_file(red, picture::testing::BmpKind::Bgr24)},
+      {"alpha.bmp", picture::testing::bmp_file(red, picture::testing::BmpKind::Bgra32)},
+      {"palette.bmp", picture::testing::bmp_file(red, picture::testing::BmpKind::Palette8)},
   };
   for (const auto& c : shown) {
     SCOPED_TRACE(c.name);
-    testing::write_file(dir_ / c.name, c.bytes);
+    picture::testing::write_file(dir_ / c.name, c.bytes);
     const auto s = sprite(image_layer(dir_ / c.name, {0, 0, 6, 4}));
     ASSERT_TRUE(s);
     EXPECT_EQ(*s->frame, red);
   }
   const struct {
     const char* name;
-    PictureFormat format;
-  } refused[] = {{"huge.gif", PictureFormat::Gif}, {"huge.webp", PictureFormat::Webp}, {"huge.bmp", PictureFormat::Bmp}};
+    picture::PictureFormat format;
+  } refused[] = {{"huge.gif", picture::PictureFormat::Gif}, {"huge.webp", picture::PictureFormat::Webp}, {"huge.bmp", picture::PictureFormat::Bmp}};
   for (const auto& c : refused) {
     SCOPED_TRACE(c.name);
-    testing::write_file(dir_ / c.name, testing::claiming_size(c.format, 16384, 16384));
+    picture::testing::write_file(dir_ / c.name, picture::testing::claiming_size(c.format, 16384, 16384));
     EXPECT_FALSE(sprite(image_layer(dir_ / c.name, {0, 0, 10, 10})));
   }
 }
@@ -136,7 +136,7 @@ TEST_F(ImageLayer, MissingFileStaysMissing) {
 
 TEST_F(ImageLayer, SpellingsOfOneFileShareASpriteAndARewrittenFileIsFittedAgain) {
   const auto path = dir_ / "logo.png";
-  text_testing::write_png(path, *Frame::solid(4, 4, 0xFF0000FF));
+  text_testing::write_png(path, *picture::Frame::solid(4, 4, 0xFF0000FF));
   // As a polled document names it: through a field, in a new spelling each time.
   const Layer layer = image_layer(dir_ / "none.png", {0, 0, 4, 4}, "logo");
   const auto first = sprite(layer, {{"logo", path.string()}});
@@ -146,7 +146,7 @@ TEST_F(ImageLayer, SpellingsOfOneFileShareASpriteAndARewrittenFileIsFittedAgain)
   EXPECT_EQ(respelled->frame, first->frame);
 
   const auto written = std::filesystem::last_write_time(path);
-  text_testing::write_png(path, *Frame::solid(4, 4, 0xFFFF0000));
+  text_testing::write_png(path, *picture::Frame::solid(4, 4, 0xFFFF0000));
   std::filesystem::last_write_time(path, written + std::chrono::seconds(1));
   const auto rewritten = sprite(layer, {{"logo", path.string()}});
   ASSERT_TRUE(rewritten);
@@ -201,7 +201,7 @@ TEST_F(ImageLayer, OpacityScalesTheLayer) {
   Template t;
   t.layers.push_back(image_layer(png("white.png", 4, 4), {0, 0, 1920, 1080}));
   std::get<kind::Image>(t.layers[0].kind).opacity = 0.5f;
-  const Frame frame = *render_timeline(t, {}, 192, 108, at_rest);
+  const picture::Frame frame = *render_timeline(t, {}, 192, 108, at_rest);
   EXPECT_EQ(alpha_at(frame, 96, 54), 128);
   std::get<kind::Image>(t.layers[0].kind).opacity = 7;
   EXPECT_EQ(alpha_at(*render_timeline(t, {}, 192, 108, at_rest), 96, 54), 255);

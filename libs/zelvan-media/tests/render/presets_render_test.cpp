@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::int64_t fixed_now = 1'700'000'000'000;
 
-bool any_pixel(const Frame& frame) {
+bool any_pixel(const picture::Frame& frame) {
   for (std::size_t i = 3; i < frame.data.size(); i += 4)
     if (frame.data[i] != 0) return true;
   return false;

@@ -32,19 +32,19 @@ Template with_layers(std::vector<Layer> layers) {
   return t;
 }
 
-Frame draw(const Template& t, const Timeline& at, std::uint32_t w = 1920, std::uint32_t h = 1080) {
+picture::Frame draw(const Template& t, const Timeline& at, std::uint32_t w = 1920, std::uint32_t h = 1080) {
   auto frame = render_timeline(t, {}, w, h, at);
   EXPECT_TRUE(frame.ok());
-  return frame.ok() ? std::move(frame).value() : Frame{};
+  return frame.ok() ? std::move(frame).value() : picture::Frame{};
 }
 
 TEST(Render, NoVisibleLayersGivesTransparentFrame) {
   Layer hidden = rect_layer({0, 0, 1920, 1080});
   hidden.visible = false;
-  const Frame frame = draw(with_layers({hidden}), at_rest(), 64, 36);
+  const picture::Frame frame = draw(with_layers({hidden}), at_rest(), 64, 36);
   EXPECT_EQ(frame.width, 64u);
   EXPECT_EQ(frame.height, 36u);
-  EXPECT_EQ(frame, *Frame::blank(64, 36));
+  EXPECT_EQ(frame, *picture::Frame::blank(64, 36));
 }
 
 struct OpacityCase {
@@ -118,18 +118,18 @@ TEST(Render, SlidesAndWipes) {
   for (const Case& c : cases) {
     Layer layer = rect_layer({800, 0, 200, 1080});
     layer.anim_in = Anim{c.kind, 0.5f, 0};
-    const Frame frame = draw(with_layers({layer}), entering(0.25f));
+    const picture::Frame frame = draw(with_layers({layer}), entering(0.25f));
     EXPECT_EQ(opaque_columns(frame, 540, 255), c.columns) << static_cast<int>(c.kind);
   }
   Layer top = rect_layer({0, 400, 1920, 200});
   top.anim_in = Anim{AnimKind::WipeTop, 0.5f, 0};
-  const Frame frame = draw(with_layers({top}), entering(0.25f));
+  const picture::Frame frame = draw(with_layers({top}), entering(0.25f));
   EXPECT_EQ(alpha_at(frame, 10, 574), 255);  // bottom = 0.875 of 200 rows
   EXPECT_EQ(alpha_at(frame, 10, 575), 0);
 }
 
 TEST(Render, DesignBoxScalesToOutput) {
-  const Frame frame = draw(with_layers({rect_layer({100, 50, 200, 100})}), at_rest(), 960, 540);
+  const picture::Frame frame = draw(with_layers({rect_layer({100, 50, 200, 100})}), at_rest(), 960, 540);
   EXPECT_EQ(opaque_columns(frame, 50, 255), (std::pair<int, int>{50, 150}));
   EXPECT_EQ(alpha_at(frame, 60, 24), 0);
   EXPECT_EQ(alpha_at(frame, 60, 25), 255);
@@ -141,13 +141,13 @@ TEST(Render, NearlyTransparentAndOffscreenDrawNothing) {
   Layer faint = rect_layer({0, 0, 1920, 1080});
   faint.anim_in = Anim{AnimKind::Fade, 100, 0};  // e ≈ 0.0015 at 0.05 s: byte rounds to 0
   Layer away = rect_layer({5000, 5000, 100, 100});
-  EXPECT_EQ(draw(with_layers({faint, away}), entering(0.05f), 96, 54), *Frame::blank(96, 54));
+  EXPECT_EQ(draw(with_layers({faint, away}), entering(0.05f), 96, 54), *picture::Frame::blank(96, 54));
 }
 
 TEST(Render, ScaleBelowOnePixelSkipsTheLayer) {
   Layer layer = rect_layer({960, 540, 2, 2});
   layer.anim_in = Anim{AnimKind::Scale, 1, 0};
-  EXPECT_EQ(draw(with_layers({layer}), entering(0.01f), 192, 108), *Frame::blank(192, 108));
+  EXPECT_EQ(draw(with_layers({layer}), entering(0.01f), 192, 108), *picture::Frame::blank(192, 108));
 }
 
 TEST(SpriteKey, CoversShapeAndNothingElse) {
@@ -176,7 +176,7 @@ TEST(SpriteKey, CoversShapeAndNothingElse) {
 }
 
 TEST(SpriteCache, EmptiedWhenAnInsertFindsItFull) {
-  ClearingCache<Sprite>& cache = sprites_cache();
+  ClearingCache<picture::Sprite>& cache = sprites_cache();
   std::size_t largest = 0;
   bool emptied_at_limit = false;
   for (int i = 0; i < 500; ++i) {
@@ -243,7 +243,7 @@ TEST(Render, ManyThreadsGiveTheSameBytes) {
   std::vector<Template> templates;
   for (auto& [key, preset] : presets()) templates.push_back(std::move(preset));
   const Timeline points[] = {entering(0.1f), entering(0.3f), entering(5), leaving(0.2f), at_rest()};
-  std::vector<Frame> expected;
+  std::vector<picture::Frame> expected;
   for (const Template& t : templates)
     for (const Timeline& at : points) expected.push_back(draw(t, at, 480, 270));
 
@@ -281,13 +281,13 @@ Layer ticker_layer(Box2 box, TickerDirection direction) {
 
 TEST(TickerSprite, AtRestStartsAtTheLeftEdgeAndAtTakeInShowsNothing) {
   const Layer layer = ticker_layer({200, 500, 1000, 80}, TickerDirection::Left);
-  const Frame rest = draw(with_layers({layer}), at_rest());
+  const picture::Frame rest = draw(with_layers({layer}), at_rest());
   const auto [first, end] = opaque_columns(rest, 540, 128);
   EXPECT_GE(first, 200);
   EXPECT_LT(first, 215);  // the first glyph's side bearing at most
   EXPECT_LE(end, 1200);
-  EXPECT_EQ(draw(with_layers({layer}), entering(0)), *Frame::blank(1920, 1080));
-  EXPECT_NE(draw(with_layers({layer}), entering(1)), *Frame::blank(1920, 1080));
+  EXPECT_EQ(draw(with_layers({layer}), entering(0)), *picture::Frame::blank(1920, 1080));
+  EXPECT_NE(draw(with_layers({layer}), entering(1)), *picture::Frame::blank(1920, 1080));
 }
 
 TEST(TickerSprite, ADayLaterTheSamePlaceLooksTheSame) {
@@ -340,7 +340,7 @@ TEST(ClockLayer, DrawsTheFieldState) {
   EXPECT_EQ(*garbage, *absent);     // an unreadable state is the default one
   clock.format = "";
   layer.kind = clock;
-  EXPECT_EQ(*render_timeline(with_layers({layer}), {}, 48, 27, at_rest()), *Frame::blank(48, 27));
+  EXPECT_EQ(*render_timeline(with_layers({layer}), {}, 48, 27, at_rest()), *picture::Frame::blank(48, 27));
 }
 
 // Seventy opaque full-canvas boxes of distinct colours composite 70 canvases: the first 64 fit
@@ -358,7 +358,7 @@ TEST(Render, LayersPastTheCompositeBudgetAreNotDrawnAndTheWarningComesOnce) {
     t.layers.push_back(box);
   }
   for (int pass = 0; pass < 3; ++pass) {
-    const Frame frame = draw(t, at_rest(), 64, 36);
+    const picture::Frame frame = draw(t, at_rest(), 64, 36);
     for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{32u, 18u}, std::pair{63u, 35u}}) {
       const std::uint8_t* px = &frame.data[(std::size_t{y} * frame.width + x) * 4];
       EXPECT_EQ(px[0], 64);

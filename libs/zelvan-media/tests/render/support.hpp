@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media::render_testing {
@@ -17,12 +17,12 @@ inline Layer rect_layer(Box2 bounds) {
   return layer;
 }
 
-inline std::uint8_t alpha_at(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+inline std::uint8_t alpha_at(const picture::Frame& frame, std::uint32_t x, std::uint32_t y) {
   return frame.data[(std::size_t{y} * frame.width + x) * 4 + 3];
 }
 
 // The first column of row `y` whose alpha is at least `min_alpha`, and one past the last.
-inline std::pair<int, int> opaque_columns(const Frame& frame, std::uint32_t y, std::uint8_t min_alpha) {
+inline std::pair<int, int> opaque_columns(const picture::Frame& frame, std::uint32_t y, std::uint8_t min_alpha) {
   int first = -1;
   int end = -1;
   for (std::uint32_t x = 0; x < frame.width; ++x) {

@@ -26,7 +26,7 @@ float width_at(std::string_view text, const TextLook& look, float px) {
 std::uint32_t whole(float v) { return static_cast<std::uint32_t>(std::ceil(v)); }
 
 // The columns of the frame's rows [y0, y1) that hold any alpha: first and one past the last.
-std::pair<std::uint32_t, std::uint32_t> inked_columns(const Frame& f, std::uint32_t y0,
+std::pair<std::uint32_t, std::uint32_t> inked_columns(const picture::Frame& f, std::uint32_t y0,
                                                       std::uint32_t y1) {
   std::uint32_t lo = f.width;
   std::uint32_t hi = 0;
@@ -279,11 +279,11 @@ TEST(TextSprite, ThreadsDrawTheSameBytesAsOne) {
     look.shadow = true;
     return text_sprite(t, look, 10, 20, 300, 120, 1);
   };
-  std::vector<Frame> alone;
+  std::vector<picture::Frame> alone;
   for (const auto& t : texts) alone.push_back(*draw(t)->frame);
 
   std::vector<std::thread> threads;
-  std::vector<std::vector<Frame>> seen(8);
+  std::vector<std::vector<picture::Frame>> seen(8);
   for (std::size_t i = 0; i < seen.size(); ++i) {
     threads.emplace_back([&, i] {
       for (int round = 0; round < 4; ++round) {
@@ -299,8 +299,8 @@ TEST(TextSprite, ThreadsDrawTheSameBytesAsOne) {
 }
 
 // Straight-alpha "over" of a sprite onto an opaque canvas, for the review picture.
-void lay_over(Frame& canvas, const Sprite& sprite) {
-  const Frame& f = *sprite.frame;
+void lay_over(picture::Frame& canvas, const picture::Sprite& sprite) {
+  const picture::Frame& f = *sprite.frame;
   for (std::uint32_t y = 0; y < f.height; ++y) {
     for (std::uint32_t x = 0; x < f.width; ++x) {
       const std::int64_t cx = sprite.x + std::int64_t{x};
@@ -328,7 +328,7 @@ TEST(TextSprite, WritesSampleSpritesForReview) {
       {"你好，世界 · 日本語 · 한국어", 0, 0, Align::Center},
       {"Emoji 😀 🎬 👍🏽 ❤️", 0, 0, Align::End},
   };
-  Frame canvas = *Frame::solid(1000, 80 * std::size(samples) + 20, 0xFF505050);
+  picture::Frame canvas = *picture::Frame::solid(1000, 80 * std::size(samples) + 20, 0xFF505050);
   float y = 10;
   for (const Sample& s : samples) {
     TextStyle style;

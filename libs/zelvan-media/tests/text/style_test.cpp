@@ -16,12 +16,12 @@ namespace {
 
 using Pixel = std::array<std::uint8_t, 4>;
 
-Pixel pixel_at(const Frame& f, std::uint32_t x, std::uint32_t y) {
+Pixel pixel_at(const picture::Frame& f, std::uint32_t x, std::uint32_t y) {
   const std::size_t at = (std::size_t{y} * f.width + x) * 4;
   return {f.data[at], f.data[at + 1], f.data[at + 2], f.data[at + 3]};
 }
 
-Frame one_pixel_frame(Pixel p) { return Frame{{p[0], p[1], p[2], p[3]}, 1, 1}; }
+picture::Frame one_pixel_frame(Pixel p) { return picture::Frame{{p[0], p[1], p[2], p[3]}, 1, 1}; }
 
 // ---- paint_mask ------------------------------------------------------------------------------
 
@@ -42,7 +42,7 @@ TEST(PaintMask, BlendsStraightAlphaWithIntegerDivisions) {
       {{7, 7, 7, 7}, 0, {255, 255, 255, 255}, {7, 7, 7, 7}},
   };
   for (const Case& c : cases) {
-    Frame f = one_pixel_frame(c.dst);
+    picture::Frame f = one_pixel_frame(c.dst);
     const std::vector<std::uint8_t> mask{c.coverage};
     paint_mask(f, mask, pack_color(c.color), 0, 0);
     EXPECT_EQ(pixel_at(f, 0, 0), c.expected) << int(c.coverage);
@@ -66,7 +66,7 @@ TEST(PaintMask, ShiftsTheMaskAndDropsWhatFallsOutside) {
       {0, -2, {0, 0, 0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
-    Frame f{std::vector<std::uint8_t>(3 * 2 * 4, 0), 3, 2};
+    picture::Frame f{std::vector<std::uint8_t>(3 * 2 * 4, 0), 3, 2};
     paint_mask(f, mask, 0xFF0000FF, c.dx, c.dy);
     std::vector<std::uint8_t> alpha;
     for (std::size_t i = 3; i < f.data.size(); i += 4) alpha.push_back(f.data[i]);
@@ -76,7 +76,7 @@ TEST(PaintMask, ShiftsTheMaskAndDropsWhatFallsOutside) {
 
 TEST(PaintMask, EveryPixelFollowsTheRuleOnRandomPictures) {
   // The rule, pixel by pixel, with plain integer divisions.
-  auto reference = [](Frame f, const std::vector<std::uint8_t>& mask, PackedColor color,
+  auto reference = [](picture::Frame f, const std::vector<std::uint8_t>& mask, picture::PackedColor color,
                       std::int32_t dx, std::int32_t dy) {
     const std::uint32_t c[4] = {color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF, color >> 24};
     const auto w = static_cast<std::int32_t>(f.width);
@@ -98,16 +98,16 @@ TEST(PaintMask, EveryPixelFollowsTheRuleOnRandomPictures) {
     return f;
   };
   std::mt19937 gen(5);
-  const PackedColor colors[] = {0xFF20C0F0, 0x80FFFFFF, 0x01000000, 0xC8102030, 0xFF000000};
+  const picture::PackedColor colors[] = {0xFF20C0F0, 0x80FFFFFF, 0x01000000, 0xC8102030, 0xFF000000};
   const std::int32_t shifts[][2] = {{0, 0}, {3, -2}, {-7, 5}, {40, 0}};
-  for (const PackedColor color : colors) {
+  for (const picture::PackedColor color : colors) {
     for (const auto& shift : shifts) {
-      Frame f{std::vector<std::uint8_t>(37 * 19 * 4), 37, 19};
+      picture::Frame f{std::vector<std::uint8_t>(37 * 19 * 4), 37, 19};
       for (auto& b : f.data) b = static_cast<std::uint8_t>(gen());
       for (std::size_t i = 3; i < f.data.size(); i += 64) f.data[i] = 0;  // some clear pixels
       std::vector<std::uint8_t> mask(37 * 19);
       for (auto& v : mask) v = static_cast<std::uint8_t>(gen() % 3 == 0 ? 0 : gen());
-      const Frame expected = reference(f, mask, color, shift[0], shift[1]);
+      const picture::Frame expected = reference(f, mask, color, shift[0], shift[1]);
       paint_mask(f, mask, color, shift[0], shift[1]);
       EXPECT_EQ(f, expected) << std::hex << color << std::dec << " " << shift[0] << "," << shift[1];
     }
@@ -250,7 +250,7 @@ TextMask dot_mask() {
 // Shadow only: the fill is fully transparent, so the frame's alpha is the shadow mask.
 std::vector<std::uint8_t> shadow_alpha(const TextStyle& style, std::uint32_t margin, float scale) {
   TextLook look{style, 40, 0x00FFFFFF, Align::Start, false, true};
-  const Frame f = style_text(dot_mask(), look, margin, scale);
+  const picture::Frame f = style_text(dot_mask(), look, margin, scale);
   std::vector<std::uint8_t> alpha;
   for (std::size_t i = 3; i < f.data.size(); i += 4) alpha.push_back(f.data[i]);
   return alpha;
@@ -301,7 +301,7 @@ TEST(StyleText, PaintsShadowThenOutlineThenFill) {
   style.shadow_offset = {2, 0};  // the shadow of the outline: columns 7 to 11
   style.shadow_color = {0, 255, 0, 255};
   const TextLook look{style, 40, 0xFF0000FF, Align::Start, false, true};
-  const Frame f = style_text(dot_mask(), look, 5, 1);
+  const picture::Frame f = style_text(dot_mask(), look, 5, 1);
   EXPECT_EQ(pixel_at(f, 4, 7)[3], 0);
   EXPECT_EQ(pixel_at(f, 5, 7), (Pixel{0, 0, 255, 127}));  // outline at half weight
   EXPECT_EQ(pixel_at(f, 6, 7), (Pixel{0, 0, 255, 255}));  // outline
@@ -314,7 +314,7 @@ TEST(StyleText, PaintsShadowThenOutlineThenFill) {
   // An outline below 0.05 px is not drawn: only the fill remains.
   style.outline = 0.04f;
   const TextLook plain{style, 40, 0xFF0000FF, Align::Start, false, false};
-  const Frame g = style_text(dot_mask(), plain, 5, 1);
+  const picture::Frame g = style_text(dot_mask(), plain, 5, 1);
   EXPECT_EQ(pixel_at(g, 6, 7)[3], 0);
   EXPECT_EQ(pixel_at(g, 7, 7), (Pixel{255, 0, 0, 255}));
 }

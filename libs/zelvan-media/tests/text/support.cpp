@@ -7,7 +7,7 @@
 
 namespace zelvan::media::text_testing {
 
-void write_png(const std::filesystem::path& path, const Frame& frame) {
+void write_png(const std::filesystem::path& path, const picture::Frame& frame) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr) << path;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

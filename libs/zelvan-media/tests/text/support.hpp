@@ -3,7 +3,7 @@
 // opens.
 #include <filesystem>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/text.hpp"
 
 namespace zelvan::media::text_testing {
@@ -14,6 +14,6 @@ inline TextLook look_of(const TextStyle& style, float size, Align align = Align:
 }
 
 // Writes an RGBA frame as an 8-bit PNG; fails the calling test on error.
-void write_png(const std::filesystem::path& path, const Frame& frame);
+void write_png(const std::filesystem::path& path, const picture::Frame& frame);
 
 }  // namespace zelvan::media::text_testing

@@ -15,7 +15,7 @@ namespace {
 
 using Pixel = std::array<std::uint8_t, 4>;
 
-Pixel at(const Frame& frame, std::uint32_t x, std::uint32_t y) {
+Pixel at(const picture::Frame& frame, std::uint32_t x, std::uint32_t y) {
   const std::uint8_t* p = frame.data.data() + (std::size_t{y} * frame.width + x) * 4;
   return {p[0], p[1], p[2], p[3]};
 }
@@ -24,7 +24,7 @@ Pixel at(const Frame& frame, std::uint32_t x, std::uint32_t y) {
 struct Bounds {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
-Bounds drawn_bounds(const Frame& frame) {
+Bounds drawn_bounds(const picture::Frame& frame) {
   Bounds b{static_cast<int>(frame.width), static_cast<int>(frame.height), 0, 0};
   for (std::uint32_t y = 0; y < frame.height; ++y)
     for (std::uint32_t x = 0; x < frame.width; ++x)
@@ -55,7 +55,7 @@ class CardGeometry : public ::testing::TestWithParam<Geometry> {};
 
 TEST_P(CardGeometry, LowerThirdBarEndsAt88PercentWithTheStripeLeftOfIt) {
   const Geometry g = GetParam();
-  const Frame frame = title::render(TitleSpec{}, g.width, g.height);
+  const picture::Frame frame = title::render(TitleSpec{}, g.width, g.height);
   ASSERT_EQ(frame.data.size(), std::size_t{g.width} * g.height * 4);
   const Bounds b = drawn_bounds(frame);
   EXPECT_EQ(b.x0, g.lower_x0 - g.stripe);
@@ -77,7 +77,7 @@ TEST_P(CardGeometry, CentredLayoutsDrawAHalfStripeAlongTheBarsBottom) {
   const Geometry g = GetParam();
   TitleSpec spec;
   spec.layout = TitleLayout::TopBanner;
-  const Frame frame = title::render(spec, g.width, g.height);
+  const picture::Frame frame = title::render(spec, g.width, g.height);
   const Bounds b = drawn_bounds(frame);
   EXPECT_EQ(b.y0, g.banner_y0);
   EXPECT_EQ(b.x0, (static_cast<int>(g.width) - (b.x1 - b.x0)) / 2);
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CardGeometry,
 
 TEST(Card, SecondLineOfOnlySpacesIsLeftOutWithItsGap) {
   TitleSpec spec;
-  const Frame plain = title::render(spec, 1280, 720);
+  const picture::Frame plain = title::render(spec, 1280, 720);
   spec.subline = "   ";
   EXPECT_EQ(title::render(spec, 1280, 720), plain);
   spec.subline = "Second line";
@@ -127,7 +127,7 @@ TEST(Card, ZeroSizedFrameIsEmpty) {
 
 TEST(Card, MissingPictureLeavesTheCardWithoutADisc) {
   TitleSpec spec;
-  const Frame plain = title::render(spec, 1280, 720);
+  const picture::Frame plain = title::render(spec, 1280, 720);
   spec.avatar = "/nonexistent/avatar.png";
   EXPECT_EQ(title::render(spec, 1280, 720), plain);
 }
@@ -157,7 +157,7 @@ TEST_F(CardPicture, UnreadablePictureIsOneDebugLinePerPath) {
 
 TEST_F(CardPicture, PictureIsStretchedIntoADiscAndItsTransparentPixelsShowTheBar) {
   // 200 × 100: left half opaque red, right half fully transparent.
-  Frame picture = Frame::blank(200, 100).value();
+  picture::Frame picture = picture::Frame::blank(200, 100).value();
   for (std::uint32_t y = 0; y < 100; ++y)
     for (std::uint32_t x = 0; x < 100; ++x) {
       std::uint8_t* p = picture.data.data() + (std::size_t{y} * 200 + x) * 4;
@@ -175,7 +175,7 @@ TEST_F(CardPicture, PictureIsStretchedIntoADiscAndItsTransparentPixelsShowTheBar
   TitleSpec spec;
   const Bounds plain = drawn_bounds(title::render(spec, 1920, 1080));
   spec.avatar = path;
-  const Frame frame = title::render(spec, 1920, 1080);
+  const picture::Frame frame = title::render(spec, 1920, 1080);
   const Bounds b = drawn_bounds(frame);
   const int pad = 24;
   const int d = (b.y1 - b.y0) - 2 * pad;  // the disc is as tall as the text block
@@ -189,7 +189,7 @@ TEST_F(CardPicture, PictureIsStretchedIntoADiscAndItsTransparentPixelsShowTheBar
 }
 
 TEST(Card, FillRectClipsAndBlendsWithTheCardRule) {
-  Frame frame = Frame::blank(4, 2).value();
+  picture::Frame frame = picture::Frame::blank(4, 2).value();
   title::fill_rect(frame, -2, 1, 4, 5, 0x80FF0000);  // blue at opacity 128
   EXPECT_EQ(at(frame, 0, 0), clear);
   EXPECT_EQ(at(frame, 1, 1), (Pixel{0, 0, 255 * 128 / 255, 128}));

@@ -44,9 +44,9 @@ class DataTitle : public ::testing::Test {
 TEST_F(DataTitle, HeadlineOnlyDocumentShowsADefaultCardInTheInputsLayoutAndIsDrawnOnce) {
   start(R"({"headline": "Breaking"})");
   ASSERT_TRUE(transparent(input->frame()));  // before the first poll
-  const Frame expected = title::render(card("Breaking", TitleLayout::Centered), W, H);
+  const picture::Frame expected = title::render(card("Breaking", TitleLayout::Centered), W, H);
   ASSERT_TRUE(eventually([&] { return *input->frame() == expected; }));
-  const SharedFrame drawn = input->frame();
+  const picture::SharedFrame drawn = input->frame();
   ASSERT_TRUE(await_served(server, 3));
   EXPECT_EQ(input->frame(), drawn);  // the same document is not drawn again
   EXPECT_EQ(input->error(), std::nullopt);
@@ -54,7 +54,7 @@ TEST_F(DataTitle, HeadlineOnlyDocumentShowsADefaultCardInTheInputsLayoutAndIsDra
   server.set_reply({200, R"({"headline": "Breaking", "accent": [200, 10, 10]})"});
   TitleSpec red = card("Breaking", TitleLayout::Centered);
   red.accent_rgb = {200, 10, 10};
-  const Frame recoloured = title::render(red, W, H);
+  const picture::Frame recoloured = title::render(red, W, H);
   EXPECT_TRUE(eventually([&] { return *input->frame() == recoloured; }));
 }
 
@@ -62,7 +62,7 @@ TEST_F(DataTitle, HiddenOrBlankHeadlineShowsNothing) {
   start(R"({"headline": "Shown", "subline": "below", "image_path": ""})", TitleLayout::LowerThird);
   TitleSpec shown = card("Shown", TitleLayout::LowerThird);
   shown.subline = "below";
-  const Frame expected = title::render(shown, W, H);
+  const picture::Frame expected = title::render(shown, W, H);
   ASSERT_TRUE(eventually([&] { return *input->frame() == expected; }));
 
   server.set_reply({200, R"({"headline": "Shown", "subline": "below", "visible": false})"});
@@ -84,9 +84,9 @@ class DataTitleFailure : public DataTitle, public ::testing::WithParamInterface<
 TEST_P(DataTitleFailure, KeepsTheCardSetsTheErrorAndAGoodPollClearsIt) {
   const std::string good = R"({"headline": "Steady"})";
   start(good);
-  const Frame expected = title::render(card("Steady", TitleLayout::Centered), W, H);
+  const picture::Frame expected = title::render(card("Steady", TitleLayout::Centered), W, H);
   ASSERT_TRUE(eventually([&] { return *input->frame() == expected; }));
-  const SharedFrame drawn = input->frame();
+  const picture::SharedFrame drawn = input->frame();
 
   server.set_reply(GetParam().reply);
   ASSERT_TRUE(eventually([&] { return input->error().has_value(); }));

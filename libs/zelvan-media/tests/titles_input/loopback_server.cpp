@@ -98,7 +98,7 @@ bool await_served(const LoopbackServer& server, std::uint64_t count) {
   return eventually([&] { return server.served() >= target; });
 }
 
-bool transparent(const SharedFrame& frame) {
+bool transparent(const picture::SharedFrame& frame) {
   return frame && std::all_of(frame->data.begin(), frame->data.end(), [](std::uint8_t b) { return b == 0; });
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::media::titles_testing {
 
@@ -52,7 +52,7 @@ class LoopbackServer {
 bool await_served(const LoopbackServer& server, std::uint64_t count);
 
 // True for a picture whose every byte is 0.
-bool transparent(const SharedFrame& frame);
+bool transparent(const picture::SharedFrame& frame);
 
 // Waits up to `timeout` for `condition`, looking every few milliseconds; whether it held.
 bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(15));

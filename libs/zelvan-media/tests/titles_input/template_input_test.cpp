@@ -28,7 +28,7 @@ using titles_testing::transparent;
 constexpr std::uint32_t W = 320;
 constexpr std::uint32_t H = 180;
 
-std::uint8_t centre_alpha(const SharedFrame& frame) { return frame ? alpha_at(*frame, W / 2, H / 2) : 0; }
+std::uint8_t centre_alpha(const picture::SharedFrame& frame) { return frame ? alpha_at(*frame, W / 2, H / 2) : 0; }
 
 // A white full-picture box that fades in over `in_secs` and out over `out_secs`.
 Template fading_box(float in_secs, float out_secs = 0.5f) {
@@ -64,12 +64,12 @@ Layer clock_layer() {
 
 // Watches the input's picture until it has stayed the same for `quiet`; the distinct pictures seen.
 std::size_t pictures_until_quiet(const InputRuntime& input, std::chrono::milliseconds quiet) {
-  std::set<const Frame*> seen;
-  SharedFrame last = input.frame();
+  std::set<const picture::Frame*> seen;
+  picture::SharedFrame last = input.frame();
   auto since = std::chrono::steady_clock::now();
   const auto give_up = since + 20s;
   while (std::chrono::steady_clock::now() - since < quiet && std::chrono::steady_clock::now() < give_up) {
-    SharedFrame now = input.frame();
+    picture::SharedFrame now = input.frame();
     if (now != last) {
       seen.insert(now.get());
       last = std::move(now);
@@ -106,7 +106,7 @@ TEST_F(TemplateInput, StillTemplateIsDrawnAtBuildAndAgainOnlyForNewValues) {
   const auto path = save(t);
   start(path, {{"name", "Ada"}});
   ASSERT_EQ(input->error(), std::nullopt);
-  const SharedFrame built = input->frame();
+  const picture::SharedFrame built = input->frame();
   ASSERT_TRUE(built);
   EXPECT_EQ(*built, render(t, {{"name", "Ada"}}, W, H).value());
   EXPECT_EQ(pictures_until_quiet(*input, 300ms), 0u);  // no render thread
@@ -130,14 +130,14 @@ TEST_F(TemplateInput, ClockKeepsBeingRedrawnAndNewValuesStayInItsFrames) {
   t.layers.push_back(clock_layer());
   const auto path = save(t);
   start(path);
-  const SharedFrame first = input->frame();
+  const picture::SharedFrame first = input->frame();
   ASSERT_TRUE(eventually([&] { return input->frame() != first; }));
   ASSERT_TRUE(input->set_template_values(path, {{"name", "Changed"}}));
-  const SharedFrame after = input->frame();
+  const picture::SharedFrame after = input->frame();
   ASSERT_TRUE(eventually([&] { return input->frame() != after; }));
   // Later frames of the thread show the new name: the name's rows match a drawing with it.
-  const Frame with_new = render(t, {{"name", "Changed"}}, W, H).value();
-  const Frame frame = *input->frame();
+  const picture::Frame with_new = render(t, {{"name", "Changed"}}, W, H).value();
+  const picture::Frame frame = *input->frame();
   const std::size_t row_bytes = std::size_t{W} * 4;
   const std::size_t name_rows_end = std::size_t{H} * 300 / 1080;
   EXPECT_TRUE(std::equal(frame.data.begin(), frame.data.begin() + name_rows_end * row_bytes, with_new.data.begin()));
@@ -155,7 +155,7 @@ TEST_F(TemplateInput, UnreadableFileOnNewValuesIsReturnedAndKeptAsTheErrorText) 
   const Template t = fading_box(0);
   const auto path = save(t);
   start(path);
-  const SharedFrame shown = input->frame();
+  const picture::SharedFrame shown = input->frame();
   const auto missing = root() / "gone.json";
   const Status refused = input->set_template_values(missing, {});
   ASSERT_FALSE(refused);
@@ -186,7 +186,7 @@ TEST_F(LiveInput, HiddenFromTheFirstPollShowsNothingEvenWithAClock) {
   Template t = fading_box(0);
   t.layers.push_back(clock_layer());
   start_live(on_air(t, false));
-  const SharedFrame blank = input->frame();
+  const picture::SharedFrame blank = input->frame();
   ASSERT_TRUE(transparent(blank));
   ASSERT_TRUE(await_served(server, 4));
   EXPECT_EQ(input->frame(), blank);
@@ -196,7 +196,7 @@ TEST_F(LiveInput, HiddenFromTheFirstPollShowsNothingEvenWithAClock) {
 TEST_F(LiveInput, UnchangedStillTitleOnAirIsDrawnOnce) {
   start_live(on_air(fading_box(0), true));
   ASSERT_TRUE(eventually([&] { return centre_alpha(input->frame()) == 255; }));
-  const SharedFrame drawn = input->frame();
+  const picture::SharedFrame drawn = input->frame();
   ASSERT_TRUE(await_served(server, 4));
   EXPECT_EQ(input->frame(), drawn);
 }
@@ -255,7 +255,7 @@ TEST_F(LiveInput, DocumentWithTooManyLayersSetsTheErrorAndKeepsThePicture) {
   const Template t = fading_box(0);
   start_live(on_air(t, true));
   ASSERT_TRUE(eventually([&] { return centre_alpha(input->frame()) == 255; }));
-  const SharedFrame shown = input->frame();
+  const picture::SharedFrame shown = input->frame();
 
   Template crowded = fading_box(0);
   crowded.layers.assign(1001, rect_layer({0, 0, 10, 10}));

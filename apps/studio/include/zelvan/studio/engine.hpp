@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "zelvan/base/result.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/output_records.hpp"
 #include "zelvan/studio/config.hpp"
 #include "zelvan/studio/media.hpp"
@@ -128,7 +128,7 @@ class Engine {
   // The latest pictures the mixer published (shared, not copied).
   Monitors monitors() const;
   // The latest program picture at the studio's size; none before the first tick.
-  media::SharedFrame program_frame() const;
+  picture::SharedFrame program_frame() const;
   EngineStats stats() const;
 
   // --- Outputs ---

@@ -20,7 +20,7 @@
 #include <string>
 #include <utility>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/base/result.hpp"
 #include "zelvan/media/output_records.hpp"
 #include "zelvan/media/source_kind.hpp"
@@ -69,12 +69,12 @@ class MediaInput {
   // that the source's pictures and sound belong to; the source holds them back by its own delay.
   // The latest picture, exactly the studio's size; none before the first one, and none from a
   // source that shows one colour.
-  virtual media::SharedFrame frame() const = 0;
+  virtual picture::SharedFrame frame() const = 0;
   // The picture of `when`; the latest for a source whose pictures carry no instant.
-  virtual media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const = 0;
+  virtual picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const = 0;
   // The colour a source shows over all of the studio's size (a colour input), which it holds
   // instead of a picture: the mixer paints it where it is shown. None for other sources.
-  virtual std::optional<media::PackedColor> solid_color() const = 0;
+  virtual std::optional<picture::PackedColor> solid_color() const = 0;
   // Adds × gain into `out` (interleaved stereo) the sound that ends at `end`: out.size() / 2
   // sample frames at 48 kHz, silence where the source has none for that time.
   virtual void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) = 0;
@@ -93,7 +93,7 @@ class MediaOutput {
   // One tick of picture (shared, not copied) and interleaved stereo sound; ignored unless the
   // status is Starting or Live. `at` is the tick's instant on the show's clock: the picture is
   // shown from then on, and the sound covers the time since the previous tick.
-  virtual void push(const media::SharedFrame& frame, std::span<const float> sound,
+  virtual void push(const picture::SharedFrame& frame, std::span<const float> sound,
                     std::chrono::steady_clock::time_point at) = 0;
   // Asks an active output to finish (Stopping, then Stopped or Failed on its own); returns at once.
   virtual void stop() = 0;

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/output_records.hpp"
 #include "zelvan/studio/config.hpp"
 #include "zelvan/studio/media.hpp"
@@ -97,11 +97,11 @@ struct MixerState : SwitchingState {
 
 // Pictures for the interface and the remote server, published by the mixer.
 struct Monitors {
-  std::unordered_map<std::uint64_t, media::SharedFrame> thumbs;
-  media::SharedFrame preview;       // reduced in size
-  media::SharedFrame program;       // reduced in size
-  media::SharedFrame program_full;  // the studio's size
-  media::SharedFrame multiview;     // none unless multiview is on
+  std::unordered_map<std::uint64_t, picture::SharedFrame> thumbs;
+  picture::SharedFrame preview;       // reduced in size
+  picture::SharedFrame program;       // reduced in size
+  picture::SharedFrame program_full;  // the studio's size
+  picture::SharedFrame multiview;     // none unless multiview is on
   std::uint64_t tick = 0;           // ticks published; a change means new pictures
 };
 

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 
 constexpr auto toast_life = 6s;
 
-std::optional<ui::ImageHandle> image_of(const media::SharedFrame& frame) {
+std::optional<ui::ImageHandle> image_of(const picture::SharedFrame& frame) {
   if (!frame) return std::nullopt;
   return ui::ImageHandle(ui::picture_of(frame));
 }
@@ -34,7 +34,7 @@ void list_devices(Studio& s) {
 }
 
 // A new image for a frame whose reference changed; the same one otherwise.
-void convert_thumbnails(Studio& s, const std::unordered_map<std::uint64_t, media::SharedFrame>& frames) {
+void convert_thumbnails(Studio& s, const std::unordered_map<std::uint64_t, picture::SharedFrame>& frames) {
   for (const auto& [id, frame] : frames) {
     auto& seen = s.thumb_seq[id];
     if (seen == frame) continue;
@@ -82,7 +82,7 @@ std::size_t tile_grid(std::uint64_t width, std::uint64_t height) {
   return static_cast<std::size_t>(n);
 }
 
-std::vector<Tile> tiles_of(const media::SharedFrame& frame) {
+std::vector<Tile> tiles_of(const picture::SharedFrame& frame) {
   const std::uint64_t w = frame->width, h = frame->height;
   const std::uint64_t n = tile_grid(w, h);
   if (n == 1) return {Tile{{0.0f, 0.0f, 1.0f, 1.0f}, ui::ImageHandle(ui::picture_of(frame))}};

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/studio.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
@@ -22,6 +22,6 @@ std::size_t tile_grid(std::uint64_t width, std::uint64_t height);
 // The frame in tile_grid × tile_grid tiles, row by row from the top: tile (i, j) spans rows
 // i·H div n up to (i+1)·H div n and columns j·W div n up to (j+1)·W div n. One tile shares the
 // frame's pixels; several copy theirs.
-std::vector<Tile> tiles_of(const media::SharedFrame& frame);
+std::vector<Tile> tiles_of(const picture::SharedFrame& frame);
 
 }  // namespace zelvan::studio

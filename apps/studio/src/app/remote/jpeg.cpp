@@ -18,7 +18,7 @@ tjhandle thread_encoder() {
 
 }  // namespace
 
-std::optional<std::string> jpeg(const media::Frame& frame) {
+std::optional<std::string> jpeg(const picture::Frame& frame) {
   const std::uint64_t width = frame.width;
   const std::uint64_t height = frame.height;
   if (width == 0 || height == 0 || width > INT_MAX / 4 || height > INT_MAX) return std::nullopt;

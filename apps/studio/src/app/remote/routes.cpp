@@ -110,7 +110,7 @@ Response page_answer(const Request& request, const Page& page) {
   return response;
 }
 
-Response picture_answer(const Request& request, const media::SharedFrame& frame, http::status missing) {
+Response picture_answer(const Request& request, const picture::SharedFrame& frame, http::status missing) {
   auto bytes = frame ? jpeg(*frame) : std::nullopt;
   if (!bytes) return answer(missing, request.version());
   Response response = answer(http::status::ok, request.version(), "image/jpeg", std::move(*bytes));

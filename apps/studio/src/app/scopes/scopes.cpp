@@ -19,7 +19,7 @@ constexpr std::uint32_t vectorscope_full = 10;
 
 constexpr std::uint32_t top = 199;  // the last row and column of both grids
 
-void paint(media::Frame& f, std::size_t pixel, Rgb rgb) {
+void paint(picture::Frame& f, std::size_t pixel, Rgb rgb) {
   std::uint8_t* p = f.data.data() + pixel * 4;
   p[0] = rgb[0];
   p[1] = rgb[1];
@@ -27,8 +27,8 @@ void paint(media::Frame& f, std::size_t pixel, Rgb rgb) {
   p[3] = 255;
 }
 
-media::Frame filled(std::uint32_t width, std::uint32_t height) {
-  media::Frame f;
+picture::Frame filled(std::uint32_t width, std::uint32_t height) {
+  picture::Frame f;
   f.width = width;
   f.height = height;
   f.data.resize(std::size_t{width} * height * 4);
@@ -37,9 +37,9 @@ media::Frame filled(std::uint32_t width, std::uint32_t height) {
 }
 
 // The waveform's empty picture: the background with its five level lines.
-const media::Frame& waveform_base() {
-  static const media::Frame base = [] {
-    media::Frame f = filled(waveform_width, waveform_height);
+const picture::Frame& waveform_base() {
+  static const picture::Frame base = [] {
+    picture::Frame f = filled(waveform_width, waveform_height);
     for (const std::uint32_t row : waveform_lines)
       for (std::uint32_t x = 0; x < waveform_width; ++x) paint(f, std::size_t{row} * waveform_width + x, graticule);
     return f;
@@ -48,9 +48,9 @@ const media::Frame& waveform_base() {
 }
 
 // The vectorscope's empty picture: the background with the two axes and the ring of radius 90.
-const media::Frame& vectorscope_base() {
-  static const media::Frame base = [] {
-    media::Frame f = filled(vectorscope_size, vectorscope_size);
+const picture::Frame& vectorscope_base() {
+  static const picture::Frame base = [] {
+    picture::Frame f = filled(vectorscope_size, vectorscope_size);
     for (std::uint32_t y = 0; y < vectorscope_size; ++y)
       for (std::uint32_t x = 0; x < vectorscope_size; ++x) {
         const float dx = static_cast<float>(x) - 100.0f, dy = static_cast<float>(y) - 100.0f;
@@ -69,8 +69,8 @@ std::uint32_t grid_index(float value) {
   return value >= static_cast<float>(top) ? top : static_cast<std::uint32_t>(value);
 }
 
-media::Frame waveform_picture(const std::vector<std::uint32_t>& counts) {
-  media::Frame f = waveform_base();
+picture::Frame waveform_picture(const std::vector<std::uint32_t>& counts) {
+  picture::Frame f = waveform_base();
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (counts[i] == 0) continue;
     const auto g = static_cast<std::uint8_t>(std::min(counts[i], waveform_full) * 16 + 60);
@@ -80,8 +80,8 @@ media::Frame waveform_picture(const std::vector<std::uint32_t>& counts) {
   return f;
 }
 
-media::Frame vectorscope_picture(const std::vector<std::uint32_t>& counts) {
-  media::Frame f = vectorscope_base();
+picture::Frame vectorscope_picture(const std::vector<std::uint32_t>& counts) {
+  picture::Frame f = vectorscope_base();
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (counts[i] == 0) continue;
     const auto grey = static_cast<std::uint8_t>(std::min(counts[i], vectorscope_full) * 18 + 70);
@@ -112,7 +112,7 @@ Cell vectorscope_cell(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return {grid_index((0.5f - cr) * 199.0f), grid_index((cb + 0.5f) * 199.0f)};
 }
 
-Pictures compute(const media::Frame& frame) {
+Pictures compute(const picture::Frame& frame) {
   const std::uint32_t w = frame.width, h = frame.height;
   const std::uint32_t step = std::max<std::uint32_t>(1, w / waveform_width);
   std::vector<std::uint32_t> wave(std::size_t{waveform_width} * waveform_height, 0);

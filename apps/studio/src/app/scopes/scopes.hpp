@@ -3,7 +3,7 @@
 // vectorscope (colour spread). Pure functions of one frame; the counters are fresh each call.
 #include <cstdint>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio::scopes {
 
@@ -12,8 +12,8 @@ inline constexpr std::uint32_t waveform_height = 200;
 inline constexpr std::uint32_t vectorscope_size = 200;
 
 struct Pictures {
-  media::Frame waveform;     // 360 × 200
-  media::Frame vectorscope;  // 200 × 200
+  picture::Frame waveform;     // 360 × 200
+  picture::Frame vectorscope;  // 200 × 200
 };
 
 // Cell (row, column) of the waveform counter grid that a pixel lands in, for a frame `width`
@@ -29,6 +29,6 @@ Cell vectorscope_cell(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 // Both pictures of the frame (its alpha ignored). The waveform samples every second row and,
 // in each, every max(1, W div 360)th pixel; the vectorscope every second pixel of every second
 // row.
-Pictures compute(const media::Frame& frame);
+Pictures compute(const picture::Frame& frame);
 
 }  // namespace zelvan::studio::scopes

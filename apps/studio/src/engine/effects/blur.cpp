@@ -172,9 +172,8 @@ template <typename Pass>
     pass(LongMean<double>(window));
 }
 
-ZELVAN_WIDE_PIXEL_KERNEL
-void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std::size_t last,
-               std::uint32_t radius) {
+[[gnu::always_inline]] inline void mean_rows_body(const u8* src, u8* dst, std::size_t width, std::size_t first,
+                                                 std::size_t last, std::uint32_t radius) {
   const std::size_t stride = width * 4;
   // The lambdas are inlined so that they are built for the kernel's target too.
   with_mean(
@@ -188,9 +187,9 @@ void mean_rows(const u8* src, u8* dst, std::size_t width, std::size_t first, std
       });
 }
 
-ZELVAN_WIDE_PIXEL_KERNEL
-void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t x0,
-                       std::size_t x1, std::uint32_t radius) {
+[[gnu::always_inline]] inline void mean_column_block_body(const u8* src, u8* dst, std::size_t width,
+                                                         std::size_t height, std::size_t x0, std::size_t x1,
+                                                         std::uint32_t radius) {
   const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4;
   with_mean(
       radius, [&](auto mean) __attribute__((always_inline)) {
@@ -201,9 +200,8 @@ void mean_column_block(const u8* src, u8* dst, std::size_t width, std::size_t he
 // A horizontal and then a vertical pass over rows [first, last) in one sweep, for short windows:
 // the horizontal results of the rows that the vertical window needs are kept in a ring of
 // window + 1 rows, so the picture is read and written once instead of twice.
-ZELVAN_WIDE_PIXEL_KERNEL
-void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first,
-               std::size_t last, std::uint32_t radius) {
+[[gnu::always_inline]] inline void mean_band_body(const u8* src, u8* dst, std::size_t width, std::size_t height,
+                                                 std::size_t first, std::size_t last, std::uint32_t radius) {
   const std::size_t stride = width * 4, slots = 2 * std::size_t{radius} + 2;
   const ShortMean mean(2 * radius + 1);
   // Kept for the thread's next bands.
@@ -243,6 +241,19 @@ void mean_band(const u8* src, u8* dst, std::size_t width, std::size_t height, st
   }
 }
 
+ZELVAN_KERNEL_VERSIONS(mean_rows,
+                       (const u8* src, u8* dst, std::size_t width, std::size_t first, std::size_t last,
+                        std::uint32_t radius),
+                       mean_rows_body(src, dst, width, first, last, radius))
+ZELVAN_KERNEL_VERSIONS(mean_column_block,
+                       (const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t x0,
+                        std::size_t x1, std::uint32_t radius),
+                       mean_column_block_body(src, dst, width, height, x0, x1, radius))
+ZELVAN_KERNEL_VERSIONS(mean_band,
+                       (const u8* src, u8* dst, std::size_t width, std::size_t height, std::size_t first,
+                        std::size_t last, std::uint32_t radius),
+                       mean_band_body(src, dst, width, height, first, last, radius))
+
 }  // namespace box_kernels
 
 namespace {
@@ -262,25 +273,27 @@ void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t wi
   if (width == 0 || height == 0) return;
   const std::size_t stride = std::size_t{width} * 4;
   if (horizontal) {
+    const auto mean_rows = box_kernels::mean_rows.widest();
     parallel_rows(height, stride, [&](std::size_t first, std::size_t last) {
-      box_kernels::mean_rows(source, target, width, first, last, radius);
+      mean_rows(source, target, width, first, last, radius);
     });
     return;
   }
   using box_kernels::column_block;
   const std::size_t blocks = (width + column_block - 1) / column_block;
+  const auto mean_column_block = box_kernels::mean_column_block.widest();
   parallel_rows(blocks, column_block * 4 * height, [&](std::size_t first, std::size_t last) {
     for (std::size_t block = first; block < last; ++block)
-      box_kernels::mean_column_block(source, target, width, height, block * column_block,
-                                     std::min<std::size_t>((block + 1) * column_block, width), radius);
+      mean_column_block(source, target, width, height, block * column_block,
+                        std::min<std::size_t>((block + 1) * column_block, width), radius);
   });
 }
 
-void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
+void blur(picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch) {
   blur(frame, frame, radius, scratch);
 }
 
-void blur(const media::Frame& source, media::Frame& frame, std::uint32_t radius, media::Frame& scratch) {
+void blur(const picture::Frame& source, picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch) {
   const std::uint32_t width = frame.width, height = frame.height;
   if (width == 0 || height == 0) return;
   const std::uint8_t* first_read = source.data.data();
@@ -298,11 +311,11 @@ void blur(const media::Frame& source, media::Frame& frame, std::uint32_t radius,
   const std::size_t stride = std::size_t{width} * 4;
   const std::size_t band = std::max<std::size_t>((height + 7) / 8, 2 * (2 * std::size_t{radius} + 1));
   const std::size_t bands = (height + band - 1) / band;
+  const auto mean_band = box_kernels::mean_band.widest();
   const auto round = [&](const std::uint8_t* from, std::uint8_t* to) {
     parallel_rows(bands, band * stride * 2, [&](std::size_t first, std::size_t last) {
       for (std::size_t b = first; b < last; ++b)
-        box_kernels::mean_band(from, to, width, height, b * band,
-                               std::min<std::size_t>((b + 1) * band, height), radius);
+        mean_band(from, to, width, height, b * band, std::min<std::size_t>((b + 1) * band, height), radius);
     });
   };
   round(first_read, other);

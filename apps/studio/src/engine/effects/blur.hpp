@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
@@ -28,10 +28,10 @@ void box_pass(const std::uint8_t* source, std::uint8_t* target, std::uint32_t wi
 // `scratch` (a picture of the same size whose bytes are overwritten) so that nothing is
 // allocated; the two may exchange their memory. For short windows each horizontal pass and the
 // vertical one after it are done in one sweep.
-void blur(media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
+void blur(picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch);
 
 // The same with the first pass reading `source` (a picture of the same size, or `frame`):
 // the blur of `source` into `frame`.
-void blur(const media::Frame& source, media::Frame& frame, std::uint32_t radius, media::Frame& scratch);
+void blur(const picture::Frame& source, picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch);
 
 }  // namespace zelvan::studio

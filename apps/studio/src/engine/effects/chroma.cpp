@@ -92,16 +92,12 @@ template <int Spilled>
 
 // In place and from one picture into another, each with pointers the compiler may take as
 // unaliased, so that both vectorise.
-ZELVAN_WIDE_PIXEL_KERNEL
-void key_row_in_place(std::uint8_t* __restrict row, std::size_t width, const Key& key) {
-  key_either(row, row, width, key);
-}
-
-ZELVAN_WIDE_PIXEL_KERNEL
-void key_row_into(const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
-                  const Key& key) {
-  key_either(from, to, width, key);
-}
+ZELVAN_KERNEL_VERSIONS(key_row_in_place, (std::uint8_t* __restrict row, std::size_t width, const Key& key),
+                       key_either(row, row, width, key))
+ZELVAN_KERNEL_VERSIONS(key_row_into,
+                       (const std::uint8_t* __restrict from, std::uint8_t* __restrict to, std::size_t width,
+                        const Key& key),
+                       key_either(from, to, width, key))
 
 }  // namespace chroma_kernels
 
@@ -113,9 +109,9 @@ constexpr float min_smoothness = 0.001f;
 
 }  // namespace
 
-void chroma(media::Frame& frame, const ChromaKey& key) { chroma(frame, frame, key); }
+void chroma(picture::Frame& frame, const ChromaKey& key) { chroma(frame, frame, key); }
 
-void chroma(const media::Frame& source, media::Frame& frame, const ChromaKey& key) {
+void chroma(const picture::Frame& source, picture::Frame& frame, const ChromaKey& key) {
   const float kr = float(key.color[0]) / 255.0f, kg = float(key.color[1]) / 255.0f,
               kb = float(key.color[2]) / 255.0f;
   const chroma_kernels::Key plan{
@@ -127,13 +123,15 @@ void chroma(const media::Frame& source, media::Frame& frame, const ChromaKey& ke
       .green_spill = kg >= kb,
   };
   const std::size_t stride = std::size_t{frame.width} * 4;
+  const auto key_row_in_place = chroma_kernels::key_row_in_place.widest();
+  const auto key_row_into = chroma_kernels::key_row_into.widest();
   parallel_rows(frame.height, stride, [&](std::size_t first, std::size_t last) {
     for (std::size_t y = first; y < last; ++y) {
       std::uint8_t* to = frame.data.data() + y * stride;
       if (&source == &frame)
-        chroma_kernels::key_row_in_place(to, frame.width, plan);
+        key_row_in_place(to, frame.width, plan);
       else
-        chroma_kernels::key_row_into(source.data.data() + y * stride, to, frame.width, plan);
+        key_row_into(source.data.data() + y * stride, to, frame.width, plan);
     }
   });
 }

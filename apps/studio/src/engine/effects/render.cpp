@@ -18,7 +18,7 @@ bool has_effects(const Effects& effects) {
 
 // `source` copied into `copy`, a picture of its size, in row bands in parallel: one thread
 // alone cannot fill the memory bandwidth.
-void copy_picture(const media::Frame& source, media::Frame& copy) {
+void copy_picture(const picture::Frame& source, picture::Frame& copy) {
   const std::size_t row = std::size_t{source.width} * 4;
   parallel_rows(source.height, row, [&](std::size_t first, std::size_t last) {
     std::memcpy(copy.data.data() + first * row, source.data.data() + first * row, (last - first) * row);
@@ -27,10 +27,10 @@ void copy_picture(const media::Frame& source, media::Frame& copy) {
 
 // The input's effects on a pooled picture of its own, in their fixed order. The first effect
 // that runs reads the base and writes the new picture, which saves copying the base first.
-media::SharedFrame apply_effects(const media::Frame& base, const Effects& effects, const LutLattice* lut,
+picture::SharedFrame apply_effects(const picture::Frame& base, const Effects& effects, const LutLattice* lut,
                                  FramePool& pool) {
   auto frame = pool.take(base.width, base.height);
-  const media::Frame* source = &base;  // what the next effect reads
+  const picture::Frame* source = &base;  // what the next effect reads
   if (!view_is_identity(effects.view)) {
     view(base, effects.view, *frame);
     source = frame.get();
@@ -60,7 +60,7 @@ std::optional<std::uint64_t> other_input(const std::string& name, std::uint64_t 
   return found->second;
 }
 
-media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const InputConfig& config,
+picture::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const InputConfig& config,
                                 const RenderTables& tables) {
   if (depth < max_render_depth && config.submix) {
     const SubMix& submix = *config.submix;
@@ -74,8 +74,8 @@ media::SharedFrame base_picture(std::uint64_t id, std::uint8_t depth, const Inpu
 }
 
 // `picture` with the layers' pictures drawn on top, in order, each into its rectangle.
-media::SharedFrame draw_layers(const media::Frame& picture, const std::vector<LayerConfig>& layers,
-                               const std::array<media::SharedFrame, max_layers>& drawn, FramePool& pool) {
+picture::SharedFrame draw_layers(const picture::Frame& picture, const std::vector<LayerConfig>& layers,
+                               const std::array<picture::SharedFrame, max_layers>& drawn, FramePool& pool) {
   auto canvas = pool.take(picture.width, picture.height);
   copy_picture(picture, *canvas);
   for (std::size_t i = 0; i < std::min(layers.size(), max_layers); ++i)
@@ -85,7 +85,7 @@ media::SharedFrame draw_layers(const media::Frame& picture, const std::vector<La
 
 }  // namespace
 
-media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables) {
+picture::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables) {
   if (const auto done = tables.memo.find(id); done != tables.memo.end()) return done->second;
   const auto config = tables.configs.find(id);
   if (config == tables.configs.end()) return nullptr;
@@ -102,7 +102,7 @@ media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const Rend
         sources.layers[i] = render_input(*source, depth + 1, tables);
 
   const bool effected = has_effects(effects);
-  media::SharedFrame picture = sources.base;
+  picture::SharedFrame picture = sources.base;
   if (effected || layered) {
     if (effects.lut) sources.lut = tables.luts.find(*effects.lut);
     picture = tables.kept.find(sources);

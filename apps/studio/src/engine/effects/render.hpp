@@ -16,17 +16,17 @@
 #include "engine/effects/rendered.hpp"
 #include "engine/frame_pool.hpp"
 #include "engine/solids.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
 // What a tick hands the renderer. All but `luts` and `kept` live for one tick.
 struct RenderTables {
-  const std::unordered_map<std::uint64_t, media::SharedFrame>& frames;  // latest raw pictures
+  const std::unordered_map<std::uint64_t, picture::SharedFrame>& frames;  // latest raw pictures
   const std::unordered_map<std::uint64_t, Solid>& solids;              // colour inputs' colours
   const std::unordered_map<std::uint64_t, std::shared_ptr<const InputConfig>>& configs;
   const std::unordered_map<std::string, std::uint64_t>& names;  // first in list order wins
-  std::unordered_map<std::uint64_t, media::SharedFrame>& memo;  // rendered in this tick
+  std::unordered_map<std::uint64_t, picture::SharedFrame>& memo;  // rendered in this tick
   LutCache& luts;
   RenderedPictures& kept;  // rendered in earlier ticks
   FramePool& pool;         // memory of the rendered pictures and of the effects' scratch pictures
@@ -43,6 +43,6 @@ inline constexpr std::uint8_t max_render_depth = 2;
 // picture found in `frames`, or a colour input's full picture; with them, the picture kept
 // from an earlier tick while all it was made from is unchanged. Never fails: a LUT is left out
 // while it loads, and for good when it cannot be used (logged once).
-media::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables);
+picture::SharedFrame render_input(std::uint64_t id, std::uint8_t depth, const RenderTables& tables);
 
 }  // namespace zelvan::studio

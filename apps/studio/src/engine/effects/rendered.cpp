@@ -9,7 +9,7 @@ RenderedPictures::Entry* RenderedPictures::entry(std::uint64_t id) {
   return found == entries_.end() ? nullptr : &*found;
 }
 
-media::SharedFrame RenderedPictures::find(const RenderSources& sources) {
+picture::SharedFrame RenderedPictures::find(const RenderSources& sources) {
   Entry* e = entry(sources.id);
   if (!e) return nullptr;
   bool unchanged = e->lut == sources.lut && e->config.is(sources.config) && e->base.is(sources.base);
@@ -22,7 +22,7 @@ media::SharedFrame RenderedPictures::find(const RenderSources& sources) {
   return e->picture;
 }
 
-void RenderedPictures::keep(const RenderSources& sources, media::SharedFrame picture) {
+void RenderedPictures::keep(const RenderSources& sources, picture::SharedFrame picture) {
   Entry* e = entry(sources.id);
   if (!e) e = &entries_.emplace_back();
   *e = Entry{sources.id, Watched(sources.config), sources.lut, Watched(sources.base), {}, std::move(picture), tick_};

@@ -15,7 +15,7 @@
 
 #include "engine/effects/lut.hpp"
 #include "engine/watched.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/studio/config.hpp"
 
 namespace zelvan::studio {
@@ -28,16 +28,16 @@ struct RenderSources {
   std::uint64_t id = 0;
   std::shared_ptr<const InputConfig> config;
   const LutLattice* lut = nullptr;  // none without a LUT or while it loads
-  media::SharedFrame base;
-  std::array<media::SharedFrame, max_layers> layers;  // none where a layer is skipped
+  picture::SharedFrame base;
+  std::array<picture::SharedFrame, max_layers> layers;  // none where a layer is skipped
 };
 
 class RenderedPictures {
  public:
   // The picture kept for exactly these sources, or none (and the input's outdated one is let go).
-  media::SharedFrame find(const RenderSources& sources);
+  picture::SharedFrame find(const RenderSources& sources);
   // Keeps `picture` as the input's rendering, in place of an earlier one.
-  void keep(const RenderSources& sources, media::SharedFrame picture);
+  void keep(const RenderSources& sources, picture::SharedFrame picture);
   // Ends a tick: forgets the inputs this tick did not render (removed, or no longer shown).
   void end_tick();
   // Pictures kept.
@@ -50,7 +50,7 @@ class RenderedPictures {
     const LutLattice* lut = nullptr;
     Watched base;
     std::array<Watched, max_layers> layers;
-    media::SharedFrame picture;
+    picture::SharedFrame picture;
     std::uint64_t asked = 0;  // the tick it was last rendered in
   };
   Entry* entry(std::uint64_t id);

@@ -15,15 +15,20 @@ namespace view_kernels {
 
 // Destination pixel i is source pixel columns[i]; whole pixels as 32-bit words, so that the
 // loop becomes vector gathers.
-ZELVAN_PIXEL_KERNEL
-void sample_row(const std::uint8_t* __restrict source, const std::uint32_t* __restrict columns,
-                std::size_t count, std::uint8_t* __restrict target) {
+[[gnu::always_inline]] inline void sample_pixels(const std::uint8_t* __restrict source,
+                                                 const std::uint32_t* __restrict columns, std::size_t count,
+                                                 std::uint8_t* __restrict target) {
   for (std::size_t i = 0; i < count; ++i) {
     std::uint32_t pixel;
     std::memcpy(&pixel, source + std::size_t{columns[i]} * 4, 4);
     std::memcpy(target + i * 4, &pixel, 4);
   }
 }
+
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(sample_row,
+                                  (const std::uint8_t* __restrict source, const std::uint32_t* __restrict columns,
+                                   std::size_t count, std::uint8_t* __restrict target),
+                                  sample_pixels(source, columns, count, target))
 
 }  // namespace view_kernels
 
@@ -43,7 +48,7 @@ bool view_is_identity(const View& view) {
          std::all_of(view.crop.begin(), view.crop.end(), [](float c) { return c <= identity_tolerance; });
 }
 
-void view(const media::Frame& source, const View& view, media::Frame& out) {
+void view(const picture::Frame& source, const View& view, picture::Frame& out) {
   const std::uint32_t width = source.width;
   const std::uint32_t height = source.height;
   const std::size_t stride = std::size_t{width} * 4;
@@ -84,14 +89,14 @@ void view(const media::Frame& source, const View& view, media::Frame& out) {
   for (std::uint32_t x = x0; x < x1; ++x)
     columns[x - x0] = std::min(to_pixel(float(x - x0) / span_x * sw + sx0), width - 1);
 
+  const auto sample_row = view_kernels::sample_row.widest();
   parallel_rows(y1 - y0, (x1 - x0) * 4, [&](std::size_t first, std::size_t last) {
     for (std::size_t row = first; row < last; ++row) {
       const auto y = static_cast<std::uint32_t>(row) + y0;
       const std::uint32_t sy = std::min(to_pixel(float(y - y0) / span_y * sh + sy0), height - 1);
       std::uint8_t* target = out.data.data() + y * stride;
       std::memset(target, 0, std::size_t{x0} * 4);
-      view_kernels::sample_row(source.data.data() + sy * stride, columns.data(), columns.size(),
-                               target + x0 * 4);
+      sample_row(source.data.data() + sy * stride, columns.data(), columns.size(), target + x0 * 4);
       std::memset(target + std::size_t{x1} * 4, 0, (width - x1) * 4);
     }
   });

@@ -1,7 +1,7 @@
 #pragma once
 // Zoom, pan and crop of an input's picture.
 #include "zelvan/studio/effects_settings.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::studio {
 
@@ -11,6 +11,6 @@ bool view_is_identity(const View& view);
 
 // Fills `out` (the source's size, bytes left from earlier use) with the visible window stretched
 // over the uncropped area by nearest-neighbour sampling; the cropped margins are transparent.
-void view(const media::Frame& source, const View& view, media::Frame& out);
+void view(const picture::Frame& source, const View& view, picture::Frame& out);
 
 }  // namespace zelvan::studio

@@ -11,9 +11,9 @@
 namespace zelvan::studio::remote::testing {
 namespace {
 
-media::SharedFrame solid(std::uint32_t width, std::uint32_t height, std::array<std::uint32_t, 4> rgba) {
-  const media::PackedColor packed = rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24;
-  return std::make_shared<media::Frame>(*media::Frame::solid(width, height, packed));
+picture::SharedFrame solid(std::uint32_t width, std::uint32_t height, std::array<std::uint32_t, 4> rgba) {
+  const picture::PackedColor packed = rgba[0] | rgba[1] << 8 | rgba[2] << 16 | rgba[3] << 24;
+  return std::make_shared<picture::Frame>(*picture::Frame::solid(width, height, packed));
 }
 
 // The first pixel of a JPEG, decoded.
@@ -52,8 +52,8 @@ TEST_F(RemoteServerTest, SnapshotDropsAlphaInsteadOfBlending) {
 }
 
 TEST(RemoteJpeg, NoPictureFromAnEmptyOrShortFrame) {
-  EXPECT_EQ(jpeg(media::Frame{}), std::nullopt);
-  media::Frame short_frame{std::vector<std::uint8_t>(10), 4, 4};
+  EXPECT_EQ(jpeg(picture::Frame{}), std::nullopt);
+  picture::Frame short_frame{std::vector<std::uint8_t>(10), 4, 4};
   EXPECT_EQ(jpeg(short_frame), std::nullopt);
   EXPECT_NE(jpeg(*solid(1, 1, {1, 2, 3, 4})), std::nullopt);
 }

@@ -176,7 +176,7 @@ TEST_F(RemoteServerTest, PagesCarryAPolicyWithTheirScriptsNonceAndOnlyTheServers
 }
 
 TEST_F(RemoteServerTest, HeadAnswersAsGetWithoutBodyAndQueuesNothing) {
-  live.engine->monitors.lock()->program = std::make_shared<media::Frame>(*media::Frame::solid(64, 36, 0xFF1E140A));
+  live.engine->monitors.lock()->program = std::make_shared<picture::Frame>(*picture::Frame::solid(64, 36, 0xFF1E140A));
   for (const char* target : {"/", "/api/state", "/api?Function=Cut", "/snapshot/program.jpg", "/livelan/live.m3u8",
                              "/livelan/segment00001.ts", "/player/hls.min.js"}) {
     const Reply got = get(target);

@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "timeline/timeline.hpp"
-#include "zelvan/media/image_file.hpp"
+#include "zelvan/picture/image_file.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::titles {
@@ -49,7 +49,7 @@ std::variant<std::uint32_t, std::string> export_sequence(const std::filesystem::
     if (i >= length.entry_frames) timeline.out_elapsed = t - length.hold;
     auto frame = media::render_timeline(tmpl, values, export_width, export_height, timeline);
     if (!frame || frame->data.size() < frame_bytes) return std::string("bad frame");
-    if (auto written = media::write_image_file(*frame, folder / frame_file_name(std::uint32_t(i))); !written)
+    if (auto written = picture::write_image_file(*frame, folder / frame_file_name(std::uint32_t(i))); !written)
       return written.error().to_string();
   }
   // Two of the largest counts would not fit the result: it saturates.

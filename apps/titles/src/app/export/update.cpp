@@ -9,7 +9,7 @@
 #include "ops/notify.hpp"
 #include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
-#include "zelvan/media/image_file.hpp"
+#include "zelvan/picture/image_file.hpp"
 #include "zelvan/media/render.hpp"
 
 namespace zelvan::titles {
@@ -25,7 +25,7 @@ Task handle(App& app, const Message::ExportPngTo& m) {
   if (!m.file) return {};
   const media::Timeline at_rest{.in_elapsed = std::nullopt, .out_elapsed = std::nullopt, .now_ms = app.clocks.wall_ms()};
   auto still = media::render_timeline(app.tmpl, app.values, export_width, export_height, at_rest);
-  Status written = still ? media::write_image_file(*still, *m.file) : Status(std::move(still).error());
+  Status written = still ? picture::write_image_file(*still, *m.file) : Status(std::move(still).error());
   if (written)
     notification::notify(app, i18n::tf("titles.saved", {{"path", media::path_display_text(*m.file)}}));
   else

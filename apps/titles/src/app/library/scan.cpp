@@ -16,11 +16,11 @@ namespace fs = std::filesystem;
 constexpr std::uint32_t render_width = 480;
 constexpr std::uint32_t render_height = 270;
 constexpr std::uint32_t square_side = 8;
-constexpr media::PackedColor dark_square = 0xff38302c;   // #2C3038
-constexpr media::PackedColor light_square = 0xff463c38;  // #383C46
+constexpr picture::PackedColor dark_square = 0xff38302c;   // #2C3038
+constexpr picture::PackedColor light_square = 0xff463c38;  // #383C46
 
-media::Frame checkerboard() {
-  media::Frame frame = media::Frame::solid(thumbnail_width, thumbnail_height, dark_square).value();
+picture::Frame checkerboard() {
+  picture::Frame frame = picture::Frame::solid(thumbnail_width, thumbnail_height, dark_square).value();
   for (std::uint32_t y = 0; y < thumbnail_height; ++y)
     for (std::uint32_t x = 0; x < thumbnail_width; ++x)
       if ((x / square_side + y / square_side) % 2 == 0)
@@ -66,8 +66,8 @@ std::vector<fs::path> template_paths(const fs::path& folder) {
   return paths;
 }
 
-media::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms) {
-  media::Frame frame = checkerboard();
+picture::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms) {
+  picture::Frame frame = checkerboard();
   auto title = media::render_timeline(tmpl, tmpl.default_values(), render_width, render_height,
                                       media::Timeline{std::nullopt, std::nullopt, now_ms});
   if (!title) return frame;

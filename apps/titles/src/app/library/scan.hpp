@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "library/entry.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::titles::library {
@@ -20,7 +20,7 @@ bool is_template_name(const std::filesystem::path& name);
 std::vector<std::filesystem::path> template_paths(const std::filesystem::path& folder);
 
 // The template drawn at rest at 480 × 270, halved, over the checkerboard.
-media::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms);
+picture::Frame thumbnail(const media::Template& tmpl, std::int64_t now_ms);
 
 // One page of the folder's templates.
 struct Page {

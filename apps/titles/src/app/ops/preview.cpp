@@ -14,8 +14,8 @@ std::pair<std::uint32_t, std::uint32_t> preview::size_for_zoom(float zoom) {
   return {960, 540};
 }
 
-media::Frame preview::checkerboard(std::uint32_t width, std::uint32_t height) {
-  media::Frame frame = media::Frame::solid(width, height, dark_square).value();
+picture::Frame preview::checkerboard(std::uint32_t width, std::uint32_t height) {
+  picture::Frame frame = picture::Frame::solid(width, height, dark_square).value();
   const std::uint32_t light = light_square;
   for (std::uint32_t y = 0; y < height; ++y) {
     auto* row = frame.data.data() + std::size_t(y) * width * 4;
@@ -43,8 +43,8 @@ void draw(App& app, media::FieldValues values, std::pair<std::uint32_t, std::uin
   const auto [width, height] = size;
   Checkerboard& background = app.checkerboard;
   if (!background.frame || background.frame->width != width || background.frame->height != height)
-    background.frame = std::make_shared<const media::Frame>(preview::checkerboard(width, height));
-  auto picture = std::make_shared<media::Frame>(*background.frame);
+    background.frame = std::make_shared<const picture::Frame>(preview::checkerboard(width, height));
+  auto picture = std::make_shared<picture::Frame>(*background.frame);
   const media::Timeline now = timeline(app);
   auto title = media::render_timeline(app.tmpl, values, width, height, now);
   if (title) {
@@ -52,7 +52,7 @@ void draw(App& app, media::FieldValues values, std::pair<std::uint32_t, std::uin
   } else {
     logger("zelvan_titles")->warn(fmt::format("preview: {}", title.error().to_string()));
   }
-  app.preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const media::Frame>(std::move(picture))));
+  app.preview = ui::ImageHandle(ui::picture_of(std::shared_ptr<const picture::Frame>(std::move(picture))));
   const std::optional<float> in_elapsed =
       now.in_elapsed ? std::optional(float(*now.in_elapsed)) : std::nullopt;
   if (app.tmpl.needs_redraw(in_elapsed, now.out_elapsed)) {

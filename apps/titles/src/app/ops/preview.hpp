@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::titles {
 struct App;
@@ -12,15 +12,15 @@ struct App;
 
 namespace zelvan::titles::preview {
 
-inline constexpr media::PackedColor dark_square = 0xff38302c;   // #2C3038
-inline constexpr media::PackedColor light_square = 0xff463c38;  // #383C46
+inline constexpr picture::PackedColor dark_square = 0xff38302c;   // #2C3038
+inline constexpr picture::PackedColor light_square = 0xff463c38;  // #383C46
 inline constexpr std::uint32_t square_side = 16;
 
 // Half the design canvas until the canvas is zoomed past 1.2, where it shows larger than that.
 std::pair<std::uint32_t, std::uint32_t> size_for_zoom(float zoom);
 
 // The checkerboard of that size; the top-left square is light.
-media::Frame checkerboard(std::uint32_t width, std::uint32_t height);
+picture::Frame checkerboard(std::uint32_t width, std::uint32_t height);
 
 // Draws the preview picture at the current point of the timeline.
 void render(App& app);

@@ -16,7 +16,7 @@
 #include <sys/types.h>
 
 #include "zelvan/base/result.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::media {
 
@@ -48,7 +48,7 @@ struct BrowserTimings {
 // Destroying it kills the group, reaps the child and removes the folder.
 class BrowserSource {
  public:
-  using FrameCallback = std::function<void(Frame)>;
+  using FrameCallback = std::function<void(picture::Frame)>;
 
   // Shows `url` (sent to the browser unchanged) as frames of width × height until `stop` reads
   // true (success) or the browser fails or goes away (the error). A page that cannot be loaded,

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "zelvan/media/arrival_delay.hpp"
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/result.hpp"
 #include "zelvan/media/picture_timeline.hpp"
@@ -97,20 +97,20 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // --- Slots ---
 
   // The latest picture, none before the first one and none while the input shows a colour.
-  SharedFrame frame() const;
+  picture::SharedFrame frame() const;
   // The picture of `when` less the input's delay (PictureTimeline::at).
-  SharedFrame frame_at(TimePoint when) const;
+  picture::SharedFrame frame_at(TimePoint when) const;
   // A picture drawn in memory, shown until the next one.
-  void set_frame(Frame frame);
+  void set_frame(picture::Frame frame);
   // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
   // input's delay.
-  void set_frame(Frame frame, TimePoint due);
+  void set_frame(picture::Frame frame, TimePoint due);
   // The colour the input shows all over at its size (a colour input), held instead of a
   // picture of it: whoever shows the input paints the colour where it needs pixels, so a show
   // of many colour inputs holds no picture for those not on show. None while it shows pictures;
   // a colour and a picture replace each other.
-  std::optional<PackedColor> solid_color() const;
-  void set_solid_color(PackedColor color);
+  std::optional<picture::PackedColor> solid_color() const;
+  void set_solid_color(picture::PackedColor color);
   std::optional<std::string> error() const;
   void set_error(std::optional<std::string> text);
   // Runs `f` on the sound under its lock.
@@ -167,9 +167,9 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   static void watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline);
   // Decodes a picture (picture_file.hpp: its size is checked before decoding) and letterboxes
   // it, centred on transparent black, into a frame of the input's size. Errors start with the path.
-  Result<Frame> load_picture(const std::filesystem::path& path) const;
+  Result<picture::Frame> load_picture(const std::filesystem::path& path) const;
   // A picture letterboxed the same way: centred, scaled to fit, on transparent black.
-  Result<Frame> fit_picture(const Frame& picture) const;
+  Result<picture::Frame> fit_picture(const picture::Frame& picture) const;
 
   // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
 
@@ -241,7 +241,7 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   std::optional<std::string> error_;  // guarded by error_mutex_
   mutable std::mutex frame_mutex_;
   PictureTimeline pictures_;                // guarded by frame_mutex_
-  std::optional<PackedColor> solid_color_;  // guarded by frame_mutex_
+  std::optional<picture::PackedColor> solid_color_;  // guarded by frame_mutex_
   mutable std::mutex timing_mutex_;
   ArrivalDelay arrival_delay_;  // guarded by timing_mutex_
   mutable std::mutex pipeline_mutex_;

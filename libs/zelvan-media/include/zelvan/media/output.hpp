@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/media/output_encoder.hpp"
 #include "zelvan/media/output_records.hpp"
@@ -77,7 +77,7 @@ class Output {
   // given up: the picture at `at` less the first push's instant, for one frame period; the sound
   // as the samples since the first push, ending one frame period after the picture's stamp, and
   // moved to the clock's time when the two are more than a millisecond apart.
-  void push(const SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at);
+  void push(const picture::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at);
 
   // Ends an active output: Stopping, end of stream on both sources, and within about 5 s
   // Stopped (or Failed). Returns at once. Other states: only marks the output closed.

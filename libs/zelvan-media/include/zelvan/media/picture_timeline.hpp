@@ -7,7 +7,7 @@
 #include <deque>
 #include <optional>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 
 namespace zelvan::media {
 
@@ -21,18 +21,18 @@ class PictureTimeline {
   static constexpr std::chrono::milliseconds horizon{150};
 
   // A picture without an instant replaces every kept one.
-  void set(SharedFrame frame);
+  void set(picture::SharedFrame frame);
   // A picture stamped `due`, arrived at `arrival`, while the input is given `delay`.
-  void add(SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay);
+  void add(picture::SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay);
   // The newest picture stamped at or before `when` (or without an instant); the oldest kept one
   // when all are later; none before the first.
-  SharedFrame at(TimePoint when) const;
+  picture::SharedFrame at(TimePoint when) const;
   // The picture that came last.
-  SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
+  picture::SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
 
  private:
   struct Picture {
-    SharedFrame frame;
+    picture::SharedFrame frame;
     std::optional<TimePoint> due;
   };
   std::deque<Picture> pictures_;

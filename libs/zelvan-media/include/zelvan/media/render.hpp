@@ -14,7 +14,7 @@
 #include <optional>
 #include <string_view>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/base/result.hpp"
 #include "zelvan/media/template.hpp"
 
@@ -37,18 +37,18 @@ inline constexpr std::uint64_t composite_budget_canvases = 64;
 
 // The template drawn at `timeline` into a new width × height frame; the same inputs always
 // give the same bytes. Fails only when the frame is too large to allocate.
-Result<Frame> render_timeline(const Template& tmpl, const FieldValues& values, std::uint32_t width,
+Result<picture::Frame> render_timeline(const Template& tmpl, const FieldValues& values, std::uint32_t width,
                               std::uint32_t height, const Timeline& timeline);
 
 // The template at rest, clocks at the current wall-clock time.
-Result<Frame> render(const Template& tmpl, const FieldValues& values, std::uint32_t width, std::uint32_t height);
+Result<picture::Frame> render(const Template& tmpl, const FieldValues& values, std::uint32_t width, std::uint32_t height);
 
 // Milliseconds since the Unix epoch from the real-time clock; 0 before the epoch.
 std::int64_t now_ms();
 
 // The picture of one layer before its motion, in output pixels; none when it draws nothing
 // (blank text, empty box, unreadable picture, ticker without items).
-std::optional<Sprite> layer_sprite(const Layer& layer, const FieldValues& values, const Timeline& timeline,
+std::optional<picture::Sprite> layer_sprite(const Layer& layer, const FieldValues& values, const Timeline& timeline,
                                    std::uint32_t width, std::uint32_t height);
 
 // The cache key of a layer's picture: its content, box, shown text and the output size, and

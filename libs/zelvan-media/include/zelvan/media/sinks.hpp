@@ -12,7 +12,7 @@
 #include <optional>
 #include <span>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/gst.hpp"
 #include "zelvan/base/result.hpp"
 
@@ -22,7 +22,7 @@ namespace zelvan::media::sinks {
 // belongs to; none for data without a timestamp and for the preroll picture of a paused pipeline.
 using Stamp = std::optional<std::chrono::nanoseconds>;
 // Receives each new picture (and the preroll picture of a paused pipeline).
-using FrameCallback = std::function<void(Frame, Stamp)>;
+using FrameCallback = std::function<void(picture::Frame, Stamp)>;
 // Receives each buffer of sound as interleaved stereo f32 samples.
 using SampleCallback = std::function<void(std::span<const float>, Stamp)>;
 
@@ -37,6 +37,6 @@ Result<gst::Element> audio_sink_bin(SampleCallback on_samples);
 
 // Copies an RGBA video sample into a tightly packed frame, dropping any padding at the row ends.
 // None when the caps cannot be read, the buffer cannot be mapped or is too short for its rows.
-std::optional<Frame> sample_to_frame(GstSample* sample);
+std::optional<picture::Frame> sample_to_frame(GstSample* sample);
 
 }  // namespace zelvan::media::sinks

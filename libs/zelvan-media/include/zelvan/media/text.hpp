@@ -57,7 +57,7 @@
 #include <utility>
 #include <vector>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media {
@@ -70,16 +70,16 @@ inline constexpr std::uint64_t max_text_pixels = 1ull << 24;
 inline constexpr std::uint32_t max_text_margin = 400;
 
 // The colour bytes R, G, B, A packed with R in the least significant byte.
-constexpr PackedColor pack_color(const Rgba& c) noexcept {
-  return PackedColor{c[0]} | PackedColor{c[1]} << 8 | PackedColor{c[2]} << 16 |
-         PackedColor{c[3]} << 24;
+constexpr picture::PackedColor pack_color(const Rgba& c) noexcept {
+  return picture::PackedColor{c[0]} | picture::PackedColor{c[1]} << 8 | picture::PackedColor{c[2]} << 16 |
+         picture::PackedColor{c[3]} << 24;
 }
 
 // What the renderer passes for one text. `size` is in design pixels, `color` the fill.
 struct TextLook {
   const TextStyle& style;
   float size = 0;
-  PackedColor color = 0xFF000000;
+  picture::PackedColor color = 0xFF000000;
   Align align = Align::Start;
   bool bold = false;   // weight 700, else 400
   bool shadow = false;  // draw the style's drop shadow
@@ -186,14 +186,14 @@ std::uint32_t text_margin(const TextLook& look, float scale);
 // design pixel), styled, with the output position of its top-left corner. None for a text that
 // is blank (after upper-casing) or whose mask would exceed max_text_pixels. Takes TEXT's lock
 // only while shaping and rasterizing.
-std::optional<Sprite> text_sprite(std::string_view text, const TextLook& look, float x, float y,
+std::optional<picture::Sprite> text_sprite(std::string_view text, const TextLook& look, float x, float y,
                                   float box_w, float box_h, float scale);
 
 // Paints shadow, outline and fill of the mask into a transparent frame of the mask's size.
-Frame style_text(TextMask mask, const TextLook& look, std::uint32_t margin, float scale);
+picture::Frame style_text(TextMask mask, const TextLook& look, std::uint32_t margin, float scale);
 
 // Straight-alpha "over" of `color` through `mask` (the frame's size) shifted by (dx, dy).
-void paint_mask(Frame& frame, std::span<const std::uint8_t> mask, PackedColor color,
+void paint_mask(picture::Frame& frame, std::span<const std::uint8_t> mask, picture::PackedColor color,
                 std::int32_t dx, std::int32_t dy);
 
 // One box-blur pass of radius r along rows (`horizontal`) or columns: samples outside count as

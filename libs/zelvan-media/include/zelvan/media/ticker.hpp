@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zelvan/media/frame.hpp"
+#include "zelvan/picture/frame.hpp"
 #include "zelvan/media/template.hpp"
 
 namespace zelvan::media {
@@ -16,7 +16,7 @@ namespace zelvan::media {
 // One rendered strip: the styled picture with `margin` pixels around the text, the text's
 // advance (at least 1, the distance between copies) and its height.
 struct Strip {
-  SharedFrame frame;
+  picture::SharedFrame frame;
   std::uint32_t margin = 0;
   float advance = 1;
   float height = 0;

@@ -71,7 +71,7 @@ std::uint32_t text_margin(const TextLook& look, float scale) {
   return saturating_cast<std::uint32_t>(nan_min(margin, static_cast<float>(max_text_margin)));
 }
 
-std::optional<Sprite> text_sprite(std::string_view text, const TextLook& look, float x, float y,
+std::optional<picture::Sprite> text_sprite(std::string_view text, const TextLook& look, float x, float y,
                                   float box_w, float box_h, float scale) {
   std::string upper;
   if (look.style.uppercase) {
@@ -105,8 +105,8 @@ std::optional<Sprite> text_sprite(std::string_view text, const TextLook& look, f
   if (look.style.valign == Align::Center) top += (box_h - height) * 0.5f;
   if (look.style.valign == Align::End) top += box_h - height;
 
-  auto frame = std::make_shared<const Frame>(style_text(std::move(*mask), look, margin, scale));
-  return Sprite{std::move(frame), corner(left, margin), corner(top, margin)};
+  auto frame = std::make_shared<const picture::Frame>(style_text(std::move(*mask), look, margin, scale));
+  return picture::Sprite{std::move(frame), corner(left, margin), corner(top, margin)};
 }
 
 }  // namespace zelvan::media

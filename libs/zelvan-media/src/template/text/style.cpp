@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/kernels.hpp"
+#include "zelvan/picture/kernels.hpp"
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
 #include "zelvan/media/text.hpp"
@@ -358,7 +358,7 @@ void box_pass(std::span<const float> src, std::span<float> dst, std::size_t widt
   }
 }
 
-void paint_mask(Frame& frame, std::span<const std::uint8_t> mask, PackedColor color,
+void paint_mask(picture::Frame& frame, std::span<const std::uint8_t> mask, picture::PackedColor color,
                 std::int32_t dx, std::int32_t dy) {
   const std::int64_t w = frame.width;
   const std::int64_t h = frame.height;
@@ -377,15 +377,15 @@ void paint_mask(Frame& frame, std::span<const std::uint8_t> mask, PackedColor co
                     const std::int64_t sy = y - dy;
                     if (sy < 0 || sy >= h) continue;
                     coloured(source.data(), mask.data() + sy * w + x0 - dx, color & 0xFFFFFF, alpha, n);
-                    kernels::over_row(frame.data.data() + (y * w + x0) * 4, source.data(), n, 255);
+                    picture::kernels::over_row(frame.data.data() + (y * w + x0) * 4, source.data(), n, 255);
                   }
                 });
 }
 
-Frame style_text(TextMask mask, const TextLook& look, std::uint32_t margin, float scale) {
+picture::Frame style_text(TextMask mask, const TextLook& look, std::uint32_t margin, float scale) {
   Scratch scratch;
   const TextStyle& style = look.style;
-  Frame frame;
+  picture::Frame frame;
   frame.width = mask.width;
   frame.height = mask.height;
   frame.data.assign(mask.coverage.size() * 4, 0);

@@ -40,7 +40,7 @@ class ManualClock {
 class FakeInput final : public MediaInput {
  public:
   struct Options {
-    std::optional<media::PackedColor> color{};  // pictures of this colour
+    std::optional<picture::PackedColor> color{};  // pictures of this colour
     bool solid = false;                         // holds `color` instead of a picture of it
     bool tone = false;                          // sound; `feed_tone` queues it
     bool pipeline = false;                      // playback controls work (file-like)
@@ -61,11 +61,11 @@ class FakeInput final : public MediaInput {
   void set_title(const media::TitleSpec& title) override;
   void set_template_values(const std::filesystem::path& path,
                            const std::map<std::string, std::string>& values) override;
-  media::SharedFrame frame() const override;
+  picture::SharedFrame frame() const override;
   // Its pictures and sound carry no instants: the latest picture, and the queued sound in order.
   // The instants asked for are kept for the test.
-  media::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override;
-  std::optional<media::PackedColor> solid_color() const override;
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override;
+  std::optional<picture::PackedColor> solid_color() const override;
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override;
   bool take_end_notice() override { return end_notice_.exchange(false); }
   std::optional<std::string> error() const override;
@@ -104,7 +104,7 @@ class FakeInput final : public MediaInput {
   std::atomic<bool> has_audio_{false};
 
   mutable std::mutex mutex_;
-  media::SharedFrame frame_;                                 // guarded by mutex_
+  picture::SharedFrame frame_;                                 // guarded by mutex_
   bool playing_ = false;                                     // guarded by mutex_
   bool rewind_ = false;                                      // guarded by mutex_
   std::chrono::nanoseconds position_{0};                     // at anchor_; guarded by mutex_
