@@ -9,7 +9,6 @@
 #include "app/remote/hookup.hpp"
 #include "app/script/script.hpp"
 #include "app/tick/refresh.hpp"
-#include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/subscription.hpp"
 
@@ -31,18 +30,6 @@ InputConfig first_input(std::string name, media::SourceKind kind, bool muted) {
 }
 
 }  // namespace
-
-Dialog::Dialog() = default;
-Dialog::Dialog(const Dialog&) = default;
-Dialog::Dialog(Dialog&&) noexcept = default;
-Dialog& Dialog::operator=(const Dialog&) = default;
-Dialog& Dialog::operator=(Dialog&&) noexcept = default;
-Dialog::~Dialog() = default;
-
-Studio::Studio() = default;
-Studio::Studio(Studio&&) noexcept = default;
-Studio& Studio::operator=(Studio&&) noexcept = default;
-Studio::~Studio() = default;
 
 std::pair<Studio, ui::Task<Message>> create(StudioServices services) {
   i18n::init("zelvan-studio");
