@@ -5,11 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <variant>
 
 #include "data/json_events.hpp"
+#include "data/json_frames.hpp"
 #include "data/parse.hpp"
 
 namespace zelvan::titles::data {
@@ -36,23 +35,6 @@ std::pair<std::size_t, std::size_t> position_of(std::string_view text, std::size
   return {line, column};
 }
 
-// An object member's name and its value's text, in the order read.
-using Members = std::vector<std::pair<std::string, std::string>>;
-
-// The members as the reader's own objects keep them: in ascending byte order of their keys, a
-// repeated key holding its last value.
-Members sorted(Members members) {
-  std::ranges::stable_sort(members, {}, &Members::value_type::first);
-  Members out;
-  out.reserve(members.size());
-  for (auto& member : members)
-    if (!out.empty() && out.back().first == member.first)
-      out.back().second = std::move(member.second);
-    else
-      out.push_back(std::move(member));
-  return out;
-}
-
 // A scalar's compact text, and its text as a cell: null is empty, a string itself, anything
 // else its compact text. Whole numbers and truth values are written directly (as the writer
 // would), since a document may hold millions of them.
@@ -66,104 +48,6 @@ std::string compact_text(std::string value) { return compact_json(std::move(valu
 std::string cell_text(std::nullptr_t) { return {}; }
 std::string cell_text(std::string value) { return value; }
 std::string cell_text(auto value) { return compact_text(value); }
-
-// An object whose members may lead to a table: the tables its array and object members gave.
-struct Search {
-  struct Member {
-    bool array = false;
-    std::optional<Table> table;
-  };
-  std::map<std::string, Member> members;  // ascending byte order, the last of a repeated key
-  std::string key;
-
-  std::optional<Table> first_table() && {
-    for (const bool arrays : {true, false})
-      for (auto& [name, member] : members)
-        if (member.array == arrays && member.table) return std::move(member.table);
-    return std::nullopt;
-  }
-};
-
-// An array that may be a table: rows of objects (only while one was seen) or rows of arrays
-// (only while nothing else was).
-struct Candidate {
-  std::size_t elements = 0;
-  bool has_object = false;
-  bool has_other = false;  // an element neither object nor array
-  std::vector<std::string> object_columns;
-  std::unordered_map<std::string, std::size_t> column_of;
-  Rows object_rows;
-  std::optional<std::vector<std::string>> first_array;
-  Rows array_rows;
-
-  bool arrays_may_be_table() const { return !has_object && !has_other; }
-
-  void add_object(Members members) {
-    std::vector<std::pair<std::size_t, std::string>> cells;
-    cells.reserve(members.size());
-    for (auto& [key, text] : sorted(std::move(members))) {
-      const auto [at, added] = column_of.try_emplace(key, object_columns.size());
-      if (added) object_columns.push_back(key);
-      cells.emplace_back(at->second, std::move(text));
-    }
-    std::ranges::sort(cells, {}, &decltype(cells)::value_type::first);
-    for (const auto& [column, text] : cells) object_rows.add_cell_at(column, text);
-    object_rows.end_row();
-  }
-
-  void add_array(std::vector<std::string> items) {
-    if (!arrays_may_be_table()) return;
-    if (!first_array) {
-      first_array = std::move(items);
-      return;
-    }
-    array_rows.push_back(items);
-  }
-
-  std::optional<Table> table() && {
-    if (has_object) {
-      object_rows.pad_to(object_columns.size());
-      return Table{std::move(object_columns), std::move(object_rows)};
-    }
-    if (elements == 0 || has_other) return std::nullopt;
-    return Table{std::move(*first_array), std::move(array_rows)};
-  }
-};
-
-// An element of a candidate array: an object's members or an array's items, as cells.
-struct ObjectRow {
-  Members members;
-  std::string key;
-};
-struct ArrayRow {
-  std::vector<std::string> items;
-};
-
-// A value inside a cell, written out as it is read.
-struct Nested {
-  bool object = false;
-  std::string text;  // an array's items so far
-  Members members;
-  std::string key;
-
-  void add(std::string item) {
-    if (object) {
-      members.emplace_back(std::move(key), std::move(item));
-      return;
-    }
-    if (!text.empty()) text += ',';
-    text += item;
-  }
-  std::string close() && {
-    if (!object) return '[' + text + ']';
-    std::string out = "{";
-    for (const auto& [name, value] : sorted(std::move(members))) {
-      if (out.size() > 1) out += ',';
-      out += compact_json(name) + ':' + value;
-    }
-    return out + '}';
-  }
-};
 
 // The reader's event handler; `result` is the document's first table.
 class TableReader final : public JsonEvents {
