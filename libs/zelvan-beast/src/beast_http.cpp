@@ -4,7 +4,6 @@
 
 #include <boost/beast/core/detail/config.hpp>
 
-#include <boost/beast/core/detail/config.hpp>
 #include <boost/beast/core/detail/base64.ipp>
 #include <boost/beast/core/detail/sha1.ipp>
 #include <boost/beast/core/detail/impl/temporary_buffer.ipp>
