@@ -21,6 +21,10 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Boost REQUIRED)
+# Asio and Beast are compiled once, in zelvan-beast, not in every file that includes them. The
+# whole project is compiled so, so that no file holds their header-only form beside the compiled
+# one; a target that includes them links zelvan-beast.
+add_compile_definitions(BOOST_ASIO_SEPARATE_COMPILATION BOOST_BEAST_SEPARATE_COMPILATION)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -58,7 +58,7 @@ struct DialogKinds {
 struct Dialog : DialogKinds,
                 LargeOneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
                            DialogKinds::QuitConfirm> {
-  // Copying, moving and destroying are compiled once, in studio.cpp.
+  // Copying, moving and destroying are compiled once, in studio_members.cpp.
   template <typename T>
     requires has<std::remove_cvref_t<T>>
   Dialog(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
@@ -113,8 +113,8 @@ struct StudioServices {
 };
 
 struct Studio {
-  // Made, moved and destroyed in studio.cpp only: inline, these members' code was generated
-  // again in every file that holds a studio.
+  // Made, moved and destroyed in studio_members.cpp only: inline, these members' code was
+  // generated again in every file that holds a studio.
   Studio();
   Studio(Studio&&) noexcept;
   Studio& operator=(Studio&&) noexcept;

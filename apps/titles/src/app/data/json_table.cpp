@@ -5,24 +5,20 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <unordered_map>
 #include <variant>
 
+#include "data/json_events.hpp"
+#include "data/json_frames.hpp"
 #include "data/parse.hpp"
 
 namespace zelvan::titles::data {
 namespace {
 
-using nlohmann::json;
-
 struct TooDeep {};
 
 // The reader's message without its own "[json.exception…] parse error at line 1, column 2: "
 // prefix, which the caller replaces by the position relative to the document.
-std::string bare_message(const json::parse_error& e) {
-  std::string_view text = e.what();
+std::string bare_message(std::string_view text) {
   if (const auto at = text.find("parse error"); at != std::string_view::npos) {
     text.remove_prefix(at);
     if (const auto colon = text.find(": "); colon != std::string_view::npos) text.remove_prefix(colon + 2);
@@ -39,26 +35,6 @@ std::pair<std::size_t, std::size_t> position_of(std::string_view text, std::size
   return {line, column};
 }
 
-// An object member's name and its value's text, in the order read.
-using Members = std::vector<std::pair<std::string, std::string>>;
-
-// The members as the reader's own objects keep them: in ascending byte order of their keys, a
-// repeated key holding its last value.
-Members sorted(Members members) {
-  std::ranges::stable_sort(members, {}, &Members::value_type::first);
-  Members out;
-  out.reserve(members.size());
-  for (auto& member : members)
-    if (!out.empty() && out.back().first == member.first)
-      out.back().second = std::move(member.second);
-    else
-      out.push_back(std::move(member));
-  return out;
-}
-
-// Compact JSON text, as the reader's own writer gives it.
-std::string compact(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
-
 // A scalar's compact text, and its text as a cell: null is empty, a string itself, anything
 // else its compact text. Whole numbers and truth values are written directly (as the writer
 // would), since a document may hold millions of them.
@@ -66,145 +42,40 @@ std::string compact_text(std::nullptr_t) { return "null"; }
 std::string compact_text(bool value) { return value ? "true" : "false"; }
 std::string compact_text(std::int64_t value) { return std::to_string(value); }
 std::string compact_text(std::uint64_t value) { return std::to_string(value); }
-std::string compact_text(double value) { return compact(value); }
-std::string compact_text(std::string value) { return compact(std::move(value)); }
+std::string compact_text(double value) { return compact_json(value); }
+std::string compact_text(std::string value) { return compact_json(std::move(value)); }
 
 std::string cell_text(std::nullptr_t) { return {}; }
 std::string cell_text(std::string value) { return value; }
 std::string cell_text(auto value) { return compact_text(value); }
 
-// An object whose members may lead to a table: the tables its array and object members gave.
-struct Search {
-  struct Member {
-    bool array = false;
-    std::optional<Table> table;
-  };
-  std::map<std::string, Member> members;  // ascending byte order, the last of a repeated key
-  std::string key;
-
-  std::optional<Table> first_table() && {
-    for (const bool arrays : {true, false})
-      for (auto& [name, member] : members)
-        if (member.array == arrays && member.table) return std::move(member.table);
-    return std::nullopt;
-  }
-};
-
-// An array that may be a table: rows of objects (only while one was seen) or rows of arrays
-// (only while nothing else was).
-struct Candidate {
-  std::size_t elements = 0;
-  bool has_object = false;
-  bool has_other = false;  // an element neither object nor array
-  std::vector<std::string> object_columns;
-  std::unordered_map<std::string, std::size_t> column_of;
-  Rows object_rows;
-  std::optional<std::vector<std::string>> first_array;
-  Rows array_rows;
-
-  bool arrays_may_be_table() const { return !has_object && !has_other; }
-
-  void add_object(Members members) {
-    std::vector<std::pair<std::size_t, std::string>> cells;
-    cells.reserve(members.size());
-    for (auto& [key, text] : sorted(std::move(members))) {
-      const auto [at, added] = column_of.try_emplace(key, object_columns.size());
-      if (added) object_columns.push_back(key);
-      cells.emplace_back(at->second, std::move(text));
-    }
-    std::ranges::sort(cells, {}, &decltype(cells)::value_type::first);
-    for (const auto& [column, text] : cells) object_rows.add_cell_at(column, text);
-    object_rows.end_row();
-  }
-
-  void add_array(std::vector<std::string> items) {
-    if (!arrays_may_be_table()) return;
-    if (!first_array) {
-      first_array = std::move(items);
-      return;
-    }
-    array_rows.push_back(items);
-  }
-
-  std::optional<Table> table() && {
-    if (has_object) {
-      object_rows.pad_to(object_columns.size());
-      return Table{std::move(object_columns), std::move(object_rows)};
-    }
-    if (elements == 0 || has_other) return std::nullopt;
-    return Table{std::move(*first_array), std::move(array_rows)};
-  }
-};
-
-// An element of a candidate array: an object's members or an array's items, as cells.
-struct ObjectRow {
-  Members members;
-  std::string key;
-};
-struct ArrayRow {
-  std::vector<std::string> items;
-};
-
-// A value inside a cell, written out as it is read.
-struct Nested {
-  bool object = false;
-  std::string text;  // an array's items so far
-  Members members;
-  std::string key;
-
-  void add(std::string item) {
-    if (object) {
-      members.emplace_back(std::move(key), std::move(item));
-      return;
-    }
-    if (!text.empty()) text += ',';
-    text += item;
-  }
-  std::string close() && {
-    if (!object) return '[' + text + ']';
-    std::string out = "{";
-    for (const auto& [name, value] : sorted(std::move(members))) {
-      if (out.size() > 1) out += ',';
-      out += compact(name) + ':' + value;
-    }
-    return out + '}';
-  }
-};
-
 // The reader's event handler; `result` is the document's first table.
-class TableReader {
+class TableReader final : public JsonEvents {
  public:
   std::optional<Table> result;
 
-  bool null() { return scalar(nullptr); }
-  bool boolean(bool value) { return scalar(value); }
-  bool number_integer(std::int64_t value) { return scalar(value); }
-  bool number_unsigned(std::uint64_t value) { return scalar(value); }
-  bool number_float(double value, const std::string&) { return scalar(value); }
-  bool string(std::string& value) { return scalar(std::move(value)); }
-  bool binary(json::binary_t&) { return true; }  // not produced by the text reader
+  void null() override { scalar(nullptr); }
+  void boolean(bool value) override { scalar(value); }
+  void number_integer(std::int64_t value) override { scalar(value); }
+  void number_unsigned(std::uint64_t value) override { scalar(value); }
+  void number_float(double value) override { scalar(value); }
+  void string(std::string& value) override { scalar(std::move(value)); }
 
-  bool key(std::string& name) {
+  void key(std::string& name) override {
     std::visit([&](auto& frame) {
       if constexpr (requires { frame.key; }) frame.key = std::move(name);
     }, frames_.back());
-    return true;
   }
 
-  bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
-  bool end_object() { return close(); }
-  bool end_array() { return close(); }
-
-  template <class Exception>
-  bool parse_error(std::size_t, const std::string&, const Exception& e) {
-    throw e;
-  }
+  void start_object() override { open(true); }
+  void start_array() override { open(false); }
+  void end_object() override { close(); }
+  void end_array() override { close(); }
 
  private:
   using Frame = std::variant<Search, Candidate, ObjectRow, ArrayRow, Nested>;
 
-  bool open(bool object) {
+  void open(bool object) {
     if (frames_.size() >= std::size_t(max_json_depth)) throw TooDeep{};
     if (frames_.empty() || std::holds_alternative<Search>(frames_.back())) {
       frames_.push_back(object ? Frame(Search{}) : Frame(Candidate{}));
@@ -215,10 +86,9 @@ class TableReader {
     } else {
       frames_.push_back(Nested{object, {}, {}, {}});
     }
-    return true;
   }
 
-  bool close() {
+  void close() {
     Frame frame = std::move(frames_.back());
     frames_.pop_back();
     if (auto* search = std::get_if<Search>(&frame)) {
@@ -232,7 +102,6 @@ class TableReader {
     } else {
       add_to_cell(std::move(std::get<Nested>(frame)).close());
     }
-    return true;
   }
 
   // A table search's outcome, for the object around it or as the document's.
@@ -246,8 +115,8 @@ class TableReader {
   }
 
   template <class T>
-  bool scalar(T value) {
-    if (frames_.empty()) return true;  // a document of one scalar has no table
+  void scalar(T value) {
+    if (frames_.empty()) return;  // a document of one scalar has no table
     std::visit([&](auto& frame) {
       using F = std::decay_t<decltype(frame)>;
       if constexpr (std::is_same_v<F, Search>) {
@@ -261,7 +130,6 @@ class TableReader {
         add_to_cell(cell_text(std::move(value)));
       }
     }, frames_.back());
-    return true;
   }
 
   void add_to_cell(std::string text) {
@@ -284,17 +152,11 @@ class TableReader {
 std::variant<Table, std::string> parse_json_document(std::string_view text) {
   TableReader reader;
   try {
-    // The text parser alone: json::sax_parse would also compile the binary formats' reader for
-    // this handler, which doubled the file's compile time.
-    using Input = nlohmann::detail::iterator_input_adapter<const char*>;
-    nlohmann::detail::parser<json, Input>(
-        nlohmann::detail::input_adapter(text.data(), text.data() + text.size()))
-        .sax_parse(&reader, true);
-  } catch (const json::parse_error& e) {
-    const auto [line, column] = position_of(text, e.byte);
-    return fmt::format("{} at line {} column {}", bare_message(e), line, column);
-  } catch (const json::exception& e) {
-    return std::string(e.what());
+    if (auto error = read_json_events(text, reader)) {
+      if (!error->byte) return std::move(error->message);
+      const auto [line, column] = position_of(text, *error->byte);
+      return fmt::format("{} at line {} column {}", bare_message(error->message), line, column);
+    }
   } catch (const TooDeep&) {
     return fmt::format("the JSON is nested deeper than {} levels", max_json_depth);
   }
