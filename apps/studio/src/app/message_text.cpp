@@ -294,10 +294,20 @@ std::string debug_text(const std::vector<std::tuple<std::string, bool, Levels>>&
   return std::move(p.out);
 }
 
+// The name of the source kind the entry adds.
 std::string_view name(AddKind kind) {
-  static constexpr std::array<std::string_view, 8> names{"Camera", "Microphone", "Stream",       "Color",
-                                                         "Title",  "DataTitle",  "TemplateLive", "Browser"};
-  return table_name(names, kind);
+  using K = media::SourceKind;
+  switch (kind) {
+    case AddKind::Camera: return media::SourceKindDescriptor<K::Camera>::name;
+    case AddKind::Microphone: return media::SourceKindDescriptor<K::Microphone>::name;
+    case AddKind::Stream: return media::SourceKindDescriptor<K::Stream>::name;
+    case AddKind::Color: return media::SourceKindDescriptor<K::Color>::name;
+    case AddKind::Title: return media::SourceKindDescriptor<K::Title>::name;
+    case AddKind::DataTitle: return media::SourceKindDescriptor<K::DataTitle>::name;
+    case AddKind::TemplateLive: return media::SourceKindDescriptor<K::TemplateLive>::name;
+    case AddKind::Browser: return media::SourceKindDescriptor<K::Browser>::name;
+  }
+  return "?";
 }
 std::string_view name(EditTab tab) {
   static constexpr std::array<std::string_view, 5> names{"General", "Picture", "Sound", "Layers", "Triggers"};

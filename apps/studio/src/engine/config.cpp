@@ -23,7 +23,11 @@ void check_range(json::Reader& r, std::uint32_t value, std::uint32_t min, std::u
 }  // namespace
 
 bool sound_only(const media::SourceKind& kind) {
-  return kind.get_if<media::SourceKind::Microphone>() || kind.get_if<media::SourceKind::SystemAudio>();
+  return media::with_descriptor(kind, [](auto descriptor, const auto&) { return descriptor.sound_only; });
+}
+
+bool has_transport(const media::SourceKind& kind) {
+  return media::with_descriptor(kind, [](auto descriptor, const auto&) { return descriptor.has_transport; });
 }
 
 void json_read(json::Reader& r, VideoSettings& out) {

@@ -180,12 +180,12 @@ std::vector<InputInfo> Engine::inputs() const {
   infos.reserve(copies.size());
   for (auto& input : copies) {
     const MediaInput& runtime = *input.runtime;
-    const bool file = input.config->kind.get_if<SourceKind::File>() != nullptr;
+    const bool clip = has_transport(input.config->kind);
     infos.push_back(InputInfo{.id = input.id,
                               .config = *input.config,
                               .level = input.level,
                               .playing = runtime.playing(),
-                              .position = file ? runtime.position() : std::nullopt,
+                              .position = clip ? runtime.position() : std::nullopt,
                               .item = runtime.item(),
                               .error = runtime.error(),
                               .has_audio = runtime.has_audio()});

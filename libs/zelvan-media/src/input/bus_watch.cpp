@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "input/error_text.hpp"
+#include "input/pipeline.hpp"
 #include "zelvan/media/input.hpp"
 
 namespace zelvan::media {
@@ -160,7 +161,7 @@ class BusWatch {
   std::optional<std::uint64_t> delivered_at_loop_;
 };
 
-void InputRuntime::watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline) {
+void watch_pipeline(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline) {
   std::thread([watch = std::make_shared<BusWatch>(input, pipeline)] { watch->run(); }).detach();
 }
 

@@ -10,24 +10,13 @@
 namespace zelvan::media {
 namespace {
 
-// Kinds whose build only draws in memory or starts threads of its own, so it cannot block;
-// every other kind reads files (pictures, clips, titles' fonts and images, templates), opens
-// devices or waits on servers.
-bool builds_in_place(const SourceKind& kind) {
-  return kind.visit([](const auto& k) {
-    using K = std::decay_t<decltype(k)>;
-    return std::is_same_v<K, SourceKind::Color> || std::is_same_v<K, SourceKind::TestPattern> ||
-           std::is_same_v<K, SourceKind::DataTitle> || std::is_same_v<K, SourceKind::TemplateLive>;
-  });
-}
-
 void record_failure(InputRuntime& input, const std::string& text) {
   logger("zelvan_media::input")->warn(fmt::format("input failed: {}", text));
   input.set_error(text);
 }
 
 void build_or_record(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind) {
-  Status built = InputRuntime::build(input, kind);
+  Status built = with_descriptor(kind, [&](auto descriptor, const auto& k) { return descriptor.build(input, k); });
   if (!built) record_failure(*input, built.error().to_string());
 }
 
@@ -42,7 +31,7 @@ constexpr auto accurate_seek = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | G
 
 std::shared_ptr<InputRuntime> InputRuntime::start(SourceKind kind, std::uint32_t width, std::uint32_t height) {
   auto input = std::make_shared<InputRuntime>(Token{}, kind, width, height);
-  if (builds_in_place(kind)) {
+  if (with_descriptor(kind, [](auto descriptor, const auto&) { return descriptor.builds_in_place; })) {
     build_or_record(input, kind);
     return input;
   }
@@ -100,7 +89,7 @@ bool InputRuntime::queued_behind_build(Job control) {
 InputRuntime::InputRuntime(Token, const SourceKind& kind, std::uint32_t width, std::uint32_t height)
     : width(width),
       height(height),
-      reconnect(kind.get_if<SourceKind::Stream>() != nullptr),
+      reconnect(with_descriptor(kind, [](auto descriptor, const auto&) { return descriptor.reconnects; })),
       looping(kind.get_if<SourceKind::File>() && kind.get_if<SourceKind::File>()->looping) {}
 
 InputRuntime::~InputRuntime() {

@@ -2,7 +2,7 @@
 #include <gst/gst.h>
 
 #include "input/element_setup.hpp"
-#include "input/playbin.hpp"
+#include "input/pipeline.hpp"
 #include "input/state_change.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/sinks.hpp"
@@ -38,7 +38,7 @@ Status attach(GstElement* pipeline, GstElement* source, Result<gst::Element> bin
 
 }  // namespace
 
-Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>& input) {
+Result<gst::Element> video_bin(const std::shared_ptr<InputRuntime>& input) {
   return sinks::video_sink_bin(input->width, input->height, [weak = std::weak_ptr(input)](picture::Frame frame, sinks::Stamp stamp) {
     const auto input = weak.lock();
     if (!input) return;
@@ -47,17 +47,17 @@ Result<gst::Element> InputRuntime::video_bin(const std::shared_ptr<InputRuntime>
   });
 }
 
-Result<gst::Element> InputRuntime::audio_bin(const std::shared_ptr<InputRuntime>& input) {
+Result<gst::Element> audio_bin(const std::shared_ptr<InputRuntime>& input) {
   return sinks::audio_sink_bin([weak = std::weak_ptr(input)](std::span<const float> samples, sinks::Stamp stamp) {
     if (auto input = weak.lock()) input->push_audio(samples, show_time(stamp));
   });
 }
 
-Status InputRuntime::attach_video(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
+Status attach_video(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
   return attach(pipeline, source, video_bin(input));
 }
 
-Status InputRuntime::attach_audio(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
+Status attach_audio(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source) {
   return attach(pipeline, source, audio_bin(input));
 }
 
@@ -73,9 +73,9 @@ Result<gst::Pipeline> make_playbin(const std::shared_ptr<InputRuntime>& input, c
   gst::Element playbin = gst::Element::sink(gst_element_factory_make("playbin", nullptr));
   if (!playbin) return Error("playbin");
   g_object_set(playbin.get(), "uri", uri.c_str(), nullptr);
-  auto video = InputRuntime::video_bin(input);
+  auto video = video_bin(input);
   if (!video) return std::move(video).error();
-  auto audio = InputRuntime::audio_bin(input);
+  auto audio = audio_bin(input);
   if (!audio) return std::move(audio).error();
   // playbin sinks its own references to the bins.
   g_object_set(playbin.get(), "video-sink", video->get(), "audio-sink", audio->get(), nullptr);
@@ -86,24 +86,23 @@ Result<gst::Pipeline> make_playbin(const std::shared_ptr<InputRuntime>& input, c
   return gst::Pipeline(std::move(playbin));
 }
 
-Status InputRuntime::build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri,
-                                   bool start_paused) {
+Status build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri, bool start_paused) {
   auto made = make_playbin(input, uri);
   if (!made) return std::move(made).error();
   gst::Pipeline pipeline = std::move(made).value();
-  if (!start_paused) return run(input, std::move(pipeline));
+  if (!start_paused) return run_pipeline(input, std::move(pipeline));
   if (auto paused = set_state_or_reason(pipeline.get(), GST_STATE_PAUSED); !paused)
     return std::move(paused).context("start input");
-  watch(input, pipeline.get());
+  watch_pipeline(input, pipeline.get());
   input->store_pipeline(std::move(pipeline));
   return ok_status();
 }
 
-Status InputRuntime::run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline) {
+Status run_pipeline(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline) {
   run_on_show_clock(pipeline.get());
   if (auto playing = set_state_or_reason(pipeline.get(), GST_STATE_PLAYING); !playing)
     return std::move(playing).context("start input");
-  watch(input, pipeline.get());
+  watch_pipeline(input, pipeline.get());
   input->store_pipeline(std::move(pipeline));
   return ok_status();
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "input/playbin.hpp"
+#include "input/pipeline.hpp"
 #include "input/state_change.hpp"
 #include "input/step_channel.hpp"
 #include "zelvan/picture/picture_file.hpp"
@@ -87,10 +87,14 @@ Result<ItemEnd> play_media(const std::shared_ptr<InputRuntime>& input, const std
 
 }  // namespace
 
-Status InputRuntime::run_playlist(const std::shared_ptr<InputRuntime>& input, const SourceKind::Playlist& kind) {
+// Plays the items in order, pictures for `image_secs` (0: 1 s) and media to their end, moved by
+// step(); returns when the input stops, or when the steps stop coming while it waits at the end
+// of a list that does not loop. A bad item shows its error and the list goes on.
+Status SourceKindDescriptor<SourceKind::Playlist>::build(const std::shared_ptr<InputRuntime>& input,
+                                                         const SourceKind::Playlist& kind) {
   InstalledSteps steps(*input);
   // The source is set up: steps go straight to this loop from now on.
-  input->building_ = false;
+  input->set_up();
   const auto count = static_cast<std::int64_t>(kind.items.size());
   input->item_count = static_cast<std::uint32_t>(std::min<std::int64_t>(count, UINT32_MAX));
   if (count == 0 || input->stopped()) return ok_status();

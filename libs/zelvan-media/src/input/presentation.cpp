@@ -14,20 +14,22 @@ constexpr auto step_wait = 200ms;
 
 }  // namespace
 
-Status build_presentation(const std::shared_ptr<InputRuntime>& input, const SourceKind::Presentation& kind) {
+// Converts the presentation into slide pictures (a failure is the build's error), then runs the
+// presentation loop until the input stops.
+Status SourceKindDescriptor<SourceKind::Presentation>::build(const std::shared_ptr<InputRuntime>& input,
+                                                             const SourceKind::Presentation& kind) {
   const auto stop = input->stop_flag();
   slides::RunLimits limits;
   limits.stop = stop.get();
   auto pictures = slides::render_slides(kind.path, input->width, input->height, limits);
   if (!pictures) return std::move(pictures).error();
-  return InputRuntime::run_presentation(input, *pictures);
+  return run_presentation(input, *pictures);
 }
 
-Status InputRuntime::run_presentation(const std::shared_ptr<InputRuntime>& input,
-                                      const std::vector<std::filesystem::path>& slides) {
+Status run_presentation(const std::shared_ptr<InputRuntime>& input, const std::vector<std::filesystem::path>& slides) {
   InstalledSteps steps(*input);
   // The source is set up: steps go straight to this loop from now on.
-  input->building_ = false;
+  input->set_up();
   const auto count = static_cast<std::int64_t>(slides.size());
   input->item_count = static_cast<std::uint32_t>(std::min<std::int64_t>(count, UINT32_MAX));
   if (count == 0 || input->stopped()) return ok_status();

@@ -18,6 +18,10 @@ bool operator==(const SourceKind& a, const SourceKind& b) {
   using Kinds = SourceKind::LargeOneOf;
   return static_cast<const Kinds&>(a) == static_cast<const Kinds&>(b);
 }
+std::string_view SourceKind::name() const noexcept {
+  return with_descriptor(*this, [](auto descriptor, const auto&) { return descriptor.name; });
+}
+
 namespace {
 
 // The last named component of `path`: separators at the end and "." components do not count.

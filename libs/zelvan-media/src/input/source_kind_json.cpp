@@ -26,30 +26,33 @@ const auto& title_spec_description() {
   return description;
 }
 
+template <class Kind>
+constexpr std::string_view name_of = SourceKindDescriptor<Kind>::name;
+
 const auto& source_kind_description() {
   using K = SourceKind;
   static const auto description = json::variants<KindVariant>(
       "SourceKind",
-      json::struct_variant<K::Camera>("Camera", json::field("device", &K::Camera::device),
+      json::struct_variant<K::Camera>(name_of<K::Camera>, json::field("device", &K::Camera::device),
                                       json::field("audio", &K::Camera::audio)),
-      json::struct_variant<K::Microphone>("Microphone", json::field("device", &K::Microphone::device)),
-      json::struct_variant<K::File>("File", json::field("path", &K::File::path),
+      json::struct_variant<K::Microphone>(name_of<K::Microphone>, json::field("device", &K::Microphone::device)),
+      json::struct_variant<K::File>(name_of<K::File>, json::field("path", &K::File::path),
                                     json::field("looping", &K::File::looping)),
-      json::struct_variant<K::Stream>("Stream", json::field("url", &K::Stream::url)),
-      json::struct_variant<K::Image>("Image", json::field("path", &K::Image::path)),
-      json::struct_variant<K::Color>("Color", json::field("rgba", &K::Color::rgba)),
-      json::unit_variant<K::TestPattern>("TestPattern"), json::newtype_variant<K::Title>("Title"),
-      json::struct_variant<K::DataTitle>("DataTitle", json::field("url", &K::DataTitle::url),
+      json::struct_variant<K::Stream>(name_of<K::Stream>, json::field("url", &K::Stream::url)),
+      json::struct_variant<K::Image>(name_of<K::Image>, json::field("path", &K::Image::path)),
+      json::struct_variant<K::Color>(name_of<K::Color>, json::field("rgba", &K::Color::rgba)),
+      json::unit_variant<K::TestPattern>(name_of<K::TestPattern>), json::newtype_variant<K::Title>(name_of<K::Title>),
+      json::struct_variant<K::DataTitle>(name_of<K::DataTitle>, json::field("url", &K::DataTitle::url),
                                          json::field("layout", &K::DataTitle::layout)),
-      json::struct_variant<K::Template>("Template", json::field("path", &K::Template::path),
+      json::struct_variant<K::Template>(name_of<K::Template>, json::field("path", &K::Template::path),
                                         json::field("values", &K::Template::values)),
-      json::struct_variant<K::TemplateLive>("TemplateLive", json::field("url", &K::TemplateLive::url)),
-      json::unit_variant<K::Screen>("Screen"), json::unit_variant<K::SystemAudio>("SystemAudio"),
-      json::struct_variant<K::Playlist>("Playlist", json::field("items", &K::Playlist::items),
+      json::struct_variant<K::TemplateLive>(name_of<K::TemplateLive>, json::field("url", &K::TemplateLive::url)),
+      json::unit_variant<K::Screen>(name_of<K::Screen>), json::unit_variant<K::SystemAudio>(name_of<K::SystemAudio>),
+      json::struct_variant<K::Playlist>(name_of<K::Playlist>, json::field("items", &K::Playlist::items),
                                         json::field("image_secs", &K::Playlist::image_secs),
                                         json::field("looping", &K::Playlist::looping)),
-      json::struct_variant<K::Presentation>("Presentation", json::field("path", &K::Presentation::path)),
-      json::struct_variant<K::Browser>("Browser", json::field("url", &K::Browser::url),
+      json::struct_variant<K::Presentation>(name_of<K::Presentation>, json::field("path", &K::Presentation::path)),
+      json::struct_variant<K::Browser>(name_of<K::Browser>, json::field("url", &K::Browser::url),
                                        json::field("transparent", &K::Browser::transparent)));
   return description;
 }

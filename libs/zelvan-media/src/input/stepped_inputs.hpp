@@ -1,13 +1,14 @@
 #pragma once
-// Builders of the inputs moved by steps whose build needs more than their loop.
+// The loop of presentation inputs, which the presentation's build runs once its slides are made.
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "zelvan/media/input.hpp"
 
 namespace zelvan::media {
 
-// Converts the presentation into slide pictures (a failure is the build's error), then runs
-// the presentation loop until the input stops.
-Status build_presentation(const std::shared_ptr<InputRuntime>& input, const SourceKind::Presentation& kind);
+// Shows slide 0 of `slides` and changes slide only when stepped; returns when the input stops.
+Status run_presentation(const std::shared_ptr<InputRuntime>& input, const std::vector<std::filesystem::path>& slides);
 
 }  // namespace zelvan::media

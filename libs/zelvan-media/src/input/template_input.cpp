@@ -130,7 +130,9 @@ void InputRuntime::draw_shown_template(const Timeline& timeline) {
   if (template_) draw(*this, template_->tmpl, template_->values, timeline);
 }
 
-Status build_template(const std::shared_ptr<InputRuntime>& input, const SourceKind::Template& kind) {
+// The template drawn once; a render thread while it enters or shows a ticker or clock.
+Status SourceKindDescriptor<SourceKind::Template>::build(const std::shared_ptr<InputRuntime>& input,
+                                                         const SourceKind::Template& kind) {
   auto tmpl = load_template(kind.path);
   if (!tmpl) return std::move(tmpl).error();
   const auto start = Clock::now();
@@ -140,26 +142,27 @@ Status build_template(const std::shared_ptr<InputRuntime>& input, const SourceKi
     input->template_ = InputRuntime::ShownTemplate{std::move(tmpl).value(), to_field_values(kind.values)};
     input->draw_shown_template(Timeline{0.0f, std::nullopt, now_ms()});
   }
-  if (animates) std::thread(&InputRuntime::run_template, start, input->stop_flag(), std::weak_ptr(input)).detach();
-  return ok_status();
-}
-
-void InputRuntime::run_template(Clock::time_point start, StopFlag stop, std::weak_ptr<InputRuntime> weak) {
-  while (!stop->load()) {
-    {
-      const auto input = weak.lock();
-      if (!input) return;
-      const std::lock_guard lock(input->template_mutex_);
-      if (!input->template_) return;
-      const float t = seconds_since(start);
-      const bool entering = input->template_->tmpl.needs_redraw(t, std::nullopt);
-      input->draw_shown_template(Timeline{t, std::nullopt, now_ms()});
-      // Without tickers or clocks the thread ends once the title has entered; this last frame,
-      // drawn after the entry, shows it fully in place however late the previous one came.
-      if (!entering) return;
+  if (!animates) return ok_status();
+  // The render thread redraws the template every 33 ms, timed from `start`, while it enters or
+  // shows a ticker or clock; it holds the runtime only for one cycle.
+  std::thread([start, stop = input->stop_flag(), weak = std::weak_ptr(input)] {
+    while (!stop->load()) {
+      {
+        const auto input = weak.lock();
+        if (!input) return;
+        const std::lock_guard lock(input->template_mutex_);
+        if (!input->template_) return;
+        const float t = seconds_since(start);
+        const bool entering = input->template_->tmpl.needs_redraw(t, std::nullopt);
+        input->draw_shown_template(Timeline{t, std::nullopt, now_ms()});
+        // Without tickers or clocks the thread ends once the title has entered; this last frame,
+        // drawn after the entry, shows it fully in place however late the previous one came.
+        if (!entering) return;
+      }
+      std::this_thread::sleep_for(frame_interval);
     }
-    std::this_thread::sleep_for(frame_interval);
-  }
+  }).detach();
+  return ok_status();
 }
 
 Status InputRuntime::set_template_values(const std::filesystem::path& path,
@@ -180,7 +183,9 @@ Status InputRuntime::set_template_values(const std::filesystem::path& path,
   return ok_status();
 }
 
-Status build_template_live(const std::shared_ptr<InputRuntime>& input, const SourceKind::TemplateLive& kind) {
+// A transparent picture now, then a poll thread and a render thread following the title on air.
+Status SourceKindDescriptor<SourceKind::TemplateLive>::build(const std::shared_ptr<InputRuntime>& input,
+                                                             const SourceKind::TemplateLive& kind) {
   show_nothing(*input);
   auto slot = std::make_shared<LiveSlot>();
   std::thread(poll_live, kind.url, input->stop_flag(), std::weak_ptr(input), slot).detach();

@@ -9,6 +9,7 @@
 
 #include "output/mp4_index.hpp"
 #include "output/sink_health.hpp"
+#include "output/targets.hpp"
 #include "zelvan/media/output.hpp"
 
 namespace zelvan::media::output {
@@ -39,12 +40,11 @@ class BusWatcher {
         pipeline_(pipeline),
         pipeline_id_(pipeline),
         target_(std::move(target)),
+        recorded_(recorded_file(target_)),
         log_(std::move(log)),
         started_(std::chrono::steady_clock::now()) {
-    if (const auto* record = std::get_if<OutputTarget::Record>(&target_.value);
-        record && record->container == Container::Mp4)
-      length_stamp_.emplace(record->path);
-    if (std::holds_alternative<OutputTarget::Stream>(target_.value)) {
+    if (recorded_ && recorded_->container == Container::Mp4) length_stamp_.emplace(recorded_->path);
+    if (with_descriptor(target_, [](auto descriptor, const auto&) { return descriptor.network; })) {
       if (auto srt = find_by_factory(pipeline, "srtsink")) srt_sink_.emplace(srt.get());
       if (auto rtmp = find_by_factory(pipeline, "rtmp2sink")) rtmp_sink_.emplace(rtmp.get());
     }
@@ -124,10 +124,9 @@ class BusWatcher {
 
   // A finished MP4 gets its index before its media; should that fail, the file still plays.
   void finish_file() {
-    const auto* record = std::get_if<OutputTarget::Record>(&target_.value);
-    if (!record || record->container != Container::Mp4) return;
-    if (auto moved = move_index_first(record->path); !moved)
-      log_->warn(fmt::format("recording {}: its index stays at the end: {}", record->path.string(),
+    if (!recorded_ || recorded_->container != Container::Mp4) return;
+    if (auto moved = move_index_first(recorded_->path); !moved)
+      log_->warn(fmt::format("recording {}: its index stays at the end: {}", recorded_->path.string(),
                              moved.error().to_string()));
   }
 
@@ -148,10 +147,9 @@ class BusWatcher {
       }
     }
     stamp_length(now);
-    if (const auto* record = std::get_if<OutputTarget::Record>(&target_.value);
-        record && status_->get().kind == OutputStatus::Live && file_gone(record->path)) {
+    if (recorded_ && status_->get().kind == OutputStatus::Live && file_gone(recorded_->path)) {
       const std::string text = fmt::format("the recording file {} was deleted while it was being written",
-                                           record->path.string());
+                                           recorded_->path.string());
       log_->error(fmt::format("output error: {}", text));
       status_->fail(friendly_error(text));
       set_null(pipeline_.lock());
@@ -182,6 +180,7 @@ class BusWatcher {
   gst::WeakElement pipeline_;
   const GstElement* pipeline_id_;  // compared only, never dereferenced
   OutputTarget target_;
+  std::optional<RecordedFile> recorded_;
   std::shared_ptr<spdlog::logger> log_;
   std::chrono::steady_clock::time_point started_;
   std::chrono::steady_clock::time_point next_check_;

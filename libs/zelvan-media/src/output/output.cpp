@@ -9,6 +9,7 @@
 #include "output/bus_watcher.hpp"
 #include "output/key_frames.hpp"
 #include "output/status_cell.hpp"
+#include "output/targets.hpp"
 #include "zelvan/base/log.hpp"
 #include "zelvan/media/output.hpp"
 
@@ -189,7 +190,7 @@ void Output::stop() const {
   if (status_->begin_stopping()) {
     gst_app_src_end_of_stream(GST_APP_SRC(vsrc_.get()));
     gst_app_src_end_of_stream(GST_APP_SRC(asrc_.get()));
-    const bool recording = std::holds_alternative<OutputTarget::Record>(target_.value);
+    const bool recording = output::recorded_file(target_).has_value();
     std::thread(watch_stop, pipeline_, status_, recording, output_log()).detach();
   }
   closed_->store(true);

@@ -5,6 +5,7 @@
 
 #include "input/title_documents.hpp"
 #include "input/title_inputs.hpp"
+#include "zelvan/media/input.hpp"
 #include "zelvan/media/http.hpp"
 #include "zelvan/media/text.hpp"
 #include "zelvan/media/title.hpp"
@@ -39,8 +40,18 @@ void show_nothing(InputRuntime& input) {
 
 void InputRuntime::set_title(const TitleSpec& spec) { set_frame(title::render(spec, width, height)); }
 
-void InputRuntime::poll_title(std::string url, TitleLayout layout, std::shared_ptr<const std::atomic<bool>> stop,
-                              std::weak_ptr<InputRuntime> weak) {
+Status SourceKindDescriptor<SourceKind::Title>::build(const std::shared_ptr<InputRuntime>& input,
+                                                      const SourceKind::Title& kind) {
+  input->set_title(kind);
+  return ok_status();
+}
+
+namespace {
+
+// Body of a data-title input's thread: polls `url` every 400 ms and draws the card of each
+// changed document in `layout`. Holds the runtime only for one cycle.
+void poll_title(std::string url, TitleLayout layout, std::shared_ptr<const std::atomic<bool>> stop,
+                std::weak_ptr<InputRuntime> weak) {
   HttpClient client;
   std::optional<Data> previous;
   while (!stop->load()) {
@@ -63,9 +74,13 @@ void InputRuntime::poll_title(std::string url, TitleLayout layout, std::shared_p
   }
 }
 
-Status build_data_title(const std::shared_ptr<InputRuntime>& input, const SourceKind::DataTitle& kind) {
+}  // namespace
+
+// A transparent picture now, then a thread that polls the URL for the card's texts.
+Status SourceKindDescriptor<SourceKind::DataTitle>::build(const std::shared_ptr<InputRuntime>& input,
+                                                          const SourceKind::DataTitle& kind) {
   show_nothing(*input);
-  std::thread(&InputRuntime::poll_title, kind.url, kind.layout, input->stop_flag(), std::weak_ptr(input)).detach();
+  std::thread(poll_title, kind.url, kind.layout, input->stop_flag(), std::weak_ptr(input)).detach();
   return ok_status();
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "input/slides_support.hpp"
+#include "input/stepped_inputs.hpp"
 #include "input/support.hpp"
 #include "zelvan/media/input.hpp"
 #include "zelvan/media/slides.hpp"
@@ -105,7 +106,7 @@ class PresentationLoop : public ::testing::Test {
   }
   void run(std::vector<fs::path> slides) {
     loop_ = std::thread([this, slides = std::move(slides)] {
-      EXPECT_TRUE(InputRuntime::run_presentation(input_, slides));
+      EXPECT_TRUE(run_presentation(input_, slides));
     });
   }
 

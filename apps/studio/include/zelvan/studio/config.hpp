@@ -42,8 +42,11 @@ struct VideoSettings {
   friend bool operator==(const VideoSettings&, const VideoSettings&) = default;
 };
 
-// Microphones and system audio bring sound only: never preview, never a multiview tile.
+// Kinds that bring sound only (microphones, system audio): never preview, never a multiview tile.
 bool sound_only(const media::SourceKind& kind);
+// Kinds that are clips with a position (files): their transport shows, and they pause when they
+// leave the program.
+bool has_transport(const media::SourceKind& kind);
 
 // Another input drawn on top of this one.
 struct LayerConfig {

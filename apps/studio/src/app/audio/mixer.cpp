@@ -20,8 +20,7 @@ constexpr float master_meter = 6;
 constexpr float scroll_bar = 10;
 
 bool has_strip(const InputInfo& input) {
-  return input.has_audio || input.config.kind.is<media::SourceKind::Microphone>() ||
-         input.config.kind.is<media::SourceKind::SystemAudio>();
+  return input.has_audio || sound_only(input.config.kind);
 }
 
 bool soloed(const MixerState& state, std::uint64_t id) {

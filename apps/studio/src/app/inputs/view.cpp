@@ -147,7 +147,7 @@ El input_tile(const Studio& studio, std::size_t position, const InputInfo& input
   }
   if (input.config.submix) column.push(submix_sources(input, *input.config.submix));
   if (input.item && input.item->second != 0) column.push(item_row(input, *input.item));
-  if (input.config.kind.is<media::SourceKind::File>()) column.push(transport_row(input));
+  if (has_transport(input.config.kind)) column.push(transport_row(input));
   if (input.error) column.push(ui::text(*input.error).size(10).color(pieces::red).width(thumb_width));
   const ui::Color border = border_color(studio.engine_state, input.id);
   return ui::container<M>(std::move(column))

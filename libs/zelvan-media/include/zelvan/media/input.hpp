@@ -48,15 +48,11 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   using Job = std::function<void(InputRuntime&)>;
   using TimePoint = std::chrono::steady_clock::time_point;
 
-  // Makes the runtime and builds its source; never fails and returns at once. Color,
-  // TestPattern, DataTitle and TemplateLive, which only draw in memory or start threads of their
-  // own, are built before it returns; every other kind, which reads files, opens devices or
-  // waits on servers, as the first job of the builder thread (queue_job). A build failure is
-  // logged as "input failed: {}" and kept as the error text.
+  // Makes the runtime and builds its source (its kind's descriptor's build); never fails and
+  // returns at once. Kinds that build in place (the descriptor says so) are built before it
+  // returns; every other kind as the first job of the builder thread (queue_job). A build
+  // failure is logged as "input failed: {}" and kept as the error text.
   static std::shared_ptr<InputRuntime> start(SourceKind kind, std::uint32_t width, std::uint32_t height);
-
-  // The construction per kind (what start runs, on whichever thread).
-  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind& kind);
 
   // Use start().
   InputRuntime(Token, const SourceKind& kind, std::uint32_t width, std::uint32_t height);
@@ -70,6 +66,9 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // change asked while the source still builds is never overtaken by the build; returns at once.
   // Jobs not begun when the input stops are dropped. One builder thread runs while jobs wait.
   void queue_job(Job job);
+  // The source is set up while its build goes on for the input's life (a playlist's or a
+  // presentation's loop): controls asked from now on reach it instead of waiting for the build.
+  void set_up() noexcept { building_ = false; }
 
   // --- Playback controls (failures of the seeks and state changes they ask are ignored) ---
   // Asked while the build is still making the pipeline, they are queued behind it (queue_job).
@@ -141,50 +140,19 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // file that cannot be read or parsed is returned as the error and also kept as the error
   // text ("<path>: <cause>"), the picture staying; a success clears the error text.
   Status set_template_values(const std::filesystem::path& path, const std::map<std::string, std::string>& values);
-  // Body of a data-title input's thread: polls `url` every 400 ms and draws the card of each
-  // changed document in `layout`. Holds the runtime only for one cycle.
-  static void poll_title(std::string url, TitleLayout layout, std::shared_ptr<const std::atomic<bool>> stop,
-                         std::weak_ptr<InputRuntime> input);
-  // Body of a Template input's render thread: redraws the input's template every 33 ms, timed
-  // from `start`, while it enters or shows a ticker or clock. Holds the runtime only for one cycle.
-  static void run_template(std::chrono::steady_clock::time_point start, std::shared_ptr<const std::atomic<bool>> stop,
-                           std::weak_ptr<InputRuntime> input);
 
-  // --- Media pipelines ---
+  // --- Pictures ---
 
-  // The two sink bins of this input; their callbacks hold only a weak reference to it.
-  static Result<gst::Element> video_bin(const std::shared_ptr<InputRuntime>& input);
-  static Result<gst::Element> audio_bin(const std::shared_ptr<InputRuntime>& input);
-  // Adds the input's video (audio) bin to `pipeline` and links `source` to it.
-  static Status attach_video(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source);
-  static Status attach_audio(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline, GstElement* source);
-  // A playbin on `uri` (set as its property) with the input's bins, started playing or paused.
-  static Status build_playbin(const std::shared_ptr<InputRuntime>& input, const std::string& uri, bool start_paused);
-  // Sets the pipeline PLAYING ("start input: <reason from the bus>" on failure), watches its
-  // bus and stores it.
-  static Status run(const std::shared_ptr<InputRuntime>& input, gst::Pipeline pipeline);
-  // Starts the bus-watch thread of `pipeline` (end of stream, errors, reconnection).
-  static void watch(const std::shared_ptr<InputRuntime>& input, GstElement* pipeline);
   // Decodes a picture (picture_file.hpp: its size is checked before decoding) and letterboxes
   // it, centred on transparent black, into a frame of the input's size. Errors start with the path.
   Result<picture::Frame> load_picture(const std::filesystem::path& path) const;
   // A picture letterboxed the same way: centred, scaled to fit, on transparent black.
   Result<picture::Frame> fit_picture(const picture::Frame& picture) const;
 
-  // --- Playlists and presentations (loops on the builder thread, for the input's life) ---
-
-  // Plays the items in order, pictures for `image_secs` (0: 1 s) and media to their end, moved
-  // by step(); returns when the input stops, or when the steps stop coming while it waits at the
-  // end of a list that does not loop. A bad item shows its error and the list goes on.
-  static Status run_playlist(const std::shared_ptr<InputRuntime>& input, const SourceKind::Playlist& kind);
-  // Shows slide 0 of `slides` and changes slide only when stepped; returns when the input stops.
-  static Status run_presentation(const std::shared_ptr<InputRuntime>& input,
-                                 const std::vector<std::filesystem::path>& slides);
-
   // --- Fixed at creation ---
   const std::uint32_t width;
   const std::uint32_t height;
-  // The input restarts its pipeline after an end of stream or an error (Stream kinds).
+  // The input restarts its pipeline after an end of stream or an error (its kind reconnects).
   const bool reconnect;
 
   // --- Flags ---
@@ -233,7 +201,7 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // Draws the shown template at `timeline` as the latest picture; the caller holds
   // template_mutex_, so a redraw never overtakes a later change of the values.
   void draw_shown_template(const Timeline& timeline);
-  friend Status build_template(const std::shared_ptr<InputRuntime>& input, const SourceKind::Template& kind);
+  friend struct SourceKindDescriptor<SourceKind::Template>;
 
   const std::shared_ptr<std::atomic<bool>> stop_flag_ = std::make_shared<std::atomic<bool>>(false);
 

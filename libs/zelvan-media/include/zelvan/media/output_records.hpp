@@ -14,7 +14,8 @@
 
 namespace zelvan::media {
 
-// Where the program goes.
+// Where the program goes. Each target's settings are here; the rest of it (its name, the end of
+// its pipeline, what its bus watcher looks after) is its descriptor in the output's sources.
 struct OutputTargetKinds {
   struct Record {
     std::filesystem::path path;

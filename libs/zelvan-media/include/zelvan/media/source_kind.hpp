@@ -7,16 +7,20 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <type_traits>
 #include <vector>
 
 #include "zelvan/base/large_one_of.hpp"
+#include "zelvan/base/result.hpp"
 #include "zelvan/media/title_card.hpp"
 
 namespace zelvan::media {
+
+class InputRuntime;
 
 struct SourceKindKinds {
   // A video capture device, by its display name; `audio` names the capture device whose sound
@@ -120,19 +124,186 @@ struct SourceKind
   ~SourceKind();
   friend bool operator==(const SourceKind& a, const SourceKind& b);
 
-  // The kinds' names, by number.
-  static constexpr std::array<std::string_view, count> names{
-      "Camera",      "Microphone", "File",         "Stream",   "Image",        "Color",
-      "TestPattern", "Title",      "DataTitle",    "Template", "TemplateLive", "Screen",
-      "SystemAudio", "Playlist",   "Presentation", "Browser"};
-
   // Looks up a text by its translation key in the current interface language.
   using Translate = std::function<std::string(std::string_view key)>;
 
-  std::string_view name() const noexcept { return names[index()]; }
+  // The kind's name, as project files store it.
+  std::string_view name() const noexcept;
 
   // The display name a new input of this kind receives (made once, when it is added).
   std::string default_name(const Translate& t) const;
 };
+
+// The descriptor of each kind, declared once beside its settings (the structs above): its name,
+// what it is like, and the build of its source (defined with the source's own code in the media
+// library: input/kinds/, the title, template, playlist and presentation sources).
+// Every choice by kind visits the kind and asks its descriptor; the primary template is left
+// undefined, so a kind without a descriptor, or a descriptor without one of these, does not
+// compile.
+//
+//   name             as project files and debug texts write it
+//   sound_only       has no picture: no preview, no picture settings, no overlay position
+//   has_transport    a clip with a position: play, pause, restart and seek; paused when it
+//                    leaves the program
+//   reconnects       restarts its pipeline after an end of stream or an error
+//   builds_in_place  its build only draws in memory or starts threads of its own, so it runs on
+//                    the caller's thread; every other build reads files, opens devices or waits
+//                    on servers, on the input's builder thread
+//   build            makes the source of a new input (what InputRuntime::start runs)
+template <class Kind>
+struct SourceKindDescriptor;
+
+template <>
+struct SourceKindDescriptor<SourceKind::Camera> {
+  static constexpr std::string_view name = "Camera";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Camera& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Microphone> {
+  static constexpr std::string_view name = "Microphone";
+  static constexpr bool sound_only = true;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Microphone& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::File> {
+  static constexpr std::string_view name = "File";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = true;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::File& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Stream> {
+  static constexpr std::string_view name = "Stream";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = true;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Stream& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Image> {
+  static constexpr std::string_view name = "Image";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Image& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Color> {
+  static constexpr std::string_view name = "Color";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = true;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Color& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::TestPattern> {
+  static constexpr std::string_view name = "TestPattern";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = true;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::TestPattern& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Title> {
+  static constexpr std::string_view name = "Title";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Title& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::DataTitle> {
+  static constexpr std::string_view name = "DataTitle";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = true;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::DataTitle& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Template> {
+  static constexpr std::string_view name = "Template";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Template& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::TemplateLive> {
+  static constexpr std::string_view name = "TemplateLive";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = true;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::TemplateLive& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Screen> {
+  static constexpr std::string_view name = "Screen";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Screen& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::SystemAudio> {
+  static constexpr std::string_view name = "SystemAudio";
+  static constexpr bool sound_only = true;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::SystemAudio& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Playlist> {
+  static constexpr std::string_view name = "Playlist";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Playlist& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Presentation> {
+  static constexpr std::string_view name = "Presentation";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Presentation& kind);
+};
+template <>
+struct SourceKindDescriptor<SourceKind::Browser> {
+  static constexpr std::string_view name = "Browser";
+  static constexpr bool sound_only = false;
+  static constexpr bool has_transport = false;
+  static constexpr bool reconnects = false;
+  static constexpr bool builds_in_place = false;
+  static Status build(const std::shared_ptr<InputRuntime>& input, const SourceKind::Browser& kind);
+};
+
+// Calls `f(descriptor, alternative)` with the descriptor of the kind held.
+template <class F>
+decltype(auto) with_descriptor(const SourceKind& kind, F&& f) {
+  return kind.visit([&](const auto& alternative) -> decltype(auto) {
+    return f(SourceKindDescriptor<std::remove_cvref_t<decltype(alternative)>>{}, alternative);
+  });
+}
 
 }  // namespace zelvan::media

@@ -23,13 +23,26 @@ std::string preset_url(AddKind kind) {
     case AddKind::DataTitle: return "http://127.0.0.1:8088/api/current";
     case AddKind::TemplateLive: return "http://127.0.0.1:8089/api/title/current";
     case AddKind::Browser: return "https://";
-    default: return {};
+    case AddKind::Camera:
+    case AddKind::Microphone:
+    case AddKind::Stream:
+    case AddKind::Color:
+    case AddKind::Title: break;
   }
+  return {};
 }
 
 std::string_view device_class(AddKind kind) {
-  if (kind == AddKind::Camera) return "Video/Source";
-  if (kind == AddKind::Microphone) return "Audio/Source";
+  switch (kind) {
+    case AddKind::Camera: return "Video/Source";
+    case AddKind::Microphone: return "Audio/Source";
+    case AddKind::Stream:
+    case AddKind::Color:
+    case AddKind::Title:
+    case AddKind::DataTitle:
+    case AddKind::TemplateLive:
+    case AddKind::Browser: break;
+  }
   return {};
 }
 

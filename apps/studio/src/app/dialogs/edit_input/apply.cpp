@@ -17,11 +17,11 @@ Kind* source(InputConfig& config) {
   return config.kind.get_if<Kind>();
 }
 
+// Every kind whose settings have an address takes it.
 void set_url(InputConfig& config, const std::string& url) {
-  if (auto* k = source<K::Stream>(config)) k->url = url;
-  else if (auto* d = source<K::DataTitle>(config)) d->url = url;
-  else if (auto* l = source<K::TemplateLive>(config)) l->url = url;
-  else if (auto* b = source<K::Browser>(config)) b->url = url;
+  config.kind.visit([&](auto& kind) {
+    if constexpr (requires { kind.url = url; }) kind.url = url;
+  });
 }
 
 void toggle_source(InputConfig& config, const std::string& name) {
@@ -62,8 +62,10 @@ void apply_edit(InputConfig& config, PendingTrigger& draft, const EditField& fie
         if (auto* title = source<K::Title>(config)) dialogs::apply_title(*title, f.field);
       },
       [&](const E::Looping& f) {
-        if (auto* file = source<K::File>(config)) file->looping = f.on;
-        else if (auto* playlist = source<K::Playlist>(config)) playlist->looping = f.on;
+        // Every kind whose settings loop takes it.
+        config.kind.visit([&](auto& kind) {
+          if constexpr (requires { kind.looping = f.on; }) kind.looping = f.on;
+        });
       },
       [&](const E::Position& f) { config.overlay_position = f.position; },
       [&](const E::Url& f) { set_url(config, f.text); },

@@ -8,6 +8,7 @@
 #include "app/dialogs/edit_input/tabs/tabs.hpp"
 #include "app/dialogs/title_form.hpp"
 #include "zelvan/base/numbers.hpp"
+#include "zelvan/base/overloaded.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/shared.hpp"
 
@@ -75,21 +76,31 @@ El template_rows(const K::Template& tmpl, const std::vector<std::string>& fields
 
 // Nothing for the kinds without parameters to edit here.
 std::optional<El> kind_block(const Dialog::EditInput& dialog) {
-  const K& kind = dialog.config.kind;
-  if (const auto* s = kind.get_if<K::Stream>()) return url_field(s->url);
-  if (const auto* d = kind.get_if<K::DataTitle>()) return url_field(d->url);
-  if (const auto* l = kind.get_if<K::TemplateLive>()) return url_field(l->url);
-  if (const auto* b = kind.get_if<K::Browser>())
-    return ui::column<M>(url_field(b->url), ui::checkbox<M>(i18n::t("studio.add.transparent"), b->transparent)
-                                                .on_toggle([](bool on) { return edited(E::Transparent{on}); }))
-        .spacing(6);
-  if (const auto* f = kind.get_if<K::File>()) return loop_box(f->looping);
-  if (const auto* p = kind.get_if<K::Playlist>()) return playlist_block(*p);
-  if (const auto* t = kind.get_if<K::Title>())
-    return title_editor(*t, [](TitleField f) { return edited(E::Title{std::move(f)}); });
-  if (const auto* t = kind.get_if<K::Template>()) return template_rows(*t, dialog.template_fields);
-  if (const auto* c = kind.get_if<K::Camera>()) return camera_block(*c, dialog.audio_devices);
-  return std::nullopt;
+  using Block = std::optional<El>;
+  return dialog.config.kind.visit(Overloaded{
+      [&](const K::Camera& c) -> Block { return camera_block(c, dialog.audio_devices); },
+      [](const K::Stream& s) -> Block { return url_field(s.url); },
+      [](const K::DataTitle& d) -> Block { return url_field(d.url); },
+      [](const K::TemplateLive& l) -> Block { return url_field(l.url); },
+      [](const K::Browser& b) -> Block {
+        return ui::column<M>(url_field(b.url), ui::checkbox<M>(i18n::t("studio.add.transparent"), b.transparent)
+                                                   .on_toggle([](bool on) { return edited(E::Transparent{on}); }))
+            .spacing(6);
+      },
+      [](const K::File& f) -> Block { return loop_box(f.looping); },
+      [](const K::Playlist& p) -> Block { return playlist_block(p); },
+      [](const K::Title& t) -> Block {
+        return title_editor(t, [](TitleField f) { return edited(E::Title{std::move(f)}); });
+      },
+      [&](const K::Template& t) -> Block { return template_rows(t, dialog.template_fields); },
+      [](const K::Microphone&) -> Block { return std::nullopt; },
+      [](const K::Image&) -> Block { return std::nullopt; },
+      [](const K::Color&) -> Block { return std::nullopt; },
+      [](const K::TestPattern&) -> Block { return std::nullopt; },
+      [](const K::Screen&) -> Block { return std::nullopt; },
+      [](const K::SystemAudio&) -> Block { return std::nullopt; },
+      [](const K::Presentation&) -> Block { return std::nullopt; },
+  });
 }
 
 El mix_sources(const Studio& studio, const InputConfig& draft) {
