@@ -3,9 +3,11 @@
 // every picture, and flash white with a 1 kHz beep at the same instant once a second
 // (live_timing/sender.hpp). The studio's engine takes both as Stream inputs, has the first on
 // program, and streams over SRT and records MP4 with its default settings; a reader decodes the
-// stream as it comes and the recording afterwards. Beside it, in the same run on the same
-// senders, GStreamer's compositor pipeline does the same job with the studio's own encoder,
-// muxer and SRT output descriptions (the peer, live_timing/peer.hpp).
+// stream as it comes and the recording afterwards. Then, in the same run on fresh senders,
+// GStreamer's compositor pipeline does the same job with the studio's own encoder, muxer and SRT
+// output descriptions (the peer, live_timing/peer.hpp). The two take turns rather than run
+// together: each alone keeps several cores busy (senders, decoders, four encoders, readers), and
+// together they starved each other on 8 cores, which measured the machine, not the pipelines.
 //
 // Per pipeline: the source-to-program and source-to-stream latency (median, p95); the sound's
 // offset against its picture (beep onset − flash picture, by timestamp) in the stream and the
@@ -17,7 +19,7 @@
 // the first sender directly: its sound's offset is what the measurement itself adds (the AAC
 // encoder's priming delay, which neither MPEG-TS nor the decoder removes), in every column.
 //
-// One iteration is one run: about 40 s (steady from 2 s to 12 s, the source stall at 12 s, the
+// One iteration is one run of each: about 40 s (steady from 2 s to 12 s, the source stall at 12 s, the
 // mixer stall at 25 s), or 14 s when ZELVAN_LIVE_TIMING=quick. The argument busy_cores starts
 // that many spinning processes for the run; both rows of a run come from one measurement, the
 // studio's row running it. Counters are milliseconds; a table of the figures goes to stderr.

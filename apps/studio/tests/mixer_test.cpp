@@ -92,12 +92,13 @@ TEST_F(MixerTick, ATickTakesItsOwnTimeAndTheSoundOfEveryPeriodSinceTheLast) {
   const auto fed = output(OutputSource::Program{});
   const auto at = clock.now() + 1s;
   // After two ticks given up: three periods of sound, the outputs told the tick's instant, the
-  // inputs asked for the sound that ends then and the picture of half a period before.
+  // inputs asked for the sound that ends then and the picture of a period before (the instant
+  // the tick's sound starts, by the tick's own period).
   mixer.tick(TickTime{at, 3});
   EXPECT_EQ(fed->sound.size(), 3 * 3200u);
   EXPECT_EQ(fed->at, at);
   EXPECT_EQ(source(a)->asked_sound_end(), at);
-  EXPECT_EQ(source(a)->asked_picture(), at - period / 2);
+  EXPECT_EQ(source(a)->asked_picture(), at - period);
   // A stall of minutes brings a second of sound at most.
   mixer.tick(TickTime{at + 100s, 3000});
   EXPECT_EQ(fed->sound.size(), 30 * 3200u);

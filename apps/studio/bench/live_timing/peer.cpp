@@ -11,14 +11,16 @@ namespace zelvan::studio::live_timing {
 namespace {
 
 // `description` with its appsrc `name` replaced by a branch of the tee `tee`, so the rest (the
-// studio's queue, converter, encoder, muxer and sink) is kept as the studio runs it.
+// studio's queue, converter, encoder, muxer and sink) is kept as the studio runs it. The queue
+// gives the branch a thread of its own, as the appsrc does in the studio: without it the
+// compositor's thread would run both encoders in turn.
 Result<std::string> fed_from(std::string description, std::string_view name, std::string_view tee,
                              std::string_view renamed) {
   const std::string head = fmt::format("appsrc name={}", name);
   const auto at = description.find(head);
   const auto end = at == std::string::npos ? at : description.find(" ! ", at);
   if (end == std::string::npos) return Error(fmt::format("no {} in the output description", head));
-  description.replace(at, end - at, fmt::format("{}. ! identity name={}", tee, renamed));
+  description.replace(at, end - at, fmt::format("{}. ! queue ! identity name={}", tee, renamed));
   return description;
 }
 

@@ -109,82 +109,87 @@ bool waited_for(const std::function<bool()>& done, std::chrono::seconds timeout)
   return true;
 }
 
-}  // namespace
+// The two senders, and a reader calling the first directly, on ports of their own.
+struct Sources {
+  std::array<std::uint16_t, 2> ports{};
+  std::unique_ptr<Sender> first, second;
+  std::unique_ptr<Reader> direct;
+};
 
-Run measure(unsigned busy_cores, const Schedule& plan) {
-  std::optional<BusyCores> load;
-  if (busy_cores > 0) load.emplace(busy_cores, std::chrono::duration_cast<std::chrono::seconds>(plan.end) + 60s);
-  const TempFolder temp;
-  const auto& folder = temp.path;
+Result<Sources> start_sources(const std::array<std::uint16_t, 4>& ports) {
+  Sources s;
+  s.ports = {ports[0], ports[1]};
+  auto first = Sender::start(s.ports[0], 0);
+  if (!first) return std::move(first).error();
+  auto second = Sender::start(s.ports[1], 1);
+  if (!second) return std::move(second).error();
+  auto direct = Reader::call(s.ports[0]);
+  if (!direct) return std::move(direct).error();
+  s.first = std::move(*first), s.second = std::move(*second), s.direct = std::move(*direct);
+  return s;
+}
+
+void print_recording_error(const Result<Capture>& file) {
+  if (!file) std::fprintf(stderr, "recording not read: %s\n", file.error().message().c_str());
+}
+
+// The studio's engine on fresh senders, streaming and recording; its figures go to `run`.
+std::string measure_studio(const Schedule& plan, const std::filesystem::path& folder, Run& run) {
   const auto ports = free_ports();
-  const std::array<std::uint16_t, 2> sources{ports[0], ports[1]};
-  const std::uint16_t studio_port = ports[2], peer_port = ports[3];
-  Run run;
+  const std::uint16_t studio_port = ports[2];
   auto studio_reader = Reader::listen(studio_port);
-  auto peer_reader = Reader::listen(peer_port);
-  auto first = Sender::start(sources[0], 0);
-  auto second = Sender::start(sources[1], 1);
-  auto direct = Reader::call(sources[0]);
-  const auto failure = [](const auto& started) { return started ? std::string() : started.error().message(); };
-  for (const std::string& error :
-       {failure(studio_reader), failure(peer_reader), failure(first), failure(second), failure(direct)})
-    if (!error.empty()) return failed(error);
+  if (!studio_reader) return studio_reader.error().message();
+  auto sources = start_sources(ports);
+  if (!sources) return sources.error().message();
 
-  ProgramLog studio_program, peer_program;
-  Timeline studio_times, peer_times;
-  std::int64_t studio_event = 0;
-  const media::OutputTarget studio_record = media::OutputTarget::Record{folder / "studio.mp4"};
-  PeerSetup peer_setup{sources, media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", peer_port), ""},
-                       output_config(4500), media::OutputTarget::Record{folder / "peer.mp4"}, output_config(8000)};
-  std::unique_ptr<Peer> peer;
+  ProgramLog program;
+  Timeline times;
+  std::int64_t event = 0;
+  const media::OutputTarget record_target = media::OutputTarget::Record{folder / "studio.mp4"};
   {
     Engine engine(VideoSettings{width, height, fps});
     std::array<std::uint64_t, 2> inputs{};
     for (std::size_t i = 0; i < 2; ++i) {
       InputConfig config;
       config.name = fmt::format("sender {}", i);
-      config.kind = media::SourceKind::Stream{fmt::format("srt://127.0.0.1:{}", sources[i])};
+      config.kind = media::SourceKind::Stream{fmt::format("srt://127.0.0.1:{}", sources->ports[i])};
       inputs[i] = engine.add_input(std::move(config));
     }
     engine.set_preview(inputs[0]);
     engine.transition(TransitionKind::Cut, 0ns);
     engine.set_preview(inputs[1]);
-    ProgramWatch watch(engine, studio_program);
-    if (!waited_for([&] { return !studio_program.shown().empty(); }, 30s))
-      return failed("the studio's program never showed the first sender");
+    ProgramWatch watch(engine, program);
+    if (!waited_for([&] { return !program.shown().empty(); }, 30s))
+      return "the studio's program never showed the first sender";
 
-    auto peer_started = Peer::start(peer_setup, peer_program);
-    if (!peer_started) return failed(peer_started.error().message());
-    peer = std::move(*peer_started);
     const std::uint64_t late_before = engine.stats().late_frames;
     const auto stream =
         engine.start_output_with(output_config(4500),
                                  media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", studio_port), ""},
                                  OutputSource::Program{});
     const std::int64_t event_start = now_ns();
-    const auto record = engine.start_output_with(output_config(8000), studio_record, OutputSource::Program{});
-    if (!stream || !record) return failed(!stream ? stream.error().message() : record.error().message());
+    const auto record = engine.start_output_with(output_config(8000), record_target, OutputSource::Program{});
+    if (!stream || !record) return !stream ? stream.error().message() : record.error().message();
 
     const std::int64_t t0 = now_ns();
-    studio_times.begin = peer_times.begin = t0 + ns(plan.steady);
+    times.begin = t0 + ns(plan.steady);
     sleep_until_ns(t0 + ns(plan.source_stall));
     run.late_ticks_at_start = engine.stats().late_frames - late_before;
-    studio_times.source_stall = peer_times.source_stall = now_ns();
-    (*first)->stall(stall);
-    studio_times.source_stall_end = peer_times.source_stall_end = studio_times.source_stall + ns(stall);
+    times.source_stall = now_ns();
+    sources->first->stall(stall);
+    times.source_stall_end = times.source_stall + ns(stall);
     sleep_until_ns(t0 + ns(plan.mixer_stall));
     {
-      studio_times.mixer_stall = now_ns();
+      times.mixer_stall = now_ns();
       const auto held = shared_of(engine)->state.lock();
       std::this_thread::sleep_for(stall);
-      studio_times.mixer_stall_end = now_ns();
+      times.mixer_stall_end = now_ns();
     }
     sleep_until_ns(t0 + ns(plan.end));
     engine.stop_output(*stream);
     engine.stop_output(*record);
-    studio_event = now_ns() - event_start;
-    studio_times.end = peer_times.end = now_ns();
-    peer->finish();
+    event = now_ns() - event_start;
+    times.end = now_ns();
     waited_for(
         [&] {
           const auto outputs = engine.outputs();
@@ -193,21 +198,69 @@ Run measure(unsigned busy_cores, const Schedule& plan) {
           });
         },
         10s);
-    run.seconds = double(studio_times.end - t0) / 1e9;
-    run.load = load_average();
+    run.seconds = double(times.end - t0) / 1e9;
   }
-  load.reset();
-  const Capture studio_stream = (*studio_reader)->capture(), peer_stream = (*peer_reader)->capture();
-  run.source = figures_of(peer_times, {}, (*direct)->capture(), Capture{}, 0);
-  studio_reader->reset(), peer_reader->reset(), direct->reset(), first->reset(), second->reset();
-  const auto studio_file = Reader::read_file(folder / "studio.mp4", 60s);
-  const auto peer_file = Reader::read_file(folder / "peer.mp4", 60s);
-  for (const auto* file : {&studio_file, &peer_file})
-    if (!*file) std::fprintf(stderr, "recording not read: %s\n", file->error().message().c_str());
-  run.studio = figures_of(studio_times, studio_program.shown(), studio_stream, studio_file ? *studio_file : Capture{},
-                          studio_event);
-  run.peer = figures_of(peer_times, peer_program.shown(), peer_stream, peer_file ? *peer_file : Capture{},
+  const Capture stream = (*studio_reader)->capture();
+  run.source = figures_of(times, {}, sources->direct->capture(), Capture{}, 0);
+  studio_reader->reset();
+  *sources = Sources{};
+  const auto file = Reader::read_file(folder / "studio.mp4", 60s);
+  print_recording_error(file);
+  run.studio = figures_of(times, program.shown(), stream, file ? *file : Capture{}, event);
+  return {};
+}
+
+// GStreamer's compositor pipeline on fresh senders, doing the same job on the same schedule
+// (without the mixer stall, which is the studio's own); its figures go to `run`.
+std::string measure_peer(const Schedule& plan, const std::filesystem::path& folder, Run& run) {
+  const auto ports = free_ports();
+  const std::uint16_t peer_port = ports[3];
+  auto peer_reader = Reader::listen(peer_port);
+  if (!peer_reader) return peer_reader.error().message();
+  auto sources = start_sources(ports);
+  if (!sources) return sources.error().message();
+
+  ProgramLog program;
+  Timeline times;
+  PeerSetup setup{sources->ports, media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", peer_port), ""},
+                  output_config(4500), media::OutputTarget::Record{folder / "peer.mp4"}, output_config(8000)};
+  auto started = Peer::start(setup, program);
+  if (!started) return started.error().message();
+  const auto peer = std::move(*started);
+  if (!waited_for([&] { return !program.shown().empty(); }, 30s))
+    return "GStreamer's compositor never showed the first sender";
+
+  const std::int64_t t0 = now_ns();
+  times.begin = t0 + ns(plan.steady);
+  sleep_until_ns(t0 + ns(plan.source_stall));
+  times.source_stall = now_ns();
+  sources->first->stall(stall);
+  times.source_stall_end = times.source_stall + ns(stall);
+  sleep_until_ns(t0 + ns(plan.end));
+  times.end = now_ns();
+  peer->finish();
+  const Capture stream = (*peer_reader)->capture();
+  peer_reader->reset();
+  *sources = Sources{};
+  const auto file = Reader::read_file(folder / "peer.mp4", 60s);
+  print_recording_error(file);
+  run.peer = figures_of(times, program.shown(), stream, file ? *file : Capture{},
                         peer->finished_ns() - peer->started_ns());
+  return {};
+}
+
+}  // namespace
+
+Run measure(unsigned busy_cores, const Schedule& plan) {
+  std::optional<BusyCores> load;
+  // Both parts, and a margin for reading the recordings.
+  if (busy_cores > 0)
+    load.emplace(busy_cores, 2 * std::chrono::duration_cast<std::chrono::seconds>(plan.end) + 120s);
+  const TempFolder temp;
+  Run run;
+  if (auto error = measure_studio(plan, temp.path, run); !error.empty()) return failed(std::move(error));
+  if (auto error = measure_peer(plan, temp.path, run); !error.empty()) return failed(std::move(error));
+  run.load = load_average();
   return run;
 }
 

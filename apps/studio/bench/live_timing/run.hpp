@@ -1,7 +1,7 @@
 #pragma once
 // One run of the live-timing measurement: the senders, the studio's engine with its stream and
-// recording, GStreamer's compositor pipeline beside it, and the readers; then the figures of
-// each from what was read.
+// recording, then GStreamer's compositor pipeline on fresh senders, and the readers; then the
+// figures of each from what was read.
 #include <chrono>
 #include <cstdint>
 #include <string>

@@ -35,7 +35,7 @@ class GstInput final : public MediaInput {
   }
 
   picture::SharedFrame frame() const override { return runtime_->frame(); }
-  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) const override {
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) override {
     return runtime_->frame_at(when);
   }
   std::optional<picture::PackedColor> solid_color() const override { return runtime_->solid_color(); }

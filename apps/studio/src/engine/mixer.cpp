@@ -59,7 +59,7 @@ void Mixer::tick() { tick(TickTime{shared_->now(), 1}); }
 void Mixer::tick(TickTime time) {
   TickWork work;
   work.at = time.at;
-  work.picture_time = time.at - period_ / 2;
+  work.picture_time = time.at - period_;
   work.sample_frames = sound_.samples_per_tick() * std::clamp<std::uint32_t>(time.periods, 1, shared_->fps);
   work.luts = luts_;
   work.kept = kept_;

@@ -24,9 +24,9 @@ struct TickWork {
   // its sound, `sample_frames` frames, covers the time since the previous tick.
   std::chrono::steady_clock::time_point at;
   std::size_t sample_frames = 0;
-  // What the inputs are asked for: the picture of `picture_time` (half a period before `at`, so
-  // that the picture's instant is, on average, that of the middle of its sound) and the sound
-  // that ends at `at`.
+  // What the inputs are asked for: the picture of `picture_time` (a period before `at`: the
+  // instant the tick's sound starts) and the sound that ends at `at`, which each input moves to
+  // start at the picture's own instant (SoundAlignment).
   std::chrono::steady_clock::time_point picture_time;
 
   // The running stinger's clip, kept for the tick's sound and picture (also in the tick in

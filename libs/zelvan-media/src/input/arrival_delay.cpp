@@ -3,12 +3,6 @@
 #include <algorithm>
 
 namespace zelvan::media {
-namespace {
-
-// How fast the delay may come down from a peak that has left the window: 10 ms a second.
-constexpr int decay_divisor = 100;
-
-}  // namespace
 
 void ArrivalDelay::observe(TimePoint arrival, TimePoint due) {
   const Duration lateness = arrival - due;
@@ -35,9 +29,7 @@ void ArrivalDelay::count(TimePoint arrival, Duration lateness) {
   while (!peaks_.empty() && peaks_.back().lateness <= lateness) peaks_.pop_back();
   peaks_.push_back({arrival, lateness});
   const Duration peak = std::max(peaks_.front().lateness, Duration::zero());
-  const Duration since = updated_ ? std::max(arrival - *updated_, Duration::zero()) : Duration::zero();
-  updated_ = arrival;
-  delay_ = std::max(peak, delay_ - since / decay_divisor);
+  if (peak > delay_ || delay_ - peak >= step_down) delay_ = peak;
 }
 
 }  // namespace zelvan::media

@@ -179,10 +179,18 @@ picture::SharedFrame InputRuntime::frame() const {
   return pictures_.latest();
 }
 
-picture::SharedFrame InputRuntime::frame_at(TimePoint when) const {
+picture::SharedFrame InputRuntime::frame_at(TimePoint when) {
   const auto wait = delay();
-  std::lock_guard lock(frame_mutex_);
-  return pictures_.at(when - wait);
+  PictureTimeline::Taken taken;
+  {
+    std::lock_guard lock(frame_mutex_);
+    taken = pictures_.taken_at(when - wait);
+  }
+  if (!taken.frame) return nullptr;
+  std::lock_guard lock(timing_mutex_);
+  if (taken.due) alignment_.picture_taken(when, when - wait - *taken.due);
+  else alignment_.untimed_picture_taken();
+  return std::move(taken.frame);
 }
 
 void InputRuntime::set_frame(picture::Frame frame) {
@@ -248,8 +256,13 @@ void InputRuntime::push_audio(std::span<const float> samples, std::optional<Time
 }
 
 void InputRuntime::mix_audio_until(TimePoint end, std::span<float> out, float gain) {
-  const auto wait = delay();
-  with_audio([&](SoundTimeline& sound) { sound.mix_until(end - wait, out, gain); });
+  std::chrono::nanoseconds wait, shift;
+  {
+    std::lock_guard lock(timing_mutex_);
+    wait = arrival_delay_.delay();
+    shift = alignment_.shift(end);
+  }
+  with_audio([&](SoundTimeline& sound) { sound.mix_until(end - wait + shift, out, gain); });
 }
 
 void InputRuntime::set_step_sender(std::optional<StepSender> sender) {

@@ -17,10 +17,10 @@ void PictureTimeline::add(picture::SharedFrame frame, TimePoint due, TimePoint a
     pictures_.pop_front();
 }
 
-picture::SharedFrame PictureTimeline::at(TimePoint when) const {
+PictureTimeline::Taken PictureTimeline::taken_at(TimePoint when) const {
   for (auto it = pictures_.rbegin(); it != pictures_.rend(); ++it)
-    if (!it->due || *it->due <= when) return it->frame;
-  return pictures_.empty() ? nullptr : pictures_.front().frame;
+    if (!it->due || *it->due <= when) return *it;
+  return pictures_.empty() ? Taken{} : pictures_.front();
 }
 
 }  // namespace zelvan::media

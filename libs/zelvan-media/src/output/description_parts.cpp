@@ -47,8 +47,17 @@ std::string percent_encode(std::string_view text) {
 std::string video_source(const OutputConfig& c) {
   return fmt::format(
       "appsrc name=vsrc is-live=true format=time do-timestamp=false "
-      "caps=video/x-raw,format=RGBA,width={},height={},framerate={}/1,pixel-aspect-ratio=1/1 ! videoconvert",
+      "caps=video/x-raw,format=RGBA,width={},height={},framerate={}/1,pixel-aspect-ratio=1/1 ! "
+      "videoconvert n-threads=2",
       c.width, c.height, c.fps);
+}
+
+std::string video_to_encoder(const OutputConfig& c) {
+  // Conversion and encoding each have a thread, so a picture is converted while the one before
+  // it is encoded: in one thread the two took most of a frame period at 720p and the output fell
+  // behind. One picture between them keeps the delay bounded.
+  return video_source(c) +
+         " ! video/x-raw,format=I420 ! queue max-size-buffers=1 max-size-bytes=0 max-size-time=0";
 }
 
 std::string audio_source() {
@@ -69,9 +78,9 @@ Result<Encoders> encoders(const OutputConfig& c, const ElementProbe& installed, 
 
 std::string audio_video(const OutputConfig& c, const Encoders& enc, std::string_view sink) {
   return fmt::format(
-      "{} ! video/x-raw,format=I420 ! {} ! video/x-h264,profile=main ! h264parse config-interval=-1 ! queue ! mux. "
+      "{} ! {} ! video/x-h264,profile=main ! h264parse config-interval=-1 ! queue ! mux. "
       "{} ! {} ! aacparse ! queue ! mux. {}",
-      video_source(c), enc.video, audio_source(), enc.audio, sink);
+      video_to_encoder(c), enc.video, audio_source(), enc.audio, sink);
 }
 
 }  // namespace zelvan::media::output

@@ -27,6 +27,8 @@ std::string percent_encode(std::string_view text);
 // The "vsrc" picture source with its conversion, and the "asrc" sound source with its own.
 std::string video_source(const OutputConfig& c);
 std::string audio_source();
+// The picture source converted to I420, ready for a video encoder.
+std::string video_to_encoder(const OutputConfig& c);
 
 struct Encoders {
   std::string video;

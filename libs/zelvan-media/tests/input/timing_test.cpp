@@ -178,17 +178,26 @@ TEST(ArrivalDelay, AStreamLateForASecondIsTakenAsItIs) {
   EXPECT_EQ(delay.delay(), 200ms);
 }
 
-TEST(ArrivalDelay, ComesDownFromAPeakGradually) {
+TEST(ArrivalDelay, ComesDownInOneStepOnceAPeakHasLeftTheWindow) {
   ArrivalDelay delay;
   steady(delay, 0ms, 1s, 10ms);
-  observe(delay, {1s, 50ms});  // jitter: one late picture
+  observe(delay, {1s, 250ms});  // one picture held up (the machine busy for a moment)
   steady(delay, 1s + period, 1900ms, 10ms);
-  EXPECT_EQ(delay.delay(), 50ms);  // still in the window
-  steady(delay, 2900ms + period, 1s, 10ms);
-  EXPECT_GT(delay.delay(), 30ms);
-  EXPECT_LT(delay.delay(), 50ms);
-  steady(delay, 3900ms + period, 4s, 10ms);
-  EXPECT_EQ(delay.delay(), 10ms);
+  EXPECT_EQ(delay.delay(), 250ms) << "still in the window";
+  steady(delay, 2900ms + period, 200ms, 10ms);
+  EXPECT_EQ(delay.delay(), 10ms) << "back at once, not over tens of seconds";
+}
+
+TEST(ArrivalDelay, JitterOfLessThanAFrameDoesNotMoveItDown) {
+  // Lateness wandering between 5 and 35 ms: the delay settles at the largest and stays there,
+  // so the picture taken at each tick moves with the source, never a frame back or forth.
+  ArrivalDelay delay;
+  std::vector<std::chrono::nanoseconds> delays;
+  for (int i = 0; i < 600; ++i) {
+    observe(delay, {i * period, (i % 7 == 0 ? 35ms : 5ms + (i % 5) * 4ms) - (i > 300 ? 20ms : 0ms)});
+    if (i > 60) delays.push_back(delay.delay());
+  }
+  for (const auto d : delays) EXPECT_EQ(d, 35ms);
 }
 
 picture::SharedFrame picture(std::uint32_t width) { return std::make_shared<const picture::Frame>(picture::Frame{{}, width, 1}); }

@@ -14,7 +14,9 @@ namespace {
 
 const std::string vsrc =
     "appsrc name=vsrc is-live=true format=time do-timestamp=false "
-    "caps=video/x-raw,format=RGBA,width=1280,height=720,framerate=30/1,pixel-aspect-ratio=1/1 ! videoconvert";
+    "caps=video/x-raw,format=RGBA,width=1280,height=720,framerate=30/1,pixel-aspect-ratio=1/1 ! videoconvert n-threads=2";
+const std::string to_encoder =
+    " ! video/x-raw,format=I420 ! queue max-size-buffers=1 max-size-bytes=0 max-size-time=0 ! ";
 const std::string asrc =
     "appsrc name=asrc is-live=true format=time do-timestamp=false "
     "caps=audio/x-raw,format=F32LE,rate=48000,channels=2,layout=interleaved ! queue ! audioconvert ! audioresample";
@@ -38,7 +40,7 @@ ElementProbe machine(bool rtmp2sink = true, bool ndisink = false) {
 }
 
 std::string av(const std::string& sink) {
-  return vsrc + " ! video/x-raw,format=I420 ! " + venc +
+  return vsrc + to_encoder + venc +
          " ! video/x-h264,profile=main ! h264parse config-interval=-1 ! queue ! mux. " + asrc + " ! " + aenc +
          " ! aacparse ! queue ! mux. " + sink;
 }
@@ -141,7 +143,7 @@ TEST_F(Description, HlsVirtualCameraAndNdi) {
   const std::string quoted = output::quote(dir.string());
   EXPECT_EQ(*hls, "hlssink2 name=hls location=\"" + quoted + "/segment%05d.ts\" playlist-location=\"" + quoted +
                       "/live.m3u8\" target-duration=2 max-files=10 playlist-length=6 send-keyframe-requests=false " + vsrc +
-                      " ! video/x-raw,format=I420 ! x264enc bitrate=4000 tune=zerolatency speed-preset=veryfast key-int-max=600 "
+                      to_encoder + "x264enc bitrate=4000 tune=zerolatency speed-preset=veryfast key-int-max=600 "
                       "option-string=scenecut=0 name=venc ! video/x-h264,profile=main ! h264parse ! hls.video " +
                       asrc + " ! " + aenc + " ! aacparse ! hls.audio");
   EXPECT_TRUE(std::filesystem::is_directory(dir));

@@ -1,8 +1,10 @@
 #pragma once
 // How long after the instant they belong to an input's pictures and sound reach the mixer: the
 // delay the mixer gives the input, so that at each tick the picture and the sound of the same
-// instant have both arrived. It covers the largest lateness of the last two seconds, and comes
-// down from a past peak gradually (10 ms a second) rather than in one jump.
+// instant have both arrived. It covers the largest lateness of the last two seconds. It comes
+// down only when that is a frame or more below it, and then in one step: every change shifts
+// the picture the mixer takes, and coming down gradually from a peak dropped a frame every few
+// seconds for as long as it lasted, while jitter of a few milliseconds moved it back and forth.
 //
 // Data that arrives after a pause of the whole input (a stall of the source or the network, then
 // a burst) is stale: it is not counted until the input is back on time, so that one stall does
@@ -27,6 +29,8 @@ class ArrivalDelay {
   static constexpr std::chrono::milliseconds pause{100};
   // How long a late stream is left out before its lateness is taken as the new normal.
   static constexpr std::chrono::seconds settle{1};
+  // The least the delay comes down by: a frame at 30 fps.
+  static constexpr std::chrono::milliseconds step_down{34};
 
   // A picture (stamped `due`) or the end of a block of sound (`due`) arrived at `arrival`.
   void observe(TimePoint arrival, TimePoint due);
@@ -44,7 +48,6 @@ class ArrivalDelay {
   std::optional<TimePoint> late_since_;  // catching up after a pause, since then
   std::deque<Sample> peaks_;  // counted samples of the window, lateness falling from the front
   Duration delay_{0};
-  std::optional<TimePoint> updated_;
 };
 
 }  // namespace zelvan::media

@@ -24,18 +24,19 @@ class PictureTimeline {
   void set(picture::SharedFrame frame);
   // A picture stamped `due`, arrived at `arrival`, while the input is given `delay`.
   void add(picture::SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay);
+  struct Taken {
+    picture::SharedFrame frame;
+    std::optional<TimePoint> due;  // none for a picture drawn in memory
+  };
   // The newest picture stamped at or before `when` (or without an instant); the oldest kept one
   // when all are later; none before the first.
-  picture::SharedFrame at(TimePoint when) const;
+  Taken taken_at(TimePoint when) const;
+  picture::SharedFrame at(TimePoint when) const { return taken_at(when).frame; }
   // The picture that came last.
   picture::SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
 
  private:
-  struct Picture {
-    picture::SharedFrame frame;
-    std::optional<TimePoint> due;
-  };
-  std::deque<Picture> pictures_;
+  std::deque<Taken> pictures_;
 };
 
 }  // namespace zelvan::media

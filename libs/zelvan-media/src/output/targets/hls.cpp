@@ -24,9 +24,9 @@ Result<std::string> Descriptor::pipeline(const OutputTarget::Hls& target, const 
   return fmt::format(
       "hlssink2 name=hls location=\"{}\" playlist-location=\"{}\" target-duration=2 max-files=10 playlist-length=6 "
       "send-keyframe-requests=false "
-      "{} ! video/x-raw,format=I420 ! {} name=venc ! video/x-h264,profile=main ! h264parse ! hls.video {} ! {} ! "
+      "{} ! {} name=venc ! video/x-h264,profile=main ! h264parse ! hls.video {} ! {} ! "
       "aacparse ! hls.audio",
-      quote(dir + "/segment%05d.ts"), quote(dir + "/live.m3u8"), video_source(build.config), enc->video,
+      quote(dir + "/segment%05d.ts"), quote(dir + "/live.m3u8"), video_to_encoder(build.config), enc->video,
       audio_source(), enc->audio);
 }
 
