@@ -24,7 +24,6 @@ namespace zelvan::studio {
 // (color_lut.cpp).
 namespace color_kernels {
 
-using f32x8 = float __attribute__((vector_size(32)));
 using f32x4 = float __attribute__((vector_size(16)));
 
 // Passes the vector by reference: returning it would change the calling convention between
