@@ -73,10 +73,10 @@ TEST(ChromaEffect, VectorPathGivesThePerPixelRulesBytes) {
   }
 }
 
-Lut scrambled_lut() {
+Lut scrambled_lut(std::size_t size = 9) {
   Lut lut;
-  lut.size = 9;
-  for (std::size_t i = 0; i < 9 * 9 * 9; ++i)
+  lut.size = size;
+  for (std::size_t i = 0; i < size * size * size; ++i)
     lut.table.push_back({float(i % 7) / 6.0f, float(i % 5) / 4.0f, float(i % 11) / 10.0f});
   return lut;
 }
@@ -115,7 +115,7 @@ std::vector<NamedEffect> every_effect(const Frame& source, const LutLattice& lut
          blur(f, 120, scratch);
        }},
       {"chroma", [](Frame& f) { chroma(f, ChromaKey{.enabled = true, .spill = 0.8f}); }},
-    };
+  };
 }
 
 TEST(Effects, SameBytesWithOneThreadOrMany) {
@@ -138,22 +138,25 @@ TEST(Effects, SameBytesWithOneThreadOrMany) {
 
 TEST(Effects, EveryInstructionSetGivesTheBytesOfTheBaseline) {
   // Rows ending inside every size of vector, and one longer than the lookup's runs of pixels.
+  // A lattice kept per cell, and one beyond 65 points a side kept in the table's order.
+  const LutLattice per_cell(scrambled_lut()), in_order(scrambled_lut(66));
   for (const std::uint32_t width : {1u, 7u, 263u, 1031u}) {
     const Frame source = random_picture(width, 5, width);
-    const LutLattice lut(scrambled_lut());
-    for (const auto& [name, effect] : every_effect(source, lut)) {
-      SCOPED_TRACE(name + ", width " + std::to_string(width));
-      limit_kernels_to(Isa::baseline);
-      Frame baseline = source;
-      effect(baseline);
-      for (const Isa isa : {Isa::avx2, Isa::avx512}) {
-        limit_kernels_to(isa);
-        if ((isa == Isa::avx2 && !takes_avx2_fma()) || (isa == Isa::avx512 && !takes_avx512())) continue;
-        Frame wider = source;
-        effect(wider);
-        EXPECT_EQ(wider, baseline) << (isa == Isa::avx2 ? "AVX2" : "AVX-512");
+    for (const LutLattice* lut : {&per_cell, &in_order}) {
+      for (const auto& [name, effect] : every_effect(source, *lut)) {
+        SCOPED_TRACE(name + ", width " + std::to_string(width) + ", LUT size " + std::to_string(lut->size));
+        limit_kernels_to(Isa::baseline);
+        Frame baseline = source;
+        effect(baseline);
+        for (const Isa isa : {Isa::avx2, Isa::avx512}) {
+          limit_kernels_to(isa);
+          if ((isa == Isa::avx2 && !takes_avx2_fma()) || (isa == Isa::avx512 && !takes_avx512())) continue;
+          Frame wider = source;
+          effect(wider);
+          EXPECT_EQ(wider, baseline) << (isa == Isa::avx2 ? "AVX2" : "AVX-512");
+        }
+        limit_kernels_to(Isa::avx512);
       }
-      limit_kernels_to(Isa::avx512);
     }
   }
 }

@@ -7,10 +7,6 @@
 #include <utility>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "zelvan/base/numbers.hpp"
 #include "zelvan/base/parallel.hpp"
 #include "zelvan/base/pixel_kernel.hpp"
@@ -62,52 +58,42 @@ struct LongMean {
   u8 operator()(i32 sum) const { return static_cast<u8>(static_cast<i32>(Real(sum) * scale + bias)); }
 };
 
-#if defined(__x86_64__)
-// The 16-bit running sums below with AVX2, four pixels a vector: their own running sums by a
-// shifted addition in each half and the low half's total added to the high half, plus the
+// Four pixels' 16-bit sums, and their bytes.
+typedef u16 u16x16 __attribute__((vector_size(32)));
+typedef u8 u8x16 __attribute__((vector_size(16)));
+typedef std::uint64_t u64x4 __attribute__((vector_size(32)));
+
+// p[4 + b] = p[b] + src[b] over `length` pixels, each step depending on the one before. In
+// 16-bit sums, four pixels a vector: their own running sums by two shifted additions, plus the
 // total so far. The next total is this one plus the four pixels' sum, so that each step waits
 // on the one before for a single addition, not for its whole work.
-[[gnu::target("avx2")]] void running_sums_avx2(const u8* __restrict src, std::size_t length, u16* p) {
+[[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, u16* p) {
   // The first pixels one by one, until the stores fall on 32-byte boundaries: a store across two
   // cache lines costs about as much as the rest of a step.
   std::size_t i = 0;
   for (; i < length && reinterpret_cast<std::uintptr_t>(p + 4 + i * 4) % 32 != 0; ++i)
     for (std::size_t b = i * 4; b < i * 4 + 4; ++b) p[b + 4] = u16(p[b] + src[b]);
-  std::uint64_t first;
-  std::memcpy(&first, p + i * 4, 8);
-  __m256i total = _mm256_set1_epi64x(static_cast<std::int64_t>(first));
+  const u16* first = p + i * 4;
+  u16x16 total = {first[0], first[1], first[2], first[3], first[0], first[1], first[2], first[3],
+                  first[0], first[1], first[2], first[3], first[0], first[1], first[2], first[3]};
+  const u64x4 zero{};
+  const u8x16 zero_bytes{};
   for (; i + 4 <= length; i += 4) {
-    __m256i own = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * 4)));
-    own = _mm256_add_epi16(own, _mm256_slli_si256(own, 8));
-    // The low half's total (its second pixel's sum) in both pixels of the high half, 0 in the low.
-    own = _mm256_add_epi16(own, _mm256_shuffle_epi32(_mm256_permute2x128_si256(own, own, 0x08), 0xEE));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(p + 4 + i * 4), _mm256_add_epi16(own, total));
-    total = _mm256_add_epi16(total, _mm256_permute4x64_epi64(own, 0xFF));
+    u8x16 bytes;
+    std::memcpy(&bytes, src + i * 4, sizeof bytes);
+    // Widened by interleaving with zeros (little-endian words), a form GCC makes one instruction.
+    u16x16 own =
+        u16x16(__builtin_shufflevector(bytes, zero_bytes, 0, 16, 1, 16, 2, 16, 3, 16, 4, 16, 5, 16, 6, 16, 7,
+                                       16, 8, 16, 9, 16, 10, 16, 11, 16, 12, 16, 13, 16, 14, 16, 15, 16));
+    // Each half's second pixel plus its first, then the low half's total added to the high half:
+    // a shift within each half, and one across. Shuffled as whole pixels (64-bit lanes), which
+    // every width does in single instructions; a cast between vectors keeps the bits.
+    own += u16x16(__builtin_shufflevector(zero, u64x4(own), 0, 4, 2, 6));
+    own += u16x16(__builtin_shufflevector(zero, u64x4(own), 0, 1, 5, 5));
+    const u16x16 sums = own + total;
+    std::memcpy(p + 4 + i * 4, &sums, sizeof sums);
+    total += u16x16(__builtin_shufflevector(u64x4(own), zero, 3, 3, 3, 3));
   }
-  for (std::size_t b = i * 4; b < length * 4; ++b) p[b + 4] = u16(p[b] + src[b]);
-}
-#endif
-
-// p[4 + b] = p[b] + src[b] over `length` pixels, each step depending on the one before. In
-// 16-bit sums without AVX2, a pair of pixels a vector: the pair's own running sum, plus the
-// total so far in both halves.
-[[gnu::always_inline]] inline void running_sums(const u8* __restrict src, std::size_t length, u16* p) {
-  std::size_t i = 0;
-#if defined(__x86_64__)
-  if (takes_avx2()) return running_sums_avx2(src, length, p);
-#endif
-#if defined(__SSE2__)
-  __m128i total = _mm_setzero_si128();
-  std::memcpy(&total, p, 8);
-  total = _mm_unpacklo_epi64(total, total);
-  for (; i + 2 <= length; i += 2) {
-    __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * 4)),
-                                     _mm_setzero_si128());
-    pair = _mm_add_epi16(_mm_add_epi16(pair, _mm_slli_si128(pair, 8)), total);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 4 + i * 4), pair);
-    total = _mm_shuffle_epi32(pair, _MM_SHUFFLE(3, 2, 3, 2));
-  }
-#endif
   for (std::size_t b = i * 4; b < length * 4; ++b) p[b + 4] = u16(p[b] + src[b]);
 }
 
@@ -172,8 +158,8 @@ template <typename Pass>
     pass(LongMean<double>(window));
 }
 
-[[gnu::always_inline]] inline void mean_rows_body(const u8* src, u8* dst, std::size_t width, std::size_t first,
-                                                 std::size_t last, std::uint32_t radius) {
+[[gnu::always_inline]] inline void mean_rows_body(const u8* src, u8* dst, std::size_t width,
+                                                  std::size_t first, std::size_t last, std::uint32_t radius) {
   const std::size_t stride = width * 4;
   // The lambdas are inlined so that they are built for the kernel's target too.
   with_mean(
@@ -188,8 +174,8 @@ template <typename Pass>
 }
 
 [[gnu::always_inline]] inline void mean_column_block_body(const u8* src, u8* dst, std::size_t width,
-                                                         std::size_t height, std::size_t x0, std::size_t x1,
-                                                         std::uint32_t radius) {
+                                                          std::size_t height, std::size_t x0, std::size_t x1,
+                                                          std::uint32_t radius) {
   const std::size_t stride = width * 4, begin = x0 * 4, bytes = (x1 - x0) * 4;
   with_mean(
       radius, [&](auto mean) __attribute__((always_inline)) {
@@ -200,8 +186,9 @@ template <typename Pass>
 // A horizontal and then a vertical pass over rows [first, last) in one sweep, for short windows:
 // the horizontal results of the rows that the vertical window needs are kept in a ring of
 // window + 1 rows, so the picture is read and written once instead of twice.
-[[gnu::always_inline]] inline void mean_band_body(const u8* src, u8* dst, std::size_t width, std::size_t height,
-                                                 std::size_t first, std::size_t last, std::uint32_t radius) {
+[[gnu::always_inline]] inline void mean_band_body(const u8* src, u8* dst, std::size_t width,
+                                                  std::size_t height, std::size_t first, std::size_t last,
+                                                  std::uint32_t radius) {
   const std::size_t stride = width * 4, slots = 2 * std::size_t{radius} + 2;
   const ShortMean mean(2 * radius + 1);
   // Kept for the thread's next bands.
@@ -293,7 +280,8 @@ void blur(picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch) 
   blur(frame, frame, radius, scratch);
 }
 
-void blur(const picture::Frame& source, picture::Frame& frame, std::uint32_t radius, picture::Frame& scratch) {
+void blur(const picture::Frame& source, picture::Frame& frame, std::uint32_t radius,
+          picture::Frame& scratch) {
   const std::uint32_t width = frame.width, height = frame.height;
   if (width == 0 || height == 0) return;
   const std::uint8_t* first_read = source.data.data();

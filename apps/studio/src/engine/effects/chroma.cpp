@@ -43,9 +43,11 @@ constexpr float byte_scale_low = float(1.0 / 255.0 - double(byte_scale_high));
   return f * byte_scale_high + f * byte_scale_low;
 }
 
+// Both tests read c itself, so that the vectoriser takes each as one minimum or maximum instead of
+// merging them into a three-way choice (a tenth of the loop's instructions).
 [[gnu::always_inline]] inline float unit(float c) {
-  c = c > 0.0f ? c : 0.0f;  // NaN goes to 0
-  return c < 1.0f ? c : 1.0f;
+  const float below_one = c < 1.0f ? c : 1.0f;
+  return c > 0.0f ? below_one : 0.0f;  // NaN goes to 0
 }
 
 // `Spilled` is the channel pulled toward the mean of the other two (1 green, 2 blue).

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "engine/effects/color_grade.hpp"
@@ -18,11 +19,11 @@ namespace zelvan::studio {
 // Correction alone goes from bytes to bytes in one pass (`Grade`, or per-channel tables at
 // saturation 1). With a LUT the path works on a row in chunks of three float planes (red,
 // green, blue), each stage a plain loop over the chunk, so that the compiler vectorises it;
-// with AVX2 the LUT itself is looked up in 16-bit fixed point, from the bytes or the planes,
-// and with AVX-512 eight pixels at a time where the lattice is kept per cell (color_lut.cpp).
+// where the lattice has a fixed-point form the LUT itself is looked up in 16-bit fixed point,
+// from the bytes where no correction or one per channel comes before it, else from the planes
+// (color_lut.cpp).
 namespace color_kernels {
 
-using f32x8 = float __attribute__((vector_size(32)));
 using f32x4 = float __attribute__((vector_size(16)));
 
 // Passes the vector by reference: returning it would change the calling convention between
@@ -117,14 +118,9 @@ void color_row(const std::uint8_t* from, std::uint8_t* to, std::size_t width, co
 
 using ColorRow = void (*)(const std::uint8_t*, std::uint8_t*, std::size_t, const Plan&);
 
-// The fixed-point lookup where the lattice has a fixed-point form, in vectors where the processor
-// has AVX2.
+// The fixed-point lookup where the lattice has a fixed-point form.
 ColorRow color_row_for(const Plan& plan) {
-  if (!plan.lattice || !plan.lattice->fixed) return color_row;
-#if defined(__x86_64__)
-  if (takes_avx2()) return fixed_lut_row;
-#endif
-  return fixed_lut_pixels;
+  return plan.lattice && plan.lattice->fixed ? fixed_lut_row : color_row;
 }
 
 // One table per channel, holding the result byte already in its place in the pixel word.
@@ -231,6 +227,8 @@ void color(const picture::Frame& source, picture::Frame& frame, const ColorCorre
   plan.brightness = correction.brightness;
   plan.power = correct && exponent != 1.0f ? &color_kernels::cached_power_table(exponent, 1.0f, 0.0f) : nullptr;
   plan.lattice = lut;
+  std::optional<color_kernels::ByteCells> cells;
+  if (lut && lut->fixed && per_channel) plan.cells = &cells.emplace(color_kernels::byte_cells(*lut, values));
   const color_kernels::ColorRow row_work = color_kernels::color_row_for(plan);
   for_each_row(source, frame,
                [&](const std::uint8_t* from, std::uint8_t* to) { row_work(from, to, width, plan); });

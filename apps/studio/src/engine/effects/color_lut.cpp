@@ -1,10 +1,11 @@
 #include "engine/effects/color_lut.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #if defined(__x86_64__)
 #include <immintrin.h>
-
-#include <algorithm>
-#include <cmath>
+#endif
 
 #include "zelvan/base/pixel_kernel.hpp"
 
@@ -12,96 +13,111 @@ namespace zelvan::studio::color_kernels {
 
 namespace {
 
-// The LUT in fixed point (`FixedLattice`) with AVX2. First, per pixel, the offset of its cell in
-// the lattice and its weights toward the next point along red, green and blue, in Q15; then two
-// pixels per vector, one per 128-bit lane: the four pairs of neighbouring points along red
-// blended along blue, then green; then four pixels per vector, each pair's two points blended
-// along red. All with rounding multiplications.
-constexpr std::size_t cells_chunk = 1024;  // pixels
-struct Cells {
-  alignas(64) i32 offset[2 * cells_chunk];          // bytes; per pixel a 64-bit slot, its low half
-  alignas(64) std::int16_t weight[cells_chunk][4];  // red, green, blue, unused
-};
-
-// From the bytes of n pixels, n a multiple of 4, into the cells from `first` on, four at a time
-// in 16-bit lanes: f = byte · (size − 1) / 255 lies in cell ⌊f⌋ (at most size − 2), and its
-// weight (f − cell) · 32 768 is the remainder r = byte · (size − 1) − cell · 255 times 128.5.
-__attribute__((target("avx2"))) void cells_of_bytes(const std::uint8_t* pixels, std::size_t n, i32 size,
-                                                    const FixedLattice& lattice, Cells& cells,
-                                                    std::size_t first) {
-  const __m256i steps = _mm256_set1_epi16(short(size - 1));
-  const __m256i last_cell = _mm256_set1_epi16(short(size - 2));
-  const __m256i strides =
-      _mm256_set1_epi64x(std::int64_t(lattice.steps[0]) | std::int64_t(lattice.steps[1]) << 16 |
-                         std::int64_t(lattice.steps[2]) << 32);
-  const __m128i unit_shift = _mm_cvtsi32_si128(lattice.unit_shift);
-  for (std::size_t i = 0; i < n; i += 4) {
-    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i * 4)));
-    const __m256i f = _mm256_mullo_epi16(v, steps);
-    // ⌊f / 255⌋ = f × 0x8081 >> 23, exact for every 16-bit f.
-    const __m256i cell = _mm256_min_epi16(
-        _mm256_srli_epi16(_mm256_mulhi_epu16(f, _mm256_set1_epi16(short(0x8081))), 7), last_cell);
-    const __m256i rest = _mm256_sub_epi16(f, _mm256_mullo_epi16(cell, _mm256_set1_epi16(255)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[first + i]),
-                       _mm256_add_epi16(_mm256_slli_epi16(rest, 7), _mm256_srli_epi16(rest, 1)));
-    const __m256i index = _mm256_madd_epi16(cell, strides);  // red + steps·green | steps·blue
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * (first + i)),
-                       _mm256_sll_epi32(_mm256_add_epi32(index, _mm256_srli_epi64(index, 32)), unit_shift));
-  }
-}
-
-// One value's cell and weight, as the float rule finds them.
-[[gnu::always_inline]] inline void cell_of(float c, i32 size, i32& cell, std::int16_t& weight) {
+// One value's cell and weight: f = value · (size − 1) lies in cell ⌊f⌋ (at most size − 2), and its
+// weight is (f − cell) · 32 768, rounded. That lies in [0, 32 768], where adding 2^23 rounds to
+// the nearest integer, halves to even, in a form every width's vectors take.
+[[gnu::always_inline]] inline void cell_of_value(float c, i32 size, i32& cell, std::int16_t& weight) {
   const float f = unit(c) * float(size - 1);
   const i32 whole = i32(f);
   cell = whole < size - 2 ? whole : size - 2;
-  weight = std::int16_t(std::min(i32(std::lrint((f - float(cell)) * 32768.0f)), i32{32767}));
+  const i32 rounded = i32(((f - float(cell)) * 32768.0f + 0x1p23f) - 0x1p23f);
+  weight = std::int16_t(rounded < 32767 ? rounded : 32767);
 }
 
-// From the planes of n pixels, eight at a time and the rest one by one, with the same operations.
-__attribute__((target("avx2"))) void cells_of_planes(const Planes& planes, std::size_t n, i32 size,
-                                                     const FixedLattice& lattice, Cells& cells) {
-  const __m256 last = _mm256_set1_ps(float(size - 1)), zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
-  const __m256i last_cell = _mm256_set1_epi32(size - 2);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    __m256i cell[3], weight[3];
-    for (int k = 0; k < 3; ++k) {
-      const __m256 f =
-          _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(planes.c[k] + i), zero), one), last);
-      cell[k] = _mm256_min_epi32(_mm256_cvttps_epi32(f), last_cell);
-      const __m256 d = _mm256_sub_ps(f, _mm256_cvtepi32_ps(cell[k]));
-      weight[k] = _mm256_min_epi32(_mm256_cvtps_epi32(_mm256_mul_ps(d, _mm256_set1_ps(32768.0f))),
-                                   _mm256_set1_epi32(32767));
-    }
-    const __m256i index =
-        _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(cell[2], _mm256_set1_epi32(lattice.steps[2])),
-                                          _mm256_mullo_epi32(cell[1], _mm256_set1_epi32(lattice.steps[1]))),
-                         cell[0]);
-    const __m256i offset = _mm256_slli_epi32(index, lattice.unit_shift);
-    // Into the pixels' slots: 0 1 | 4 5 and 2 3 | 6 7 from the unpacking, then in order.
-    const __m256i offsets_low = _mm256_unpacklo_epi32(offset, _mm256_setzero_si256());
-    const __m256i offsets_high = _mm256_unpackhi_epi32(offset, _mm256_setzero_si256());
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * i),
-                       _mm256_permute2x128_si256(offsets_low, offsets_high, 0x20));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.offset + 2 * i + 8),
-                       _mm256_permute2x128_si256(offsets_low, offsets_high, 0x31));
-    const __m256i red_green = _mm256_or_si256(weight[0], _mm256_slli_epi32(weight[1], 16));
-    const __m256i weights_low = _mm256_unpacklo_epi32(red_green, weight[2]);
-    const __m256i weights_high = _mm256_unpackhi_epi32(red_green, weight[2]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[i]),
-                       _mm256_permute2x128_si256(weights_low, weights_high, 0x20));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(cells.weight[i + 4]),
-                       _mm256_permute2x128_si256(weights_low, weights_high, 0x31));
+// A byte's cell: f = byte · (size − 1) / 255 lies in cell ⌊f⌋, at most size − 2. ⌊f / 255⌋ by
+// additions and shifts, exact for every f below 65 535 (f is at most 255 · 180).
+template <typename Int>
+[[gnu::always_inline]] inline Int cell_of_byte(Int byte, Int steps, Int last) {
+  const auto f = Int(byte * steps);
+  const auto sum = Int(f + 1 + (f >> 8));  // below 65 536: narrow lanes suffice
+  const auto whole = Int(sum >> 8);
+  return whole < last ? whole : last;
+}
+
+// The cells of n pixels from their bytes, for the LUT alone: the weights of each byte in 16-bit
+// integers, (f − cell) · 32 768 being the remainder r = byte · (size − 1) − cell · 255 times 128.5
+// (alpha's is never read); then each pixel's offset in 32-bit ones. Each loop runs over
+// consecutive values, so that it vectorises.
+[[gnu::always_inline]] inline void cells_of_bytes_body(const std::uint8_t* __restrict pixels, std::size_t n,
+                                                       const LutLattice& lattice, Cells& cells) {
+  const FixedLattice& fixed = *lattice.fixed;
+  const auto steps = std::uint16_t(lattice.size - 1), last = std::uint16_t(lattice.size - 2);
+  std::int16_t* __restrict weight = cells.weight;
+  for (std::size_t j = 0; j < 4 * n; ++j) {
+    const std::uint16_t byte = pixels[j];
+    const auto rest = std::uint16_t(byte * steps - cell_of_byte(byte, steps, last) * 255);
+    weight[j] = std::int16_t((rest << 7) + (rest >> 1));
   }
-  for (; i < n; ++i) {
-    i32 cell[3];
-    for (int k = 0; k < 3; ++k) cell_of(planes.c[k][i], size, cell[k], cells.weight[i][k]);
-    cells.offset[2 * i] = (cell[2] * lattice.steps[2] + cell[1] * lattice.steps[1] + cell[0])
-                          << lattice.unit_shift;
+  const u32 steps_green = u32(fixed.steps[1]), steps_blue = u32(fixed.steps[2]);
+  const int unit_shift = fixed.unit_shift;
+  for (std::size_t i = 0; i < n; ++i) {
+    const u32 p = load_pixel(pixels + i * 4);
+    const u32 red = cell_of_byte<u32>(p & 0xFF, steps, last),
+              green = cell_of_byte<u32>((p >> 8) & 0xFF, steps, last),
+              blue = cell_of_byte<u32>((p >> 16) & 0xFF, steps, last);
+    cells.offset[i] = i32((blue * steps_blue + green * steps_green + red) << unit_shift);  // steps[0] is 1
   }
 }
 
+ZELVAN_KERNEL_VERSIONS(cells_of_bytes,
+                       (const std::uint8_t* pixels, std::size_t n, const LutLattice& lattice, Cells& cells),
+                       cells_of_bytes_body(pixels, n, lattice, cells))
+
+// The cells of n pixels from their bytes by each channel's share, for a per-channel correction
+// and the LUT.
+void cells_of_corrected_bytes(const std::uint8_t* pixels, std::size_t n, const ByteCells& shares,
+                              Cells& cells) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const u32 p = load_pixel(pixels + i * 4);
+    const u32 r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+    cells.offset[i] = shares.offset[0][r] + shares.offset[1][g] + shares.offset[2][b];
+    const std::uint64_t weights = shares.weights[0][r] | shares.weights[1][g] | shares.weights[2][b];
+    std::memcpy(cells.weight + 4 * i, &weights, sizeof weights);
+  }
+}
+
+// The cells of n pixels from the planes of the correction before the LUT, which they are first
+// put through.
+[[gnu::always_inline]] inline void cells_of_planes_body(const std::uint8_t* pixels, std::size_t n,
+                                                        const Plan& plan, Planes& planes, Cells& cells) {
+  planes_of(pixels, n, plan, planes);
+  const FixedLattice& lattice = *plan.lattice->fixed;
+  const i32 size = i32(plan.lattice->size), steps_green = lattice.steps[1], steps_blue = lattice.steps[2];
+  const int unit_shift = lattice.unit_shift;
+  for (std::size_t i = 0; i < n; ++i) {
+    i32 red, green, blue;
+    cell_of_value(planes.c[0][i], size, red, cells.weight[4 * i + 0]);
+    cell_of_value(planes.c[1][i], size, green, cells.weight[4 * i + 1]);
+    cell_of_value(planes.c[2][i], size, blue, cells.weight[4 * i + 2]);
+    cells.weight[4 * i + 3] = 0;
+    cells.offset[i] = (blue * steps_blue + green * steps_green + red) << unit_shift;  // steps[0] is 1
+  }
+}
+
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(cells_of_planes,
+                                  (const std::uint8_t* pixels, std::size_t n, const Plan& plan,
+                                   Planes& planes, Cells& cells),
+                                  cells_of_planes_body(pixels, n, plan, planes, cells))
+
+// The blends take the cells of pixels first to first + count, count a multiple of 4, into `to`
+// with the alpha of `from` (which hold those pixels; they may be the same).
+using Blend = void (*)(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
+                       const std::uint8_t* from, std::uint8_t* to);
+
+// Whether the first `count` pixels of `cells` lie in scattered cells: more than half of 32
+// pixels sampled along them lie in another cell than their right neighbour.
+bool scattered(const Cells& cells, std::size_t count) {
+  constexpr std::size_t samples = 32;
+  if (count < 2 * samples) return false;
+  std::size_t apart = 0;
+  for (std::size_t k = 0; k < samples; ++k) {
+    const std::size_t i = k * (count - 1) / samples;
+    apart += cells.offset[i] != cells.offset[i + 1];
+  }
+  return apart > samples / 2;
+}
+
+#if defined(__x86_64__)
 // Word `word` of each 128-bit lane in all of the lane's words.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_word(__m256i v, int word) {
   return _mm256_shuffle_epi8(v, _mm256_set1_epi16(short((2 * word + 1) << 8 | 2 * word)));
@@ -126,19 +142,6 @@ constexpr std::size_t fetch_to_second_level = 64, fetch_to_first_level = 16;  //
 // The AVX-512 lookup gets through its pixels about twice as fast, so it fetches twice as far ahead.
 constexpr std::size_t fetch_wide_to_first_level = 32;
 
-// Whether the first `count` pixels of `cells` lie in scattered cells: more than half of 32
-// pixels sampled along them lie in another cell than their right neighbour.
-bool scattered(const Cells& cells, std::size_t count) {
-  constexpr std::size_t samples = 32;
-  if (count < 2 * samples) return false;
-  std::size_t apart = 0;
-  for (std::size_t k = 0; k < samples; ++k) {
-    const std::size_t i = k * (count - 1) / samples;
-    apart += cells.offset[2 * i] != cells.offset[2 * (i + 1)];
-  }
-  return apart > samples / 2;
-}
-
 // Pixels first to first + count of `cells`, count a multiple of 4, looked up into `to`, with
 // the alpha of `from` (which holds those pixels; it may be `to`), their cells fetched ahead or not. The pairs
 // in a vector are pixels 0 and 2, then 1 and 3, of each four, so that each lane's weights are already in its
@@ -160,14 +163,14 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
   for (std::size_t i = first; i < end; i += 4) {
     if (FetchAhead && i + fetch_to_second_level < end)
       for (std::size_t k = 0; k < 4; ++k)
-        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_second_level + k)], _MM_HINT_T1);
+        _mm_prefetch(cell_at + cells.offset[i + fetch_to_second_level + k], _MM_HINT_T1);
     if (FetchAhead && i + fetch_to_first_level < end)
       for (std::size_t k = 0; k < 4; ++k)
-        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_to_first_level + k)], _MM_HINT_T0);
-    const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight[i]));
+        _mm_prefetch(cell_at + cells.offset[i + fetch_to_first_level + k], _MM_HINT_T0);
+    const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight + 4 * i));
     __m256i on_green[2];
     for (int half = 0; half < 2; ++half) {
-      const i32 low = cells.offset[2 * (i + half)], high = cells.offset[2 * (i + half + 2)];
+      const i32 low = cells.offset[i + half], high = cells.offset[i + half + 2];
       __m256i pair[4];
       for (int k = 0; k < 4; ++k)
         pair[k] = _mm256_inserti128_si256(
@@ -196,34 +199,6 @@ __attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t
 #if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-// `cells_of_bytes` with AVX-512, eight pixels at a time; the last four go to `cells_of_bytes`.
-__attribute__((target("avx512f,avx512bw"))) void cells_of_bytes_avx512(const std::uint8_t* pixels,
-                                                                       std::size_t n, i32 size,
-                                                                       const FixedLattice& lattice,
-                                                                       Cells& cells, std::size_t first) {
-  const __m512i steps = _mm512_set1_epi16(short(size - 1));
-  const __m512i last_cell = _mm512_set1_epi16(short(size - 2));
-  const __m512i strides =
-      _mm512_set1_epi64(std::int64_t(lattice.steps[0]) | std::int64_t(lattice.steps[1]) << 16 |
-                        std::int64_t(lattice.steps[2]) << 32);
-  const __m128i unit_shift = _mm_cvtsi32_si128(lattice.unit_shift);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m512i v =
-        _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels + i * 4)));
-    const __m512i f = _mm512_mullo_epi16(v, steps);
-    const __m512i cell = _mm512_min_epi16(
-        _mm512_srli_epi16(_mm512_mulhi_epu16(f, _mm512_set1_epi16(short(0x8081))), 7), last_cell);
-    const __m512i rest = _mm512_sub_epi16(f, _mm512_mullo_epi16(cell, _mm512_set1_epi16(255)));
-    _mm512_storeu_si512(cells.weight[first + i],
-                        _mm512_add_epi16(_mm512_slli_epi16(rest, 7), _mm512_srli_epi16(rest, 1)));
-    const __m512i index = _mm512_madd_epi16(cell, strides);
-    _mm512_storeu_si512(cells.offset + 2 * (first + i),
-                        _mm512_sll_epi32(_mm512_add_epi32(index, _mm512_srli_epi64(index, 32)), unit_shift));
-  }
-  if (i < n) cells_of_bytes(pixels + i * 4, n - i, size, lattice, cells, first + i);
-}
-
 // `blend_cells` with AVX-512, for a lattice kept per cell, eight pixels at a time: a cell is one
 // 64-byte line and one load. Its four pairs are blended along blue two pixels per vector, then
 // along green four per vector, then along red eight per vector, the same multiplications in the
@@ -261,13 +236,13 @@ __attribute__((target("avx512f,avx512bw"))) void blend_cells_avx512(const Cells&
   for (std::size_t i = first; i < end; i += 8) {
     if (FetchAhead && i + fetch_wide_to_first_level < end)
       for (std::size_t k = 0; k < 8; ++k)
-        _mm_prefetch(cell_at + cells.offset[2 * (i + fetch_wide_to_first_level + k)], _MM_HINT_T0);
-    const __m512i weights = _mm512_loadu_si512(cells.weight[i]);
+        _mm_prefetch(cell_at + cells.offset[i + fetch_wide_to_first_level + k], _MM_HINT_T0);
+    const __m512i weights = _mm512_loadu_si512(cells.weight + 4 * i);
     const __m512i blues = _mm512_permutexvar_epi16(blue_across, weights);
     __m512i on_blue[4];
     for (int g = 0; g < 4; ++g) {
-      const __m512i a = _mm512_load_si512(cell_at + cells.offset[2 * (i + std::size_t(pairs[g][0]))]);
-      const __m512i b = _mm512_load_si512(cell_at + cells.offset[2 * (i + std::size_t(pairs[g][1]))]);
+      const __m512i a = _mm512_load_si512(cell_at + cells.offset[(i + std::size_t(pairs[g][0]))]);
+      const __m512i b = _mm512_load_si512(cell_at + cells.offset[(i + std::size_t(pairs[g][1]))]);
       // Pairs (green, blue) = (0, 0) (1, 0) of a and b, against (0, 1) (1, 1).
       const __m512i near = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(1, 0, 1, 0));
       const __m512i far = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(3, 2, 3, 2));
@@ -295,53 +270,76 @@ __attribute__((target("avx512f,avx512bw"))) void blend_cells_avx512(const Cells&
                             to + (end - first) * 4);
 }
 #pragma GCC diagnostic pop
+#endif
+
+// The blends of this processor for `lattice`, of cells at hand and of cells fetched ahead. The
+// AVX-512 blend takes a lattice kept per cell.
+struct Blends {
+  Blend near;
+  Blend far;
+};
+Blends blends_for(const FixedLattice& lattice) {
+#if defined(__x86_64__)
+  if (takes_avx512() && lattice.per_cell()) return {blend_cells_avx512<false>, blend_cells_avx512<true>};
+  if (takes_avx2()) return {blend_cells<false>, blend_cells<true>};
+#endif
+  (void)lattice;
+  return {blend_one_by_one, blend_one_by_one};
+}
 
 }  // namespace
 
-// A row through the LUT, from its bytes, or from the planes of the correction before it.
-__attribute__((target("avx2"))) void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row,
-                                                   std::size_t width, const Plan& plan) {
+ByteCells byte_cells(const LutLattice& lattice, const ChannelValues& values) {
+  const FixedLattice& fixed = *lattice.fixed;
+  const i32 size = i32(lattice.size);
+  ByteCells shares;
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t v = 0; v < 256; ++v) {
+      i32 cell;
+      std::int16_t weight;
+      cell_of_value(values[k][v], size, cell, weight);
+      shares.offset[k][v] = (cell * fixed.steps[k]) << fixed.unit_shift;
+      shares.weights[k][v] = std::uint64_t(std::uint16_t(weight)) << (16 * k);
+    }
+  return shares;
+}
+
+void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row, std::size_t width, const Plan& plan) {
   const FixedLattice& lattice = *plan.lattice->fixed;
-  const i32 size = i32(plan.lattice->size);
-  const bool from_planes = plan.values || plan.correct;
-  // The AVX-512 kernels where the processor has them; its blend takes a lattice kept per cell.
-  const bool wide = takes_avx512();
-  const auto cells_of_row_bytes = wide ? cells_of_bytes_avx512 : cells_of_bytes;
-  const bool wide_blend = wide && lattice.per_cell();
+  const Blends blends = blends_for(lattice);
+  const auto bytes_to_cells = cells_of_bytes.widest();
+  const auto planes_to_cells = cells_of_planes.widest();
+  const bool from_bytes = plan.cells || !plan.correct;
   Planes planes;
   Cells cells;
   // From the bytes, cells are taken for longer runs than the planes' chunks: a run's first
   // pixels are blended before their cells' lines could be fetched ahead.
-  const std::size_t step = from_planes ? chunk : cells_chunk;
+  const std::size_t step = from_bytes ? cells_chunk : chunk;
   for (std::size_t start = 0; start < width; start += step) {
     const std::size_t n = std::min(step, width - start);
     const std::uint8_t* pixels = from_row + start * 4;
     std::uint8_t* out = to_row + start * 4;
+    if (plan.cells)
+      cells_of_corrected_bytes(pixels, n, *plan.cells, cells);
+    else if (!plan.correct)
+      bytes_to_cells(pixels, n, *plan.lattice, cells);
+    else
+      planes_to_cells(pixels, n, plan, planes, cells);
+    // The four-pixel group of the last pixels is filled up with the lattice's first cell.
     const std::size_t whole = n & ~std::size_t{3};
-    if (from_planes) {
-      planes_of(pixels, n, plan, planes);
-      cells_of_planes(planes, n, size, lattice, cells);
-      // The four-pixel group of the last pixels is filled up with the lattice's first cell.
-      for (std::size_t i = n; i < ((n + 3) & ~std::size_t{3}); ++i) {
-        cells.offset[2 * i] = 0;
-        std::fill(std::begin(cells.weight[i]), std::end(cells.weight[i]), std::int16_t{0});
-      }
-    } else {
-      cells_of_row_bytes(pixels, whole, size, lattice, cells, 0);
+    for (std::size_t i = n; i < ((n + 3) & ~std::size_t{3}); ++i) {
+      cells.offset[i] = 0;
+      std::fill_n(cells.weight + 4 * i, 4, std::int16_t{0});
     }
-    const bool far_apart = scattered(cells, whole);
-    const auto blend = wide_blend ? (far_apart ? blend_cells_avx512<true> : blend_cells_avx512<false>)
-                                  : (far_apart ? blend_cells<true> : blend_cells<false>);
+    const Blend blend = scattered(cells, whole) ? blends.far : blends.near;
     blend(cells, 0, whole, lattice, pixels, out);
     if (whole == n) continue;
     // The last one to three pixels through a copy, as four.
     std::uint8_t tail[16] = {};
     std::memcpy(tail, pixels + whole * 4, (n - whole) * 4);
-    if (!from_planes) cells_of_bytes(tail, 4, size, lattice, cells, whole);
-    blend_cells<false>(cells, whole, 4, lattice, tail, tail);
+    blend(cells, whole, 4, lattice, tail, tail);
     std::memcpy(out + whole * 4, tail, (n - whole) * 4);
   }
 }
 
 }  // namespace zelvan::studio::color_kernels
-#endif

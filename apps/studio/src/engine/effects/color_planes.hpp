@@ -18,8 +18,10 @@ constexpr std::size_t chunk = 256;  // pixels; the planes stay in the first-leve
 // Each channel's value by byte, after the whole correction where that is per channel.
 using ChannelValues = std::array<std::array<float, 256>, 3>;
 
+struct ByteCells;  // color_lut.hpp
+
 struct Plan {
-  std::array<float, 3> scale;  // gain / 255, or 1 / 255 without correction
+  std::array<float, 3> scale;   // gain / 255, or 1 / 255 without correction
   const ChannelValues* values;  // when set, gives the planes, corrected: no scale, no `correct`
   bool correct;
   float saturation;
@@ -27,6 +29,7 @@ struct Plan {
   float brightness;
   const PowerTable* power;  // none for an exponent (1 / gamma) of exactly 1
   const LutLattice* lattice;
+  const ByteCells* cells;  // for a fixed-point lattice after a per-channel correction
 };
 
 struct Planes {

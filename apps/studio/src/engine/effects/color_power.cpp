@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <optional>
 
@@ -12,17 +13,19 @@ namespace zelvan::studio::color_kernels {
 
 namespace {
 
-void power_plane(float* c, std::size_t n, const PowerTable& table) {
-  for (std::size_t i = 0; i < n; ++i) c[i] = power_by_table(c[i], table);
+[[gnu::always_inline]] inline void power_plane_body(float* c, std::size_t n, const PowerTable& table) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    f32x8 v;
+    std::memcpy(&v, c + i, sizeof v);
+    power_lanes(v, table);
+    std::memcpy(c + i, &v, sizeof v);
+  }
+  for (; i < n; ++i) c[i] = power_by_table(c[i], table);
 }
 
-#if defined(__x86_64__)
-__attribute__((target("avx2"))) void power_plane_avx2(float* c, std::size_t n, const PowerTable& table) {
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_ps(c + i, power_lanes(_mm256_loadu_ps(c + i), table));
-  power_plane(c + i, n - i, table);
-}
-#endif
+ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(power_plane, (float* c, std::size_t n, const PowerTable& table),
+                                  power_plane_body(c, n, table))
 
 // The power's lines (see `PowerTable`): enough leading mantissa bits per bin that a line errs
 // by at most a hundredth of a byte (over a bin of relative width h a line errs by up to
@@ -37,9 +40,9 @@ PowerTable power_table(float exponent, float scale, float bias) {
   constexpr int max_exponents = 100;
   const int exponents = e * max_exponents > 12 ? std::max(int(std::ceil(12 / e)), 1) : max_exponents;
   PowerTable table{.shift = 23 - mantissa_bits,
-                                  .first = (127 - exponents) << mantissa_bits,
-                                  .last = exponents << mantissa_bits,
-                                  .lines = {}};
+                   .first = (127 - exponents) << mantissa_bits,
+                   .last = exponents << mantissa_bits,
+                   .lines = {}};
   table.lines.resize(2 * std::size_t(table.last + 1));
   const auto start = [&](std::int32_t bin) {
     return bin == 0 ? 0.0 : double(std::bit_cast<float>((table.first + bin) << table.shift));
@@ -131,11 +134,6 @@ const BinadePower* cached_binade_power(float exponent, float scale) {
   return power ? &*power : nullptr;
 }
 
-PowerPlane power_plane_for_this_processor() {
-#if defined(__x86_64__)
-  if (takes_avx2()) return power_plane_avx2;
-#endif
-  return power_plane;
-}
+PowerPlane power_plane_for_this_processor() { return power_plane.widest(); }
 
 }  // namespace zelvan::studio::color_kernels

@@ -7,10 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace zelvan::studio::color_kernels {
 
 using u32 = std::uint32_t;
@@ -55,39 +51,46 @@ struct BinadePower {
   float coefficients[degree + 1];  // of m^0, m^1, …
 };
 
-#if defined(__x86_64__)
-// The lines (offset and slope, one 64-bit element each) of two bins, given as the two halves
-// of a 64-bit element.
-[[gnu::always_inline]] inline __m128d two_lines(const double* lines, std::uint64_t bins) {
-  return _mm_loadh_pd(_mm_load_sd(lines + std::uint32_t(bins)), lines + (bins >> 32));
+// Eight values in one vector, as GCC's vector types hold them: the colour kernels are written once
+// over these, and compiled for each instruction set (pixel_kernel.hpp). Their operators are each
+// lane's own, in single precision, contracting nothing.
+typedef float f32x8 __attribute__((vector_size(32)));
+typedef std::int32_t i32x8 __attribute__((vector_size(32)));
+typedef std::uint32_t u32x8 __attribute__((vector_size(32)));
+
+// a · b + c in each lane, rounded once: one instruction where the processor has FMA. Each operand
+// is a vector or one value for every lane.
+[[gnu::always_inline]] inline void in_lanes(f32x8& to, const f32x8& v) { to = v; }
+[[gnu::always_inline]] inline void in_lanes(f32x8& to, float value) {
+  to = f32x8{value, value, value, value, value, value, value, value};
+}
+template <typename A, typename B, typename C>
+[[gnu::always_inline]] inline void fused_multiply_add(f32x8& to, const A& a, const B& b, const C& c) {
+  f32x8 va, vb, vc;
+  in_lanes(va, a);
+  in_lanes(vb, b);
+  in_lanes(vc, c);
+  for (int lane = 0; lane < 8; ++lane) to[lane] = __builtin_fmaf(va[lane], vb[lane], vc[lane]);
 }
 
-// `power_by_table` for eight values. The lines are fetched by scalar loads in pairs, their bins
-// taken out of the vector two at a time, which on current processors beats a gather, and storing
-// the bins to read them back: the values' bins are ordered 0, 1, 4, 5 | 2, 3, 6, 7 for the two
-// vectors of lines, which the in-lane shuffles that split offsets from slopes put back in order.
-[[gnu::always_inline]] __attribute__((target("avx2"))) inline __m256 power_lanes(__m256 v,
-                                                                                 const PowerTable& table) {
-  __m256i bin = _mm256_sub_epi32(_mm256_srl_epi32(_mm256_castps_si256(v), _mm_cvtsi32_si128(table.shift)),
-                                 _mm256_set1_epi32(table.first));
-  bin = _mm256_max_epi32(_mm256_min_epi32(bin, _mm256_set1_epi32(table.last)), _mm256_setzero_si256());
-  const auto* lines = reinterpret_cast<const double*>(table.lines.data());
-  const __m128i first_bins = _mm256_castsi256_si128(bin), last_bins = _mm256_extracti128_si256(bin, 1);
-  const __m128d lines01 = two_lines(lines, std::uint64_t(_mm_cvtsi128_si64(first_bins)));
-  const __m128d lines23 = two_lines(lines, std::uint64_t(_mm_extract_epi64(first_bins, 1)));
-  const __m128d lines45 = two_lines(lines, std::uint64_t(_mm_cvtsi128_si64(last_bins)));
-  const __m128d lines67 = two_lines(lines, std::uint64_t(_mm_extract_epi64(last_bins, 1)));
-  const __m256 low = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lines01), lines45, 1));
-  const __m256 high = _mm256_castpd_ps(_mm256_insertf128_pd(_mm256_castpd128_pd256(lines23), lines67, 1));
-  const __m256 offset = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
-  const __m256 slope = _mm256_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
-  return _mm256_add_ps(offset, _mm256_mul_ps(slope, v));
+// `power_by_table` on eight values in place. The lines are fetched by scalar loads, one offset and
+// slope pair per value, which on current processors beats a gather.
+[[gnu::always_inline]] inline void power_lanes(f32x8& v, const PowerTable& table) {
+  i32x8 bin = (i32x8(v) >> table.shift) - table.first;  // a cast between vectors keeps the bits
+  bin = bin < table.last ? bin : table.last;
+  bin = bin > 0 ? bin : 0;
+  f32x8 offset, slope;
+  for (int lane = 0; lane < 8; ++lane) {
+    const float* line = table.lines.data() + 2 * bin[lane];
+    offset[lane] = line[0];
+    slope[lane] = line[1];
+  }
+  v = offset + slope * v;
 }
-#endif
 
 using PowerPlane = void (*)(float*, std::size_t, const PowerTable&);
 
-// `power_by_table` on n values in place, in the widest vectors this processor runs.
+// `power_by_table` on n values in place, built for the widest instruction set this processor runs.
 PowerPlane power_plane_for_this_processor();
 
 // The lines of c^exponent · scale + bias, and the binades of c^exponent · scale + 0.5 where the
