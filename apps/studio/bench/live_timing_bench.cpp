@@ -82,6 +82,10 @@ void print(const Run& run, unsigned busy_cores) {
   });
   std::fprintf(stderr, "  %-48s %llu\n", "studio ticks late, outputs' start to first stall",
                static_cast<unsigned long long>(run.late_ticks_at_start));
+  // An output's sound went through two AAC encoders, the sender's and the output's.
+  if (const Range& r = run.source.stream_sync[Steady]; r.count)
+    std::fprintf(stderr, "  %-48s %+.0f ms (twice the sender's own)\n", "sound - picture in step, in an output",
+                 2 * r.min);
 }
 
 void report(benchmark::State& state, const Figures& f, const Run& run, bool studio) {
