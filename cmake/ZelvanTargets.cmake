@@ -245,7 +245,9 @@ function(zelvan_fuzzers)
     if(ZELVAN_FUZZERS)
       target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     else()
+      # Without libFuzzer a target only replays its corpus, as a test: compiled as test code.
       target_link_libraries(${name} PRIVATE zelvan-fuzz-driver)
+      zelvan_test_code(${name})
       add_test(NAME Fuzz.${name} COMMAND ${name} ${corpus})
       set_tests_properties(Fuzz.${name} PROPERTIES
         ENVIRONMENT "FONTCONFIG_FILE=${ZELVAN_TEST_FONTCONFIG}")

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "zelvan/picture/frame.hpp"
+#include "browser/devtools_frame.hpp"
 
 namespace zelvan::media::browser {
 
@@ -25,6 +25,10 @@ std::vector<Command> setup_commands(const std::string& url, bool transparent, st
 // The page's own background made transparent.
 Command clear_background_command();
 
+// `text` read as JSON: a discarded value when it is not JSON. In a file of its own, as the JSON
+// library's parser alone takes seconds to compile.
+nlohmann::json parse_json(std::string_view text);
+
 // The WebSocket address of the first "page" target in a /json/list answer. Only an address on
 // our own port of 127.0.0.1 is taken: another program may have bound the port meanwhile.
 std::optional<std::string> page_target(std::string_view body, std::uint16_t port);
@@ -36,11 +40,6 @@ struct ScreencastFrame {
   std::optional<std::string> data;
 };
 std::optional<ScreencastFrame> screencast_frame(std::string_view message);
-
-// The frame of width × height that an event's Base64 image makes: its premultiplied colours made
-// straight, stretched with nearest sampling; none when the data is not Base64 or not a PNG or
-// JPEG picture.
-std::optional<picture::Frame> frame_from_image(std::string_view base64, std::uint32_t width, std::uint32_t height);
 
 // Whether the browser would read `url` as a "javascript:" address: script to run in the page it
 // shows, not a page.

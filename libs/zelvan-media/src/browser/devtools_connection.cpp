@@ -1,12 +1,14 @@
 #include "zelvan/media/devtools_connection.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "browser/devtools_connection_io.hpp"
 
 namespace zelvan::media::browser {
 
-DevToolsConnection::Impl::Impl(const std::atomic<bool>& stop, std::uint64_t max_message) : stop(stop) {
+DevToolsConnection::Impl::Impl(const std::atomic<bool>& stop, std::uint64_t max_message)
+    : stop(stop), ws(io) {
   ws.read_message_max(max_message);
   ws.auto_fragment(false);
 }
@@ -14,6 +16,12 @@ DevToolsConnection::Impl::Impl(const std::atomic<bool>& stop, std::uint64_t max_
 void DevToolsConnection::Impl::run_slice() {
   io.restart();
   io.run_for(read_slice);
+}
+
+void DevToolsConnection::Impl::connect_socket(std::uint16_t port,
+                                              std::function<void(boost::beast::error_code)> then) {
+  const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address_v4("127.0.0.1"), port);
+  ws.next_layer().async_connect(endpoint, std::move(then));
 }
 
 DevToolsConnection::Impl::Wait DevToolsConnection::Impl::wait(const bool& done, Clock::time_point deadline) {
@@ -32,7 +40,8 @@ DevToolsConnection::Impl::Wait DevToolsConnection::Impl::wait(const bool& done, 
       timed_out = true;
     }
     io.restart();
-    io.run_for(timed_out ? Clock::duration(read_slice) : std::min<Clock::duration>(read_slice, deadline - now));
+    io.run_for(timed_out ? Clock::duration(read_slice)
+                         : std::min<Clock::duration>(read_slice, deadline - now));
   }
   return timed_out ? Wait::timed_out : Wait::done;
 }

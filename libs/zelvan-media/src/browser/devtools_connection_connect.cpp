@@ -1,4 +1,4 @@
-// Connecting: the TCP connection and Beast's WebSocket handshake.
+// Connecting: the TCP connection, then Beast's WebSocket handshake.
 #include <string>
 
 #include "browser/devtools_connection_io.hpp"
@@ -7,7 +7,6 @@
 namespace zelvan::media::browser {
 namespace {
 
-namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
@@ -20,8 +19,7 @@ Status DevToolsConnection::connect(const std::string& address, std::uint16_t por
   const std::string target = address.substr(("ws://127.0.0.1:" + std::to_string(port)).size());
   beast::error_code result;
   bool done = false;
-  const asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
-  ws.next_layer().async_connect(endpoint, [&](beast::error_code ec) {
+  impl_->connect_socket(port, [&](beast::error_code ec) {
     if (ec) {
       result = ec;
       done = true;
@@ -34,9 +32,13 @@ Status DevToolsConnection::connect(const std::string& address, std::uint16_t por
   });
   // The wait keeps the limit over both steps: the WebSocket's own timeouts are set only once it is open.
   switch (impl_->wait(done, Impl::Clock::now() + connect_limit)) {
-    case Impl::Wait::stopped: return ok_status();
-    case Impl::Wait::timed_out: result = beast::error::timeout; break;
-    case Impl::Wait::done: break;
+    case Impl::Wait::stopped:
+      return ok_status();
+    case Impl::Wait::timed_out:
+      result = beast::error::timeout;
+      break;
+    case Impl::Wait::done:
+      break;
   }
   if (result) return Error(result.message());
   ws.set_option(websocket::stream_base::timeout{connect_limit, websocket::stream_base::none(), false});
