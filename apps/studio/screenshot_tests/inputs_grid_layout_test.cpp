@@ -12,6 +12,8 @@
 
 #include "app/main_window/view.hpp"
 #include "app/studio.hpp"
+#include "harness.hpp"
+#include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/reconciler.hpp"
 
 namespace zelvan::studio::testing {
@@ -29,6 +31,13 @@ Studio colour_show(std::size_t count) {
     s.inputs.push_back(std::move(input));
   }
   return s;
+}
+
+// Turns the wheel over `widget`, `pixels` down.
+void turn_wheel(QWidget* widget, int pixels) {
+  QWheelEvent wheel(QPointF(10, 10), widget->mapToGlobal(QPointF(10, 10)), QPoint(0, -pixels), QPoint(0, 0),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
 }
 
 // The main window of a studio whose grid's scroll messages are applied as the update does.
@@ -53,18 +62,9 @@ struct Window {
     for (std::size_t i = 0; i < studio.inputs.size(); ++i) shown += tile(i) != nullptr;
     return shown;
   }
-  // Turns the wheel over the grid, `pixels` down.
   void scroll(int pixels) {
-    QWidget* grid = tile(shown_first())->parentWidget()->parentWidget();
-    QWheelEvent wheel(QPointF(10, 10), grid->mapToGlobal(QPointF(10, 10)), QPoint(0, -pixels), QPoint(0, 0),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid, &wheel);
+    turn_wheel(reconciler.widget_by_id("inputs-grid"), pixels);
     show();
-  }
-  std::size_t shown_first() const {
-    for (std::size_t i = 0; i < studio.inputs.size(); ++i)
-      if (tile(i)) return i;
-    return studio.inputs.size();
   }
 
   Studio studio;
@@ -121,6 +121,37 @@ TEST(InputsGrid, ScrollingBringsTheRowsScrolledToAndKeepsEveryTileInItsPlace) {
     before = now;
   }
   EXPECT_EQ(w.studio.inputs_viewport.offset, 5000 + 3 * pitch + 130 + 20000 - 9000 - pitch);
+}
+
+class InputsGridScreenshot : public zelvan::testing::TempEnv {};
+
+// The real application with the two inputs it starts with and 998 colours, thumbnails drawn,
+// scrolled by wheel turns into the middle of the show: <build>/screenshots/main-1000-inputs-scrolled-en.png.
+TEST_F(InputsGridScreenshot, AThousandInputShowScrolledIntoItsMiddle) {
+  env().set("LANGUAGE", "en");
+  env().unset("ZELVAN_UI_SCRIPT");
+  Harness h;
+  for (int i = 3; i <= 1000; ++i) {
+    InputConfig config;
+    config.name = "Colour " + std::to_string(i);
+    config.kind = media::SourceKind::Color{{std::uint8_t(i * 7), std::uint8_t(i * 3), 140, 255}};
+    h.add_input(std::move(config));
+  }
+  h.step();
+  for (int turn = 0; turn < 40; ++turn) {
+    turn_wheel(h.widget("inputs-grid"), 530);
+    h.step(0);
+  }
+  h.step();
+  const auto& inputs = h.studio().inputs;
+  ASSERT_EQ(inputs.size(), 1000u);
+  EXPECT_EQ(h.studio().inputs_viewport.offset, 40 * 530);
+  std::size_t shown = 0;
+  for (const auto& input : inputs) shown += h.widget("input-" + std::to_string(input.id)) != nullptr;
+  EXPECT_LE(shown, 24u);
+  EXPECT_EQ(h.widget("input-" + std::to_string(inputs.front().id)), nullptr);
+  const auto files = h.grab(ZELVAN_SCREENSHOTS_DIR, "main-1000-inputs-scrolled", "en");
+  EXPECT_EQ(files.size(), 1u);
 }
 
 }  // namespace

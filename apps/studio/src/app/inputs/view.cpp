@@ -171,7 +171,8 @@ El inputs_grid(const Studio& studio) {
   const auto scrolled = [](ui::Viewport v) -> Message { return M::InputsScrolled{v}; };
   return ui::container<M>(ui::virtual_grid<M>(inputs.size() + 1, grid, studio.inputs_viewport, tile, scrolled)
                               .width(ui::Fill)
-                              .height(ui::Fill))
+                              .height(ui::Fill)
+                              .id("inputs-grid"))
       .width(ui::Fill)
       .height(ui::Fill)
       .style(ui::panel);
