@@ -256,6 +256,8 @@ struct MessageKinds {
   struct DismissError {};
   struct SidePanel { studio::SidePanel panel = studio::SidePanel::Mixer; };
   struct ClearDrawing {};
+  // The inputs grid was scrolled or laid out anew.
+  struct InputsScrolled { ui::Viewport viewport; };
 };
 
 struct Message
@@ -290,7 +292,7 @@ struct Message
                  MessageKinds::SettingsApply, MessageKinds::SaveProject, MessageKinds::OpenProject,
                  MessageKinds::ProjectPicked, MessageKinds::CloseDialog, MessageKinds::QuitConfirmed,
                  MessageKinds::SaveAndQuit, MessageKinds::DismissError, MessageKinds::SidePanel,
-                 MessageKinds::ClearDrawing> {
+                 MessageKinds::ClearDrawing, MessageKinds::InputsScrolled> {
   // Copying, moving and destroying are compiled once, in message.cpp; making one from an
   // alternative touches that alternative only.
   template <typename T>

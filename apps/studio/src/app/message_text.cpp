@@ -18,7 +18,7 @@ namespace {
 
 // Tables, one name per alternative, kept in rows.
 // clang-format off
-constexpr std::array<std::string_view, 98> message_names{
+constexpr std::array<std::string_view, 99> message_names{
     "Tick", "Language", "Key", "WindowClosed", "CloseRequested", "WindowOpened", "Preview", "QuickPlay", "Cut",
     "Auto", "SetTransition", "SetTransitionMs", "TBar", "TBarReleased", "Overlay", "OverlayOff", "Ftb",
     "Stinger", "OpenAddInput", "AddKindChosen", "AddDevice", "AddUrlChanged", "AddTransparent", "AddStream",
@@ -32,7 +32,8 @@ constexpr std::array<std::string_view, 98> message_names{
     "DestinationChanged", "ToggleStream", "ToggleExtra", "OpenWindow", "ToggleFullscreen", "CopyText",
     "OpenSettings", "SettingsTabChosen", "SettingsChanged", "PickStinger", "StingerPicked", "LearnShortcut",
     "ClearShortcuts", "SettingsApply", "SaveProject", "OpenProject", "ProjectPicked", "CloseDialog",
-    "QuitConfirmed", "SaveAndQuit", "DismissError", "SidePanel", "ClearDrawing"};
+    "QuitConfirmed", "SaveAndQuit", "DismissError", "SidePanel", "ClearDrawing",
+    "InputsScrolled"};
 constexpr std::array<std::string_view, 4> title_field_names{"Headline", "Subline", "Layout", "Accent"};
 constexpr std::array<std::string_view, 20> edit_field_names{
     "Name",        "Title",   "Looping",  "Position", "Url",       "TemplateValue", "CameraAudio",
@@ -132,6 +133,14 @@ class Printer {
     } else if constexpr (std::is_same_v<T, VideoSettings>) {
       out += "VideoSettings { width: " + std::to_string(v.width) + ", height: " + std::to_string(v.height) +
              ", fps: " + std::to_string(v.fps) + " }";
+    } else if constexpr (std::is_same_v<T, ui::Viewport>) {
+      out += "Viewport { offset: ";
+      number(v.offset);
+      out += ", width: ";
+      number(v.width);
+      out += ", height: ";
+      number(v.height);
+      out += " }";
     } else if constexpr (std::is_same_v<T, LayerConfig>) {
       out += "LayerConfig { source: ";
       value(v.source);

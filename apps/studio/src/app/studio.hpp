@@ -168,6 +168,9 @@ struct Studio {
   std::uint64_t ticks = 0;
   float tbar = 0.0f;
   SidePanel side_panel = SidePanel::Mixer;
+  // What the inputs grid shows, as its scrollable last told (inputs/): only these tiles are
+  // built. Until then, a guess at the grid in a main window of the opening size.
+  ui::Viewport inputs_viewport{0, 1000, 400};
   // Stopped recordings (one entry per toggle) whose "saved" toast waits for the file to be
   // finished (outputs/).
   std::vector<std::vector<std::uint64_t>> finishing;

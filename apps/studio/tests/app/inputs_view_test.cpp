@@ -232,3 +232,46 @@ TEST_F(TileTest, GridEndsWithTheAddInputTile) {
 
 }  // namespace
 }  // namespace zelvan::studio::testing
+
+namespace zelvan::studio::testing {
+namespace {
+
+// The ids of the input tiles the grid built, in order.
+std::vector<std::string> tile_ids(const El& grid) {
+  std::vector<std::string> ids;
+  for (const auto& tile : of_kind(grid.node(), Kind::Wrap).at(0)->children)
+    if (tile->id.starts_with("input-")) ids.push_back(tile->id);
+  return ids;
+}
+
+std::vector<std::string> ids_of(std::uint64_t first, std::uint64_t last) {
+  std::vector<std::string> ids;
+  for (std::uint64_t id = first; id <= last; ++id) ids.push_back("input-" + std::to_string(id));
+  return ids;
+}
+
+// Four tiles to a row in 1000 pixels, rows 213.5 apart (a tile of 205.5 and 8 between).
+TEST_F(TileTest, GridOfAThousandInputsBuildsTheRowsInViewAndOneEachSide) {
+  for (std::uint64_t id = 1; id <= 1000; ++id) studio.inputs.push_back(input(id, "Colour " + std::to_string(id)));
+  studio.inputs_viewport = {0, 1000, 400};  // rows 0 and 1 in view
+  EXPECT_EQ(tile_ids(inputs::inputs_grid(studio)), ids_of(1, 12));
+  studio.inputs_viewport = {4 + 213.5f * 100 + 10, 1000, 400};  // rows 100 and 101
+  El scrolled = inputs::inputs_grid(studio);
+  EXPECT_EQ(tile_ids(scrolled), ids_of(397, 412));
+  EXPECT_EQ(button_showing(scrolled.node(), "Add input"), nullptr);
+  studio.inputs_viewport = {1e9f, 1000, 400};  // past the end: the last rows and the add tile
+  El end = inputs::inputs_grid(studio);
+  EXPECT_EQ(tile_ids(end), ids_of(997, 1000));
+  EXPECT_EQ(pressed(end, "Add input"), "OpenAddInput");
+}
+
+TEST_F(TileTest, GridTellsItsViewportAsAMessage) {
+  El grid = inputs::inputs_grid(studio);
+  const auto& scroll = static_cast<const ui::detail::ScrollableNode&>(*of_kind(grid.node(), Kind::Scrollable).at(0));
+  ASSERT_TRUE(scroll.on_scroll);
+  EXPECT_EQ(debug_of(scroll.on_scroll({640, 1000, 400})),
+            "InputsScrolled(Viewport { offset: 640.0, width: 1000.0, height: 400.0 })");
+}
+
+}  // namespace
+}  // namespace zelvan::studio::testing

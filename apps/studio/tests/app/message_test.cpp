@@ -47,6 +47,8 @@ TEST(Message, DebugText) {
       {Message::Language{ui::LanguageMessage::Pick{"he"}}, "Language(Pick(\"he\"))"},
       {Message::SidePanel{SidePanel::Alerts}, "SidePanel(Alerts)"},
       {Message::ClearDrawing{}, "ClearDrawing"},
+      {Message::InputsScrolled{{240.5f, 1000, 300}},
+       "InputsScrolled(Viewport { offset: 240.5, width: 1000.0, height: 300.0 })"},
   };
   for (const auto& c : cases) EXPECT_EQ(debug_text(c.message), c.text);
   EXPECT_EQ(Message(Message::ClearDrawing{}).index(), 97u);

@@ -42,4 +42,9 @@ ui::Task<Message> handle(Studio& s, const Message::SubMixSelect& m) {
   return {};
 }
 
+ui::Task<Message> handle(Studio& s, const Message::InputsScrolled& m) {
+  s.inputs_viewport = m.viewport;
+  return {};
+}
+
 }  // namespace zelvan::studio

@@ -1,6 +1,6 @@
 #pragma once
 // The input list's messages: removing and moving inputs, and the transport, item stepping and
-// sub-mix choice of the input tiles. Each is one engine call.
+// sub-mix choice of the input tiles, each one engine call; and the grid's scrolling.
 #include "app/message.hpp"
 #include "app/studio.hpp"
 #include "zelvan/ui/task.hpp"
@@ -15,5 +15,6 @@ ui::Task<Message> handle(Studio& s, const Message::Restart& m);
 ui::Task<Message> handle(Studio& s, const Message::Seek& m);
 ui::Task<Message> handle(Studio& s, const Message::Step& m);
 ui::Task<Message> handle(Studio& s, const Message::SubMixSelect& m);
+ui::Task<Message> handle(Studio& s, const Message::InputsScrolled& m);
 
 }  // namespace zelvan::studio

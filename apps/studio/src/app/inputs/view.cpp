@@ -10,6 +10,7 @@
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/ui/image.hpp"
 #include "zelvan/ui/shared.hpp"
+#include "zelvan/ui/virtual_grid.hpp"
 
 namespace zelvan::studio::inputs {
 
@@ -21,6 +22,11 @@ using M = Message;
 constexpr float tile_width = 238;
 constexpr float thumb_width = 224;
 constexpr float thumb_height = 126;
+// The height of a tile with its switching and overlay rows and nothing more (a camera, a
+// colour), in which texts take 1.3 lines of their size whatever the font: padding 2 × 6, the
+// header 15.6, the thumbnail, the switching row 21.6 and the overlay row 18.3, 4 apart. The
+// grid reckons the rows it does not build at this height.
+constexpr float tile_height = 12 + 15.6f + 4 + thumb_height + 4 + 21.6f + 4 + 18.3f;
 
 ui::Color border_color(const MixerState& state, std::uint64_t id) {
   if (state.program == id) return pieces::red;
@@ -158,13 +164,15 @@ El input_tile(const Studio& studio, std::size_t position, const InputInfo& input
 }
 
 El inputs_grid(const Studio& studio) {
-  std::vector<El> tiles;
-  tiles.reserve(studio.inputs.size() + 1);
-  for (std::size_t i = 0; i < studio.inputs.size(); ++i) tiles.push_back(input_tile(studio, i, studio.inputs[i]));
-  tiles.push_back(add_input_tile());
-  return ui::container<M>(ui::scrollable<M>(ui::wrap<M>(std::move(tiles)).spacing(8).line_spacing(8).padding(4))
+  constexpr ui::GridSpec grid{
+      .cell_width = tile_width, .cell_height = tile_height, .spacing = 8, .line_spacing = 8, .padding = ui::Padding(4)};
+  const auto& inputs = studio.inputs;
+  const auto tile = [&](std::size_t i) { return i < inputs.size() ? input_tile(studio, i, inputs[i]) : add_input_tile(); };
+  const auto scrolled = [](ui::Viewport v) -> Message { return M::InputsScrolled{v}; };
+  return ui::container<M>(ui::virtual_grid<M>(inputs.size() + 1, grid, studio.inputs_viewport, tile, scrolled)
                               .width(ui::Fill)
-                              .height(ui::Fill))
+                              .height(ui::Fill)
+                              .id("inputs-grid"))
       .width(ui::Fill)
       .height(ui::Fill)
       .style(ui::panel);

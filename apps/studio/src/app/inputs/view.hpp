@@ -12,8 +12,9 @@ namespace zelvan::studio::inputs {
 // the input has them, its sub-mix sources, item stepping, transport and error text.
 pieces::El input_tile(const Studio& studio, std::size_t position, const InputInfo& input);
 
-// Every tile in input order and the add-input tile, in a wrapping row that scrolls. The row
-// starts at the left in every language.
+// The tiles in input order and the add-input tile, in a wrapping row that scrolls; only the
+// rows the grid's viewport meets, and a row either side, are built. The row starts at the left
+// in every language.
 pieces::El inputs_grid(const Studio& studio);
 
 }  // namespace zelvan::studio::inputs

@@ -135,6 +135,16 @@ void ScrollableWidget::place() {
   QPoint at = vertical() ? QPoint(0, -int(std::lround(offset_))) : QPoint(-int(std::lround(offset_)), 0);
   if (content_->pos() != at) content_->move(at);
   bar_->place();
+  report();
+}
+
+void ScrollableWidget::report() {
+  const auto& n = static_cast<const detail::ScrollableNode&>(*mounted().node);
+  if (!n.on_scroll || width() <= 0 || height() <= 0) return;  // not laid out yet
+  const Viewport now{offset_, float(width()), float(height())};
+  if (reported_ == now) return;
+  reported_ = now;
+  context().send(mounted(), n.on_scroll(now));
 }
 
 void ScrollableWidget::resizeEvent(QResizeEvent*) { place(); }

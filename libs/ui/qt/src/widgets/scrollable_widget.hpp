@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "widgets/element_widget.hpp"
 
 namespace zelvan::ui {
@@ -23,9 +25,12 @@ class ScrollableWidget final : public ElementWidget {
 
  private:
   void place();
+  // Sends the element's scroll message when the viewport differs from the one last sent.
+  void report();
   QWidget* content_;
   ScrollBarWidget* bar_;
   float offset_ = 0;
+  std::optional<Viewport> reported_;
 };
 
 }  // namespace zelvan::ui

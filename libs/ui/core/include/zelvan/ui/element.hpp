@@ -322,6 +322,14 @@ class Scrollable : public detail::Builder<Scrollable<M>, detail::ScrollableNode>
     this->node_->bar = bar;
     return this->self();
   }
+  // `f(viewport)` gives the message sent whenever the offset or the window's size changes
+  // (scrolled by the user, laid out anew), so that a view may build only what can be seen.
+  template <class F>
+    requires std::is_invocable_r_v<M, F&, Viewport>
+  Scrollable&& on_scroll(F f) {
+    this->node_->on_scroll = [f = std::move(f)](Viewport v) mutable { return detail::erase<M>(f(v)); };
+    return this->self();
+  }
   operator Element<M>() && { return Element<M>(this->build()); }
 };
 template <class M>

@@ -17,6 +17,14 @@ namespace zelvan::ui {
 // one owner, and `take` moves it out instead of copying.
 using AnyMessage = std::shared_ptr<const void>;
 
+// What a scrollable shows of its content: how far it is scrolled and how large its window is,
+// in logical pixels.
+struct Viewport {
+  float offset = 0;
+  float width = 0, height = 0;
+  friend bool operator==(const Viewport&, const Viewport&) = default;
+};
+
 namespace detail {
 
 enum class Kind : std::uint8_t {
@@ -86,6 +94,7 @@ struct ScrollableNode final : Node {
   ScrollableNode() : Node(Kind::Scrollable) {}
   ScrollDirection direction = ScrollDirection::Vertical;
   Scrollbar bar;
+  std::function<AnyMessage(Viewport)> on_scroll;  // empty: the view is not told
 };
 
 struct RuleNode final : Node {
