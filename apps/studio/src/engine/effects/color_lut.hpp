@@ -42,4 +42,21 @@ struct Cells {
 void blend_one_by_one(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
                       const std::uint8_t* from, std::uint8_t* to);
 
+// A blend of the cells of pixels first to first + count, count a multiple of 4, into `to` with the
+// alpha of `from`, as `blend_one_by_one`.
+using Blend = void (*)(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
+                       const std::uint8_t* from, std::uint8_t* to);
+
+// The blends of one instruction set, of cells at hand and of cells fetched ahead of their pixels.
+struct Blends {
+  Blend near;
+  Blend far;
+};
+
+#if defined(__x86_64__)
+// In vector lanes (color_lut_lanes.hpp), each in a file of its own compiled for its set.
+extern const Blends avx2_blends;    // needs AVX2
+extern const Blends avx512_blends;  // needs AVX-512 F and BW, and a lattice kept per cell
+#endif
+
 }  // namespace zelvan::studio::color_kernels
