@@ -108,13 +108,11 @@ bool scattered(const Cells& cells, std::size_t count) {
   return apart > samples / 2;
 }
 
-// The blends of this processor for `lattice`. The AVX-512 blend takes a lattice kept per cell.
-Blends blends_for(const FixedLattice& lattice) {
+// The blends of this processor.
+Blends blends() {
 #if defined(__x86_64__)
-  if (takes_avx512() && lattice.per_cell()) return avx512_blends;
   if (takes_avx2()) return avx2_blends;
 #endif
-  (void)lattice;
   return {blend_one_by_one, blend_one_by_one};
 }
 
@@ -137,7 +135,7 @@ ByteCells byte_cells(const LutLattice& lattice, const ChannelValues& values) {
 
 void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row, std::size_t width, const Plan& plan) {
   const FixedLattice& lattice = *plan.lattice->fixed;
-  const Blends blends = blends_for(lattice);
+  const Blends blends = color_kernels::blends();
   const auto bytes_to_cells = cells_of_bytes.widest();
   const auto planes_to_cells = cells_of_planes.widest();
   const bool from_bytes = plan.cells || !plan.correct;

@@ -3,8 +3,7 @@
 // lattice and its weights toward the next point along red, green and blue, in Q15: computed from
 // the bytes for the LUT alone, looked up by each channel's byte after a per-channel correction
 // (`ByteCells`), else computed from the planes of the correction before the LUT. Then the cell's corners
-// blended: with AVX2, with AVX-512 eight pixels at a time where the lattice is kept per cell, and one pixel
-// at a time elsewhere. Every way gives the same bytes.
+// blended: with AVX2, and one pixel at a time elsewhere. Both give the same bytes.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,9 +53,10 @@ struct Blends {
 };
 
 #if defined(__x86_64__)
-// In vector lanes (color_lut_lanes.hpp), each in a file of its own compiled for its set.
-extern const Blends avx2_blends;    // needs AVX2
-extern const Blends avx512_blends;  // needs AVX-512 F and BW, and a lattice kept per cell
+// In AVX2's vector lanes (color_lut_lanes.hpp), in a file of its own compiled for it. Processors
+// with AVX-512 run it too: the same blend in AVX-512's vectors is slower, its lanes gathered from
+// four places each.
+extern const Blends avx2_blends;  // needs AVX2
 #endif
 
 }  // namespace zelvan::studio::color_kernels

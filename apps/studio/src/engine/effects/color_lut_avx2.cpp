@@ -20,7 +20,7 @@ struct Lanes256 : lanes::WordLanes<32> {
 }  // namespace
 
 constinit const Blends avx2_blends{lanes::blend_cells<Lanes256, lanes::FetchDistances{}>,
-                                   lanes::blend_cells<Lanes256, lanes::fetch_narrow>};
+                                   lanes::blend_cells<Lanes256, lanes::fetch_ahead>};
 
 }  // namespace zelvan::studio::color_kernels
 #endif

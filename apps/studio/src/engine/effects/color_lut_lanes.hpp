@@ -1,8 +1,7 @@
 #pragma once
-// The fixed-point LUT's blend written once for vectors of 16-bit lanes, and built for each
-// vector width in a file of its own compiled for that instruction set: color_lut_avx2.cpp and
-// color_lut_avx512.cpp. Every width does the operations of `blend_one_by_one` in its order, so
-// gives its bytes.
+// The fixed-point LUT's blend for vectors of 16-bit lanes of any width, built in a file of its own
+// compiled for its instruction set (color_lut_avx2.cpp). It does the operations of
+// `blend_one_by_one` in its order, so gives its bytes.
 //
 // `L` is the width's set of operations: the vector types of `WordLanes`, and those that GCC's
 // vector types do not give in one or two instructions: `mulhrs`, a · b / 32 768 rounded,
@@ -79,14 +78,12 @@ template <class L>
 // table's order, its first pair's): into the second-level cache, then the first. A picture of
 // unrelated colours reads the lattice at random, and waiting for its lines would otherwise take
 // a third of the lookup's time; in one whose neighbouring pixels share cells the lines are at
-// hand, and fetching them again only costs instructions. The AVX-512 lookup gets through its
-// pixels about twice as fast, so it fetches twice as far ahead into the first-level cache, and
-// not into the second: that saved nothing there. 0: not fetched.
+// hand, and fetching them again only costs instructions. 0: not fetched.
 struct FetchDistances {
   std::size_t second_level;
   std::size_t first_level;  // pixels
 };
-constexpr FetchDistances fetch_narrow{64, 16}, fetch_wide{0, 32};
+constexpr FetchDistances fetch_ahead{64, 16};
 
 // Pixels first to first + count of `cells` (`L::pixels` at a time, count a multiple of them)
 // looked up into `to`, with the alpha of `from` (which holds those pixels; it may be `to`). Pixels
