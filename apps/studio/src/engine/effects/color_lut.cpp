@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "zelvan/base/pixel_kernel.hpp"
 
 namespace zelvan::studio::color_kernels {
@@ -99,11 +95,6 @@ ZELVAN_KERNEL_VERSIONS_UP_TO_AVX2(cells_of_planes,
                                    Planes& planes, Cells& cells),
                                   cells_of_planes_body(pixels, n, plan, planes, cells))
 
-// The blends take the cells of pixels first to first + count, count a multiple of 4, into `to`
-// with the alpha of `from` (which hold those pixels; they may be the same).
-using Blend = void (*)(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
-                       const std::uint8_t* from, std::uint8_t* to);
-
 // Whether the first `count` pixels of `cells` lie in scattered cells: more than half of 32
 // pixels sampled along them lie in another cell than their right neighbour.
 bool scattered(const Cells& cells, std::size_t count) {
@@ -117,173 +108,11 @@ bool scattered(const Cells& cells, std::size_t count) {
   return apart > samples / 2;
 }
 
+// The blends of this processor.
+Blends blends() {
 #if defined(__x86_64__)
-// Word `word` of each 128-bit lane in all of the lane's words.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i lane_word(__m256i v, int word) {
-  return _mm256_shuffle_epi8(v, _mm256_set1_epi16(short((2 * word + 1) << 8 | 2 * word)));
-}
-
-// a + (b − a) · w / 32 768, rounded, in 16-bit lanes.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i mix(__m256i a, __m256i b, __m256i w) {
-  return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), w));
-}
-
-[[gnu::target("avx512f,avx512bw"), gnu::always_inline]] inline __m512i mix512(__m512i a, __m512i b,
-                                                                              __m512i w) {
-  return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), w));
-}
-
-// How far ahead of its blend a pixel's cell is fetched (its line; in a lattice kept in the
-// table's order, its first pair's): into the second-level cache, then the first. A picture of
-// unrelated colours reads the lattice at random, and waiting for its lines would otherwise take
-// a third of the lookup's time; in one whose neighbouring pixels share cells the lines are at
-// hand, and fetching them again only costs instructions.
-constexpr std::size_t fetch_to_second_level = 64, fetch_to_first_level = 16;  // pixels
-// The AVX-512 lookup gets through its pixels about twice as fast, so it fetches twice as far ahead.
-constexpr std::size_t fetch_wide_to_first_level = 32;
-
-// Pixels first to first + count of `cells`, count a multiple of 4, looked up into `to`, with
-// the alpha of `from` (which holds those pixels; it may be `to`), their cells fetched ahead or not. The pairs
-// in a vector are pixels 0 and 2, then 1 and 3, of each four, so that each lane's weights are already in its
-// half of the weights loaded for the four.
-template <bool FetchAhead>
-__attribute__((target("avx2"))) void blend_cells(const Cells& cells, std::size_t first, std::size_t count,
-                                                 const FixedLattice& lattice, const std::uint8_t* from,
-                                                 std::uint8_t* to) {
-  const char* cell_at = reinterpret_cast<const char*>(lattice.points.data());
-  const char* points[4];
-  for (int k = 0; k < 4; ++k) points[k] = cell_at + lattice.pairs[std::size_t(k)];
-  const __m256i offset = _mm256_set1_epi16(lattice.offset);
-  const __m128i shift = _mm_cvtsi32_si128(lattice.shift);
-  // Each lane's two pixels' red weights, four words each.
-  const __m256i red_words = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9, 0, 1, 0, 1, 0, 1,
-                                             0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
-  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
-  const std::size_t end = first + count;
-  for (std::size_t i = first; i < end; i += 4) {
-    if (FetchAhead && i + fetch_to_second_level < end)
-      for (std::size_t k = 0; k < 4; ++k)
-        _mm_prefetch(cell_at + cells.offset[i + fetch_to_second_level + k], _MM_HINT_T1);
-    if (FetchAhead && i + fetch_to_first_level < end)
-      for (std::size_t k = 0; k < 4; ++k)
-        _mm_prefetch(cell_at + cells.offset[i + fetch_to_first_level + k], _MM_HINT_T0);
-    const __m256i weights = _mm256_load_si256(reinterpret_cast<const __m256i*>(cells.weight + 4 * i));
-    __m256i on_green[2];
-    for (int half = 0; half < 2; ++half) {
-      const i32 low = cells.offset[i + half], high = cells.offset[i + half + 2];
-      __m256i pair[4];
-      for (int k = 0; k < 4; ++k)
-        pair[k] = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + low))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(points[k] + high)), 1);
-      const __m256i green = lane_word(weights, 4 * half + 1);
-      const __m256i blue = lane_word(weights, 4 * half + 2);
-      on_green[half] = mix(mix(pair[0], pair[2], blue), mix(pair[1], pair[3], blue), green);
-    }
-    // Pixels 0 and 1 in the low lane, 2 and 3 in the high one: their points, and their
-    // neighbours along red, blended as one.
-    const __m256i near = _mm256_unpacklo_epi64(on_green[0], on_green[1]);
-    const __m256i next = _mm256_unpackhi_epi64(on_green[0], on_green[1]);
-    const __m256i red = _mm256_shuffle_epi8(weights, red_words);
-    const __m256i blended = _mm256_sra_epi16(_mm256_adds_epi16(mix(near, next, red), offset), shift);
-    const __m256i bytes =
-        _mm256_permute4x64_epi64(_mm256_packus_epi16(blended, blended), _MM_SHUFFLE(3, 1, 2, 0));
-    const std::size_t at = (i - first) * 4;
-    const __m128i kept = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)), alpha);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_or_si128(_mm256_castsi256_si128(bytes), kept));
-  }
-}
-
-// GCC 12's AVX-512 intrinsics read a deliberately undefined vector for their unused operand.
-#pragma GCC diagnostic push
-#if !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  if (takes_avx2()) return avx2_blends;
 #endif
-// `blend_cells` with AVX-512, for a lattice kept per cell, eight pixels at a time: a cell is one
-// 64-byte line and one load. Its four pairs are blended along blue two pixels per vector, then
-// along green four per vector, then along red eight per vector, the same multiplications in the
-// same order as `blend_cells`, so the bytes are the same. Cells are fetched ahead into the
-// first-level cache only: the second-level fetch saved nothing here. A last four pixels go to
-// `blend_cells`.
-template <bool FetchAhead>
-__attribute__((target("avx512f,avx512bw"))) void blend_cells_avx512(const Cells& cells, std::size_t first,
-                                                                    std::size_t count,
-                                                                    const FixedLattice& lattice,
-                                                                    const std::uint8_t* from,
-                                                                    std::uint8_t* to) {
-  const char* cell_at = reinterpret_cast<const char*>(lattice.points.data());
-  const __m512i offset = _mm512_set1_epi16(lattice.offset);
-  const __m128i shift = _mm_cvtsi32_si128(lattice.shift);
-  // The pairs of pixels blended along blue (a, b), by their place among the eight; along green
-  // the a of each pair go together, then the b, which leaves pixels 2j and 2j + 1 side by side in
-  // lane j for the blend along red, and the bytes in order.
-  constexpr int pairs[4][2] = {{0, 2}, {4, 6}, {1, 3}, {5, 7}};
-  // The weights come with pixels 2j and 2j + 1 in 128-bit lane j, red, green, blue and one unused
-  // word each: in place already for green and red, picked within each lane. Blue is first
-  // gathered across lanes: each pair's a in the low half's four words, its b in the high half's.
-  alignas(64) std::int16_t across[32];
-  for (int w = 0; w < 32; ++w) across[w] = std::int16_t(4 * pairs[w % 4][w / 16] + 2);
-  const __m512i blue_across = _mm512_load_si512(across);
-  // Byte pairs that pick word w of each lane into all of its words.
-  const auto word_in_lanes = [](int w) { return short((2 * w + 1) << 8 | 2 * w); };
-  const __m512i blue[4] = {_mm512_set1_epi16(word_in_lanes(0)), _mm512_set1_epi16(word_in_lanes(1)),
-                           _mm512_set1_epi16(word_in_lanes(2)), _mm512_set1_epi16(word_in_lanes(3))};
-  const __m512i green[2] = {_mm512_set1_epi16(word_in_lanes(1)), _mm512_set1_epi16(word_in_lanes(5))};
-  const __m512i red =
-      _mm512_set_epi64(0x0908090809080908, 0x0100010001000100, 0x0908090809080908, 0x0100010001000100,
-                       0x0908090809080908, 0x0100010001000100, 0x0908090809080908, 0x0100010001000100);
-  const std::size_t end = first + (count & ~std::size_t{7});
-  for (std::size_t i = first; i < end; i += 8) {
-    if (FetchAhead && i + fetch_wide_to_first_level < end)
-      for (std::size_t k = 0; k < 8; ++k)
-        _mm_prefetch(cell_at + cells.offset[i + fetch_wide_to_first_level + k], _MM_HINT_T0);
-    const __m512i weights = _mm512_loadu_si512(cells.weight + 4 * i);
-    const __m512i blues = _mm512_permutexvar_epi16(blue_across, weights);
-    __m512i on_blue[4];
-    for (int g = 0; g < 4; ++g) {
-      const __m512i a = _mm512_load_si512(cell_at + cells.offset[(i + std::size_t(pairs[g][0]))]);
-      const __m512i b = _mm512_load_si512(cell_at + cells.offset[(i + std::size_t(pairs[g][1]))]);
-      // Pairs (green, blue) = (0, 0) (1, 0) of a and b, against (0, 1) (1, 1).
-      const __m512i near = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(1, 0, 1, 0));
-      const __m512i far = _mm512_shuffle_i64x2(a, b, _MM_SHUFFLE(3, 2, 3, 2));
-      on_blue[g] = mix512(near, far, _mm512_shuffle_epi8(blues, blue[g]));
-    }
-    __m512i on_green[2];
-    for (int h = 0; h < 2; ++h) {
-      const __m512i near = _mm512_shuffle_i64x2(on_blue[2 * h], on_blue[2 * h + 1], _MM_SHUFFLE(2, 0, 2, 0));
-      const __m512i far = _mm512_shuffle_i64x2(on_blue[2 * h], on_blue[2 * h + 1], _MM_SHUFFLE(3, 1, 3, 1));
-      on_green[h] = mix512(near, far, _mm512_shuffle_epi8(weights, green[h]));
-    }
-    const __m512i near = _mm512_unpacklo_epi64(on_green[0], on_green[1]);
-    const __m512i next = _mm512_unpackhi_epi64(on_green[0], on_green[1]);
-    const __m512i blended = _mm512_sra_epi16(
-        _mm512_adds_epi16(mix512(near, next, _mm512_shuffle_epi8(weights, red)), offset), shift);
-    // Saturated to bytes as the AVX2 pack does, alpha from `from`.
-    const __m256i bytes = _mm512_cvtusepi16_epi8(_mm512_max_epi16(blended, _mm512_setzero_si512()));
-    const std::size_t at = (i - first) * 4;
-    const __m256i kept = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + at));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + at),
-                        _mm256_blendv_epi8(bytes, kept, _mm256_set1_epi32(int(0xFF000000u))));
-  }
-  if (end < first + count)
-    blend_cells<FetchAhead>(cells, end, first + count - end, lattice, from + (end - first) * 4,
-                            to + (end - first) * 4);
-}
-#pragma GCC diagnostic pop
-#endif
-
-// The blends of this processor for `lattice`, of cells at hand and of cells fetched ahead. The
-// AVX-512 blend takes a lattice kept per cell.
-struct Blends {
-  Blend near;
-  Blend far;
-};
-Blends blends_for(const FixedLattice& lattice) {
-#if defined(__x86_64__)
-  if (takes_avx512() && lattice.per_cell()) return {blend_cells_avx512<false>, blend_cells_avx512<true>};
-  if (takes_avx2()) return {blend_cells<false>, blend_cells<true>};
-#endif
-  (void)lattice;
   return {blend_one_by_one, blend_one_by_one};
 }
 
@@ -306,7 +135,7 @@ ByteCells byte_cells(const LutLattice& lattice, const ChannelValues& values) {
 
 void fixed_lut_row(const std::uint8_t* from_row, std::uint8_t* to_row, std::size_t width, const Plan& plan) {
   const FixedLattice& lattice = *plan.lattice->fixed;
-  const Blends blends = blends_for(lattice);
+  const Blends blends = color_kernels::blends();
   const auto bytes_to_cells = cells_of_bytes.widest();
   const auto planes_to_cells = cells_of_planes.widest();
   const bool from_bytes = plan.cells || !plan.correct;

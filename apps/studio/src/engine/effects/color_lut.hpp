@@ -3,8 +3,7 @@
 // lattice and its weights toward the next point along red, green and blue, in Q15: computed from
 // the bytes for the LUT alone, looked up by each channel's byte after a per-channel correction
 // (`ByteCells`), else computed from the planes of the correction before the LUT. Then the cell's corners
-// blended: with AVX2, with AVX-512 eight pixels at a time where the lattice is kept per cell, and one pixel
-// at a time elsewhere. Every way gives the same bytes.
+// blended: with AVX2, and one pixel at a time elsewhere. Both give the same bytes.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +40,23 @@ struct Cells {
 // in their order, each 16-bit lane's arithmetic written out.
 void blend_one_by_one(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
                       const std::uint8_t* from, std::uint8_t* to);
+
+// A blend of the cells of pixels first to first + count, count a multiple of 4, into `to` with the
+// alpha of `from`, as `blend_one_by_one`.
+using Blend = void (*)(const Cells& cells, std::size_t first, std::size_t count, const FixedLattice& lattice,
+                       const std::uint8_t* from, std::uint8_t* to);
+
+// The blends of one instruction set, of cells at hand and of cells fetched ahead of their pixels.
+struct Blends {
+  Blend near;
+  Blend far;
+};
+
+#if defined(__x86_64__)
+// In AVX2's vector lanes (color_lut_lanes.hpp), in a file of its own compiled for it. Processors
+// with AVX-512 run it too: the same blend in AVX-512's vectors is slower, its lanes gathered from
+// four places each.
+extern const Blends avx2_blends;  // needs AVX2
+#endif
 
 }  // namespace zelvan::studio::color_kernels

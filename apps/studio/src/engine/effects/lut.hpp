@@ -67,8 +67,6 @@ struct FixedLattice {
   int unit_shift;
   std::array<std::int32_t, 4> pairs;
 
-  bool per_cell() const { return unit_shift == 6; }
-
   // None where the fixed point would lose more than a sixteenth of a byte (entries spread over
   // more than 8), the offset does not fit, or the lattice is too large for 16-bit cell indices.
   static std::optional<FixedLattice> of(const Lut& lut);
