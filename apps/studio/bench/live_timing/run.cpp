@@ -10,6 +10,8 @@
 #include <fmt/format.h>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/shared.hpp"
@@ -25,7 +27,20 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr std::uint32_t width = 1280, height = 720, fps = 30;
+constexpr std::uint32_t fps = 30;
+
+// The program's size: 1280 × 720, or 640 × 360 when ZELVAN_LIVE_TIMING_SIZE=small, for a
+// machine whose cores cannot carry the run's four 720p encoders beside the senders (timing is
+// what is measured; the senders stay at 720p).
+struct Size {
+  std::uint32_t width, height;
+};
+Size program_size() {
+  const char* size = std::getenv("ZELVAN_LIVE_TIMING_SIZE");
+  return size && std::string_view(size) == "small" ? Size{640, 360} : Size{1280, 720};
+}
+const Size size = program_size();
+const std::uint32_t width = size.width, height = size.height;
 constexpr auto stall = 300ms;
 
 std::int64_t ns(std::chrono::nanoseconds d) { return d.count(); }
