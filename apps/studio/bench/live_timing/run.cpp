@@ -4,14 +4,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
-#include <fmt/format.h>
 #include <functional>
 #include <optional>
 #include <string_view>
-#include <cstdlib>
 #include <thread>
 
 #include "engine/shared.hpp"
@@ -83,7 +83,6 @@ media::OutputConfig output_config(std::uint32_t kbps) {
   return {.width = width, .height = height, .fps = fps, .bitrate_kbps = kbps, .encoder = media::Encoder::Cpu};
 }
 
-
 Run failed(std::string why) {
   Run run;
   run.error = std::move(why);
@@ -144,8 +143,13 @@ Result<Sources> start_sources(const std::array<std::uint16_t, 4>& ports) {
   return s;
 }
 
-void print_recording_error(const Result<Capture>& file) {
+// The figures of one pipeline's run, its recording read back from `recording` (once the
+// senders and readers have stopped, so reading it takes nothing from the run).
+Figures figures_with_recording(const Timeline& times, const ProgramLog& program, const Capture& stream,
+                               const std::filesystem::path& recording, std::int64_t event_ns) {
+  const auto file = Reader::read_file(recording, 60s);
   if (!file) std::fprintf(stderr, "recording not read: %s\n", file.error().message().c_str());
+  return figures_of(times, program.shown(), stream, file ? *file : Capture{}, event_ns);
 }
 
 // The studio's engine on fresh senders, streaming and recording; its figures go to `run`.
@@ -160,7 +164,8 @@ std::string measure_studio(const Schedule& plan, const std::filesystem::path& fo
   ProgramLog program;
   Timeline times;
   std::int64_t event = 0;
-  const media::OutputTarget record_target = media::OutputTarget::Record{folder / "studio.mp4"};
+  const auto recording = folder / "studio.mp4";
+  const media::OutputTarget record_target = media::OutputTarget::Record{recording};
   {
     Engine engine(VideoSettings{width, height, fps});
     std::array<std::uint64_t, 2> inputs{};
@@ -178,10 +183,9 @@ std::string measure_studio(const Schedule& plan, const std::filesystem::path& fo
       return "the studio's program never showed the first sender";
 
     const std::uint64_t late_before = engine.stats().late_frames;
-    const auto stream =
-        engine.start_output_with(output_config(4500),
-                                 media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", studio_port), ""},
-                                 OutputSource::Program{});
+    const auto stream = engine.start_output_with(
+        output_config(4500), media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", studio_port), ""},
+        OutputSource::Program{});
     const std::int64_t event_start = now_ns();
     const auto record = engine.start_output_with(output_config(8000), record_target, OutputSource::Program{});
     if (!stream || !record) return !stream ? stream.error().message() : record.error().message();
@@ -208,9 +212,8 @@ std::string measure_studio(const Schedule& plan, const std::filesystem::path& fo
     waited_for(
         [&] {
           const auto outputs = engine.outputs();
-          return std::none_of(outputs.begin(), outputs.end(), [&](const OutputInfo& o) {
-            return o.id == *record && o.status.active();
-          });
+          return std::none_of(outputs.begin(), outputs.end(),
+                              [&](const OutputInfo& o) { return o.id == *record && o.status.active(); });
         },
         10s);
     run.seconds = double(times.end - t0) / 1e9;
@@ -219,9 +222,7 @@ std::string measure_studio(const Schedule& plan, const std::filesystem::path& fo
   run.source = figures_of(times, {}, sources->direct->capture(), Capture{}, 0);
   studio_reader->reset();
   *sources = Sources{};
-  const auto file = Reader::read_file(folder / "studio.mp4", 60s);
-  print_recording_error(file);
-  run.studio = figures_of(times, program.shown(), stream, file ? *file : Capture{}, event);
+  run.studio = figures_with_recording(times, program, stream, recording, event);
   return {};
 }
 
@@ -237,8 +238,10 @@ std::string measure_peer(const Schedule& plan, const std::filesystem::path& fold
 
   ProgramLog program;
   Timeline times;
-  PeerSetup setup{sources->ports, media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", peer_port), ""},
-                  output_config(4500), media::OutputTarget::Record{folder / "peer.mp4"}, output_config(8000)};
+  const auto recording = folder / "peer.mp4";
+  PeerSetup setup{sources->ports,
+                  media::OutputTarget::Stream{fmt::format("srt://127.0.0.1:{}", peer_port), ""},
+                  output_config(4500), media::OutputTarget::Record{recording}, output_config(8000)};
   auto started = Peer::start(setup, program);
   if (!started) return started.error().message();
   const auto peer = std::move(*started);
@@ -257,10 +260,8 @@ std::string measure_peer(const Schedule& plan, const std::filesystem::path& fold
   const Capture stream = (*peer_reader)->capture();
   peer_reader->reset();
   *sources = Sources{};
-  const auto file = Reader::read_file(folder / "peer.mp4", 60s);
-  print_recording_error(file);
-  run.peer = figures_of(times, program.shown(), stream, file ? *file : Capture{},
-                        peer->finished_ns() - peer->started_ns());
+  run.peer =
+      figures_with_recording(times, program, stream, recording, peer->finished_ns() - peer->started_ns());
   return {};
 }
 
