@@ -205,9 +205,10 @@ std::string measure_studio(const Schedule& plan, const std::filesystem::path& fo
       times.mixer_stall_end = now_ns();
     }
     sleep_until_ns(t0 + ns(plan.end));
-    engine.stop_output(*stream);
-    engine.stop_output(*record);
+    // The recording is asked to stop first: its event ends as the stop is asked for.
     event = now_ns() - event_start;
+    engine.stop_output(*record);
+    engine.stop_output(*stream);
     times.end = now_ns();
     waited_for(
         [&] {
