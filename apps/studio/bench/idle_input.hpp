@@ -18,7 +18,9 @@ class IdleInput : public MediaInput {
   void set_title(const media::TitleSpec&) override {}
   void set_template_values(const std::filesystem::path&, const std::map<std::string, std::string>&) override {}
   picture::SharedFrame frame() const override { return nullptr; }
-  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point) override { return frame(); }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point, std::chrono::nanoseconds) override {
+    return frame();
+  }
   std::optional<picture::PackedColor> solid_color() const override { return std::nullopt; }
   void mix_audio_until(std::chrono::steady_clock::time_point, std::span<float>, float) override {}
   bool take_end_notice() override { return false; }

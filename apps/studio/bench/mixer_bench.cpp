@@ -62,7 +62,9 @@ class SyntheticInput final : public IdleInput {
  public:
   explicit SyntheticInput(std::vector<picture::SharedFrame> frames) : frames_(std::move(frames)) {}
   picture::SharedFrame frame() const override { return frames_[next_++ % frames_.size()]; }
-  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point) override { return frame(); }
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point, std::chrono::nanoseconds) override {
+    return frame();
+  }
 
  private:
   std::vector<picture::SharedFrame> frames_;

@@ -127,7 +127,7 @@ void compose_program(Frame& canvas, TickWork& work, Shared& shared, const pictur
 
   // The stinger shows as it comes, without effects: its own alpha decides what shows through.
   picture::SharedFrame stinger;
-  if (state.stinger && work.stinger) stinger = work.stinger->frame_at(work.picture_time);
+  if (state.stinger && work.stinger) stinger = work.stinger->frame_at(work.picture_time, work.at - work.picture_time);
   if (stinger) bands.draw(*stinger, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
   bands.run();
 

@@ -35,8 +35,8 @@ class GstInput final : public MediaInput {
   }
 
   picture::SharedFrame frame() const override { return runtime_->frame(); }
-  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) override {
-    return runtime_->frame_at(when);
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when, std::chrono::nanoseconds lead) override {
+    return runtime_->frame_at(when, lead);
   }
   std::optional<picture::PackedColor> solid_color() const override { return runtime_->solid_color(); }
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override {

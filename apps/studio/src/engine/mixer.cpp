@@ -101,7 +101,7 @@ void Mixer::take_inputs(TickWork& work) {
     work.configs.emplace(input.id, input.config);
     if (const auto color = input.runtime->solid_color())
       work.solids.emplace(input.id, Solid{shared_->width, shared_->height, *color});
-    else if (auto frame = input.runtime->frame_at(work.picture_time))
+    else if (auto frame = input.runtime->frame_at(work.picture_time, period_))
       work.frames.emplace(input.id, std::move(frame));
     if (input.runtime->take_end_notice()) shared_->events.lock()->push_back({EngineEventKind::End, input.id});
   }

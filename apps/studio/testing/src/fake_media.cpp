@@ -141,7 +141,7 @@ picture::SharedFrame FakeInput::frame() const {
   return frame_;
 }
 
-picture::SharedFrame FakeInput::frame_at(std::chrono::steady_clock::time_point when) {
+picture::SharedFrame FakeInput::frame_at(std::chrono::steady_clock::time_point when, std::chrono::nanoseconds) {
   std::lock_guard lock(mutex_);
   asked_picture_ = when;
   return frame_;

@@ -4,32 +4,38 @@
 
 namespace zelvan::media {
 
-void ArrivalDelay::observe(TimePoint arrival, TimePoint due) {
+void ArrivalDelay::observe(TimePoint arrival, TimePoint due, Stream stream) {
+  Window& own = streams_[static_cast<std::size_t>(stream)];
   const Duration lateness = arrival - due;
   const bool after_pause = last_arrival_ && arrival - *last_arrival_ > pause;
   last_arrival_ = std::max(arrival, last_arrival_.value_or(arrival));
-  if (after_pause && lateness > delay_) late_since_ = arrival;
-  if (late_since_) {
-    if (lateness <= delay_) {
-      late_since_.reset();  // back on time
-    } else if (arrival - *late_since_ < settle) {
+  if (after_pause && lateness > own.delay) own.late_since = arrival;
+  if (own.late_since) {
+    if (lateness <= own.delay) {
+      own.late_since.reset();  // back on time
+    } else if (arrival - *own.late_since < settle) {
       return;  // stale: a burst catching up
     } else {
       // Late for good: start over from what arrives now.
-      late_since_.reset();
-      peaks_.clear();
-      delay_ = Duration::zero();
+      own = Window{};
     }
   }
-  count(arrival, lateness);
+  own.count(arrival, lateness);
 }
 
-void ArrivalDelay::count(TimePoint arrival, Duration lateness) {
-  while (!peaks_.empty() && arrival - peaks_.front().arrival > window) peaks_.pop_front();
-  while (!peaks_.empty() && peaks_.back().lateness <= lateness) peaks_.pop_back();
-  peaks_.push_back({arrival, lateness});
-  const Duration peak = std::max(peaks_.front().lateness, Duration::zero());
-  if (peak > delay_ || delay_ - peak >= step_down) delay_ = peak;
+ArrivalDelay::Duration ArrivalDelay::delay(Duration lead) const noexcept {
+  const Duration picture = streams_[static_cast<std::size_t>(Stream::picture)].delay;
+  const Duration sound = streams_[static_cast<std::size_t>(Stream::sound)].delay;
+  return std::max({picture - lead, sound, Duration::zero()});
+}
+
+void ArrivalDelay::Window::count(TimePoint arrival, Duration lateness) {
+  const auto gone = std::find_if(peaks.begin(), peaks.end(), [&](const Sample& s) { return arrival - s.arrival <= window; });
+  peaks.erase(peaks.begin(), gone);
+  while (!peaks.empty() && peaks.back().lateness <= lateness) peaks.pop_back();
+  peaks.push_back({arrival, lateness});
+  const Duration peak = std::max(peaks.front().lateness, Duration::zero());
+  if (peak > delay || delay - peak >= step_down) delay = peak;
 }
 
 }  // namespace zelvan::media

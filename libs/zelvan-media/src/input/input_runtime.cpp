@@ -179,8 +179,13 @@ picture::SharedFrame InputRuntime::frame() const {
   return pictures_.latest();
 }
 
-picture::SharedFrame InputRuntime::frame_at(TimePoint when) {
-  const auto wait = delay();
+picture::SharedFrame InputRuntime::frame_at(TimePoint when, std::chrono::nanoseconds lead) {
+  std::chrono::nanoseconds wait;
+  {
+    std::lock_guard lock(timing_mutex_);
+    picture_lead_ = lead;
+    wait = arrival_delay_.delay(lead);
+  }
   PictureTimeline::Taken taken;
   {
     std::lock_guard lock(frame_mutex_);
@@ -208,8 +213,9 @@ void InputRuntime::set_frame(picture::Frame frame, TimePoint due) {
   std::chrono::nanoseconds wait;
   {
     std::lock_guard lock(timing_mutex_);
-    arrival_delay_.observe(arrival, due);
-    wait = arrival_delay_.delay();
+    arrival_delay_.observe(arrival, due, ArrivalDelay::Stream::picture);
+    // Kept for the longest the mixer may wait for either stream.
+    wait = arrival_delay_.delay(std::chrono::nanoseconds::zero());
   }
   std::lock_guard lock(frame_mutex_);
   solid_color_.reset();
@@ -225,11 +231,6 @@ void InputRuntime::set_solid_color(picture::PackedColor color) {
   std::lock_guard lock(frame_mutex_);
   pictures_ = PictureTimeline{};
   solid_color_ = color;
-}
-
-std::chrono::nanoseconds InputRuntime::delay() const {
-  std::lock_guard lock(timing_mutex_);
-  return arrival_delay_.delay();
 }
 
 std::optional<std::string> InputRuntime::error() const {
@@ -250,7 +251,7 @@ void InputRuntime::push_audio(std::span<const float> samples, std::optional<Time
   const TimePoint start = at.value_or(arrival - length);
   {
     std::lock_guard lock(timing_mutex_);
-    arrival_delay_.observe(arrival, start + length);
+    arrival_delay_.observe(arrival, start + length, ArrivalDelay::Stream::sound);
   }
   with_audio([&](SoundTimeline& sound) { sound.push(samples, start); });
 }
@@ -259,7 +260,7 @@ void InputRuntime::mix_audio_until(TimePoint end, std::span<float> out, float ga
   std::chrono::nanoseconds wait, shift;
   {
     std::lock_guard lock(timing_mutex_);
-    wait = arrival_delay_.delay();
+    wait = arrival_delay_.delay(picture_lead_);
     shift = alignment_.shift(end);
   }
   with_audio([&](SoundTimeline& sound) { sound.mix_until(end - wait + shift, out, gain); });

@@ -33,7 +33,7 @@ struct Tick {
 };
 
 Tick take(InputRuntime& input, TimePoint at) {
-  const auto frame = input.frame_at(at - period);
+  const auto frame = input.frame_at(at - period, period);
   std::vector<float> sound(tick_frames * 2, 0.0f);
   input.mix_audio_until(at, sound, 1.0f);
   return {frame ? frame->width : 0, sound[0]};

@@ -124,9 +124,11 @@ TEST(SoundTimeline, KeepsASecondAtMost) {
 struct Arrival {
   std::chrono::nanoseconds at;        // after t0
   std::chrono::nanoseconds lateness;  // after its instant
+  ArrivalDelay::Stream stream = ArrivalDelay::Stream::picture;
 };
+constexpr auto sound = ArrivalDelay::Stream::sound;
 
-void observe(ArrivalDelay& delay, const Arrival& a) { delay.observe(t0 + a.at, t0 + a.at - a.lateness); }
+void observe(ArrivalDelay& delay, const Arrival& a) { delay.observe(t0 + a.at, t0 + a.at - a.lateness, a.stream); }
 
 // Pictures every period from `from` for `length`, each `lateness` late.
 void steady(ArrivalDelay& delay, std::chrono::nanoseconds from, std::chrono::nanoseconds length,
@@ -136,27 +138,45 @@ void steady(ArrivalDelay& delay, std::chrono::nanoseconds from, std::chrono::nan
 
 TEST(ArrivalDelay, CoversTheLatestOfPicturesAndSound) {
   ArrivalDelay delay;
-  EXPECT_EQ(delay.delay(), 0ns);
+  EXPECT_EQ(delay.delay(0ns), 0ns);
   observe(delay, {0ms, 10ms});
-  observe(delay, {5ms, 25ms});
+  observe(delay, {5ms, 25ms, sound});
   observe(delay, {33ms, 15ms});
-  EXPECT_EQ(delay.delay(), 25ms);
+  EXPECT_EQ(delay.delay(0ns), 25ms);
   // Early data (a file's sound arrives before its end is due) never makes it negative.
   ArrivalDelay early;
   observe(early, {0ms, -20ms});
-  EXPECT_EQ(early.delay(), 0ns);
+  EXPECT_EQ(early.delay(0ns), 0ns);
+}
+
+TEST(ArrivalDelay, APictureMayBeLateByTheLeadItIsAskedBeforeItsSound) {
+  // The tick takes the sound up to its time less the delay and the picture of a period before
+  // that: pictures later than the sound by up to that period need no more delay than the sound.
+  struct Case {
+    std::chrono::nanoseconds picture, sound, lead, delay;
+  };
+  for (const Case c : {Case{60ms, 5ms, period, 60ms - period}, Case{60ms, 40ms, period, 40ms},
+                       Case{20ms, 5ms, period, 5ms}, Case{20ms, -15ms, period, 0ns}, Case{60ms, 5ms, 0ns, 60ms}}) {
+    ArrivalDelay delay;
+    for (auto at = 0ms; at < 1s; at += 1ms) {
+      if (at.count() % 33 == 0) observe(delay, {at, c.picture});
+      if (at.count() % 21 == 0) observe(delay, {at, c.sound, sound});
+    }
+    EXPECT_EQ(delay.delay(c.lead), c.delay) << "pictures " << c.picture.count() << " ns late, sound "
+                                             << c.sound.count() << " ns, lead " << c.lead.count() << " ns";
+  }
 }
 
 TEST(ArrivalDelay, ABurstAfterAPauseIsNotCounted) {
   ArrivalDelay delay;
   steady(delay, 0ms, 1s, 10ms);
-  ASSERT_EQ(delay.delay(), 10ms);
+  ASSERT_EQ(delay.delay(0ns), 10ms);
   // 0.3 s with nothing, then the held pictures at once, each later than the one before it...
   for (int i = 9; i >= 0; --i) observe(delay, {1300ms, i * period + 10ms});
-  EXPECT_EQ(delay.delay(), 10ms);
+  EXPECT_EQ(delay.delay(0ns), 10ms);
   // ...and the stream back on time.
   steady(delay, 1333ms, 1s, 10ms);
-  EXPECT_EQ(delay.delay(), 10ms);
+  EXPECT_EQ(delay.delay(0ns), 10ms);
 }
 
 TEST(ArrivalDelay, SoundInBurstsBesidePicturesOnTimeCounts) {
@@ -164,18 +184,18 @@ TEST(ArrivalDelay, SoundInBurstsBesidePicturesOnTimeCounts) {
   // Pictures every period on time; sound 150 ms late, every 200 ms.
   for (auto at = 0ms; at < 2s; at += 1ms) {
     if (at.count() % 33 == 0) observe(delay, {at, 2ms});
-    if (at.count() % 200 == 0) observe(delay, {at, 150ms});
+    if (at.count() % 200 == 0) observe(delay, {at, 150ms, sound});
   }
-  EXPECT_EQ(delay.delay(), 150ms);
+  EXPECT_EQ(delay.delay(0ns), 150ms);
 }
 
 TEST(ArrivalDelay, AStreamLateForASecondIsTakenAsItIs) {
   ArrivalDelay delay;
   steady(delay, 0ms, 1s, 10ms);
   steady(delay, 1300ms, 900ms, 200ms);
-  EXPECT_EQ(delay.delay(), 10ms);
+  EXPECT_EQ(delay.delay(0ns), 10ms);
   steady(delay, 2200ms, 200ms, 200ms);
-  EXPECT_EQ(delay.delay(), 200ms);
+  EXPECT_EQ(delay.delay(0ns), 200ms);
 }
 
 TEST(ArrivalDelay, ComesDownInOneStepOnceAPeakHasLeftTheWindow) {
@@ -183,9 +203,9 @@ TEST(ArrivalDelay, ComesDownInOneStepOnceAPeakHasLeftTheWindow) {
   steady(delay, 0ms, 1s, 10ms);
   observe(delay, {1s, 250ms});  // one picture held up (the machine busy for a moment)
   steady(delay, 1s + period, 1900ms, 10ms);
-  EXPECT_EQ(delay.delay(), 250ms) << "still in the window";
+  EXPECT_EQ(delay.delay(0ns), 250ms) << "still in the window";
   steady(delay, 2900ms + period, 200ms, 10ms);
-  EXPECT_EQ(delay.delay(), 10ms) << "back at once, not over tens of seconds";
+  EXPECT_EQ(delay.delay(0ns), 10ms) << "back at once, not over tens of seconds";
 }
 
 TEST(ArrivalDelay, JitterOfLessThanAFrameDoesNotMoveItDown) {
@@ -195,7 +215,7 @@ TEST(ArrivalDelay, JitterOfLessThanAFrameDoesNotMoveItDown) {
   std::vector<std::chrono::nanoseconds> delays;
   for (int i = 0; i < 600; ++i) {
     observe(delay, {i * period, (i % 7 == 0 ? 35ms : 5ms + (i % 5) * 4ms) - (i > 300 ? 20ms : 0ms)});
-    if (i > 60) delays.push_back(delay.delay());
+    if (i > 60) delays.push_back(delay.delay(0ns));
   }
   for (const auto d : delays) EXPECT_EQ(d, 35ms);
 }

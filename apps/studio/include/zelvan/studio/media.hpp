@@ -71,8 +71,9 @@ class MediaInput {
   // source that shows one colour.
   virtual picture::SharedFrame frame() const = 0;
   // The picture of `when`; the latest for a source whose pictures carry no instant. The mixer
-  // asks once a tick, before the tick's sound, which the source aligns with the picture taken.
-  virtual picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) = 0;
+  // asks once a tick, before the tick's sound, which the source aligns with the picture taken;
+  // `when` is `lead` before the end of that sound.
+  virtual picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when, std::chrono::nanoseconds lead) = 0;
   // The colour a source shows over all of the studio's size (a colour input), which it holds
   // instead of a picture: the mixer paints it where it is shown. None for other sources.
   virtual std::optional<picture::PackedColor> solid_color() const = 0;

@@ -98,9 +98,10 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
 
   // The latest picture, none before the first one and none while the input shows a colour.
   picture::SharedFrame frame() const;
-  // The picture of `when` less the input's delay (PictureTimeline::at). The mixer's own call,
+  // The picture of `when` less the input's delay (PictureTimeline::at), where `when` is `lead`
+  // before the end of the sound the tick then takes (mix_audio_until). The mixer's own call,
   // once a tick: the tick's sound is aligned with the picture it takes (SoundAlignment).
-  picture::SharedFrame frame_at(TimePoint when);
+  picture::SharedFrame frame_at(TimePoint when, std::chrono::nanoseconds lead);
   // A picture drawn in memory, shown until the next one.
   void set_frame(picture::Frame frame);
   // A picture of a media pipeline, stamped with the instant it belongs to; counts towards the
@@ -123,11 +124,10 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   // Appends sound whose first sample belongs at `at` (none: sound that ends as it arrives),
   // counts its end towards the input's delay and sets has_audio.
   void push_audio(std::span<const float> samples, std::optional<TimePoint> at);
-  // Adds × gain into `out` the input's sound that ends at `end` less the input's delay, moved
-  // to start where the picture of the tick was captured (SoundAlignment).
+  // Adds × gain into `out` the input's sound that ends at `end` less the input's delay (for the
+  // lead the last frame_at was given), moved to start where the picture of the tick was
+  // captured (SoundAlignment).
   void mix_audio_until(TimePoint end, std::span<float> out, float gain);
-  // How late the input's pictures and sound arrive (ArrivalDelay).
-  std::chrono::nanoseconds delay() const;
   // The sender that step() uses; playlist and presentation loops install theirs when they start.
   void set_step_sender(std::optional<StepSender> sender);
   // Replaces the pipeline (the previous one is set to NULL). When the input has been stopped
@@ -215,6 +215,7 @@ class InputRuntime : public std::enable_shared_from_this<InputRuntime> {
   std::optional<picture::PackedColor> solid_color_;  // guarded by frame_mutex_
   mutable std::mutex timing_mutex_;
   ArrivalDelay arrival_delay_;  // guarded by timing_mutex_
+  std::chrono::nanoseconds picture_lead_{0};  // the mixer's last, guarded by timing_mutex_
   SoundAlignment alignment_;    // guarded by timing_mutex_
   mutable std::mutex pipeline_mutex_;
   gst::Pipeline pipeline_;  // guarded by pipeline_mutex_

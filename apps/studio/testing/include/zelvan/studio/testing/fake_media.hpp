@@ -64,7 +64,7 @@ class FakeInput final : public MediaInput {
   picture::SharedFrame frame() const override;
   // Its pictures and sound carry no instants: the latest picture, and the queued sound in order.
   // The instants asked for are kept for the test.
-  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when) override;
+  picture::SharedFrame frame_at(std::chrono::steady_clock::time_point when, std::chrono::nanoseconds lead) override;
   std::optional<picture::PackedColor> solid_color() const override;
   void mix_audio_until(std::chrono::steady_clock::time_point end, std::span<float> out, float gain) override;
   bool take_end_notice() override { return end_notice_.exchange(false); }
