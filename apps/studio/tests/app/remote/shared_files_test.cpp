@@ -50,7 +50,9 @@ TEST_F(SharedFilesTest, ClientsThatNeverReadASegmentShareOneCopyOfIt) {
   ASSERT_TRUE(zelvan::testing::allow_descriptors(4 * clients)) << "too few file descriptors allowed";
   // Once, so that the server's threads and their memory exist before the count starts.
   ASSERT_EQ(fetch(server_.port, {"GET", "/livelan/segment.ts"}).body.size(), segment_bytes);
-  const std::size_t before = zelvan::testing::address_space_bytes();
+  // What the process's objects hold: the address space would also count the arenas the
+  // allocator reserves for threads that meet under load, 64 MiB at a time.
+  const std::size_t before = zelvan::testing::heap_bytes_in_use();
 
   std::vector<RawSocket> stalled;
   for (std::size_t i = 0; i < clients; ++i) {
@@ -60,7 +62,8 @@ TEST_F(SharedFilesTest, ClientsThatNeverReadASegmentShareOneCopyOfIt) {
   // Each has its answer on the way, so the server holds the segment for every one of them.
   for (std::size_t i = 0; i < clients; ++i) ASSERT_TRUE(stalled[i].readable(10s)) << "client " << i;
 
-  const std::size_t grown = zelvan::testing::address_space_bytes() - before;
+  const std::size_t after = zelvan::testing::heap_bytes_in_use();
+  const std::size_t grown = after > before ? after - before : 0;
   EXPECT_LT(grown, clients * segment_bytes / 10) << "the server holds a copy of the segment per client";
   EXPECT_EQ(fetch(server_.port, {"GET", "/api/state"}).status, 200);
 }
