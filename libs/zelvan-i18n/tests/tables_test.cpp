@@ -4,64 +4,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <nlohmann/json.hpp>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <variant>
 
+#include "table_files.hpp"
 #include "zelvan/i18n/i18n.hpp"
 
 namespace zelvan::i18n {
 namespace {
 
+using testing::read_table;
+using testing::table_files;
+
 const std::filesystem::path kDataDir = ZELVAN_I18N_DATA_DIR;
 constexpr std::size_t key_count = 420;
-
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The table files present, by code.
-std::map<std::string, std::filesystem::path> table_files() {
-  std::map<std::string, std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(kDataDir)) {
-    if (entry.path().extension() == ".json") files[entry.path().stem().string()] = entry.path();
-  }
-  return files;
-}
-
-// A table file as key -> text, or a description of why it is not a flat object of texts.
-std::variant<Table, std::string> read_table(const std::filesystem::path& path) {
-  // A repeated key would silently lose one of its texts.
-  std::set<std::string> keys;
-  std::string repeated;
-  const auto note_keys = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    if (event == nlohmann::json::parse_event_t::key && depth == 1 && !keys.insert(parsed.get<std::string>()).second) {
-      repeated = parsed.get<std::string>();
-    }
-    return true;
-  };
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(read_bytes(path), note_keys);
-  } catch (const nlohmann::json::parse_error& e) {
-    return std::string("does not parse: ") + e.what();
-  }
-  if (!json.is_object()) return std::string("is not a JSON object");
-  if (!repeated.empty()) return "the key \"" + repeated + "\" appears twice";
-  Table table;
-  for (const auto& [key, value] : json.items()) {
-    if (!value.is_string()) return "the value of \"" + key + "\" is not a text";
-    table.emplace(key, value.get<std::string>());
-  }
-  return table;
-}
 
 Table english() {
   auto table = read_table(kDataDir / "en.json");
@@ -72,12 +29,30 @@ Table english() {
   return std::get<Table>(std::move(table));
 }
 
-std::set<std::string> placeholders(const std::string& text) {
-  static const std::regex kPlaceholder(R"(\{([A-Za-z_]+)\})");
-  std::set<std::string> names;
-  for (std::sregex_iterator it(text.begin(), text.end(), kPlaceholder), end; it != end; ++it) {
-    names.insert((*it)[1]);
+bool name_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool letter(char c) { return name_char(c) && c != '_'; }
+
+// Calls on_placeholder(name) for each "{name}" (letters and '_'), left to right, and on_text(piece)
+// for the text around them. Hand-scanned: std::regex alone took longer to compile than the rest.
+template <class OnPlaceholder, class OnText>
+void scan_placeholders(const std::string& text, OnPlaceholder on_placeholder, OnText on_text) {
+  std::size_t piece = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') continue;
+    std::size_t end = i + 1;
+    while (end < text.size() && name_char(text[end])) ++end;
+    if (end == i + 1 || end == text.size() || text[end] != '}') continue;
+    on_text(text.substr(piece, i - piece));
+    on_placeholder(text.substr(i + 1, end - i - 1));
+    piece = end + 1;
+    i = end;
   }
+  on_text(text.substr(piece));
+}
+
+std::set<std::string> placeholders(const std::string& text) {
+  std::set<std::string> names;
+  scan_placeholders(text, [&](const std::string& name) { names.insert(name); }, [](const std::string&) {});
   return names;
 }
 
@@ -149,15 +124,21 @@ TEST(TranslationTables, BuiltInTablesAreTheDataFiles) {
 }
 
 // A text that holds no words a translator would change: names, acronyms, units.
-bool language_neutral(std::string text) {
-  static const std::regex kPlaceholder(R"(\{[A-Za-z_]+\})");
-  static const std::regex kWord("[A-Za-z]+");
+bool language_neutral(const std::string& text) {
   static const std::set<std::string> kNames{"Zelvan", "DazerAredid", "px", "kbps", "ms", "s", "min"};
-  text = std::regex_replace(text, kPlaceholder, "");
-  for (std::sregex_iterator it(text.begin(), text.end(), kWord), end; it != end; ++it) {
-    const std::string word = it->str();
+  std::string rest;
+  scan_placeholders(text, [](const std::string&) {}, [&](const std::string& piece) { rest += piece; });
+  for (std::size_t i = 0; i < rest.size();) {
+    if (!letter(rest[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < rest.size() && letter(rest[end])) ++end;
+    const std::string word = rest.substr(i, end - i);
     const bool acronym = word.size() >= 2 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (!acronym && !kNames.count(word)) return false;
+    i = end;
   }
   return true;
 }
@@ -192,6 +173,18 @@ TEST(TranslationTables, NamesAndUnitsCountAsLanguageNeutral) {
   EXPECT_FALSE(language_neutral("Record"));
   EXPECT_FALSE(language_neutral("{n} items"));
   EXPECT_FALSE(language_neutral("Speed (px/s)"));
+  EXPECT_TRUE(language_neutral("{n}m{x}in")) << "the text around placeholders is read as one";
+}
+
+TEST(TranslationTables, PlaceholdersAreNamesInBraces) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"{n} of {total}", "n, total"},
+      {"{{n}}", "n"},
+      {"{a b} {} {1} {n", "(none)"},
+      {"{snake_case}{n}", "n, snake_case"},
+      {"{n} and {n}", "n"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(joined(placeholders(text)), expected) << text;
 }
 
 }  // namespace
