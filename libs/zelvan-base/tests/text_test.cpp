@@ -30,6 +30,24 @@ TEST(Utf8, AcceptsValidTextAndRefusesMalformedSequences) {
   EXPECT_EQ(utf8::decode("🎬", 0, 4), U'🎬');
 }
 
+TEST(Utf8, ReplacesEachMaximalPartOfAnIllFormedSequence) {
+  const struct {
+    std::string_view text;
+    std::string_view replaced;
+  } cases[] = {
+      {"Zürich 東京 🎬", "Zürich 東京 🎬"},
+      {"a\xff" "b", "a\uFFFDb"},
+      {"\xe2\x82" "A", "\uFFFDA"},                    // cut short: one for the whole start
+      {"\xf0\x9f\x8e", "\uFFFD"},                    // cut short by the end of the text
+      {"\xc0\xaf", "\uFFFD\uFFFD"},                   // an overlong lead starts nothing
+      {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},        // nor does a lead whose next byte is out of range
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},        // a surrogate
+      {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xf0\x9f\x8e\xf0\x9f\x8e\xac", "\uFFFD🎬"},   // the byte that broke a sequence starts the next
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::replace_invalid(c.text), c.replaced) << testing::PrintToString(c.text);
+}
+
 TEST(AsciiLower, LowersOnlyTheAsciiLetters) {
   EXPECT_EQ(ascii_lower("Photo.JPG"), "photo.jpg");
   EXPECT_EQ(ascii_lower("ÄÖ@[`{Z"), "ÄÖ@[`{z");  // UTF-8 bytes and the neighbours of A-Z stay

@@ -1,29 +1,54 @@
 #include "zelvan/base/utf8.hpp"
 
+#include <algorithm>
+
 namespace zelvan::utf8 {
 
-std::size_t sequence_length(std::string_view text, std::size_t pos) {
+namespace {
+
+// How many bytes the sequence led by text[pos] needs, and how many of them, from the lead on,
+// are what such a sequence allows there.
+struct Prefix {
+  std::size_t needed;
+  std::size_t matched;
+};
+
+Prefix prefix_at(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return {1, 0};
   const auto byte = [&](std::size_t i) -> unsigned {
     return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u;
   };
-  const auto continuation = [&](std::size_t i, unsigned low = 0x80, unsigned high = 0xBF) {
-    const unsigned b = byte(i);
-    return b >= low && b <= high;
-  };
   const unsigned lead = byte(0);
-  if (lead < 0x80) return pos < text.size() ? 1 : 0;
-  if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
-    const unsigned high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    return continuation(1, low, high) && continuation(2) ? 3 : 0;
+  if (lead < 0x80) return {1, 1};
+  std::size_t needed = 0;
+  unsigned low = 0x80, high = 0xBF;  // the second byte's range; later ones are 80-BF
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    needed = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    needed = 3;
+    if (lead == 0xE0) low = 0xA0;   // no overlong forms
+    if (lead == 0xED) high = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    needed = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return {1, 0};
   }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
-    return continuation(1, low, high) && continuation(2) && continuation(3) ? 4 : 0;
+  std::size_t matched = 1;
+  while (matched < needed && byte(matched) >= low && byte(matched) <= high) {
+    ++matched;
+    low = 0x80;
+    high = 0xBF;
   }
-  return 0;
+  return {needed, matched};
+}
+
+}  // namespace
+
+std::size_t sequence_length(std::string_view text, std::size_t pos) {
+  const Prefix prefix = prefix_at(text, pos);
+  return prefix.matched == prefix.needed ? prefix.needed : 0;
 }
 
 bool valid(std::string_view text) {
@@ -38,6 +63,21 @@ bool valid(std::string_view text) {
     pos += length;
   }
   return true;
+}
+
+std::string replace_invalid(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t pos = 0; pos < text.size();) {
+    const Prefix prefix = prefix_at(text, pos);
+    if (prefix.matched == prefix.needed) {
+      out.append(text, pos, prefix.needed);
+    } else {
+      out += "\uFFFD";
+    }
+    pos += std::max<std::size_t>(prefix.matched, 1);
+  }
+  return out;
 }
 
 char32_t decode(std::string_view text, std::size_t pos, std::size_t length) {

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 checks shared by every reader of outside text (records, LUT files, documents).
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zelvan::utf8 {
@@ -10,6 +11,11 @@ namespace zelvan::utf8 {
 std::size_t sequence_length(std::string_view text, std::size_t pos);
 
 bool valid(std::string_view text);
+
+// The text with each maximal part of an ill-formed sequence (a byte that starts none, or the
+// bytes of one cut short) replaced by U+FFFD, the substitution Unicode recommends and JSON
+// writers and browsers make: "\xE2\x82A" becomes "\uFFFDA", "\xC0\xAF" two of them.
+std::string replace_invalid(std::string_view text);
 
 // The code point of the valid sequence of `length` bytes starting at text[pos].
 char32_t decode(std::string_view text, std::size_t pos, std::size_t length);
