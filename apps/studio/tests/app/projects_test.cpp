@@ -1,5 +1,6 @@
 // Saving and opening shows through `update`: the dialogs, the saved show, and a loaded show
 // made live or refused.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/ops/rebuild.hpp"

@@ -2,6 +2,8 @@
 // the toast's life, the failure banner and the bookkeeping of running outputs.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/ops/notify.hpp"
 #include "app/ops/refresh.hpp"
 #include "studio_fixture.hpp"

@@ -1,5 +1,6 @@
 // The settings dialog through `update`: its copy, the port rule, the stinger chooser, and the
 // order in which an apply takes effect.
+#include <fmt/format.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 

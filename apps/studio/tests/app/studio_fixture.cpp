@@ -2,6 +2,8 @@
 
 #include <spdlog/sinks/ringbuffer_sink.h>
 
+#include "zelvan/base/log.hpp"
+
 namespace zelvan::studio::testing {
 
 void RecordingServices::run(ui::Task<Message> task) {

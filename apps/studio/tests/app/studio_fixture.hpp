@@ -13,7 +13,6 @@
 
 #include "app/studio.hpp"
 #include "engine/mixer.hpp"
-#include "zelvan/base/log.hpp"
 #include "zelvan/ui/file_dialog.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 #include "zelvan/testing/temp_env.hpp"
