@@ -1,28 +1,12 @@
 #pragma once
-// The bottom bar: the add-input button, a chip per running output with its running time, the
-// no-sound warning and the toast, then the switches of the extra outputs and the per-input
-// recording, recording and streaming buttons.
-#include <chrono>
-#include <string>
-#include <string_view>
-
+// The bottom bar: the add-input button, the status area (status_area.hpp), then the switches of
+// the extra outputs and the per-input recording, recording and streaming buttons.
+#include "app/outputs/status_area.hpp"
 #include "app/pieces.hpp"
 #include "app/studio.hpp"
 
 namespace zelvan::studio::outputs {
 
 pieces::El bottom_bar(const Studio& studio);
-
-// The host of a stream address: what follows the first "://" (the whole text without one), up
-// to the first ":" or "/".
-std::string_view url_host(std::string_view url);
-
-// "01:02:05"; the hours grow past 24 and 99.
-std::string running_time(std::chrono::nanoseconds elapsed);
-
-// Whether a recording or stream runs while nothing is heard on air: no input that has delivered
-// sound, is not muted, has its fader above 0.01, feeds the master bus and is on air (program or
-// a lit overlay when its sound follows its picture), or the master is muted or down.
-bool no_sound_on_air(const Studio& studio);
 
 }  // namespace zelvan::studio::outputs
