@@ -5,12 +5,12 @@
 
 namespace zelvan::beast {
 
-void ByteStream::read_some_erased(boost::asio::mutable_buffer buffer, Transferred done) {
-  socket_.async_read_some(buffer, std::move(done));
+void ByteStream::read_some_erased(const Buffers<boost::asio::mutable_buffer>& buffers, Transferred done) {
+  socket_.async_read_some(buffers, std::move(done));
 }
 
-void ByteStream::write_some_erased(boost::asio::const_buffer buffer, Transferred done) {
-  socket_.async_write_some(buffer, std::move(done));
+void ByteStream::write_some_erased(const Buffers<boost::asio::const_buffer>& buffers, Transferred done) {
+  socket_.async_write_some(buffers, std::move(done));
 }
 
 void ByteStream::async_teardown(boost::beast::role_type role, Completion<error_code> done) {

@@ -4,9 +4,11 @@
 // operations again for its own handler type; here a handler is erased into a Completion before
 // it reaches the socket, so the socket's operations exist for that one type alone.
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core/role.hpp>
 #include <boost/system/error_code.hpp>
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -45,23 +47,27 @@ class Completion {
 
 class ByteStream {
  public:
-  using executor_type = boost::asio::ip::tcp::socket::executor_type;
+  // Bound to the io_context itself rather than a type-erased executor, which would add code to
+  // every layer of every operation.
+  using executor_type = boost::asio::io_context::executor_type;
+  using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, executor_type>;
   using Transferred = Completion<error_code, std::size_t>;
 
-  explicit ByteStream(boost::asio::ip::tcp::socket socket) : socket_(std::move(socket)) {}
+  explicit ByteStream(boost::asio::io_context& io) : socket_(io) {}
 
   executor_type get_executor() { return socket_.get_executor(); }
-  boost::asio::ip::tcp::socket& socket() { return socket_; }
+  Socket& socket() { return socket_; }
 
-  // A partial read or write may move fewer bytes than asked: each moves into or out of the first
-  // non-empty buffer alone.
-  template <class Buffers, class Handler>
-  void async_read_some(const Buffers& buffers, Handler&& handler) {
-    read_some_erased(first_buffer<boost::asio::mutable_buffer>(buffers), Transferred(std::forward<Handler>(handler)));
+  // The first `max_buffers` non-empty buffers of a sequence are gathered into one type: a
+  // WebSocket frame's header and payload still go out in one write, never waiting on Nagle's
+  // algorithm between them. A partial read or write may move fewer bytes than asked anyway.
+  template <class Sequence, class Handler>
+  void async_read_some(const Sequence& buffers, Handler&& handler) {
+    read_some_erased(gathered<boost::asio::mutable_buffer>(buffers), Transferred(std::forward<Handler>(handler)));
   }
-  template <class Buffers, class Handler>
-  void async_write_some(const Buffers& buffers, Handler&& handler) {
-    write_some_erased(first_buffer<boost::asio::const_buffer>(buffers), Transferred(std::forward<Handler>(handler)));
+  template <class Sequence, class Handler>
+  void async_write_some(const Sequence& buffers, Handler&& handler) {
+    write_some_erased(gathered<boost::asio::const_buffer>(buffers), Transferred(std::forward<Handler>(handler)));
   }
 
   // Ends the connection as a WebSocket's closing side does (see teardown below).
@@ -69,18 +75,28 @@ class ByteStream {
   void close();
 
  private:
-  template <class Buffer, class Buffers>
-  static Buffer first_buffer(const Buffers& buffers) {
-    const auto end = boost::asio::buffer_sequence_end(buffers);
-    for (auto it = boost::asio::buffer_sequence_begin(buffers); it != end; ++it)
-      if (Buffer buffer(*it); buffer.size() > 0) return buffer;
-    return Buffer();
+  static constexpr std::size_t max_buffers = 8;
+  template <class Buffer>
+  struct Buffers {
+    std::array<Buffer, max_buffers> items;
+    std::size_t count = 0;
+    const Buffer* begin() const { return items.data(); }
+    const Buffer* end() const { return items.data() + count; }
+  };
+
+  template <class Buffer, class Sequence>
+  static Buffers<Buffer> gathered(const Sequence& sequence) {
+    Buffers<Buffer> buffers;
+    const auto end = boost::asio::buffer_sequence_end(sequence);
+    for (auto it = boost::asio::buffer_sequence_begin(sequence); it != end && buffers.count < max_buffers; ++it)
+      if (Buffer buffer(*it); buffer.size() > 0) buffers.items[buffers.count++] = buffer;
+    return buffers;
   }
 
-  void read_some_erased(boost::asio::mutable_buffer buffer, Transferred done);
-  void write_some_erased(boost::asio::const_buffer buffer, Transferred done);
+  void read_some_erased(const Buffers<boost::asio::mutable_buffer>& buffers, Transferred done);
+  void write_some_erased(const Buffers<boost::asio::const_buffer>& buffers, Transferred done);
 
-  boost::asio::ip::tcp::socket socket_;
+  Socket socket_;
 };
 
 // Beast's customisation points for a stream of its own: how a timed-out or failed WebSocket

@@ -8,7 +8,7 @@ namespace zelvan::beast {
 
 namespace websocket = boost::beast::websocket;
 
-WebSocket::Impl::Impl(std::uint64_t max_message) : ws(boost::asio::ip::tcp::socket(io)) {
+WebSocket::Impl::Impl(std::uint64_t max_message) : ws(io) {
   ws.read_message_max(max_message);
   ws.auto_fragment(false);
 }

@@ -6,6 +6,7 @@
 #include <boost/beast/websocket/stream.hpp>
 
 #include "byte_stream.hpp"
+#include "zelvan/beast/http_fields.hpp"
 #include "zelvan/beast/websocket.hpp"
 
 namespace zelvan::beast {
