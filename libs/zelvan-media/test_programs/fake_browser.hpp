@@ -7,6 +7,8 @@
 #include <boost/beast/http/string_body.hpp>
 #include <string>
 
+#include "zelvan/beast/http_fields.hpp"
+
 namespace fake_browser {
 
 // Appends one line to ZELVAN_FAKE_BROWSER_LOG.

@@ -17,6 +17,7 @@
 
 #include "app/channel.hpp"
 #include "app/remote/key_guesses.hpp"
+#include "zelvan/beast/http_fields.hpp"
 #include "zelvan/studio/actions.hpp"
 
 namespace zelvan::studio {

@@ -10,6 +10,8 @@
 #include <boost/optional/optional.hpp>
 #include <cstdint>
 
+#include "zelvan/beast/http_fields.hpp"
+
 namespace zelvan::http {
 
 struct GrowingStringBody : boost::beast::http::string_body {

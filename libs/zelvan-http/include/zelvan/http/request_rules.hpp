@@ -8,6 +8,8 @@
 #include <boost/system/error_code.hpp>
 #include <optional>
 
+#include "zelvan/beast/http_fields.hpp"
+
 namespace zelvan::http {
 
 // What a request's header breaks, in the category "zelvan.http".
