@@ -68,11 +68,11 @@ void bound_source(GstElement* src, std::uint64_t max_bytes) {
 
 }  // namespace
 
-Output::Output(OutputTarget target, std::chrono::steady_clock::time_point started, gst::Element pipeline,
-               gst::Element vsrc, gst::Element asrc, std::shared_ptr<output::StatusCell> status,
-               std::shared_ptr<std::atomic<bool>> closed, std::uint32_t fps)
+Output::Output(OutputTarget target, gst::Element pipeline, gst::Element vsrc, gst::Element asrc,
+               std::shared_ptr<output::StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
+               std::uint32_t fps)
     : target_(std::move(target)),
-      started_(started),
+      started_(std::chrono::steady_clock::now()),
       status_(std::move(status)),
       pipeline_(std::move(pipeline)),
       vsrc_(std::move(vsrc)),
@@ -81,7 +81,6 @@ Output::Output(OutputTarget target, std::chrono::steady_clock::time_point starte
       fps_(fps) {}
 
 Result<Output> Output::start_with(OutputTarget target, const OutputConfig& config) {
-  const auto asked = std::chrono::steady_clock::now();
   auto log = output_log();
   auto description = output::pipeline_description(target, config);
   if (!description) return std::move(description).error();
@@ -120,7 +119,7 @@ Result<Output> Output::start_with(OutputTarget target, const OutputConfig& confi
   }
 
   output::watch_bus(std::move(bus), status, closed, pipeline.get(), target, log);
-  return Output(std::move(target), asked, std::move(pipeline), std::move(vsrc), std::move(asrc), std::move(status),
+  return Output(std::move(target), std::move(pipeline), std::move(vsrc), std::move(asrc), std::move(status),
                 std::move(closed), config.fps);
 }
 
@@ -134,6 +133,7 @@ Output& Output::operator=(Output&& o) noexcept {
     vsrc_ = std::move(o.vsrc_);
     asrc_ = std::move(o.asrc_);
     closed_ = std::move(o.closed_);
+    first_ = o.first_;
     frames_ = o.frames_;
     samples_ = o.samples_;
     fps_ = o.fps_;
@@ -152,43 +152,36 @@ void Output::release() {
 
 void Output::push(const picture::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at) {
   if (!status_ || !status_->active()) return;
-  if (at < started_) return;  // a tick from before the output was asked for
+  if (!first_) first_ = at;
+  if (at < *first_) return;
 
   const std::uint64_t frame_ns = ns_per_second / fps_;
-  const auto since_start = static_cast<std::uint64_t>(std::chrono::nanoseconds(at - started_).count());
+  const auto since_first = static_cast<std::uint64_t>(std::chrono::nanoseconds(at - *first_).count());
   if (frame) {
     const gsize size = frame->data.size();
     GstBuffer* picture = gst_buffer_new_wrapped_full(
         GST_MEMORY_FLAG_READONLY, const_cast<std::uint8_t*>(frame->data.data()), size, 0, size,
         new FrameBytes{frame}, &FrameBytes::release);
-    // The first picture stands from the moment the output was asked for, so that the output
-    // lasts as long as the show did since then, however long its pipeline took to start.
-    const bool first = frames_ == 0;
-    GST_BUFFER_PTS(picture) = first ? 0 : since_start;
-    GST_BUFFER_DURATION(picture) = first ? since_start + frame_ns : frame_ns;
+    GST_BUFFER_PTS(picture) = since_first;
+    GST_BUFFER_DURATION(picture) = frame_ns;
     GST_BUFFER_DTS(picture) = GST_CLOCK_TIME_NONE;
     ++frames_;
     gst_app_src_push_buffer(GST_APP_SRC(vsrc_.get()), picture);
   }
 
+  const gsize bytes = sound.size_bytes();
   const std::uint64_t sample_frames = sound.size() / 2;
   const std::uint64_t length = gst_util_uint64_scale(sample_frames, ns_per_second, sound_rate);
   // Where the clock puts this sound; the sample count keeps it seamless while the two agree.
-  const std::uint64_t clock_start = since_start + frame_ns > length ? since_start + frame_ns - length : 0;
+  const std::uint64_t clock_start = since_first + frame_ns > length ? since_first + frame_ns - length : 0;
   const std::uint64_t counted_start = gst_util_uint64_scale(samples_, ns_per_second, sound_rate);
   const std::uint64_t apart = counted_start > clock_start ? counted_start - clock_start : clock_start - counted_start;
-  // Before the first sound, silence back to the output's start, as the first picture stands.
-  const std::uint64_t silence = samples_ == 0 ? gst_util_uint64_scale_round(clock_start, sound_rate, ns_per_second) : 0;
-  if (samples_ != 0 && apart > ns_per_second / 1000)
-    samples_ = gst_util_uint64_scale_round(clock_start, sound_rate, ns_per_second);
-  const std::uint64_t frames_out = silence + sample_frames;
-  const gsize bytes = frames_out * 2 * sizeof(float);
+  if (apart > ns_per_second / 1000) samples_ = gst_util_uint64_scale_round(clock_start, sound_rate, ns_per_second);
   GstBuffer* tick = gst_buffer_new_allocate(nullptr, bytes, nullptr);
-  if (silence != 0) gst_buffer_memset(tick, 0, 0, silence * 2 * sizeof(float));
-  if (!sound.empty()) gst_buffer_fill(tick, silence * 2 * sizeof(float), sound.data(), sound.size_bytes());
+  if (bytes != 0) gst_buffer_fill(tick, 0, sound.data(), bytes);
   GST_BUFFER_PTS(tick) = gst_util_uint64_scale(samples_, ns_per_second, sound_rate);
-  GST_BUFFER_DURATION(tick) = gst_util_uint64_scale(frames_out, ns_per_second, sound_rate);
-  samples_ += frames_out;
+  GST_BUFFER_DURATION(tick) = length;
+  samples_ += sample_frames;
   gst_app_src_push_buffer(GST_APP_SRC(asrc_.get()), tick);
 }
 

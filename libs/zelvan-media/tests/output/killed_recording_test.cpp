@@ -115,7 +115,7 @@ TEST_F(KilledRecording, AFinishedMp4HasItsIndexBeforeItsMedia) {
   const auto config = small_config();
   auto output = Output::start_with(OutputTarget::Record{file, Container::Mp4}, config);
   ASSERT_TRUE(output) << output.error().to_string();
-  const auto fed = feed(*output, config, 1500ms);
+  feed(*output, config, 1500ms);
   output->stop();
   ASSERT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
 
@@ -124,5 +124,5 @@ TEST_F(KilledRecording, AFinishedMp4HasItsIndexBeforeItsMedia) {
   const auto mdat = std::ranges::find(boxes, "mdat");
   ASSERT_NE(mdat, boxes.end());
   EXPECT_LT(moov, mdat) << ::testing::PrintToString(boxes);
-  EXPECT_NEAR(discover(file).seconds, seconds_since_start(*output, fed), 0.25);
+  EXPECT_NEAR(discover(file).seconds, 1.5, 0.25);
 }

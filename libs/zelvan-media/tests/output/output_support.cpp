@@ -39,8 +39,8 @@ OutputConfig small_config(std::uint32_t fps) {
   return c;
 }
 
-std::chrono::steady_clock::time_point feed(Output& output, const OutputConfig& config,
-                                           std::chrono::milliseconds length, std::uint32_t leave_out_every) {
+void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds length,
+          std::uint32_t leave_out_every) {
   // Two pictures in turn, so the encoder has motion to code.
   const picture::SharedFrame frames[] = {
       std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFF2040C0).value()),
@@ -62,11 +62,6 @@ std::chrono::steady_clock::time_point feed(Output& output, const OutputConfig& c
     due += tick;
     std::this_thread::sleep_until(due);
   }
-  return due;
-}
-
-double seconds_since_start(const Output& output, std::chrono::steady_clock::time_point end) {
-  return std::chrono::duration<double>(end - output.started()).count();
 }
 
 OutputStatus wait_for(const Output& output, const std::function<bool(const OutputStatus&)>& done,

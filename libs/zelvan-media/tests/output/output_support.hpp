@@ -33,12 +33,9 @@ OutputConfig small_config(std::uint32_t fps = 30);
 
 // Pushes `length` of a test picture and a 440 Hz tone at the config's rate, paced in real time
 // like the mixer's ticks; with `leave_out_every` n, every n-th tick has its sound only, as when
-// the output drops pictures its encoder cannot take. Returns the instant the fed time ends:
-// the output lasts from its started() until then.
-std::chrono::steady_clock::time_point feed(Output& output, const OutputConfig& config,
-                                           std::chrono::milliseconds length, std::uint32_t leave_out_every = 0);
-// The seconds from the output's start to `end`.
-double seconds_since_start(const Output& output, std::chrono::steady_clock::time_point end);
+// the output drops pictures its encoder cannot take.
+void feed(Output& output, const OutputConfig& config, std::chrono::milliseconds length,
+          std::uint32_t leave_out_every = 0);
 
 // Polls the status until `done` holds or `timeout` passes; returns the last status seen.
 OutputStatus wait_for(const Output& output, const std::function<bool(const OutputStatus&)>& done,

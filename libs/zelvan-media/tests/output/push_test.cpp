@@ -84,6 +84,7 @@ class Push : public GstTempEnv {};
 }  // namespace
 
 TEST_F(Push, StampsPicturesFromTheClockAndLendsTheFrameBytes) {
+  const auto t0 = std::chrono::steady_clock::now();
   struct Case {
     std::uint32_t fps;
     GstClockTime duration;
@@ -107,7 +108,6 @@ TEST_F(Push, StampsPicturesFromTheClockAndLendsTheFrameBytes) {
     ASSERT_TRUE(output) << output.error().to_string();
     const auto frame = std::make_shared<const picture::Frame>(picture::Frame::solid(64, 48, 0xFF808080).value());
     const auto period = std::chrono::nanoseconds(1'000'000'000 / c.fps);
-    const auto t0 = output->started();
     {
       BufferLog pictures(*output, "vsrc");
       // Pushed faster than real time, the source may drop its oldest pictures (it holds a few);
@@ -132,38 +132,6 @@ TEST_F(Push, StampsPicturesFromTheClockAndLendsTheFrameBytes) {
   }
 }
 
-// The pipeline takes a while to start: the first tick comes later than the output was asked for,
-// and the output still lasts from then.
-TEST_F(Push, TheFirstPictureAndSoundStandFromTheMomentTheOutputWasAskedFor) {
-  const OutputConfig config = small_config();
-  auto output = Output::start_with(OutputTarget::Record{root() / "first.mkv", Container::Mkv}, config);
-  ASSERT_TRUE(output) << output.error().to_string();
-  const auto frame = std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFF000000).value());
-  const std::vector<float> tick(1600 * 2, 0.1f);
-  const auto period = 33'333'333ns;
-  {
-    BufferLog pictures(*output, "vsrc");
-    BufferLog sound(*output, "asrc");
-    output->push(frame, tick, output->started() - period);  // before it was asked for: ignored
-    EXPECT_EQ(output->frames(), 0u);
-    output->push(frame, tick, output->started() + 50ms);
-    output->push(frame, tick, output->started() + 50ms + period);
-    const auto shown = pictures.wait(2);
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_EQ(shown[0].pts, 0u);
-    EXPECT_EQ(shown[0].duration, 83'333'333u);
-    EXPECT_EQ(shown[1].pts, 83'333'333u);
-    const auto heard = sound.wait(2);
-    ASSERT_EQ(heard.size(), 2u);
-    EXPECT_EQ(heard[0].pts, 0u);
-    EXPECT_EQ(heard[0].size, (2400 + 1600) * 2 * sizeof(float)) << "50 ms of silence, then the tick's sound";
-    EXPECT_EQ(heard[0].duration, 83'333'333u);
-    EXPECT_EQ(heard[1].pts, 83'333'333u);
-  }
-  output->stop();
-  EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
-}
-
 TEST_F(Push, StampsSoundBySampleFramesAndKeepsItOnTheClock) {
   const OutputConfig config = small_config();
   auto output = Output::start_with(OutputTarget::Record{root() / "sound.mkv", Container::Mkv}, config);
@@ -171,7 +139,7 @@ TEST_F(Push, StampsSoundBySampleFramesAndKeepsItOnTheClock) {
   const auto frame = std::make_shared<const picture::Frame>(picture::Frame::solid(config.width, config.height, 0xFF000000).value());
   const std::vector<float> tick(1600 * 2, 0.1f);      // 1600 sample frames: 33 333 333 ns
   const std::vector<float> ticks(3 * 1600 * 2, 0.1f);  // three periods
-  const auto t0 = output->started();
+  const auto t0 = std::chrono::steady_clock::now();
   const auto period = 33'333'333ns;
   {
     BufferLog sound(*output, "asrc");

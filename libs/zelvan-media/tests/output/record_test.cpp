@@ -38,7 +38,7 @@ TEST_F(Recording, Mp4AndMkvHoldTheFedSecondsOfH264AndAac) {
     ASSERT_TRUE(output) << output.error().to_string();
     EXPECT_TRUE(output->status().active());
 
-    const auto fed = feed(*output, config, 2000ms);
+    feed(*output, config, 2000ms);
     EXPECT_EQ(wait_live(*output), OutputStatus(OutputStatus::Live));
     output->stop();
     EXPECT_EQ(output->status(), OutputStatus(OutputStatus::Stopping));
@@ -46,7 +46,7 @@ TEST_F(Recording, Mp4AndMkvHoldTheFedSecondsOfH264AndAac) {
 
     const MediaInfo info = discover(path);
     ASSERT_EQ(info.error, "");
-    EXPECT_NEAR(info.seconds, seconds_since_start(*output, fed), 0.25);
+    EXPECT_NEAR(info.seconds, 2.0, 0.25);
     EXPECT_EQ(info.video, "video/x-h264");
     EXPECT_NE(info.audio.find("audio/mpeg"), std::string::npos) << info.audio;
     EXPECT_NE(info.audio.find("mpegversion=(int)4"), std::string::npos) << info.audio;
@@ -73,12 +73,12 @@ TEST_F(Recording, HlsWritesSegmentsAndAFinishedPlaylist) {
     const auto config = small_config();
     auto output = Output::start_with(OutputTarget::Hls{dir}, config);
     ASSERT_TRUE(output) << output.error().to_string();
-    const auto fed = feed(*output, config, 5000ms, leave_out_every);
+    feed(*output, config, 5000ms, leave_out_every);
     output->stop();
     EXPECT_EQ(wait_ended(*output), OutputStatus(OutputStatus::Stopped));
 
-    // A finished playlist ends with its end tag; its segments add up to the seconds since the
-    // start, and all but the last are of the set length.
+    // A finished playlist ends with its end tag; its segments add up to the fed seconds, and all
+    // but the last are of the set length.
     std::istringstream playlist(read_text(dir / "live.m3u8"));
     std::string line, last;
     std::vector<double> lengths;
@@ -89,7 +89,7 @@ TEST_F(Recording, HlsWritesSegmentsAndAFinishedPlaylist) {
     }
     EXPECT_EQ(last, "#EXT-X-ENDLIST");
     ASSERT_GE(lengths.size(), 3u);
-    EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), seconds_since_start(*output, fed), 0.3);
+    EXPECT_NEAR(std::accumulate(lengths.begin(), lengths.end(), 0.0), 5.0, 0.3);
     for (std::size_t i = 0; i + 1 < lengths.size(); ++i)
       EXPECT_NEAR(lengths[i], 2.0, 0.05) << "segment " << i << " of " << ::testing::PrintToString(lengths);
 

@@ -74,10 +74,9 @@ class Output {
   // One tick: the picture (lent to GStreamer without copying) and the tick's sound (interleaved
   // stereo), for the tick's instant `at` on the show's clock. Ignored unless Starting or Live.
   // Stamped from the clock, so that the output lasts as long as the show did whatever ticks were
-  // given up: the picture at `at` less started(), for one frame period (the first from 0, held
-  // until then); the sound as the samples since started() (silence before the first), ending one
-  // frame period after the picture's stamp, and moved to the clock's time when the two are more
-  // than a millisecond apart. Ticks from before started() are ignored.
+  // given up: the picture at `at` less the first push's instant, for one frame period; the sound
+  // as the samples since the first push, ending one frame period after the picture's stamp, and
+  // moved to the clock's time when the two are more than a millisecond apart.
   void push(const picture::SharedFrame& frame, std::span<const float> sound, std::chrono::steady_clock::time_point at);
 
   // Ends an active output: Stopping, end of stream on both sources, and within about 5 s
@@ -86,7 +85,6 @@ class Output {
 
   OutputStatus status() const;
   const OutputTarget& target() const noexcept { return target_; }
-  // The moment the output was asked for: its time 0.
   std::chrono::steady_clock::time_point started() const noexcept { return started_; }
   // The pipeline, for inspection; its state belongs to the output.
   const gst::Element& pipeline() const noexcept { return pipeline_; }
@@ -95,9 +93,9 @@ class Output {
   std::uint64_t samples() const noexcept { return samples_; }
 
  private:
-  Output(OutputTarget target, std::chrono::steady_clock::time_point started, gst::Element pipeline,
-         gst::Element vsrc, gst::Element asrc, std::shared_ptr<output::StatusCell> status,
-         std::shared_ptr<std::atomic<bool>> closed, std::uint32_t fps);
+  Output(OutputTarget target, gst::Element pipeline, gst::Element vsrc, gst::Element asrc,
+         std::shared_ptr<output::StatusCell> status, std::shared_ptr<std::atomic<bool>> closed,
+         std::uint32_t fps);
   void release();
 
   OutputTarget target_;
@@ -107,6 +105,7 @@ class Output {
   gst::Element vsrc_;
   gst::Element asrc_;
   std::shared_ptr<std::atomic<bool>> closed_;  // shared with the bus watcher
+  std::optional<std::chrono::steady_clock::time_point> first_;  // pusher only: the first push's instant
   std::uint64_t frames_ = 0;                                    // pusher only
   std::uint64_t samples_ = 0;                                   // pusher only
   std::uint32_t fps_ = 30;
