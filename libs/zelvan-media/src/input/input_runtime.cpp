@@ -189,7 +189,7 @@ picture::SharedFrame InputRuntime::frame_at(TimePoint when, std::chrono::nanosec
   PictureTimeline::Taken taken;
   {
     std::lock_guard lock(frame_mutex_);
-    taken = pictures_.taken_at(when - wait);
+    taken = pictures_.take(when - wait);
   }
   if (!taken.frame) return nullptr;
   std::lock_guard lock(timing_mutex_);

@@ -1,15 +1,21 @@
 #include "zelvan/media/picture_timeline.hpp"
 
+#include <algorithm>
+
 namespace zelvan::media {
 
 void PictureTimeline::set(picture::SharedFrame frame) {
   pictures_.clear();
+  last_taken_.reset();
   pictures_.push_back({std::move(frame), std::nullopt});
 }
 
 void PictureTimeline::add(picture::SharedFrame frame, TimePoint due, TimePoint arrival, std::chrono::nanoseconds delay) {
   // A picture stamped before the last one starts a new run of the source (a seek, a restart).
-  if (!pictures_.empty() && (!pictures_.back().due || *pictures_.back().due > due)) pictures_.clear();
+  if (!pictures_.empty() && (!pictures_.back().due || *pictures_.back().due > due)) {
+    pictures_.clear();
+    last_taken_.reset();
+  }
   pictures_.push_back({std::move(frame), due});
   // The oldest goes once the next one is due before any tick still to come could ask for it.
   const TimePoint oldest_wanted = arrival - delay - horizon;
@@ -21,6 +27,20 @@ PictureTimeline::Taken PictureTimeline::taken_at(TimePoint when) const {
   for (auto it = pictures_.rbegin(); it != pictures_.rend(); ++it)
     if (!it->due || *it->due <= when) return *it;
   return pictures_.empty() ? Taken{} : pictures_.front();
+}
+
+PictureTimeline::Taken PictureTimeline::take(TimePoint when) {
+  if (pictures_.empty()) return {};
+  // The newest stamped at or before `when`, as taken_at() picks it.
+  auto chosen = std::find_if(pictures_.rbegin(), pictures_.rend(), [&](const Taken& p) { return !p.due || *p.due <= when; });
+  if (chosen == pictures_.rend()) chosen = std::prev(pictures_.rend());
+  // Would skip one at the boundary: the one before it, still newer than the last one shown.
+  const auto earlier = std::next(chosen);
+  if (chosen->due && last_taken_ && *chosen->due > when - margin && earlier != pictures_.rend() && earlier->due &&
+      *earlier->due > *last_taken_)
+    chosen = earlier;
+  last_taken_ = chosen->due;
+  return *chosen;
 }
 
 }  // namespace zelvan::media

@@ -267,5 +267,45 @@ TEST(PictureTimeline, KeepsOnlyWhatATickMayStillAskFor) {
   EXPECT_EQ(sparse.at(t0), added[1]);
 }
 
+TEST(PictureTimeline, TakesEachPictureOnceWhenTheirStampsFallAtTheTicks) {
+  // Pictures stamped a millisecond either side of the ticks' instants, and a source of twice the
+  // ticks' rate: once settled (one uneven step at most) each tick goes on from the picture the
+  // last one took, by one picture (two at the double rate). taken_at() alone showed one twice and
+  // skipped the next, tick after tick.
+  struct Case {
+    std::chrono::nanoseconds picture_period;
+    std::uint32_t step;  // pictures a tick goes on by
+  };
+  for (const Case c : {Case{period, 1}, Case{period / 2, 2}}) {
+    SCOPED_TRACE(c.step);
+    PictureTimeline pictures;
+    std::vector<std::uint32_t> shown;
+    std::uint32_t added = 0;
+    for (std::uint32_t tick = 1; tick < 60; ++tick) {
+      const auto when = t0 + tick * period;
+      for (; added * c.picture_period <= tick * period + 2ms; ++added) {
+        const auto jitter = added % 3 == 0 ? 1ms : -1ms;
+        pictures.add(picture(added), t0 + added * c.picture_period + jitter, when, 0ns);
+      }
+      shown.push_back(pictures.take(when).frame->width);
+    }
+    std::vector<std::size_t> uneven;  // ticks that did not go on by `step`
+    for (std::size_t i = 1; i < shown.size(); ++i)
+      if (shown[i] != shown[i - 1] + c.step) uneven.push_back(i);
+    EXPECT_LE(uneven.size(), 1u) << ::testing::PrintToString(shown);
+  }
+}
+
+TEST(PictureTimeline, ALateOrMissingPictureIsStillRepeatedOrSkippedOnce) {
+  PictureTimeline pictures;
+  for (std::uint32_t i = 0; i < 3; ++i) pictures.add(picture(i), t0 + i * period + 10ms, t0 + i * period + 10ms, 0ns);
+  EXPECT_EQ(pictures.take(t0 + 2 * period + 15ms).frame->width, 2u);
+  // The next picture has not come: the last one again.
+  EXPECT_EQ(pictures.take(t0 + 3 * period + 15ms).frame->width, 2u);
+  // It never comes; the one after is there, well before the instant: it goes on from there.
+  pictures.add(picture(4), t0 + 4 * period + 10ms, t0 + 4 * period + 10ms, 0ns);
+  EXPECT_EQ(pictures.take(t0 + 4 * period + 15ms).frame->width, 4u);
+}
+
 }  // namespace
 }  // namespace zelvan::media

@@ -19,6 +19,8 @@ class PictureTimeline {
   // How far behind the latest arrival a picture may still be wanted: the mixer's ticks may run
   // up to three periods late.
   static constexpr std::chrono::milliseconds horizon{150};
+  // How close to the instant asked for a picture's stamp counts as on the boundary (take()).
+  static constexpr std::chrono::milliseconds margin{5};
 
   // A picture without an instant replaces every kept one.
   void set(picture::SharedFrame frame);
@@ -32,11 +34,19 @@ class PictureTimeline {
   // when all are later; none before the first.
   Taken taken_at(TimePoint when) const;
   picture::SharedFrame at(TimePoint when) const { return taken_at(when).frame; }
+  // The mixer's pick, once a tick: taken_at(), except that it never skips a picture for one
+  // stamped within `margin` before the instant. A source whose frames fall right at the ticks'
+  // instants has stamps a millisecond either side of them: taken as they fall, one picture was
+  // shown twice and the next skipped, again and again. Near the boundary the pick stays a picture
+  // behind instead, so a source drifting past it repeats one picture once. Never a picture stamped
+  // after the instant: its sound may not have come yet.
+  Taken take(TimePoint when);
   // The picture that came last.
   picture::SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
 
  private:
   std::deque<Taken> pictures_;
+  std::optional<TimePoint> last_taken_;  // the stamp take() gave last
 };
 
 }  // namespace zelvan::media
