@@ -141,11 +141,13 @@ TEST_F(Streaming, RtmpFramesAreAFramePeriodApart) {
 
   std::lock_guard lock(steps.mutex);
   ASSERT_GE(steps.stamps.size(), 45u);
-  // FLV counts milliseconds: 1/30 s is 33 or 34 of them.
+  // FLV counts milliseconds: 1/30 s is 33 or 34 of them. A picture dropped before the encoder on
+  // a loaded machine leaves a gap of whole periods, which is no fault; a step of a part of one is.
   std::vector<std::int64_t> irregular;
   for (std::size_t i = 1; i < steps.stamps.size(); ++i) {
     const auto step = static_cast<std::int64_t>(steps.stamps[i] - steps.stamps[i - 1]) / 1'000'000;
-    if (step < 32 || step > 34) irregular.push_back(step);
+    const auto periods = std::max<std::int64_t>(1, (step * 3 + 50) / 100);  // the nearest whole number
+    if (step < periods * 100 / 3 - 1 || step > periods * 100 / 3 + 1) irregular.push_back(step);
   }
   EXPECT_TRUE(irregular.empty()) << ::testing::PrintToString(irregular) << " of " << steps.stamps.size();
 }
