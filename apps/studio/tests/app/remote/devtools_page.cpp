@@ -9,6 +9,8 @@
 
 #include "http_client.hpp"
 #include "zelvan/base/base64.hpp"
+#include "zelvan/media/browser.hpp"
+#include "zelvan/media/devtools_connection.hpp"
 
 namespace zelvan::studio::remote::testing {
 namespace {
@@ -35,16 +37,35 @@ std::string quoted(const std::string& text) { return Json(text).dump(); }
 
 }  // namespace
 
-DevToolsChannel::DevToolsChannel() : connection_(never_, max_message) {}
-DevToolsChannel::~DevToolsChannel() { connection_.close(); }
+class Chromium {
+ public:
+  Chromium(media::BrowserSource process, std::uint16_t port, std::filesystem::path wrapper);
+  ~Chromium();
+  // Whether the browser came up and its channel is connected.
+  bool open();
+
+  std::uint16_t port() const { return port_; }
+  DevToolsChannel& browser() { return browser_; }
+
+ private:
+
+  media::BrowserSource process_;
+  std::uint16_t port_;
+  std::filesystem::path wrapper_;
+  DevToolsChannel browser_;
+};
+
+DevToolsChannel::DevToolsChannel()
+    : connection_(std::make_unique<media::browser::DevToolsConnection>(never_, max_message)) {}
+DevToolsChannel::~DevToolsChannel() { connection_->close(); }
 
 bool DevToolsChannel::connect(const std::string& address, std::uint16_t port) {
-  return static_cast<bool>(connection_.connect(address, port));
+  return static_cast<bool>(connection_->connect(address, port));
 }
 
 bool DevToolsChannel::read_one() {
   std::string message;
-  if (auto failure = connection_.read(message)) throw std::runtime_error("DevTools connection: " + *failure);
+  if (auto failure = connection_->read(message)) throw std::runtime_error("DevTools connection: " + *failure);
   if (message.empty()) return false;
   Json parsed = Json::parse(message);
   if (parsed.contains("id"))
@@ -58,7 +79,7 @@ void DevToolsChannel::pump() { read_one(); }
 
 Json DevToolsChannel::call(const std::string& method, const Json& params) {
   const std::uint64_t id = ++counter_;
-  if (!connection_.send(Json{{"id", id}, {"method", method}, {"params", params}}.dump()))
+  if (!connection_->send(Json{{"id", id}, {"method", method}, {"params", params}}.dump()))
     throw std::runtime_error(method + ": not sent");
   const auto deadline = Clock::now() + devtools_limit;
   while (Clock::now() < deadline) {
@@ -84,7 +105,7 @@ std::optional<Json> DevToolsChannel::wait_event(const std::function<bool(const J
   }
 }
 
-Chromium* Chromium::shared() {
+Chromium* shared_chromium() {
   static const std::unique_ptr<Chromium> made = []() -> std::unique_ptr<Chromium> {
     if (::access(system_browser, X_OK) != 0) return nullptr;
     std::string pattern = (std::filesystem::temp_directory_path() / "remote-chromium-XXXXXX").string();
@@ -94,7 +115,7 @@ Chromium* Chromium::shared() {
     if (!port) return nullptr;
     auto process = media::BrowserSource::launch(write_wrapper(folder).string(), *port, window_width, window_height);
     if (!process) return nullptr;
-    std::unique_ptr<Chromium> chromium(new Chromium(std::move(*process), *port, folder));
+    auto chromium = std::make_unique<Chromium>(std::move(*process), *port, folder);
     if (!chromium->open()) return nullptr;
     return chromium;
   }();

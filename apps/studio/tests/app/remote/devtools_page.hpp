@@ -2,6 +2,7 @@
 // Debian's Chromium, headless, driven over DevTools from the tests: one browser per test
 // binary, made on first use and ended at exit; each test opens a page in a browser context of
 // its own. Every wait is bounded and ends on a DevTools answer, an event or a page condition.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -9,12 +10,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "zelvan/media/browser.hpp"
-#include "zelvan/media/devtools_connection.hpp"
+namespace zelvan::media::browser {
+class DevToolsConnection;
+}
 
 namespace zelvan::studio::remote::testing {
 
@@ -43,30 +46,18 @@ class DevToolsChannel {
   bool read_one();
 
   std::atomic<bool> never_{false};
-  media::browser::DevToolsConnection connection_;
+  std::unique_ptr<media::browser::DevToolsConnection> connection_;
   std::uint64_t counter_ = 0;
   std::vector<Json> events_;
   std::optional<Json> answer_;  // the last answer read while waiting for one
 };
 
-class Chromium {
- public:
-  // None when /usr/bin/chromium is missing or does not come up.
-  static Chromium* shared();
-  ~Chromium();
+// The browser process and its browser-wide channel, defined in devtools_page.cpp: its launch
+// stays out of every test file.
+class Chromium;
 
-  std::uint16_t port() const { return port_; }
-  DevToolsChannel& browser() { return browser_; }
-
- private:
-  Chromium(media::BrowserSource process, std::uint16_t port, std::filesystem::path wrapper);
-  bool open();
-
-  media::BrowserSource process_;
-  std::uint16_t port_;
-  std::filesystem::path wrapper_;
-  DevToolsChannel browser_;
-};
+// None when /usr/bin/chromium is missing or does not come up.
+Chromium* shared_chromium();
 
 // One tab of its own context. Runtime, Log, Network and Page events are on from the start.
 class DevToolsPage {

@@ -3,12 +3,13 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "app/remote/server.hpp"
 #include "remote_server.hpp"
+#include "zelvan/base/json.hpp"
+#include "zelvan/studio/engine.hpp"
 #include "zelvan/studio/testing/fake_media.hpp"
 
 namespace zelvan::studio::remote::testing {
@@ -28,21 +29,60 @@ std::uint64_t add_colour(Engine& engine, std::string name, std::array<std::uint8
 }  // namespace
 
 std::string engine_state(const Engine& engine, const std::vector<bool>& stingers) {
-  const MixerState mixer = engine.mixer_state();
-  nlohmann::json inputs = nlohmann::json::array();
-  std::uint64_t number = 0;
-  for (const auto& input : engine.inputs())
-    inputs.push_back({{"id", input.id}, {"mute", false}, {"name", input.config.name}, {"number", ++number}});
-  const auto id = [](const std::optional<std::uint64_t>& id) { return id ? nlohmann::json(*id) : nlohmann::json(); };
-  return nlohmann::json{{"fadeToBlack", false},
-                        {"inputs", inputs},
-                        {"overlays", nlohmann::json(std::vector<std::nullptr_t>(8, nullptr))},
-                        {"preview", id(mixer.preview)},
-                        {"program", id(mixer.program)},
-                        {"recording", false},
-                        {"stingers", stingers},
-                        {"streaming", false}}
-      .dump();
+  struct Parts {
+    const Engine& engine;
+    const std::vector<bool>& stingers;
+  } parts{engine, stingers};
+  // Written with the studio's own compact writer, members in byte order of their names.
+  const auto write = [](json::Writer& w, const void* context) {
+    const auto& [engine, stingers] = *static_cast<const Parts*>(context);
+    const MixerState mixer = engine.mixer_state();
+    const auto id_or_null = [&w](const std::optional<std::uint64_t>& id) { id ? w.write_unsigned(*id) : w.write_null(); };
+    w.begin_object();
+    w.key("fadeToBlack");
+    w.write_bool(false);
+    w.key("inputs");
+    w.begin_array();
+    std::uint64_t number = 0;
+    for (const auto& input : engine.inputs()) {
+      w.next_element();
+      w.begin_object();
+      w.key("id");
+      w.write_unsigned(input.id);
+      w.key("mute");
+      w.write_bool(false);
+      w.key("name");
+      w.write_string(input.config.name);
+      w.key("number");
+      w.write_unsigned(++number);
+      w.end_object();
+    }
+    w.end_array();
+    w.key("overlays");
+    w.begin_array();
+    for (std::size_t slot = 0; slot < slot_count; ++slot) {
+      w.next_element();
+      w.write_null();
+    }
+    w.end_array();
+    w.key("preview");
+    id_or_null(mixer.preview);
+    w.key("program");
+    id_or_null(mixer.program);
+    w.key("recording");
+    w.write_bool(false);
+    w.key("stingers");
+    w.begin_array();
+    for (const bool loaded : stingers) {
+      w.next_element();
+      w.write_bool(loaded);
+    }
+    w.end_array();
+    w.key("streaming");
+    w.write_bool(false);
+    w.end_object();
+  };
+  return json::run_writer(json::Style::Compact, write, &parts).value();
 }
 
 EngineServer& engine_server() {

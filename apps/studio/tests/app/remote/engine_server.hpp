@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/remote/context.hpp"
-#include "zelvan/studio/engine.hpp"
+
+namespace zelvan::studio {
+class Engine;
+}
 
 namespace zelvan::studio::remote::testing {
 

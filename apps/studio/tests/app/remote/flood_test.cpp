@@ -9,6 +9,7 @@
 
 #include "engine_server.hpp"
 #include "http_client.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio::remote::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include "app/remote/hls_player.hpp"
 #include "pages_in_chromium.hpp"
 #include "zelvan/i18n/i18n.hpp"
+#include "zelvan/studio/engine.hpp"
 
 namespace zelvan::studio::remote::testing {
 namespace {

@@ -25,7 +25,7 @@ constexpr const char* all_answered = "Promise.all(window.__pending).then(() => t
 std::string method_of(const Json& event) { return event.value("method", ""); }
 
 void PagesInChromium::SetUp() {
-  chromium = Chromium::shared();
+  chromium = shared_chromium();
   if (!chromium) GTEST_SKIP() << "no Chromium";
   EngineServerTest::SetUp();
   page.emplace(*chromium);
