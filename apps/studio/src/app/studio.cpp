@@ -3,7 +3,6 @@
 
 #include <chrono>
 
-#include "zelvan/base/large_one_of_impl.hpp"
 #include "zelvan/ui/subscription.hpp"
 
 namespace zelvan::studio {
@@ -14,13 +13,6 @@ using namespace std::chrono_literals;
 constexpr auto tick_period = 33ms;
 
 }  // namespace
-
-Dialog::Dialog() = default;
-Dialog::Dialog(const Dialog&) = default;
-Dialog::Dialog(Dialog&&) noexcept = default;
-Dialog& Dialog::operator=(const Dialog&) = default;
-Dialog& Dialog::operator=(Dialog&&) noexcept = default;
-Dialog::~Dialog() = default;
 
 Studio::Studio() = default;
 Studio::Studio(Studio&&) noexcept = default;

@@ -18,15 +18,12 @@
 #include <vector>
 
 #include "app/channel.hpp"
-#include "app/dialogs/add_input/state.hpp"
-#include "app/dialogs/edit_input/state.hpp"
-#include "app/dialogs/settings/state.hpp"
+#include "app/dialog.hpp"
 #include "app/message.hpp"
 #include "app/remote/context.hpp"
 #include "app/settings/file.hpp"
 #include "app/settings/settings.hpp"
 #include "app/windows/multiview/tiles.hpp"
-#include "zelvan/base/large_one_of.hpp"
 #include "zelvan/picture/frame.hpp"
 #include "zelvan/media/title_card.hpp"
 #include "zelvan/studio/actions.hpp"
@@ -42,33 +39,6 @@
 namespace zelvan::studio {
 
 using TimePoint = std::chrono::steady_clock::time_point;
-
-// The one open modal dialog.
-struct DialogKinds {
-  using AddInput = AddInputDialog;
-  using EditInput = EditInputDialog;
-  struct Stream {};
-  using Settings = SettingsDialog;
-  // Asked before the main window closes: while an output runs, or while the show has changes
-  // that are not saved (`unsaved`), when it offers to save them first.
-  struct QuitConfirm {
-    bool unsaved = false;
-  };
-};
-struct Dialog : DialogKinds,
-                LargeOneOf<DialogKinds::AddInput, DialogKinds::EditInput, DialogKinds::Stream, DialogKinds::Settings,
-                           DialogKinds::QuitConfirm> {
-  // Copying, moving and destroying are compiled once, in studio_members.cpp.
-  template <typename T>
-    requires has<std::remove_cvref_t<T>>
-  Dialog(T&& alternative) : LargeOneOf(std::forward<T>(alternative)) {}
-  Dialog();
-  Dialog(const Dialog&);
-  Dialog(Dialog&&) noexcept;
-  Dialog& operator=(const Dialog&);
-  Dialog& operator=(Dialog&&) noexcept;
-  ~Dialog();
-};
 
 // One open output window.
 struct OutWin {
@@ -113,7 +83,7 @@ struct StudioServices {
 };
 
 struct Studio {
-  // Made, moved and destroyed in studio_members.cpp only: inline, these members' code was
+  // Made, moved and destroyed in studio.cpp only: inline, these members' code was
   // generated again in every file that holds a studio.
   Studio();
   Studio(Studio&&) noexcept;

@@ -37,33 +37,9 @@ inline auto json_description(json::Of<AudioFx>) {
 
 // JSON: objects keyed by the field names (or arrays of the values in field order). Inside
 // `effects` every key may be missing and takes its default; a `view`, `color` or `chroma` that
-// is present needs all of its keys.
-inline auto json_description(json::Of<View>) {
-  return json::record<View>("View", json::field("zoom", &View::zoom), json::field("x", &View::x),
-                            json::field("y", &View::y), json::field("crop", &View::crop));
-}
-
-inline auto json_description(json::Of<ColorCorrection>) {
-  using C = ColorCorrection;
-  return json::record<C>("ColorCorrection", json::field("enabled", &C::enabled),
-                         json::field("brightness", &C::brightness), json::field("contrast", &C::contrast),
-                         json::field("saturation", &C::saturation), json::field("gamma", &C::gamma),
-                         json::field("gain", &C::gain));
-}
-
-inline auto json_description(json::Of<ChromaKey>) {
-  using K = ChromaKey;
-  return json::record<K>("ChromaKey", json::field("enabled", &K::enabled), json::field("color", &K::color),
-                         json::field("similarity", &K::similarity), json::field("smoothness", &K::smoothness),
-                         json::field("spill", &K::spill));
-}
-
-inline auto json_description(json::Of<Effects>) {
-  return json::record<Effects>("Effects", json::field("view", &Effects::view, View{}),
-                               json::field("color", &Effects::color, ColorCorrection{}),
-                               json::field("lut", &Effects::lut), json::field("blur", &Effects::blur, 0.0f),
-                               json::field("chroma", &Effects::chroma, ChromaKey{}));
-}
+// is present needs all of its keys. Compiled once, in effects_json.cpp.
+void json_read(json::Reader& r, Effects& out);
+void json_write(json::Writer& w, const Effects& value);
 
 inline auto json_description(json::Of<OverlayPosition>) {
   using P = OverlayPosition;
@@ -104,18 +80,9 @@ inline auto json_description(json::Of<StingerConfig>) {
 }
 
 // Required: name, kind, volume, muted, audio_follows_video; the others take the values of a
-// new input when missing.
-inline auto json_description(json::Of<InputConfig>) {
-  using C = InputConfig;
-  return json::record<C>(
-      "InputConfig", json::field("name", &C::name), json::field("kind", &C::kind),
-      json::field("volume", &C::volume), json::field("muted", &C::muted),
-      json::field("audio_follows_video", &C::audio_follows_video),
-      json::field("overlay_position", &C::overlay_position, OverlayPosition::Full),
-      json::field("effects", &C::effects, Effects{}), json::field("audio_fx", &C::audio_fx, AudioFx{}),
-      json::field("buses", &C::buses, std::uint8_t{1}),
-      json::field("layers", &C::layers, std::vector<LayerConfig>{}), json::field("submix", &C::submix),
-      json::field("triggers", &C::triggers, Triggers{}), json::field("dazeraredid", &C::dazeraredid, false));
-}
+// new input when missing. Compiled once, in input_config_json.cpp: the description reaches
+// every record above, too much code to generate again in each file that reads a show.
+void json_read(json::Reader& r, InputConfig& out);
+void json_write(json::Writer& w, const InputConfig& value);
 
 }  // namespace zelvan::studio
