@@ -100,9 +100,10 @@ TEST_F(KilledRecording, PlaysUpToItsLastSecondsAndLeavesNoTemporaryFile) {
   ASSERT_EQ(info.error, "") << std::filesystem::file_size(file) << " bytes";
   EXPECT_NEAR(info.seconds, std::chrono::duration<double>(on_air).count(), 2.0);
   EXPECT_EQ(info.video, "video/x-h264");
-  // FFmpeg's players read the fragments to the end as well.
+  // FFmpeg's players read the fragments to the end as well. The kill may land while a fragment
+  // is being written: FFmpeg then says the file ends partway, and reads all before it.
   const ProbedPackets packets = ffprobe(file);
-  EXPECT_EQ(packets.error, "");
+  EXPECT_TRUE(packets.error.empty() || packets.error.ends_with(": partial file\n")) << packets.error;
   EXPECT_NEAR(packets.seconds, std::chrono::duration<double>(on_air).count(), 2.0);
   std::printf("killed after %.1f s on air: %llu bytes, GStreamer reads %.2f s, FFmpeg %.2f s\n",
               std::chrono::duration<double>(on_air).count(),
