@@ -23,17 +23,19 @@ void PictureTimeline::add(picture::SharedFrame frame, TimePoint due, TimePoint a
     pictures_.pop_front();
 }
 
+PictureTimeline::Pictures::const_reverse_iterator PictureTimeline::newest_at(TimePoint when) const {
+  const auto found =
+      std::find_if(pictures_.rbegin(), pictures_.rend(), [&](const Taken& p) { return !p.due || *p.due <= when; });
+  return found == pictures_.rend() ? std::prev(pictures_.rend()) : found;
+}
+
 PictureTimeline::Taken PictureTimeline::taken_at(TimePoint when) const {
-  for (auto it = pictures_.rbegin(); it != pictures_.rend(); ++it)
-    if (!it->due || *it->due <= when) return *it;
-  return pictures_.empty() ? Taken{} : pictures_.front();
+  return pictures_.empty() ? Taken{} : *newest_at(when);
 }
 
 PictureTimeline::Taken PictureTimeline::take(TimePoint when) {
   if (pictures_.empty()) return {};
-  // The newest stamped at or before `when`, as taken_at() picks it.
-  auto chosen = std::find_if(pictures_.rbegin(), pictures_.rend(), [&](const Taken& p) { return !p.due || *p.due <= when; });
-  if (chosen == pictures_.rend()) chosen = std::prev(pictures_.rend());
+  auto chosen = newest_at(when);
   // Would skip one at the boundary: the one before it, still newer than the last one shown.
   const auto earlier = std::next(chosen);
   if (chosen->due && last_taken_ && *chosen->due > when - margin && earlier != pictures_.rend() && earlier->due &&

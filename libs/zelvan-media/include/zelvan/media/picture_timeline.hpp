@@ -45,7 +45,12 @@ class PictureTimeline {
   picture::SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
 
  private:
-  std::deque<Taken> pictures_;
+  using Pictures = std::deque<Taken>;
+  // The newest stamped at or before `when` (or without an instant); the oldest when all are
+  // later. Not for an empty timeline.
+  Pictures::const_reverse_iterator newest_at(TimePoint when) const;
+
+  Pictures pictures_;
   std::optional<TimePoint> last_taken_;  // the stamp take() gave last
 };
 
