@@ -12,8 +12,10 @@ constexpr std::int64_t second_ns = 1'000'000'000;
 constexpr std::int64_t settle_ns = 2 * second_ns;
 // Pictures captured this long around a stall are left out of the latencies and the repeated and
 // dropped frames: a stall delays and bunches them by design. A stall of the mixer reaches
-// pictures captured up to the program's latency before it.
-constexpr std::int64_t after_stall_ns = 1'500'000'000, before_mixer_stall_ns = 2 * second_ns;
+// pictures captured up to the program's latency before it; a stall of the sender reaches those
+// still in its own pipeline when it pauses (its last picture sent is shown until it resumes).
+constexpr std::int64_t after_stall_ns = 1'500'000'000, before_mixer_stall_ns = 2 * second_ns,
+                       before_source_stall_ns = second_ns / 2;
 // A beep belongs to the flash whose timestamp is nearest, within half the flashes' spacing.
 constexpr std::int64_t beep_match_ns = second_ns / 2;
 constexpr std::uint32_t program_sender = 0;
@@ -22,7 +24,8 @@ double ms(std::int64_t ns) { return double(ns) / 1e6; }
 
 bool measured(const Timeline& t, std::int64_t capture) {
   if (capture < t.begin || capture >= t.end) return false;
-  if (capture >= t.source_stall && capture < t.source_stall_end + after_stall_ns) return false;
+  if (capture >= t.source_stall - before_source_stall_ns && capture < t.source_stall_end + after_stall_ns)
+    return false;
   if (t.mixer_stall && capture >= *t.mixer_stall - before_mixer_stall_ns &&
       capture < *t.mixer_stall_end + after_stall_ns)
     return false;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <gst/app/gstappsink.h>
+#include <gst/base/gstbasesink.h>
 #include <gst/video/video.h>
 #include <vector>
 
@@ -26,6 +27,29 @@ Result<SinkBin> parse_sink_bin(const std::string& description, const char* appsi
   gst::Element sink = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(bin->get()), appsink_name));
   if (!sink) return Error(fmt::format("the sink has no element \"{}\"", appsink_name));
   return SinkBin{std::move(bin).value(), GST_APP_SINK(sink.get())};
+}
+
+// A sink fed by a live source hands each buffer over as soon as it comes instead of waiting for
+// its instant on the clock: the input times data by its stamp, and a network stream's stamps lie
+// tens of milliseconds after its pictures are decoded (what the demuxer keeps in hand), which
+// waiting would add to the program's latency. Fed from a file, the sink keeps to the clock, or the
+// decoder would race through the file. Asked upstream at the first buffer, when the source is known.
+GstPadProbeReturn follow_live_source(GstPad* pad, GstPadProbeInfo*, gpointer sink) {
+  GstQuery* query = gst_query_new_latency();
+  gboolean live = FALSE;
+  if (gst_pad_peer_query(pad, query)) gst_query_parse_latency(query, &live, nullptr, nullptr);
+  gst_query_unref(query);
+  if (live) gst_base_sink_set_sync(GST_BASE_SINK(sink), FALSE);
+  return GST_PAD_PROBE_REMOVE;
+}
+
+void sync_unless_live(GstAppSink* sink) {
+  if (GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(sink), "sink")) {
+    // The pad belongs to the sink, so the probe may borrow the sink for the pad's life.
+    gst_pad_add_probe(pad, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                      follow_live_source, sink, nullptr);
+    gst_object_unref(pad);
+  }
 }
 
 template <typename Callback>
@@ -86,7 +110,7 @@ Result<gst::Element> video_sink_bin(std::uint32_t width, std::uint32_t height, F
   // The queue holds at most 3 pictures but does not leak: a leaking queue never holds back a
   // file's decoder, which then races ahead of the clock (through the whole file while paused)
   // and leaves the picture frozen for seconds. Live sources are held to their rate anyway, and
-  // the appsink keeps only the newest picture.
+  // the appsink keeps only the newest picture (the input keeps its own recent ones).
   auto parsed = parse_sink_bin(
       fmt::format("queue max-size-buffers=3 ! videoconvert ! videoscale add-borders=true ! "
                   "video/x-raw,format=RGBA,width={},height={},pixel-aspect-ratio=1/1 ! appsink name=vsink",
@@ -96,6 +120,7 @@ Result<gst::Element> video_sink_bin(std::uint32_t width, std::uint32_t height, F
   GstAppSink* sink = parsed->appsink;
   gst_app_sink_set_drop(sink, TRUE);
   gst_app_sink_set_max_buffers(sink, 1);
+  sync_unless_live(sink);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = on_video_sample;
   callbacks.new_preroll = on_video_preroll;
@@ -111,6 +136,7 @@ Result<gst::Element> audio_sink_bin(SampleCallback on_samples) {
                   audio_rate, audio_channels),
       "asink");
   if (!parsed) return std::move(parsed).error();
+  sync_unless_live(parsed->appsink);
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = on_audio_sample;
   gst_app_sink_set_callbacks(parsed->appsink, &callbacks, new SampleCallback(std::move(on_samples)),

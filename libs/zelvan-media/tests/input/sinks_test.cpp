@@ -1,4 +1,6 @@
 #include <gst/app/gstappsink.h>
+#include <gst/app/gstappsrc.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -155,6 +157,60 @@ TEST(SinkBins, AudioBecomesInterleavedStereoAt48k) {
     if (i > 0) {
       EXPECT_GT(*received.stamps[i], *received.stamps[i - 1]);
     }
+  }
+}
+
+TEST(SinkBins, ALiveSourceIsHandedOverAsItComesAFileWhenItsInstantIsDue) {
+  init_gstreamer();
+  // Each source's data is stamped 1 s ahead of the clock, as a network stream's demuxer stamps
+  // it with the margin it keeps in hand: a sink that waits for the stamps holds it back 1 s.
+  const struct {
+    const char* what;
+    bool video, live;
+  } cases[] = {{"live pictures", true, true},
+               {"live sound", false, true},
+               {"pictures from a file", true, false},
+               {"sound from a file", false, false}};
+  constexpr GstClockTime ahead = GST_SECOND;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::mutex mutex;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::chrono::nanoseconds>> arrivals;
+    // The preroll picture carries no instant.
+    const auto arrived = [&](sinks::Stamp stamp) {
+      std::lock_guard lock(mutex);
+      if (stamp) arrivals.emplace_back(std::chrono::steady_clock::now(), *stamp);
+    };
+    auto bin = c.video ? sinks::video_sink_bin(8, 8, [&](picture::Frame, sinks::Stamp stamp) { arrived(stamp); })
+                       : sinks::audio_sink_bin([&](std::span<const float>, sinks::Stamp stamp) { arrived(stamp); });
+    ASSERT_TRUE(bin) << bin.error().message();
+    const std::string caps = c.video ? "video/x-raw,format=RGBA,width=8,height=8,framerate=30/1"
+                                     : "audio/x-raw,format=S16LE,rate=48000,channels=2,layout=interleaved";
+    gst::Pipeline pipeline = source_into(fmt::format("appsrc name=app format=time is-live={} caps=\"{}\" ! identity name=src",
+                                                     c.live ? "true" : "false", caps)
+                                             .c_str(),
+                                         bin->get());
+    // The pipeline runs on the monotonic clock, the steady clock's.
+    GstClock* clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline.get()), clock);
+    gst_object_unref(clock);
+    ASSERT_NE(gst_element_set_state(pipeline.get(), GST_STATE_PLAYING), GST_STATE_CHANGE_FAILURE);
+    gst::Element source = gst::Element::adopt(gst_bin_get_by_name(GST_BIN(pipeline.get()), "app"));
+    const GstClockTime start = ahead + (c.live ? gst_clock_get_time(clock) - gst_element_get_base_time(pipeline.get()) : 0);
+    const std::size_t bytes = c.video ? 8 * 8 * 4 : 480 * 4;
+    for (GstClockTime i = 0; i < 4; ++i) {
+      GstBuffer* buffer = gst_buffer_new_allocate(nullptr, bytes, nullptr);
+      gst_buffer_memset(buffer, 0, 0, bytes);
+      GST_BUFFER_PTS(buffer) = start + i * 10 * GST_MSECOND;
+      GST_BUFFER_DURATION(buffer) = 10 * GST_MSECOND;
+      ASSERT_EQ(gst_app_src_push_buffer(GST_APP_SRC(source.get()), buffer), GST_FLOW_OK);
+    }
+    ASSERT_TRUE(wait_until([&] {
+      std::lock_guard lock(mutex);
+      return arrivals.size() >= 3;
+    }));
+    std::lock_guard lock(mutex);
+    for (const auto& [arrival, stamp] : arrivals) EXPECT_EQ(arrival.time_since_epoch() < stamp, c.live);
   }
 }
 

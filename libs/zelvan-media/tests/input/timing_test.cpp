@@ -143,10 +143,19 @@ TEST(ArrivalDelay, CoversTheLatestOfPicturesAndSound) {
   observe(delay, {5ms, 25ms, sound});
   observe(delay, {33ms, 15ms});
   EXPECT_EQ(delay.delay(0ns), 25ms);
-  // Early data (a file's sound arrives before its end is due) never makes it negative.
+  // Data that comes early (a live source's sink hands it over as it comes) is taken as early as
+  // all of it comes; data further ahead than the input keeps is not counted.
   ArrivalDelay early;
-  observe(early, {0ms, -20ms});
-  EXPECT_EQ(early.delay(0ns), 0ns);
+  observe(early, {0ms, -60ms});
+  observe(early, {5ms, -20ms, sound});
+  observe(early, {33ms, -45ms});
+  EXPECT_EQ(early.delay(0ns), -20ms);
+  observe(early, {40ms, -2s, sound});
+  EXPECT_EQ(early.delay(0ns), -20ms);
+  ArrivalDelay far_ahead;
+  observe(far_ahead, {0ms, -2s});
+  observe(far_ahead, {5ms, -2s, sound});
+  EXPECT_EQ(far_ahead.delay(0ns), 0ns);
 }
 
 TEST(ArrivalDelay, APictureMayBeLateByTheLeadItIsAskedBeforeItsSound) {
@@ -156,7 +165,7 @@ TEST(ArrivalDelay, APictureMayBeLateByTheLeadItIsAskedBeforeItsSound) {
     std::chrono::nanoseconds picture, sound, lead, delay;
   };
   for (const Case c : {Case{60ms, 5ms, period, 60ms - period}, Case{60ms, 40ms, period, 40ms},
-                       Case{20ms, 5ms, period, 5ms}, Case{20ms, -15ms, period, 0ns}, Case{60ms, 5ms, 0ns, 60ms}}) {
+                       Case{20ms, 5ms, period, 5ms}, Case{20ms, -15ms, period, 20ms - period}, Case{-40ms, -15ms, period, -15ms}, Case{60ms, 5ms, 0ns, 60ms}}) {
     ArrivalDelay delay;
     for (auto at = 0ms; at < 1s; at += 1ms) {
       if (at.count() % 33 == 0) observe(delay, {at, c.picture});

@@ -12,6 +12,11 @@
 // the mixer takes, and coming down gradually from a peak dropped a frame every few seconds for as
 // long as it lasted, while jitter of a few milliseconds moved it back and forth.
 //
+// A live source's data comes before its instant (a network stream's demuxer stamps it with the
+// margin it keeps in hand): the delay is then negative, and the input is taken as it comes rather
+// than when its stamps fall due, at most `earliest` ahead: what an input keeps covers that much.
+// Data further ahead is not counted.
+//
 // Data that arrives after a pause of the whole input (a stall of the source or the network, then
 // a burst) is stale: it is not counted until its stream is back on time, so that one stall does
 // not hold it back for good. A stream that stays late for a second is taken as it is. One stream
@@ -39,11 +44,14 @@ class ArrivalDelay {
   static constexpr std::chrono::seconds settle{1};
   // The least a stream's delay comes down by: a frame at 30 fps.
   static constexpr std::chrono::milliseconds step_down{34};
+  // How far ahead of its instant data may come and still count.
+  static constexpr std::chrono::milliseconds earliest{500};
 
   // A picture stamped `due`, or a block of sound ending at `due`, arrived at `arrival`.
   void observe(TimePoint arrival, TimePoint due, Stream stream);
   // The delay to give the input when each tick takes its sound up to the tick's time less the
-  // delay, and the picture of `lead` before that: never negative.
+  // delay, and the picture of `lead` before that: negative when both come early, down to
+  // -earliest; none before anything counted.
   Duration delay(Duration lead) const noexcept;
 
  private:
@@ -56,7 +64,7 @@ class ArrivalDelay {
     // Counted samples of the window, lateness falling from the front; few, and a vector costs
     // nothing until the first (a show has hundreds of inputs, most never timed).
     std::vector<Sample> peaks;
-    Duration delay{0};
+    std::optional<Duration> delay;  // none before the first sample
     void count(TimePoint arrival, Duration lateness);
   };
 

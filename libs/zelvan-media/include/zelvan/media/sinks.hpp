@@ -2,7 +2,8 @@
 // The two sink bins every GStreamer-fed input ends in: a video bin that letterboxes any picture
 // into an RGBA frame of the studio size and hands over the newest one, and an audio bin that
 // turns any sound into 48 000 Hz interleaved stereo f32. Each hands its data over with the
-// instant it belongs to on the pipeline's clock: its base time plus its running time.
+// instant it belongs to on the pipeline's clock: its base time plus its running time. Fed by a
+// file, they hand data over when that instant comes; fed by a live source, as soon as it comes.
 //
 // Threads: the callbacks run on GStreamer's streaming threads; they must not change the state of
 // the pipeline they are part of.
