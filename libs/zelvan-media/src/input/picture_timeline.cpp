@@ -35,13 +35,15 @@ PictureTimeline::Taken PictureTimeline::taken_at(TimePoint when) const {
 
 PictureTimeline::Taken PictureTimeline::take(TimePoint when) {
   if (pictures_.empty()) return {};
-  auto chosen = newest_at(when);
-  // Would skip one at the boundary: the one before it, still newer than the last one shown.
+  auto chosen = newest_at(when + margin);
+  // Stamped after the instant and would skip one: the one before it, still newer than the last
+  // one shown; unless the source's pictures come faster than the ticks, which skip some anyway.
   const auto earlier = std::next(chosen);
-  if (chosen->due && last_taken_ && *chosen->due > when - margin && earlier != pictures_.rend() && earlier->due &&
-      *earlier->due > *last_taken_)
+  if (chosen->due && last_taken_ && *chosen->due > when && earlier != pictures_.rend() && earlier->due &&
+      *earlier->due > *last_taken_ && (*chosen->due - *earlier->due) * 4 >= (when - last_when_) * 3)
     chosen = earlier;
   last_taken_ = chosen->due;
+  last_when_ = when;
   return *chosen;
 }
 

@@ -280,7 +280,8 @@ TEST(PictureTimeline, TakesEachPictureOnceWhenTheirStampsFallAtTheTicks) {
   // Pictures stamped a millisecond either side of the ticks' instants, and a source of twice the
   // ticks' rate: once settled (one uneven step at most) each tick goes on from the picture the
   // last one took, by one picture (two at the double rate). taken_at() alone showed one twice and
-  // skipped the next, tick after tick.
+  // skipped the next, tick after tick. And each shows the picture of its own instant, not one a
+  // frame older.
   struct Case {
     std::chrono::nanoseconds picture_period;
     std::uint32_t step;  // pictures a tick goes on by
@@ -302,6 +303,7 @@ TEST(PictureTimeline, TakesEachPictureOnceWhenTheirStampsFallAtTheTicks) {
     for (std::size_t i = 1; i < shown.size(); ++i)
       if (shown[i] != shown[i - 1] + c.step) uneven.push_back(i);
     EXPECT_LE(uneven.size(), 1u) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.back(), 59 * c.step) << ::testing::PrintToString(shown);
   }
 }
 

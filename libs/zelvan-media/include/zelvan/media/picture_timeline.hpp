@@ -19,8 +19,8 @@ class PictureTimeline {
   // How far behind the latest arrival a picture may still be wanted: the mixer's ticks may run
   // up to three periods late.
   static constexpr std::chrono::milliseconds horizon{150};
-  // How close to the instant asked for a picture's stamp counts as on the boundary (take()).
-  static constexpr std::chrono::milliseconds margin{5};
+  // How long after the instant asked for a picture may be stamped and still be taken (take()).
+  static constexpr std::chrono::milliseconds margin{3};
 
   // A picture without an instant replaces every kept one.
   void set(picture::SharedFrame frame);
@@ -34,12 +34,14 @@ class PictureTimeline {
   // when all are later; none before the first.
   Taken taken_at(TimePoint when) const;
   picture::SharedFrame at(TimePoint when) const { return taken_at(when).frame; }
-  // The mixer's pick, once a tick: taken_at(), except that it never skips a picture for one
-  // stamped within `margin` before the instant. A source whose frames fall right at the ticks'
-  // instants has stamps a millisecond either side of them: taken as they fall, one picture was
-  // shown twice and the next skipped, again and again. Near the boundary the pick stays a picture
-  // behind instead, so a source drifting past it repeats one picture once. Never a picture stamped
-  // after the instant: its sound may not have come yet.
+  // The mixer's pick, once a tick: the newest picture stamped up to `margin` after the instant,
+  // unless that skips one stamped before it that was not shown yet. A source whose frames fall
+  // right at the ticks' instants has stamps a millisecond either side of them: taken as they
+  // fall, one picture was shown twice and the next skipped, again and again; they are all taken
+  // now. Where the stamps fall near the end of the margin the pick stays a picture behind instead
+  // (never more than a frame old), so a source drifting past it repeats one picture once; a
+  // source faster than the ticks is taken as it falls. The margin is short: its sound starts
+  // that much before the picture at most.
   Taken take(TimePoint when);
   // The picture that came last.
   picture::SharedFrame latest() const { return pictures_.empty() ? nullptr : pictures_.back().frame; }
@@ -52,6 +54,7 @@ class PictureTimeline {
 
   Pictures pictures_;
   std::optional<TimePoint> last_taken_;  // the stamp take() gave last
+  TimePoint last_when_{};                // the instant take() was asked for last
 };
 
 }  // namespace zelvan::media
