@@ -2,11 +2,11 @@
 // The stream and buffers a connection's reads and writes share.
 #include <array>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "connection_stream.hpp"
 #include "zelvan/http/connection.hpp"
 
 namespace zelvan::http {
@@ -21,7 +21,7 @@ struct Connection::Io {
   }
 
   boost::asio::ip::address client;
-  boost::beast::tcp_stream stream;
+  ConnectionStream stream;
   boost::beast::flat_buffer buffer;                // bytes read past the last request
   std::string header;                              // of the answer being sent
   std::shared_ptr<const std::string> shared_body;  // of the answer being sent, when shared
