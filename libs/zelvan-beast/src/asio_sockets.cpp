@@ -1,5 +1,5 @@
-// Asio's sockets, descriptors, signals, resolver and addresses, compiled once (the other half
-// of boost/asio/impl/src.hpp).
+// Asio's sockets, descriptors, signals, resolver and addresses, compiled once (a third of
+// boost/asio/impl/src.hpp).
 #include <boost/asio/detail/config.hpp>
 // These sources use them without including them: in src.hpp, earlier sources bring them in.
 #include <boost/asio/detail/concurrency_hint.hpp>

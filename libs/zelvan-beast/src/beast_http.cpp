@@ -1,20 +1,11 @@
-// Beast's buffers, errors, files and HTTP parser and fields, compiled once. Beast's own list of
-// its sources (boost/beast/src.hpp) is split in two files, each compiled in a few seconds.
+// Beast's HTTP parser, fields, methods and statuses, compiled once (a quarter of
+// boost/beast/src.hpp).
 #define BOOST_BEAST_SOURCE
 
 #include <boost/beast/core/detail/config.hpp>
+// These sources use it without including it: in src.hpp, earlier sources bring it in.
+#include <boost/assert.hpp>
 
-#include <boost/beast/core/detail/base64.ipp>
-#include <boost/beast/core/detail/sha1.ipp>
-#include <boost/beast/core/detail/impl/temporary_buffer.ipp>
-#include <boost/beast/core/impl/error.ipp>
-#include <boost/beast/core/impl/file_posix.ipp>
-#include <boost/beast/core/impl/file_stdio.ipp>
-#include <boost/beast/core/impl/file_win32.ipp>
-#include <boost/beast/core/impl/flat_static_buffer.ipp>
-#include <boost/beast/core/impl/saved_handler.ipp>
-#include <boost/beast/core/impl/static_buffer.ipp>
-#include <boost/beast/core/impl/string.ipp>
 #include <boost/beast/http/detail/basic_parser.ipp>
 #include <boost/beast/http/detail/rfc7230.ipp>
 #include <boost/beast/http/impl/basic_parser.ipp>

@@ -1,5 +1,6 @@
-// Beast's WebSocket framing and compression and its test stream, compiled once (the other half
-// of boost/beast/src.hpp).
+// Beast's WebSocket framing, compiled once (a quarter of boost/beast/src.hpp). Beast's test
+// stream (_experimental/test) is left out: nothing here uses it, and it cost as much to compile
+// as the framing.
 #define BOOST_BEAST_SOURCE
 
 #include <boost/beast/core/detail/config.hpp>
@@ -7,9 +8,6 @@
 #include <boost/beast/core/detail/string.hpp>
 #include <boost/beast/http/fields.hpp>
 
-#include <boost/beast/_experimental/test/impl/error.ipp>
-#include <boost/beast/_experimental/test/impl/fail_count.ipp>
-#include <boost/beast/_experimental/test/impl/stream.ipp>
 #include <boost/beast/websocket/detail/hybi13.ipp>
 #include <boost/beast/websocket/detail/mask.ipp>
 #include <boost/beast/websocket/detail/pmd_extension.ipp>
@@ -17,6 +15,3 @@
 #include <boost/beast/websocket/detail/service.ipp>
 #include <boost/beast/websocket/detail/utf8_checker.ipp>
 #include <boost/beast/websocket/impl/error.ipp>
-#include <boost/beast/zlib/detail/deflate_stream.ipp>
-#include <boost/beast/zlib/detail/inflate_stream.ipp>
-#include <boost/beast/zlib/impl/error.ipp>

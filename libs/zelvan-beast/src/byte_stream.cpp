@@ -5,11 +5,11 @@
 
 namespace zelvan::beast {
 
-void ByteStream::read_some_erased(const Buffers<boost::asio::mutable_buffer>& buffers, Transferred done) {
+void ByteStream::read_some_erased(const BufferList<boost::asio::mutable_buffer>& buffers, Transferred done) {
   socket_.async_read_some(buffers, std::move(done));
 }
 
-void ByteStream::write_some_erased(const Buffers<boost::asio::const_buffer>& buffers, Transferred done) {
+void ByteStream::write_some_erased(const BufferList<boost::asio::const_buffer>& buffers, Transferred done) {
   socket_.async_write_some(buffers, std::move(done));
 }
 

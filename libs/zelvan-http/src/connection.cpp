@@ -4,8 +4,8 @@
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/http/write.hpp>
-#include <sstream>
+#include <boost/beast/core/buffers_to_string.hpp>
+#include <boost/beast/http/message.hpp>
 #include <string_view>
 #include <utility>
 
@@ -14,6 +14,16 @@
 namespace zelvan::http {
 
 using boost::system::error_code;
+
+namespace {
+
+// The header as Beast's serializer writes it.
+std::string header_text(const ResponseHeader& header) {
+  const ResponseHeader::fields_type::writer writer(header, header.version(), header.result_int());
+  return boost::beast::buffers_to_string(writer.get());
+}
+
+}  // namespace
 
 Connection::Connection(tcp::socket socket) : io_(std::make_unique<Io>(std::move(socket))) {}
 
@@ -29,20 +39,16 @@ void Connection::post_to_connection(std::function<void()> work) {
 }
 
 void Connection::send(const StringResponse& response, bool keep_alive, Duration limit) {
-  // The header as Beast's serializer writes it, then the body as it is: answers carry their
+  // The header, then the body as it is: answers carry their
   // length and are never chunked, and a plain write of two buffers costs a fraction of Beast's
   // serializing write to compile.
-  std::ostringstream header;
-  header << response.base();
-  io_->header = std::move(header).str();
+  io_->header = header_text(response.base());
   write_answer(boost::asio::buffer(response.body()), keep_alive, limit);
 }
 
 void Connection::send(const ResponseHeader& header, std::shared_ptr<const std::string> body, bool keep_alive,
                       Duration limit) {
-  std::ostringstream text;
-  text << header;
-  io_->header = std::move(text).str();
+  io_->header = header_text(header);
   io_->shared_body = std::move(body);
   write_answer(io_->shared_body ? boost::asio::buffer(*io_->shared_body) : boost::asio::const_buffer(), keep_alive,
                limit);
@@ -72,8 +78,7 @@ void Connection::write(const std::array<boost::asio::const_buffer, 2>& buffers, 
 const boost::asio::ip::address& Connection::client_address() const { return io_->client; }
 
 void Connection::end(Duration limit) {
-  error_code ignored;
-  io_->stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  io_->stream.shutdown(tcp::socket::shutdown_send);
   io_->stream.expires_after(limit);
   waits_on_client_ = true;
   drain();
@@ -88,8 +93,7 @@ void Connection::drain() {
 }
 
 void Connection::close() {
-  error_code ignored;
-  io_->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+  io_->stream.shutdown(tcp::socket::shutdown_both);
   io_->stream.close();
 }
 

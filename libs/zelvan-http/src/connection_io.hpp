@@ -1,12 +1,12 @@
 #pragma once
-// The stream and buffers a connection's reads and writes share.
+// The stream and buffers a connection's reads and writes share, and how a read ends.
 #include <array>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "connection_stream.hpp"
 #include "zelvan/http/connection.hpp"
 
 namespace zelvan::http {
@@ -21,11 +21,19 @@ struct Connection::Io {
   }
 
   boost::asio::ip::address client;
-  boost::beast::tcp_stream stream;
+  ConnectionStream stream;
   boost::beast::flat_buffer buffer;                // bytes read past the last request
   std::string header;                              // of the answer being sent
   std::shared_ptr<const std::string> shared_body;  // of the answer being sent, when shared
   std::array<char, 1024> discard{};  // what the client still sends after the answer
 };
+
+// Ends a read: the connection no longer waits on its client; then `done`.
+inline auto Connection::finished_waiting(Done done) {
+  return [self = shared_from_this(), done = std::move(done)](boost::system::error_code ec, std::size_t) {
+    self->waits_on_client_ = false;
+    done(ec);
+  };
+}
 
 }  // namespace zelvan::http

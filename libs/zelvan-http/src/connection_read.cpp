@@ -1,4 +1,5 @@
-// Reading requests: Beast's read operations, compiled here once for the services' parsers.
+// Reading a request's header: Beast's read operation, compiled here once for the services'
+// parsers. The body's read is in connection_read_body.cpp: each is slow to compile.
 #include <boost/beast/http/read.hpp>
 #include <utility>
 
@@ -10,13 +11,6 @@ namespace zelvan::http {
 
 namespace beast_http = boost::beast::http;
 using boost::system::error_code;
-
-auto Connection::finished_waiting(Done done) {
-  return [self = shared_from_this(), done = std::move(done)](error_code ec, std::size_t) {
-    self->waits_on_client_ = false;
-    done(ec);
-  };
-}
 
 template <class Parser>
 void Connection::read_header_into(Parser& parser, Duration limit, Done done) {
@@ -34,18 +28,6 @@ void Connection::read_header(BodyRequestParser& parser, Duration limit, Done don
 
 void Connection::read_header(HeaderRequestParser& parser, Duration limit, Done done) {
   read_header_into(parser, limit, std::move(done));
-}
-
-void Connection::read_body(BodyRequestParser& parser, Duration limit, Done done) {
-  waits_on_client_ = true;
-  io_->stream.expires_after(limit);
-  if (!expects_continue(parser.get()))
-    return beast_http::async_read(io_->stream, io_->buffer, parser, finished_waiting(std::move(done)));
-  // The client holds the body back until told to send it; the limit covers both.
-  send_continue([this, &parser, done = std::move(done)](error_code ec) mutable {
-    if (ec) return finished_waiting(std::move(done))(ec, 0);
-    beast_http::async_read(io_->stream, io_->buffer, parser, finished_waiting(std::move(done)));
-  });
 }
 
 }  // namespace zelvan::http

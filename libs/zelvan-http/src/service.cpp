@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <spdlog/logger.h>
+#include <algorithm>
 
 #include "service_impl.hpp"
 
@@ -10,6 +11,30 @@ namespace zelvan::http {
 
 namespace asio = boost::asio;
 using boost::system::error_code;
+
+void Service::Impl::log_accept_failure(const error_code& ec) {
+  log->warn(fmt::format("{}: accepting a connection failed: {}", name.log, ec.message()));
+}
+
+void Service::Impl::take(tcp::socket socket) {
+  error_code ignored;
+  // Answers go out at once instead of waiting for the client's acknowledgement.
+  socket.set_option(tcp::no_delay(true), ignored);
+  make_room();
+  open.push_back(accepted(std::move(socket)));
+}
+
+void Service::Impl::make_room() {
+  std::erase_if(open, [](const std::weak_ptr<CountedConnection>& c) { return c.expired(); });
+  if (open.size() < max_connections) return;
+  auto victim = std::find_if(open.begin(), open.end(), [](const std::weak_ptr<CountedConnection>& c) {
+    const auto connection = c.lock();
+    return connection && connection->waits_on_client();
+  });
+  if (victim == open.end()) victim = open.begin();
+  if (const auto connection = victim->lock()) connection->evict();
+  open.erase(victim);
+}
 
 void Service::Impl::run() {
   pthread_setname_np(pthread_self(), name.thread.c_str());

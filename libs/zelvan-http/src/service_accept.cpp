@@ -1,8 +1,9 @@
-// The accept loop: each accepted socket on a strand of its own, within the connection cap.
-#include <spdlog/logger.h>
-#include <algorithm>
+// The accept loop: each accepted socket on a strand of its own. Accepting onto a strand is the
+// slowest of Asio's code here to compile, so this file holds little else: what becomes of an
+// accepted socket, and the log line of a failed accept, are in service.cpp.
 #include <boost/asio/strand.hpp>
 #include <chrono>
+#include <utility>
 
 #include "service_impl.hpp"
 
@@ -20,32 +21,16 @@ void Service::Impl::accept() {
   acceptor.async_accept(asio::make_strand(io), [this](error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
     if (ec) {
-      log->warn(fmt::format("{}: accepting a connection failed: {}", name.log, ec.message()));
+      log_accept_failure(ec);
       retry.expires_after(accept_retry_delay);
       retry.async_wait([this](error_code waited) {
         if (!waited) accept();
       });
       return;
     }
-    error_code ignored;
-    // Answers go out at once instead of waiting for the client's acknowledgement.
-    socket.set_option(tcp::no_delay(true), ignored);
-    make_room();
-    open.push_back(accepted(std::move(socket)));
+    take(std::move(socket));
     accept();
   });
-}
-
-void Service::Impl::make_room() {
-  std::erase_if(open, [](const std::weak_ptr<CountedConnection>& c) { return c.expired(); });
-  if (open.size() < max_connections) return;
-  auto victim = std::find_if(open.begin(), open.end(), [](const std::weak_ptr<CountedConnection>& c) {
-    const auto connection = c.lock();
-    return connection && connection->waits_on_client();
-  });
-  if (victim == open.end()) victim = open.begin();
-  if (const auto connection = victim->lock()) connection->evict();
-  open.erase(victim);
 }
 
 }  // namespace zelvan::http

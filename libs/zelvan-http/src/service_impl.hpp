@@ -1,7 +1,6 @@
 #pragma once
-// A service's state, shared by its threads and listening (service.cpp) and its accept loop
-// (service_accept.cpp): accepting onto a strand of its own is the slowest of Asio's code
-// here to compile, so it has a file of its own.
+// A service's state, shared by its threads, listening and accepted sockets (service.cpp) and its
+// accept loop (service_accept.cpp).
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -25,6 +24,10 @@ struct Service::Impl {
 
   // Accepts the next connection, and after it the next, until the I/O stops.
   void accept();
+  // Logs a failed accept, which is tried again a little later.
+  void log_accept_failure(const boost::system::error_code& ec);
+  // Counts the connection made of an accepted socket, making room for it first.
+  void take(tcp::socket socket);
   // With the cap reached, ends the oldest connection that waits on its client, or else the
   // oldest. It no longer counts from here; its socket closes on its own strand right after.
   void make_room();

@@ -84,7 +84,7 @@ class Connection : public CountedConnection, public std::enable_shared_from_this
   // Writes `buffers` (one write operation compiled for every answer), keeping the connection
   // alive until then, then calls `then` with the outcome.
   void write(const std::array<boost::asio::const_buffer, 2>& buffers, std::function<void(boost::system::error_code)> then);
-  // Reads happen in connection_read.cpp.
+  // Reads happen in connection_read.cpp and connection_read_body.cpp.
   template <class Parser>
   void read_header_into(Parser& parser, Duration limit, Done done);
   auto finished_waiting(Done done);
