@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "browser/devtools_frame.hpp"
+#include "browser/devtools_protocol.hpp"
 #include "browser/discovery.hpp"
 
 namespace zelvan::media::browser {
@@ -40,11 +41,7 @@ struct ScreencastFrame {
 };
 std::optional<ScreencastFrame> screencast_frame(std::string_view message);
 
-// The reply to command `id` (none for any other message): the error of a refused command or of
-// a navigation that failed ("net::ERR_CONNECTION_REFUSED"), none when it succeeded.
-struct NavigationReply {
-  std::optional<std::string> error;
-};
+// The reply to command `id`; none for any other message.
 std::optional<NavigationReply> navigation_reply(std::string_view message, std::uint64_t id);
 
 }  // namespace zelvan::media::browser

@@ -1,24 +1,17 @@
 #pragma once
 // A web-page input's DevTools session: the set-up commands, the page's load, then the
-// screencast's pictures. Apart from BrowserSource::run, which finds and starts the browser, so
-// that neither file compiles both the HTTP client and the JSON library.
+// screencast's pictures. Apart from BrowserSource::run, which finds and starts the browser, and
+// from the JSON of the messages (Protocol), so that each file compiles in a few seconds.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "browser/devtools_protocol.hpp"
 #include "zelvan/base/result.hpp"
 #include "zelvan/media/browser.hpp"
 
 namespace zelvan::media::browser {
-
-// The page's view of width × height and the address it shows.
-struct SessionPage {
-  std::string url;
-  bool transparent = false;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // Opens the DevTools WebSocket at `address` (the page target on our `port`), loads the page
 // within `load_limit` and hands every screencast picture to `on_frame` until `stop` reads true

@@ -41,7 +41,8 @@ Target wait_for_target(const BrowserSource& source, std::uint16_t port, const st
 }  // namespace
 
 Status BrowserSource::run(const std::string& url, bool transparent, std::uint32_t width, std::uint32_t height,
-                          const std::atomic<bool>& stop, const FrameCallback& on_frame, BrowserTimings timings) {
+                          const std::atomic<bool>& stop, const FrameCallback& on_frame,
+                          BrowserTimings timings) {
   if (browser::script_address(url)) return Error("javascript: addresses are not web pages");
   const auto path = browser::find_browser();
   if (!path) return Error("Google Chrome, Chromium or Microsoft Edge is needed for web page inputs");
@@ -55,8 +56,8 @@ Status BrowserSource::run(const std::string& url, bool transparent, std::uint32_
   if (target.outcome == Discovery::failed) return Error(source->start_failure());
 
   // `source` ends the browser on the way out.
-  return browser::run_session(target.address, *port, {url, transparent, width, height}, timings.load_limit, stop,
-                              on_frame);
+  return browser::run_session(target.address, *port, {url, transparent, width, height}, timings.load_limit,
+                              stop, on_frame);
 }
 
 }  // namespace zelvan::media
