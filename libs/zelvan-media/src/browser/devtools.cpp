@@ -6,8 +6,8 @@
 namespace zelvan::media::browser {
 
 std::string command_text(std::uint64_t id, std::string_view method, const nlohmann::json& params) {
-  // nlohmann's objects keep their members sorted by key, and dump() without indent is compact.
-  return nlohmann::json{{"id", id}, {"method", method}, {"params", params}}.dump();
+  // nlohmann's objects keep their members sorted by key, and dump_json is compact.
+  return dump_json({{"id", id}, {"method", method}, {"params", params}});
 }
 
 std::vector<Command> setup_commands(const std::string& url, bool transparent, std::uint32_t width,

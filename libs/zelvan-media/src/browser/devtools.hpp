@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "browser/devtools_frame.hpp"
+#include "browser/devtools_protocol.hpp"
+#include "browser/discovery.hpp"
 
 namespace zelvan::media::browser {
 
@@ -28,10 +30,8 @@ Command clear_background_command();
 // `text` read as JSON: a discarded value when it is not JSON. In a file of its own, as the JSON
 // library's parser alone takes seconds to compile.
 nlohmann::json parse_json(std::string_view text);
-
-// The WebSocket address of the first "page" target in a /json/list answer. Only an address on
-// our own port of 127.0.0.1 is taken: another program may have bound the port meanwhile.
-std::optional<std::string> page_target(std::string_view body, std::uint16_t port);
+// `value` as compact JSON; a file of its own too, for the JSON library's writer.
+std::string dump_json(const nlohmann::json& value);
 
 // A "Page.screencastFrame" event: its session id (null when absent) and its image data (none
 // when missing or not text). Any other message: none.
@@ -41,15 +41,7 @@ struct ScreencastFrame {
 };
 std::optional<ScreencastFrame> screencast_frame(std::string_view message);
 
-// Whether the browser would read `url` as a "javascript:" address: script to run in the page it
-// shows, not a page.
-bool script_address(std::string_view url);
-
-// The reply to command `id` (none for any other message): the error of a refused command or of
-// a navigation that failed ("net::ERR_CONNECTION_REFUSED"), none when it succeeded.
-struct NavigationReply {
-  std::optional<std::string> error;
-};
+// The reply to command `id`; none for any other message.
 std::optional<NavigationReply> navigation_reply(std::string_view message, std::uint64_t id);
 
 }  // namespace zelvan::media::browser

@@ -1,4 +1,5 @@
 #include "browser/devtools.hpp"
+#include "browser/json_parser.hpp"
 
 namespace zelvan::media::browser {
 

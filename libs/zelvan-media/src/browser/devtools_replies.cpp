@@ -46,7 +46,7 @@ std::optional<NavigationReply> navigation_reply(std::string_view message, std::u
   // A refused command carries "error"; a navigation that failed carries "errorText".
   if (const auto error = reply.find("error"); error != reply.end()) {
     const auto text = error->is_object() ? error->find("message") : error->end();
-    answer.error = text != error->end() && text->is_string() ? text->get<std::string>() : error->dump();
+    answer.error = text != error->end() && text->is_string() ? text->get<std::string>() : dump_json(*error);
   } else if (const auto result = reply.find("result"); result != reply.end() && result->is_object()) {
     const auto text = result->find("errorText");
     if (text != result->end() && text->is_string() && !text->get_ref<const std::string&>().empty())
