@@ -28,6 +28,20 @@ TEST(DevToolsTest, CommandsAreCompactWithKeysInOrder) {
   EXPECT_EQ(transparent[4].params["format"], "png");
 }
 
+TEST(DevToolsTest, MessagesAreReadAsTheWholeDocumentOrNotAtAll) {
+  // Nested objects and arrays, every kind of value, a repeated key (the last one counts).
+  const auto read = parse_json(
+      R"({"id":7,"result":{"a":[1,-2,2.5,"x",true,null,{"k":[]},[{}]],"e":{},"n":18446744073709551615},"id":8})");
+  ASSERT_FALSE(read.is_discarded());
+  EXPECT_EQ(dump_json(read), R"({"id":8,"result":{"a":[1,-2,2.5,"x",true,null,{"k":[]},[{}]],"e":{},"n":18446744073709551615}})");
+  EXPECT_EQ(parse_json("[]"), nlohmann::json::array());
+  EXPECT_EQ(parse_json(R"("text")"), "text");
+  for (const char* bad : {"", "{", R"({"a":1,})", "[1,2", R"({"a" 1})", "nul", R"({"a":1} x)", "\"\xff\""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_TRUE(parse_json(bad).is_discarded());
+  }
+}
+
 TEST(DevToolsTest, OnlyTheFirstPageTargetOnOurPortIsTaken) {
   const std::vector<std::pair<std::string, std::optional<std::string>>> cases = {
       {R"([{"type":"page","webSocketDebuggerUrl":"ws://127.0.0.1:9222/devtools/page/A"}])",
