@@ -23,6 +23,7 @@
 #include "app/remote/context.hpp"
 #include "app/settings/file.hpp"
 #include "app/settings/settings.hpp"
+#include "app/subscription.hpp"
 #include "app/windows/multiview/tiles.hpp"
 #include "zelvan/picture/frame.hpp"
 #include "zelvan/media/title_card.hpp"
@@ -33,7 +34,6 @@
 #include "zelvan/studio/snapshots.hpp"
 #include "zelvan/ui/image.hpp"
 #include "zelvan/ui/language_menu.hpp"
-#include "zelvan/ui/subscription.hpp"
 #include "zelvan/ui/task.hpp"
 
 namespace zelvan::studio {
@@ -84,10 +84,10 @@ struct StudioServices {
 
 struct Studio {
   // Made, moved and destroyed in studio.cpp only: inline, these members' code was
-  // generated again in every file that holds a studio.
+  // generated again in every file that holds a studio. Nothing assigns a studio, whose
+  // assignment would cost as much as the rest together.
   Studio();
   Studio(Studio&&) noexcept;
-  Studio& operator=(Studio&&) noexcept;
   ~Studio();
 
   MixerState engine_state;                    // copied from the engine at every refresh
@@ -185,8 +185,5 @@ inline TimePoint now(const Studio& s) {
 // Handles one message: times the handling and logs a slow one. The task's messages come back
 // through here.
 ui::Task<Message> update(Studio& studio, Message message);
-
-// The event sources of the loop: the 33 ms tick, keys, close requests and closed windows.
-ui::Subscription<Message> subscription(const Studio& studio);
 
 }  // namespace zelvan::studio

@@ -3,86 +3,20 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <boost/asio/ip/address.hpp>
-#include <boost/beast/core/string.hpp>
 
+#include "app/remote/access.hpp"
 #include "app/remote/api.hpp"
+#include "app/remote/engine_routes.hpp"
 #include "app/remote/hls_player.hpp"
-#include "app/remote/jpeg.hpp"
 #include "app/remote/livelan_files.hpp"
 #include "app/remote/pages.hpp"
 #include "app/remote/query.hpp"
 #include "zelvan/base/utf8.hpp"
-#include "zelvan/studio/engine.hpp"
-#include "zelvan/studio/stroke_json.hpp"
 
 namespace zelvan::studio::remote {
 namespace {
 
 constexpr std::string_view plain_text = "text/plain; charset=utf-8";
-constexpr float min_stroke_width = 0.002f;
-constexpr float max_stroke_width = 0.05f;
-
-std::string_view std_view(boost::beast::string_view text) { return {text.data(), text.size()}; }
-boost::beast::string_view beast_view(std::string_view text) { return {text.data(), text.size()}; }
-
-Response answer(http::status status, unsigned version, std::string_view type = {}, std::string body = {}) {
-  Response response(status, version);
-  if (!type.empty()) response.set(http::field::content_type, beast_view(type));
-  response.body() = std::move(body);
-  return response;
-}
-
-Response text_answer(http::status status, unsigned version, std::string body) {
-  return answer(status, version, plain_text, std::move(body));
-}
-
-Response unauthorised(unsigned version) { return text_answer(http::status::unauthorized, version, std::string(unauthorised_text)); }
-
-bool same_secret(std::string_view given, std::string_view secret) {
-  // Every byte of the longer text is looked at, so the time taken tells nothing of where they differ.
-  unsigned difference = given.size() == secret.size() ? 0 : 1;
-  const std::size_t n = std::max(given.size(), secret.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto a = static_cast<unsigned char>(i < given.size() ? given[i] : 0);
-    const auto b = static_cast<unsigned char>(i < secret.size() ? secret[i] : 0);
-    difference |= static_cast<unsigned>(a ^ b);
-  }
-  return difference == 0;
-}
-
-bool visible_ascii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return (c >= 0x20 && c <= 0x7E) || c == '\t'; });
-}
-
-// IP literals, "localhost" and this machine's name (or its ".local" form) may be asked for; a
-// name a web page rebound to this machine may not, so no foreign page can drive the studio
-// through a visitor's browser.
-bool allowed_host(std::string_view host, std::string_view machine_name) {
-  if (host.starts_with('[')) {
-    const auto close = host.find(']');
-    if (close == std::string_view::npos) return false;
-    boost::system::error_code ec;
-    (void)boost::asio::ip::make_address_v6(std::string(host.substr(1, close - 1)), ec);
-    return !ec;
-  }
-  host = host.substr(0, host.rfind(':'));
-  boost::system::error_code ec;
-  (void)boost::asio::ip::make_address_v4(std::string(host), ec);
-  if (!ec) return true;
-  const auto same = [](std::string_view a, std::string_view b) { return boost::beast::iequals(beast_view(a), beast_view(b)); };
-  if (same(host, "localhost")) return true;
-  if (machine_name.empty()) return false;
-  return same(host, machine_name) || same(host, std::string(machine_name) + ".local");
-}
-
-// The HTTP layer refused a request with no Host, or several, where that is malformed; HTTP/1.0
-// tools send none.
-std::optional<http::status> host_refusal(const Request& request, std::string_view machine_name) {
-  const auto host = request.find(http::field::host);
-  if (host == request.end() || allowed_host(std_view(host->value()), machine_name)) return std::nullopt;
-  return http::status::forbidden;
-}
 
 bool json_content(const Request& request) {
   std::string_view type = std_view(request[http::field::content_type]);
@@ -94,13 +28,6 @@ bool json_content(const Request& request) {
   return lower.starts_with("application/") && lower.ends_with("+json");
 }
 
-std::optional<std::string> key_of(std::string_view query) {
-  auto map = form_query(query);
-  const auto found = map.find("key");
-  if (found == map.end()) return std::nullopt;
-  return std::move(found->second);
-}
-
 Response page_answer(const Request& request, const Page& page) {
   Response response = answer(http::status::ok, request.version(), "text/html; charset=utf-8", page.html);
   response.set("content-security-policy", page.policy);
@@ -108,20 +35,6 @@ Response page_answer(const Request& request, const Page& page) {
   // A page opened with ?key= must not hand the key on to wherever it links or loads from.
   response.set("referrer-policy", "no-referrer");
   return response;
-}
-
-Response picture_answer(const Request& request, const picture::SharedFrame& frame, http::status missing) {
-  auto bytes = frame ? jpeg(*frame) : std::nullopt;
-  if (!bytes) return answer(missing, request.version());
-  Response response = answer(http::status::ok, request.version(), "image/jpeg", std::move(*bytes));
-  response.set(http::field::cache_control, "no-store");
-  return response;
-}
-
-// "5", "5.jpg", "5.jpg.jpg" and "+5.jpg" name input 5; anything else names none (0).
-std::uint64_t snapshot_id(std::string_view segment) {
-  while (segment.ends_with(".jpg")) segment.remove_suffix(4);
-  return parse_count(segment).value_or(0);
 }
 
 // --- The table ---
@@ -165,11 +78,9 @@ std::variant<Response, Taken> read_command(const Call& call) {
 }
 
 std::variant<Response, Taken> read_drawn_stroke(const Call& call) {
-  auto parsed = read_stroke(call.request.body());
-  if (parsed.ok()) return Taken(std::move(parsed).value());
-  const bool malformed = parsed.error().kind != json::ErrorKind::Data;
-  return text_answer(malformed ? http::status::bad_request : http::status::unprocessable_entity,
-                     call.request.version(), parsed.error().located_text());
+  auto read = read_drawing(call.request);
+  if (auto* refused = std::get_if<Response>(&read)) return std::move(*refused);
+  return Taken(std::move(std::get<Stroke>(read)));
 }
 
 Routed controller(Call& call) { return page_answer(call.request, controller_page()); }
@@ -196,6 +107,10 @@ Response state_answer(const Call& call, bool no_store) {
 }
 
 Routed state(Call& call) { return state_answer(call, true); }
+Routed draw(Call& call) { return draw_stroke(call.request, *call.remote.engine, std::move(std::get<Stroke>(call.taken))); }
+Routed clear(Call& call) { return clear_drawing(call.request, *call.remote.engine); }
+Routed program_jpg(Call& call) { return program_snapshot(call.request, *call.remote.engine); }
+Routed input_jpg(Call& call) { return input_snapshot(call.request, *call.remote.engine, call.segment); }
 
 Routed command(Call& call) {
   const auto& query = std::get<ApiQuery>(call.taken);
@@ -206,33 +121,6 @@ Routed command(Call& call) {
                        fmt::format("unknown function {}", *query.function));
   if (call.request.method() != http::verb::head) call.remote.actions->send(*action);
   return text_answer(http::status::ok, call.request.version(), "Function completed successfully.");
-}
-
-Routed draw(Call& call) {
-  Stroke& stroke = std::get<Stroke>(call.taken);
-  if (stroke.points.size() > max_stroke_points)
-    return text_answer(http::status::payload_too_large, call.request.version(),
-                       fmt::format("a stroke holds at most {} points", max_stroke_points));
-  stroke.width = std::clamp(stroke.width, min_stroke_width, max_stroke_width);
-  call.remote.engine->add_stroke(std::move(stroke));
-  return answer(http::status::no_content, call.request.version());
-}
-
-Routed clear(Call& call) {
-  call.remote.engine->clear_drawing();
-  return answer(http::status::no_content, call.request.version());
-}
-
-Routed program_jpg(Call& call) {
-  return picture_answer(call.request, call.remote.engine->monitors().program,
-                        http::status::service_unavailable);
-}
-
-Routed input_jpg(Call& call) {
-  const Monitors monitors = call.remote.engine->monitors();
-  const auto found = monitors.thumbs.find(snapshot_id(call.segment));
-  return picture_answer(call.request, found == monitors.thumbs.end() ? nullptr : found->second,
-                        http::status::not_found);
 }
 
 // Method, path, how the path matches, key, body, reader, handler; in the order they are matched.
@@ -276,26 +164,6 @@ bool takes_method(Method method, http::verb verb) {
   return verb == http::verb::get || verb == http::verb::head;
 }
 
-Response too_many_wrong_keys(unsigned version, KeyGuesses::Clock::duration wait) {
-  const std::string seconds = std::to_string(whole_seconds(wait));
-  Response response =
-      text_answer(http::status::too_many_requests, version, "too many wrong keys: try again in " + seconds + " s");
-  response.set(http::field::retry_after, seconds);
-  return response;
-}
-
-// Whether the client may be asked for the key now: else the refusal; a wrong key is counted.
-std::optional<Response> key_refusal(const Request& request, const Remote& remote, std::string_view query,
-                                    const boost::asio::ip::address& client) {
-  if (const auto wait = remote.guesses->wait(client)) return too_many_wrong_keys(request.version(), *wait);
-  if (!authorised(*remote.password, key_of(query), request)) {
-    remote.guesses->failed(client);
-    return unauthorised(request.version());
-  }
-  remote.guesses->passed(client);
-  return std::nullopt;
-}
-
 Response method_not_allowed(const Request& request, Method method) {
   Response response = answer(http::status::method_not_allowed, request.version());
   response.set(http::field::allow, method == Method::Get ? "GET,HEAD" : "POST");
@@ -304,15 +172,15 @@ Response method_not_allowed(const Request& request, Method method) {
 
 }  // namespace
 
-bool authorised(const SharedText& password, const std::optional<std::string>& key, const http::fields& headers) {
-  const std::string secret = password.get();
-  if (secret.empty()) return true;
-  bool passed = key && same_secret(*key, secret);
-  if (const auto header = headers.find("x-zelvan-key"); header != headers.end()) {
-    const std::string_view value = std_view(header->value());
-    if (visible_ascii(value)) passed = same_secret(value, secret) || passed;
-  }
-  return passed;
+Response answer(http::status status, unsigned version, std::string_view type, std::string body) {
+  Response response(status, version);
+  if (!type.empty()) response.set(http::field::content_type, beast_view(type));
+  response.body() = std::move(body);
+  return response;
+}
+
+Response text_answer(http::status status, unsigned version, std::string body) {
+  return answer(status, version, plain_text, std::move(body));
 }
 
 bool takes_body(const http::request_header<>& request) {

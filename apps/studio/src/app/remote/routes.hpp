@@ -8,21 +8,15 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "app/channel.hpp"
-#include "app/remote/key_guesses.hpp"
+#include "app/remote/remote.hpp"
 #include "zelvan/beast/http_fields.hpp"
 #include "zelvan/studio/actions.hpp"
-
-namespace zelvan::studio {
-class Engine;
-}
 
 namespace zelvan::studio::remote {
 
@@ -30,20 +24,18 @@ namespace http = boost::beast::http;
 using Request = http::request<http::string_body>;
 using Response = http::response<http::string_body>;
 
-// What every handler shares: copies share the engine, the queue and both slots.
-struct Remote {
-  std::shared_ptr<Engine> engine;
-  std::shared_ptr<Channel<Action>> actions;
-  std::shared_ptr<SharedText> state;     // the state document, "{}" before the first publication
-  std::shared_ptr<SharedText> password;  // empty: no password asked
-  std::filesystem::path livelan_dir;     // empty: no LAN-live files
-  std::string machine_name;              // a Host the server answers to, besides addresses and "localhost"
-  std::shared_ptr<KeyGuesses> guesses = std::make_shared<KeyGuesses>();  // wrong keys per client address
-};
+// Beast's string views as the standard's, and back.
+inline std::string_view std_view(boost::beast::string_view text) { return {text.data(), text.size()}; }
+inline boost::beast::string_view beast_view(std::string_view text) { return {text.data(), text.size()}; }
 
 inline constexpr std::size_t max_body_bytes = 2 * 1024 * 1024;
 inline constexpr std::size_t max_stroke_points = 4096;
 inline constexpr std::string_view unauthorised_text = "password required: add ?key=…";
+
+// An answer of that status, with a body of that type when one is given.
+Response answer(http::status status, unsigned version, std::string_view type = {}, std::string body = {});
+// A plain-text answer.
+Response text_answer(http::status status, unsigned version, std::string body);
 
 // Whether a request with this key parameter and these headers may proceed: no password set,
 // the key parameter equal to it, or an "x-zelvan-key" header of visible ASCII and tabs equal

@@ -10,9 +10,9 @@ namespace {
 using A = Action;
 
 TEST_F(PagesInChromium, ControllerShowsNamesAsTextAndItsButtonsQueueActions) {
-  Json state = Json::parse(live.ctx.state->get());
+  Json state = parse_json(live.ctx.state->get());
   state["overlays"][0] = live.second;
-  live.ctx.state->set(state.dump());
+  live.ctx.state->set(dump_json(state));
   page->open(url("/"));
   ASSERT_TRUE(tiles_shown());
   EXPECT_EQ(texts("#inputs .n"), Json({std::string("1 · ") + hostile_name, "2 · Camera 2"}));
@@ -34,7 +34,7 @@ TEST_F(PagesInChromium, ControllerShowsNamesAsTextAndItsButtonsQueueActions) {
   page->click("#stingers button:nth-child(2)");
   settle();
   EXPECT_EQ(queued(), (std::vector<Action>{A::Cut{}, A::Preview{2}, A::Stinger{5}}));
-  EXPECT_TRUE(page->page_errors().empty()) << page->page_errors().front().dump();
+  EXPECT_TRUE(page->page_errors().empty()) << dump_json(page->page_errors().front());
 }
 
 TEST_F(PagesInChromium, EmptyStateEmptiesTheGridAndKeepsTheStingers) {
@@ -61,10 +61,10 @@ TEST_F(PagesInChromium, KeylessPageUnderAPasswordGets401sAndRaisesNoError) {
   ASSERT_TRUE(page->channel().wait_event([&](const Json& e) { return refused(e, "/snapshot/program.jpg"); }));
   settle();
   EXPECT_EQ(page->evaluate("document.getElementById('inputs').childElementCount"), Json(0));
-  EXPECT_TRUE(page->page_errors().empty()) << page->page_errors().front().dump();
+  EXPECT_TRUE(page->page_errors().empty()) << dump_json(page->page_errors().front());
   for (const Json& event : page->channel().events())
     if (method_of(event) == "Log.entryAdded") {
-      EXPECT_EQ(event["params"]["entry"].value("source", ""), "network") << event;
+      EXPECT_EQ(event["params"]["entry"].value("source", ""), "network") << dump_json(event);
     }
 
   page->open(url("/?key=secret"));

@@ -37,6 +37,9 @@ std::string quoted(const std::string& text) { return Json(text).dump(); }
 
 }  // namespace
 
+Json parse_json(const std::string& text) { return Json::parse(text); }
+std::string dump_json(const Json& value) { return value.dump(); }
+
 class Chromium {
  public:
   Chromium(media::BrowserSource process, std::uint16_t port, std::filesystem::path wrapper);
@@ -67,7 +70,7 @@ bool DevToolsChannel::read_one() {
   std::string message;
   if (auto failure = connection_->read(message)) throw std::runtime_error("DevTools connection: " + *failure);
   if (message.empty()) return false;
-  Json parsed = Json::parse(message);
+  Json parsed = parse_json(message);
   if (parsed.contains("id"))
     answer_ = std::move(parsed);
   else
@@ -242,3 +245,7 @@ void DevToolsPage::screenshot(const std::filesystem::path& file) {
 }
 
 }  // namespace zelvan::studio::remote::testing
+
+namespace nlohmann {
+void PrintTo(const json& value, std::ostream* out) { *out << zelvan::studio::remote::testing::dump_json(value); }
+}  // namespace nlohmann

@@ -15,6 +15,11 @@
 
 #include <nlohmann/json.hpp>
 
+namespace nlohmann {
+// How a failed expectation shows a value: its JSON text, through dump_json.
+void PrintTo(const json& value, std::ostream* out);
+}  // namespace nlohmann
+
 namespace zelvan::media::browser {
 class DevToolsConnection;
 }
@@ -25,6 +30,11 @@ using Json = nlohmann::json;
 using namespace std::chrono_literals;
 
 constexpr auto devtools_limit = std::chrono::milliseconds(15'000);
+
+// JSON text read and written here, compiled once: Json's parser and serializer are large
+// templates that every test body would otherwise compile again.
+Json parse_json(const std::string& text);
+std::string dump_json(const Json& value);
 
 // Commands with their answers over one connection; every other message is kept as an event.
 class DevToolsChannel {
