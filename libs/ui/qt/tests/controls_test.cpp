@@ -3,12 +3,13 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
+#include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
 
 #include "control_widgets.hpp"
 #include "surface.hpp"
+#include "user_input.hpp"
 #include "zelvan/ui/canvas.hpp"
 #include "zelvan/ui/controls.hpp"
 #include "zelvan/testing/temp_env.hpp"
@@ -56,9 +57,9 @@ TEST(Controls, SliderDragsSendEachNewSteppedValueAndOneRelease) {
     auto at = [&](int along) {
       return c.vertical ? QPoint(w->width() / 2, along) : QPoint(along, w->height() / 2);
     };
-    QTest::mousePress(w, Qt::LeftButton, {}, at(c.along.front()));
-    for (std::size_t i = 1; i < c.along.size(); ++i) QTest::mouseMove(w, at(c.along[i]));
-    QTest::mouseRelease(w, Qt::LeftButton, {}, at(c.along.back()));
+    mouse_press(w, Qt::LeftButton, {}, at(c.along.front()));
+    for (std::size_t i = 1; i < c.along.size(); ++i) mouse_move(w, at(c.along[i]));
+    mouse_release(w, Qt::LeftButton, {}, at(c.along.back()));
     EXPECT_EQ(s.sent, c.expected) << "vertical " << c.vertical << ", first " << c.along.front();
   }
 }
@@ -75,8 +76,8 @@ TEST(Controls, ValuesTheViewSetsAreNeverSentBack) {
   // A drag starts from the value now shown: pressing on the handle sends nothing.
   QWidget* w = s.widget("slider");
   QPoint handle(int(std::lround(7 + 0.7 * 186)), 10);
-  QTest::mousePress(w, Qt::LeftButton, {}, handle);
-  QTest::mouseRelease(w, Qt::LeftButton, {}, handle);
+  mouse_press(w, Qt::LeftButton, {}, handle);
+  mouse_release(w, Qt::LeftButton, {}, handle);
   EXPECT_EQ(s.sent, (Msgs{{"release"}}));
 }
 
@@ -90,11 +91,11 @@ TEST(Controls, CheckboxesAndTogglersSendTheirNewState) {
         checkbox<Msg>("Fixed", true).size(20).id("fixed"));
   };
   s.show(view(false, true));
-  QTest::mouseClick(s.widget("loop"), Qt::LeftButton);
-  QTest::mouseClick(s.widget("remote"), Qt::LeftButton);
-  QTest::mouseClick(s.widget("fixed"), Qt::LeftButton);  // no message: read-only
+  mouse_click(s.widget("loop"), Qt::LeftButton);
+  mouse_click(s.widget("remote"), Qt::LeftButton);
+  mouse_click(s.widget("fixed"), Qt::LeftButton);  // no message: read-only
   s.show(view(true, true));
-  QTest::mouseClick(s.widget("loop"), Qt::LeftButton);
+  mouse_click(s.widget("loop"), Qt::LeftButton);
   EXPECT_EQ(s.sent, (Msgs{{"loop", 1}, {"remote", 0}, {"loop", 0}}));
   EXPECT_GE(s.geometry("fixed").height(), 20);  // the larger box
   EXPECT_GT(s.geometry("remote").width(), s.geometry("loop").width());
@@ -116,12 +117,12 @@ TEST(Controls, PickListsSendTheChosenOptionsValue) {
   s.show(view(std::nullopt));
   auto choose = [&](std::string_view id, int index) {
     auto* list = static_cast<PickListWidget*>(s.widget(id));
-    QTest::mouseClick(list, Qt::LeftButton);
+    mouse_click(list, Qt::LeftButton);
     QMenu* menu = list->menu();
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(menu->isVisible());
     QAction* action = menu->actions().at(index);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    mouse_click(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
   };
   choose("buses", 2);
   s.show(view(2));
@@ -146,12 +147,12 @@ TEST(Controls, MouseAreasReportPressesReleasesDoubleClicksAndThePointer) {
                          .on_double_click(Msg{"fullscreen"})
                          .id("window")));
   QWindow* window = s.root.windowHandle();
-  QTest::mouseMove(window, QPoint(250, 250));  // into the window, beside the areas
-  QTest::mouseMove(window, QPoint(50, 50));
-  QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(50, 50));
-  QTest::mouseMove(window, QPoint(50, 150));
-  QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(50, 150));
-  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(50, 150));
+  mouse_move(window, QPoint(250, 250));  // into the window, beside the areas
+  mouse_move(window, QPoint(50, 50));
+  mouse_double_click(window, Qt::LeftButton, {}, QPoint(50, 50));
+  mouse_move(window, QPoint(50, 150));
+  mouse_double_click(window, Qt::LeftButton, {}, QPoint(50, 150));
+  mouse_click(window, Qt::LeftButton, {}, QPoint(50, 150));
   EXPECT_EQ(s.sent, (Msgs{{"enter"},
                           {"press"},
                           {"release"},
@@ -171,15 +172,15 @@ TEST(Controls, TooltipsShowAtOnceBelowTheirElementAndInsideTheWindow) {
                       .id("tip")));
   auto* tip = static_cast<TooltipWidget*>(s.widget("tip"));
   EXPECT_EQ(tip->bubble(), nullptr);
-  QTest::mouseMove(s.root.windowHandle(), QPoint(5, 150));  // into the window first
-  QTest::mouseMove(s.root.windowHandle(), tip->geometry().center());
+  mouse_move(s.root.windowHandle(), QPoint(5, 150));  // into the window first
+  mouse_move(s.root.windowHandle(), tip->geometry().center());
   QWidget* bubble = tip->bubble();
   ASSERT_NE(bubble, nullptr);
   EXPECT_TRUE(bubble->isVisible());
   EXPECT_EQ(bubble->y(), tip->geometry().bottom() + 1 + 4);
   EXPECT_EQ(bubble->geometry().right(), 299);  // pushed left to stay in the window
   EXPECT_GT(bubble->width(), tip->width());
-  QTest::mouseMove(s.root.windowHandle(), QPoint(5, 150));
+  mouse_move(s.root.windowHandle(), QPoint(5, 150));
   EXPECT_EQ(tip->bubble(), nullptr);
 }
 
@@ -301,17 +302,17 @@ TEST(Controls, CanvasDragsKeepTheirStateAcrossRebuilds) {
   };
   s.show(view(1));
   QWidget* w = s.widget("canvas");
-  QTest::mousePress(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 50));
+  mouse_press(w, Qt::LeftButton, Qt::ShiftModifier, QPoint(50, 50));
   EXPECT_EQ(w->cursor().shape(), Qt::ClosedHandCursor);
   s.show(view(2));  // a new program value; the grab stays with the widget
   ASSERT_EQ(s.widget("canvas"), w);
-  QTest::mouseMove(w, QPoint(70, 55));
-  QTest::mouseMove(w, QPoint(90, 60));
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(95, 60));
+  mouse_move(w, QPoint(70, 55));
+  mouse_move(w, QPoint(90, 60));
+  mouse_release(w, Qt::LeftButton, {}, QPoint(95, 60));
   EXPECT_EQ(w->cursor().shape(), Qt::OpenHandCursor);
-  QTest::mouseMove(w, QPoint(100, 60));  // not grabbed: not taken, nothing sent
-  QTest::mousePress(w, Qt::RightButton, {}, QPoint(100, 60));  // not taken: goes under
-  QTest::mouseRelease(w, Qt::RightButton, {}, QPoint(100, 60));
+  mouse_move(w, QPoint(100, 60));  // not grabbed: not taken, nothing sent
+  mouse_press(w, Qt::RightButton, {}, QPoint(100, 60));  // not taken: goes under
+  mouse_release(w, Qt::RightButton, {}, QPoint(100, 60));
   QWheelEvent notch(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 240),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(w, &notch);
@@ -364,7 +365,7 @@ TEST(Controls, ShapeCanvasesPaintInOrderWithButtEndsAndPassEventsOn) {
   EXPECT_NE(shot.pixelColor(8, 70), QColor(0x2F, 0x7C, 0xF6)) << "the line ends where it ends";
   EXPECT_EQ(shot.pixelColor(60, 50), QColor(255, 255, 255));
   EXPECT_NE(shot.pixelColor(75, 50), QColor(255, 255, 255));
-  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(50, 50));
+  mouse_press(w, Qt::LeftButton, {}, QPoint(50, 50));
   EXPECT_EQ(s.sent, (Msgs{{"under", 0}}));
 }
 

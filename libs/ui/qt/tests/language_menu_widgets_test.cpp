@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
-#include <QTest>
 #include <QTextLayout>
 
 #include "language_menu_demo.hpp"
 #include "text.hpp"
+#include "user_input.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 namespace zelvan::ui::testing {
@@ -25,7 +25,7 @@ class LanguageMenuWidgets : public LanguageMenuTest {
     surface.show(demo_window<Msg>(menu, wrap));
     surface.root.show();
   }
-  void click(QPoint at) { QTest::mouseClick(surface.root.windowHandle(), Qt::LeftButton, {}, at); }
+  void click(QPoint at) { mouse_click(surface.root.windowHandle(), Qt::LeftButton, {}, at); }
 
   Surface surface{1000, 700};
 };
@@ -138,10 +138,10 @@ TEST_F(LanguageMenuTest, DemoWindowOpensTheMenuFocusedAndIsGrabbedInEnglishAndHe
   EXPECT_EQ(english.pixelColor(1000 - 12 - 160, 52), panel_colour);  // the card, at the right
   EXPECT_NE(english.pixelColor(12 + 160, 52), panel_colour);
 
-  QTest::keyClicks(search, "port");
+  key_clicks(search, "port");
   app.runtime().drain();
   EXPECT_EQ(app.state().query, "port");
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(200, 400));
+  mouse_click(window->windowHandle(), Qt::LeftButton, {}, QPoint(200, 400));
   app.runtime().drain();
   EXPECT_FALSE(app.state().open);
 

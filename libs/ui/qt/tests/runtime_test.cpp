@@ -1,7 +1,4 @@
 // The application loop: queue, subscriptions, keyboard, tasks and windows.
-#include <QApplication>
-#include <QKeyEvent>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -10,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "user_input.hpp"
 #include "zelvan/ui/runtime.hpp"
 
 namespace zelvan::ui {
@@ -17,6 +15,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using testing::key_click;
+using testing::key_clicks;
+using testing::wait;
+using testing::wait_for;
 
 // One message type for every test: a kind and whatever it carries.
 struct M {
@@ -87,7 +89,7 @@ TEST(Runtime, MessagesFromManyThreadsAreHandledOnTheInterfaceThread) {
       for (int j = 0; j < 250; ++j) sender.send(M{.kind = "add", .n = i});
     });
   for (auto& th : threads) th.join();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("add") == 1000; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return t.count("add") == 1000; }, 5000));
   for (auto id : t.app.state().update_threads) EXPECT_EQ(id, std::this_thread::get_id());
   EXPECT_EQ(t.window()->windowTitle(), "seen 1000");
 }
@@ -102,16 +104,16 @@ TEST(Runtime, ATimerThatStaysKeepsItsPhase) {
     return s.ticking ? every<M>("tick", 300ms, M{.kind = "tick"}) : Subscription<M>::none();
   });
   t.app.start();
-  QTest::qWait(150);
+  wait(150);
   t.app.sender().send(M{.kind = "other"});  // subscriptions are asked again here
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("tick") >= 1; }, 2000));
+  ASSERT_TRUE(wait_for([&] { return t.count("tick") >= 1; }, 2000));
   ASSERT_EQ(t.count("other"), 1u);
   // Restarting the timer for "other" would have put the first tick a whole period after it.
   EXPECT_LT(t.app.state().ticks.front() - t.app.state().other_at, 270ms);
   t.app.sender().send(M{.kind = "stop"});
-  QTest::qWait(50);
+  wait(50);
   std::size_t ticks = t.count("tick");
-  QTest::qWait(700);
+  wait(700);
   EXPECT_EQ(t.count("tick"), ticks);
 }
 
@@ -128,7 +130,7 @@ TEST(Runtime, KeysReachTheProgramUnlessAFocusedInputTakesThem) {
   });
   t.app.start();
   QWidget* window = t.window();
-  QTest::keyClick(window, Qt::Key_Return);
+  key_click(window, Qt::Key_Return);
   t.app.runtime().drain();
   ASSERT_EQ(t.count("key"), 1u);
   EXPECT_TRUE(t.last("key")->key.key.is(NamedKey::Enter));
@@ -137,8 +139,8 @@ TEST(Runtime, KeysReachTheProgramUnlessAFocusedInputTakesThem) {
   t.app.runtime().drain();
   QWidget* input = window->focusWidget();
   ASSERT_NE(input, nullptr);
-  QTest::keyClicks(input, "ab");
-  QTest::keyClick(input, Qt::Key_Return);
+  key_clicks(input, "ab");
+  key_click(input, Qt::Key_Return);
   t.app.runtime().drain();
   EXPECT_EQ(t.count("key"), 1u);
   EXPECT_EQ(t.last("typed")->text, "ab");
@@ -169,13 +171,13 @@ TEST(Runtime, TasksRunJobsOnTheirOwnThreadAndUseTheClipboard) {
   sender.send(M{.kind = "work"});
   sender.send(M{.kind = "copy"});
   sender.send(M{.kind = "ping", .n = 5});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("worked") == 1 && t.count("pasted") == 1; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return t.count("worked") == 1 && t.count("pasted") == 1; }, 5000));
   EXPECT_NE(t.last("worked")->thread, std::this_thread::get_id());
   EXPECT_EQ(t.last("pasted")->clip, std::optional<std::string>("Zelvan ✓"));
   ASSERT_EQ(t.count("echo"), 1u);
   EXPECT_EQ(t.last("echo")->n, 5);
   sender.send(M{.kind = "save"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return background_work_done.load(); }, 5000));
+  ASSERT_TRUE(wait_for([&] { return background_work_done.load(); }, 5000));
   t.app.runtime().drain();
   EXPECT_EQ(t.count("never"), 0u);
   sender.send(M{.kind = "quit"});
@@ -206,14 +208,14 @@ TEST(Runtime, WindowsOpenCloseAndLeaveClosingToTheProgram) {
   t.app.start();
   WindowId main = t.app.runtime().windows().front();
   t.app.sender().send(M{.kind = "open"});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("opened") == 1; }, 2000));
+  ASSERT_TRUE(wait_for([&] { return t.count("opened") == 1; }, 2000));
   WindowId second = t.last("opened")->window;
   EXPECT_EQ(t.app.runtime().windows().size(), 2u);
   EXPECT_EQ(t.app.runtime().window_widget(second)->windowTitle(),
             QString::fromStdString("seen " + std::to_string(t.app.state().seen.size())));
 
   t.app.runtime().window_widget(main)->close();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("asked") == 1; }, 2000));
+  ASSERT_TRUE(wait_for([&] { return t.count("asked") == 1; }, 2000));
   EXPECT_EQ(t.last("asked")->window, main);
   EXPECT_NE(t.app.runtime().window_widget(main), nullptr);
 
@@ -222,13 +224,13 @@ TEST(Runtime, WindowsOpenCloseAndLeaveClosingToTheProgram) {
   EXPECT_TRUE(t.app.runtime().window_widget(second)->isFullScreen());
 
   t.app.sender().send(M{.kind = "close", .window = second});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("closed") == 1; }, 2000));
+  ASSERT_TRUE(wait_for([&] { return t.count("closed") == 1; }, 2000));
   EXPECT_EQ(t.last("closed")->window, second);
   EXPECT_EQ(t.app.runtime().windows(), std::vector<WindowId>{main});
   EXPECT_FALSE(t.app.runtime().exit_requested());
 
   t.app.sender().send(M{.kind = "close", .window = main});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return t.app.runtime().exit_requested(); }, 2000));
+  ASSERT_TRUE(wait_for([&] { return t.app.runtime().exit_requested(); }, 2000));
 }
 
 TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
@@ -252,7 +254,7 @@ TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
       });
     });
     t.app.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("beat") == 3; }, 5000));
+    ASSERT_TRUE(wait_for([&] { return t.count("beat") == 3; }, 5000));
     EXPECT_EQ(t.last("beat")->n, 3);
     t.app.sender().send(M{.kind = "other"});  // the subscriptions are asked again
     t.app.runtime().drain();
@@ -265,7 +267,7 @@ TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
     // Subscribed again, it starts afresh; the end of the runtime stops it.
     t.app.sender().send(M{.kind = "resume"});
     t.app.runtime().drain();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return t.count("beat") == 6; }, 5000));
+    ASSERT_TRUE(wait_for([&] { return t.count("beat") == 6; }, 5000));
   }
   EXPECT_EQ(starts, 2);
   EXPECT_EQ(stops, 2);
@@ -327,7 +329,7 @@ TEST(Runtime, MessagesAreMovedThroughTasksMapsAndUpdate) {
   app.start();
   Counted::copies = 0;
   app.sender().send(Wrapped{Counted(1)});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return seen.size() == 3; }, 5000));
+  ASSERT_TRUE(wait_for([&] { return seen.size() == 3; }, 5000));
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(Counted::copies, 0);
 }
