@@ -1,8 +1,8 @@
 #pragma once
 // What the language menu's tests share: the menu message's debug form, and the window both
-// programs build around the menu. The element trees (language_menu_test.cpp) and the widgets
-// and running window (language_menu_widgets_test.cpp) are tested in files of their own, each
-// compiling its half of the Qt and GoogleTest templates.
+// programs build around the menu. The element trees (language_menu_test.cpp), the widgets
+// (language_menu_widgets_test.cpp) and the running window (language_menu_window_test.cpp) are
+// tested in files of their own, each compiling its part of the Qt and GoogleTest templates.
 #include <sstream>
 #include <string>
 

@@ -1,21 +1,18 @@
-// The language menu as widgets, its fonts, and a demo window with it running.
-#include <gmock/gmock.h>
+// The language menu as widgets, and the fonts that draw its texts.
 #include <gtest/gtest.h>
-#include <QLineEdit>
+#include <QGlyphRun>
 #include <QPainter>
-#include <QPixmap>
+#include <QRawFont>
 #include <QTextLayout>
+#include <string>
+#include <vector>
 
 #include "language_menu_demo.hpp"
 #include "text.hpp"
 #include "user_input.hpp"
-#include "zelvan/ui/runtime.hpp"
 
 namespace zelvan::ui::testing {
 namespace {
-
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 
 // ---- Widgets
 
@@ -59,7 +56,7 @@ TEST_F(LanguageMenuWidgets, ThePressOnTheBackdropClosesAndThePressOnTheCardDoesN
   QRect card = surface.on_root(language_card_id);
   click(card.topLeft() + QPoint(160, 8));  // the card's padding
   click(QPoint(200, 400));
-  EXPECT_THAT(surface.sent, ElementsAre(Msg{"Close"}));
+  EXPECT_EQ(surface.sent, Msgs{{"Close"}});
   EXPECT_EQ(i18n::current_language().code, "en");
 }
 
@@ -90,7 +87,7 @@ TEST(LanguageMenuFonts, TheGlobeTheCaretAndEveryNativeNameHaveGlyphs) {
   std::vector<std::string> missing;
   for (const std::string& sample : samples)
     if (sample != thaana && !has_glyphs(sample)) missing.push_back(sample);
-  EXPECT_THAT(missing, IsEmpty());
+  EXPECT_EQ(missing, std::vector<std::string>{});
 
   // The same texts drawn as the widgets draw them, for a reviewer to look over.
   constexpr int columns = 4, cell_width = 250, cell_height = 28;
@@ -107,51 +104,6 @@ TEST(LanguageMenuFonts, TheGlobeTheCaretAndEveryNativeNameHaveGlyphs) {
   EXPECT_TRUE(sheet.save(
       QString::fromStdString((zelvan::testing::review_output_dir() / "ui-native-names.png").string()),
       "PNG"));
-}
-
-// ---- The demo window running
-
-TEST_F(LanguageMenuTest, DemoWindowOpensTheMenuFocusedAndIsGrabbedInEnglishAndHebrew) {
-  Application<LanguageMenu, LM> app(
-      [] {
-        return std::pair{LanguageMenu{.app = "zelvan-studio"}, Task<LM>::none()};
-      },
-      [](LanguageMenu& m, LM message) { return m.update(std::move(message)); },
-      [](const LanguageMenu& m, WindowId) { return demo_window<LM>(m, [](LM message) { return message; }); });
-  app.window({.size = {1000, 700}});
-  app.start();
-  QWidget* window = app.runtime().window_widget(app.runtime().windows().front());
-  auto grab = [&](const std::string& name) {
-    QImage shot = window->grab().toImage();
-    EXPECT_TRUE(
-        shot.save(QString::fromStdString((zelvan::testing::review_output_dir() / name).string()), "PNG"));
-    return shot;
-  };
-  const QColor panel_colour(0x1E, 0x21, 0x28);
-
-  app.sender().send(LM::Toggle{});
-  app.runtime().drain();
-  ASSERT_TRUE(app.state().open);
-  auto* search = qobject_cast<QLineEdit*>(window->focusWidget());
-  ASSERT_NE(search, nullptr);
-  QImage english = grab("ui-language-menu-en.png");
-  EXPECT_EQ(english.pixelColor(1000 - 12 - 160, 52), panel_colour);  // the card, at the right
-  EXPECT_NE(english.pixelColor(12 + 160, 52), panel_colour);
-
-  key_clicks(search, "port");
-  app.runtime().drain();
-  EXPECT_EQ(app.state().query, "port");
-  mouse_click(window->windowHandle(), Qt::LeftButton, {}, QPoint(200, 400));
-  app.runtime().drain();
-  EXPECT_FALSE(app.state().open);
-
-  app.sender().send(LM::Pick{"he"});
-  app.sender().send(LM::Toggle{});
-  app.runtime().drain();
-  EXPECT_EQ(app.state().query, "");
-  QImage hebrew = grab("ui-language-menu-he.png");
-  EXPECT_EQ(hebrew.pixelColor(12 + 160, 52), panel_colour);  // the card, at the left
-  EXPECT_NE(hebrew.pixelColor(1000 - 12 - 160, 52), panel_colour);
 }
 
 }  // namespace

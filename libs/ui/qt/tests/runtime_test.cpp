@@ -1,4 +1,5 @@
-// The application loop: queue, subscriptions, keyboard, tasks and windows.
+// The application loop: the queue, the subscriptions (timers, keyboard, workers) and the end
+// of the loop.
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -7,77 +8,13 @@
 #include <gtest/gtest.h>
 #include <thread>
 
+#include "runtime_test_app.hpp"
 #include "user_input.hpp"
-#include "zelvan/ui/runtime.hpp"
 
-namespace zelvan::ui {
+namespace zelvan::ui::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
-using testing::key_click;
-using testing::key_clicks;
-using testing::wait;
-using testing::wait_for;
-
-// One message type for every test: a kind and whatever it carries.
-struct M {
-  std::string kind{};
-  int n = 0;
-  std::string text{};
-  KeyEvent key{};
-  WindowId window{};
-  std::thread::id thread{};
-  std::optional<std::string> clip{};
-};
-
-struct State {
-  std::vector<M> seen;
-  std::vector<std::thread::id> update_threads;
-  bool ticking = true;
-  std::vector<Clock::time_point> ticks;
-  Clock::time_point other_at;
-  WindowId main;
-};
-
-using Handler = std::function<Task<M>(State&, const M&)>;
-
-// An application whose update records every message and then asks `handler`.
-struct TestApp {
-  explicit TestApp(Handler handler, WindowSettings window = {.size = {300, 200}})
-      : app([] { return std::pair{State{}, Task<M>::none()}; },
-            [handler](State& s, M m) {
-              s.update_threads.push_back(std::this_thread::get_id());
-              if (m.kind == "tick") s.ticks.push_back(Clock::now());
-              s.seen.push_back(m);
-              return handler ? handler(s, s.seen.back()) : Task<M>::none();
-            },
-            [](const State& s, WindowId) {
-              return column<M>(text(std::to_string(s.seen.size())),
-                               text_input<M>("", "").id("in").on_input([](const std::string& t) {
-                                 return M{.kind = "typed", .text = t};
-                               }))
-                  .width(Fill);
-            }) {
-    app.window(window).title([](const State& s, WindowId) {
-      return "seen " + std::to_string(s.seen.size());
-    });
-  }
-
-  std::size_t count(std::string_view kind) const {
-    std::size_t n = 0;
-    for (auto& m : app.state().seen) n += m.kind == kind;
-    return n;
-  }
-  const M* last(std::string_view kind) const {
-    for (auto it = app.state().seen.rbegin(); it != app.state().seen.rend(); ++it)
-      if (it->kind == kind) return &*it;
-    return nullptr;
-  }
-  QWidget* window() { return app.runtime().window_widget(app.runtime().windows().front()); }
-
-  Application<State, M> app;
-};
 
 TEST(Runtime, MessagesFromManyThreadsAreHandledOnTheInterfaceThread) {
   TestApp t(nullptr);
@@ -146,93 +83,6 @@ TEST(Runtime, KeysReachTheProgramUnlessAFocusedInputTakesThem) {
   EXPECT_EQ(t.last("typed")->text, "ab");
 }
 
-std::atomic<bool> background_work_done = false;
-
-TEST(Runtime, TasksRunJobsOnTheirOwnThreadAndUseTheClipboard) {
-  TestApp t([](State&, const M& m) -> Task<M> {
-    if (m.kind == "work")
-      return perform<M>([] { return std::this_thread::get_id(); },
-                        [](std::thread::id id) { return M{.kind = "worked", .thread = id}; });
-    if (m.kind == "copy")
-      return Task<M>::batch({clipboard::write("Zelvan ✓"),
-                             clipboard::read<M>([](std::optional<std::string> s) {
-                               return M{.kind = "pasted", .clip = s};
-                             })});
-    if (m.kind == "quit") return exit();
-    if (m.kind == "ping") return Task<M>::done(M{.kind = "echo", .n = m.n});
-    if (m.kind == "save")  // work that sends nothing, from a component's task
-      return Task<int>(in_background([] { background_work_done = true; })).map([](int) {
-        return M{.kind = "never"};
-      });
-    return Task<M>::none();
-  });
-  t.app.start();
-  auto sender = t.app.sender();
-  sender.send(M{.kind = "work"});
-  sender.send(M{.kind = "copy"});
-  sender.send(M{.kind = "ping", .n = 5});
-  ASSERT_TRUE(wait_for([&] { return t.count("worked") == 1 && t.count("pasted") == 1; }, 5000));
-  EXPECT_NE(t.last("worked")->thread, std::this_thread::get_id());
-  EXPECT_EQ(t.last("pasted")->clip, std::optional<std::string>("Zelvan ✓"));
-  ASSERT_EQ(t.count("echo"), 1u);
-  EXPECT_EQ(t.last("echo")->n, 5);
-  sender.send(M{.kind = "save"});
-  ASSERT_TRUE(wait_for([&] { return background_work_done.load(); }, 5000));
-  t.app.runtime().drain();
-  EXPECT_EQ(t.count("never"), 0u);
-  sender.send(M{.kind = "quit"});
-  t.app.runtime().drain();
-  EXPECT_TRUE(t.app.runtime().exit_requested());
-  EXPECT_TRUE(t.app.runtime().windows().empty());
-}
-
-TEST(Runtime, WindowsOpenCloseAndLeaveClosingToTheProgram) {
-  TestApp t(
-      [](State& s, const M& m) -> Task<M> {
-        if (m.kind == "open") {
-          auto [id, task] = window::open({.size = {200, 100}});
-          return std::move(task).map([](WindowId w) { return M{.kind = "opened", .window = w}; });
-        }
-        if (m.kind == "full") return window::set_mode(m.window, WindowMode::Fullscreen);
-        if (m.kind == "close") return window::close(m.window);
-        if (m.kind == "asked") return Task<M>::none();  // the program keeps the window open
-        (void)s;
-        return Task<M>::none();
-      },
-      {.size = {300, 200}, .exit_on_close_request = false});
-  t.app.subscription([](const State&) {
-    return Subscription<M>::batch(
-        {on_close_requested<M>([](WindowId id) { return M{.kind = "asked", .window = id}; }),
-         on_window_closed<M>([](WindowId id) { return M{.kind = "closed", .window = id}; })});
-  });
-  t.app.start();
-  WindowId main = t.app.runtime().windows().front();
-  t.app.sender().send(M{.kind = "open"});
-  ASSERT_TRUE(wait_for([&] { return t.count("opened") == 1; }, 2000));
-  WindowId second = t.last("opened")->window;
-  EXPECT_EQ(t.app.runtime().windows().size(), 2u);
-  EXPECT_EQ(t.app.runtime().window_widget(second)->windowTitle(),
-            QString::fromStdString("seen " + std::to_string(t.app.state().seen.size())));
-
-  t.app.runtime().window_widget(main)->close();
-  ASSERT_TRUE(wait_for([&] { return t.count("asked") == 1; }, 2000));
-  EXPECT_EQ(t.last("asked")->window, main);
-  EXPECT_NE(t.app.runtime().window_widget(main), nullptr);
-
-  t.app.sender().send(M{.kind = "full", .window = second});
-  t.app.runtime().drain();
-  EXPECT_TRUE(t.app.runtime().window_widget(second)->isFullScreen());
-
-  t.app.sender().send(M{.kind = "close", .window = second});
-  ASSERT_TRUE(wait_for([&] { return t.count("closed") == 1; }, 2000));
-  EXPECT_EQ(t.last("closed")->window, second);
-  EXPECT_EQ(t.app.runtime().windows(), std::vector<WindowId>{main});
-  EXPECT_FALSE(t.app.runtime().exit_requested());
-
-  t.app.sender().send(M{.kind = "close", .window = main});
-  ASSERT_TRUE(wait_for([&] { return t.app.runtime().exit_requested(); }, 2000));
-}
-
 TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
   std::atomic<int> starts = 0, stops = 0;
   {
@@ -295,44 +145,5 @@ TEST(Runtime, RunEndsTheRuntimeWithItsLoop) {
   EXPECT_EQ(stops, 1) << "the worker was stopped before run returned";
 }
 
-// Counts the copies made of it; messages may hold large payloads.
-struct Counted {
-  static inline std::atomic<int> copies = 0;
-  int n = 0;
-  Counted(int value) : n(value) {}
-  Counted(const Counted& other) : n(other.n) { ++copies; }
-  Counted(Counted&&) = default;
-  Counted& operator=(const Counted& other) {
-    n = other.n;
-    ++copies;
-    return *this;
-  }
-  Counted& operator=(Counted&&) = default;
-};
-struct Wrapped {
-  Counted inner;
-};
-
-TEST(Runtime, MessagesAreMovedThroughTasksMapsAndUpdate) {
-  std::vector<int> seen;
-  Application<int, Wrapped> app(
-      [] { return std::pair{0, Task<Wrapped>::none()}; },
-      [&](int&, Wrapped m) -> Task<Wrapped> {
-        seen.push_back(m.inner.n);
-        auto wrap = [](Counted c) { return Wrapped{std::move(c)}; };
-        if (m.inner.n == 1) return Task<Counted>::done(Counted(2)).map(wrap);
-        if (m.inner.n == 2)
-          return perform<Counted>([] { return 3; }, [](int n) { return Counted(n); }).map(wrap);
-        return Task<Wrapped>::none();
-      },
-      [](const int&, WindowId) { return Element<Wrapped>(text("moves")); });
-  app.start();
-  Counted::copies = 0;
-  app.sender().send(Wrapped{Counted(1)});
-  ASSERT_TRUE(wait_for([&] { return seen.size() == 3; }, 5000));
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
-  EXPECT_EQ(Counted::copies, 0);
-}
-
 }  // namespace
-}  // namespace zelvan::ui
+}  // namespace zelvan::ui::testing

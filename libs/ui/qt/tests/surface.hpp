@@ -2,6 +2,7 @@
 // A root widget of a given size with a reconciler on it, recording the messages its widgets send.
 #include <QPalette>
 #include <QWidget>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ struct Msg {
   std::string name;
   int value = 0;
   friend bool operator==(const Msg&, const Msg&) = default;
+  // How a failed expectation shows it.
+  friend void PrintTo(const Msg& m, std::ostream* out) { *out << '{' << m.name << ", " << m.value << '}'; }
 };
+using Msgs = std::vector<Msg>;
 using El = Element<Msg>;
 
 class Surface {
