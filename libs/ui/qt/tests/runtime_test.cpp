@@ -1,5 +1,5 @@
-// The application loop: the queue, the subscriptions (timers, keyboard, workers) and the end
-// of the loop.
+// The application loop: the queue, the subscriptions (timers, keyboard, windows, workers), the
+// windows and the end of the loop.
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -81,6 +81,53 @@ TEST(Runtime, KeysReachTheProgramUnlessAFocusedInputTakesThem) {
   t.app.runtime().drain();
   EXPECT_EQ(t.count("key"), 1u);
   EXPECT_EQ(t.last("typed")->text, "ab");
+}
+
+TEST(Runtime, WindowsOpenCloseAndLeaveClosingToTheProgram) {
+  TestApp t(
+      [](State& s, const M& m) -> Task<M> {
+        if (m.kind == "open") {
+          auto [id, task] = window::open({.size = {200, 100}});
+          return std::move(task).map([](WindowId w) { return M{.kind = "opened", .window = w}; });
+        }
+        if (m.kind == "full") return window::set_mode(m.window, WindowMode::Fullscreen);
+        if (m.kind == "close") return window::close(m.window);
+        if (m.kind == "asked") return Task<M>::none();  // the program keeps the window open
+        (void)s;
+        return Task<M>::none();
+      },
+      {.size = {300, 200}, .exit_on_close_request = false});
+  t.app.subscription([](const State&) {
+    return Subscription<M>::batch(
+        {on_close_requested<M>([](WindowId id) { return M{.kind = "asked", .window = id}; }),
+         on_window_closed<M>([](WindowId id) { return M{.kind = "closed", .window = id}; })});
+  });
+  t.app.start();
+  WindowId main = t.app.runtime().windows().front();
+  t.app.sender().send(M{.kind = "open"});
+  ASSERT_TRUE(wait_for([&] { return t.count("opened") == 1; }, 2000));
+  WindowId second = t.last("opened")->window;
+  EXPECT_EQ(t.app.runtime().windows().size(), 2u);
+  EXPECT_EQ(t.app.runtime().window_widget(second)->windowTitle(),
+            QString::fromStdString("seen " + std::to_string(t.app.state().seen.size())));
+
+  t.app.runtime().window_widget(main)->close();
+  ASSERT_TRUE(wait_for([&] { return t.count("asked") == 1; }, 2000));
+  EXPECT_EQ(t.last("asked")->window, main);
+  EXPECT_NE(t.app.runtime().window_widget(main), nullptr);
+
+  t.app.sender().send(M{.kind = "full", .window = second});
+  t.app.runtime().drain();
+  EXPECT_TRUE(t.app.runtime().window_widget(second)->isFullScreen());
+
+  t.app.sender().send(M{.kind = "close", .window = second});
+  ASSERT_TRUE(wait_for([&] { return t.count("closed") == 1; }, 2000));
+  EXPECT_EQ(t.last("closed")->window, second);
+  EXPECT_EQ(t.app.runtime().windows(), std::vector<WindowId>{main});
+  EXPECT_FALSE(t.app.runtime().exit_requested());
+
+  t.app.sender().send(M{.kind = "close", .window = main});
+  ASSERT_TRUE(wait_for([&] { return t.app.runtime().exit_requested(); }, 2000));
 }
 
 TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {

@@ -1,7 +1,6 @@
 #pragma once
 // The application the runtime tests drive: it records every message it is sent, shows their
 // count, and asks a handler of each test what to do with them.
-#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <optional>
