@@ -1,7 +1,12 @@
-// Tasks: what `update` asks of the runtime besides changing the state (background work, the
-// clipboard, the end), and messages moved all the way through them.
+// What runs beside the loop: timers and workers the subscriptions ask for, and the tasks
+// `update` returns (background work, the clipboard, the end), with messages moved all the way
+// through them.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <stop_token>
 #include <thread>
 
 #include "runtime_test_app.hpp"
@@ -9,6 +14,71 @@
 
 namespace zelvan::ui::testing {
 namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Runtime, ATimerThatStaysKeepsItsPhase) {
+  TestApp t([](State& s, const M& m) {
+    if (m.kind == "stop") s.ticking = false;
+    if (m.kind == "other") s.other_at = Clock::now();
+    return Task<M>::none();
+  });
+  t.app.subscription([](const State& s) {
+    return s.ticking ? every<M>("tick", 300ms, M{.kind = "tick"}) : Subscription<M>::none();
+  });
+  t.app.start();
+  wait(150);
+  t.app.sender().send(M{.kind = "other"});  // subscriptions are asked again here
+  ASSERT_TRUE(wait_for([&] { return t.count("tick") >= 1; }, 2000));
+  ASSERT_EQ(t.count("other"), 1u);
+  // Restarting the timer for "other" would have put the first tick a whole period after it.
+  EXPECT_LT(t.app.state().ticks.front() - t.app.state().other_at, 270ms);
+  t.app.sender().send(M{.kind = "stop"});
+  wait(50);
+  std::size_t ticks = t.count("tick");
+  wait(700);
+  EXPECT_EQ(t.count("tick"), ticks);
+}
+
+TEST(Runtime, AWorkerRunsWhileSubscribedAndStopsWhenDropped) {
+  std::atomic<int> starts = 0, stops = 0;
+  {
+    TestApp t([](State& s, const M& m) {
+      if (m.kind == "halt") s.ticking = false;
+      if (m.kind == "resume") s.ticking = true;
+      return Task<M>::none();
+    });
+    t.app.subscription([&](const State& s) {
+      if (!s.ticking) return Subscription<M>::none();
+      return worker<M>("reader", [&](WorkerSink<M> sink, std::stop_token stop) {
+        ++starts;
+        for (int i = 1; i <= 3; ++i) sink.post(M{.kind = "beat", .n = i});
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });  // until the stop is asked for
+        ++stops;
+      });
+    });
+    t.app.start();
+    ASSERT_TRUE(wait_for([&] { return t.count("beat") == 3; }, 5000));
+    EXPECT_EQ(t.last("beat")->n, 3);
+    t.app.sender().send(M{.kind = "other"});  // the subscriptions are asked again
+    t.app.runtime().drain();
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(stops, 0);
+    t.app.sender().send(M{.kind = "halt"});
+    t.app.runtime().drain();  // stopped and joined before this returns
+    EXPECT_EQ(stops, 1);
+
+    // Subscribed again, it starts afresh; the end of the runtime stops it.
+    t.app.sender().send(M{.kind = "resume"});
+    t.app.runtime().drain();
+    ASSERT_TRUE(wait_for([&] { return t.count("beat") == 6; }, 5000));
+  }
+  EXPECT_EQ(starts, 2);
+  EXPECT_EQ(stops, 2);
+}
 
 std::atomic<bool> background_work_done = false;
 
