@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "language_menu_demo.hpp"
+#include "surface.hpp"
 #include "user_input.hpp"
 
 namespace zelvan::ui::testing {

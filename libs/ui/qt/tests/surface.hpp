@@ -2,25 +2,13 @@
 // A root widget of a given size with a reconciler on it, recording the messages its widgets send.
 #include <QRect>
 #include <QWidget>
-#include <ostream>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "zelvan/ui/element.hpp"
+#include "msg.hpp"
 #include "zelvan/ui/reconciler.hpp"
 
 namespace zelvan::ui::testing {
-
-struct Msg {
-  std::string name;
-  int value = 0;
-  friend bool operator==(const Msg&, const Msg&) = default;
-  // How a failed expectation shows it.
-  friend void PrintTo(const Msg& m, std::ostream* out) { *out << '{' << m.name << ", " << m.value << '}'; }
-};
-using Msgs = std::vector<Msg>;
-using El = Element<Msg>;
 
 // Compiled once in surface.cpp, as every widget test file uses it.
 class Surface {
