@@ -1,12 +1,13 @@
 #pragma once
 // What the language menu's tests share: the menu message's debug form, and the window both
-// programs build around the menu. The element trees (language_menu_test.cpp) and the widgets
-// and running window (language_menu_widgets_test.cpp) are tested in files of their own, each
-// compiling its half of the Qt and GoogleTest templates.
+// programs build around the menu. The update (language_menu_test.cpp), the element trees
+// (language_menu_tree_test.cpp), the widgets (language_menu_widgets_test.cpp) and the running
+// window (language_menu_window_test.cpp) are tested in files of their own, each compiling its
+// part of the Qt and GoogleTest templates.
 #include <sstream>
 #include <string>
 
-#include "surface.hpp"
+#include "msg.hpp"
 #include "zelvan/i18n/i18n.hpp"
 #include "zelvan/testing/temp_env.hpp"
 #include "zelvan/ui/language_menu.hpp"
@@ -22,7 +23,7 @@ inline std::string debug_text(const LM& message) {
   return out.str();
 }
 
-// Surface messages name the menu message they carry by its debug form.
+// Test messages name the menu message they carry by its debug form.
 inline Msg wrap(const LM& message) { return Msg{debug_text(message)}; }
 
 // A window as both programs build theirs: the top bar, panels in a direction-following row,

@@ -1,23 +1,12 @@
-// The language menu as widgets, its fonts, and a demo window with it running.
-#include <gmock/gmock.h>
+// The language menu as widgets: where its card sits, and what a press closes.
 #include <gtest/gtest.h>
-#include <QLineEdit>
-#include <QPainter>
-#include <QPixmap>
-#include <QTest>
-#include <QTextLayout>
 
 #include "language_menu_demo.hpp"
-#include "text.hpp"
-#include "zelvan/ui/runtime.hpp"
+#include "surface.hpp"
+#include "user_input.hpp"
 
 namespace zelvan::ui::testing {
 namespace {
-
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
-
-// ---- Widgets
 
 class LanguageMenuWidgets : public LanguageMenuTest {
  protected:
@@ -25,7 +14,7 @@ class LanguageMenuWidgets : public LanguageMenuTest {
     surface.show(demo_window<Msg>(menu, wrap));
     surface.root.show();
   }
-  void click(QPoint at) { QTest::mouseClick(surface.root.windowHandle(), Qt::LeftButton, {}, at); }
+  void click(QPoint at) { mouse_click(surface.root.windowHandle(), Qt::LeftButton, {}, at); }
 
   Surface surface{1000, 700};
 };
@@ -59,99 +48,8 @@ TEST_F(LanguageMenuWidgets, ThePressOnTheBackdropClosesAndThePressOnTheCardDoesN
   QRect card = surface.on_root(language_card_id);
   click(card.topLeft() + QPoint(160, 8));  // the card's padding
   click(QPoint(200, 400));
-  EXPECT_THAT(surface.sent, ElementsAre(Msg{"Close"}));
+  EXPECT_EQ(surface.sent, Msgs{{"Close"}});
   EXPECT_EQ(i18n::current_language().code, "en");
-}
-
-// ---- Fonts
-
-// Whether Qt found a real font with a glyph for every character: a run without a font file
-// behind it (no "head" table) is Qt's last resort, which draws hollow boxes.
-bool has_glyphs(const std::string& sample) {
-  QTextLayout layout(QString::fromStdString(sample), font_of_size(16));
-  layout.beginLayout();
-  layout.createLine();
-  layout.endLayout();
-  for (const QGlyphRun& run : layout.glyphRuns()) {
-    if (run.rawFont().fontTable("head").isEmpty()) return false;
-    for (quint32 glyph : run.glyphIndexes())
-      if (glyph == 0) return false;
-  }
-  return true;
-}
-
-TEST(LanguageMenuFonts, TheGlobeTheCaretAndEveryNativeNameHaveGlyphs) {
-  // Qt 6.4 takes a font for Thaana only when the font's GSUB table lists that script, and no
-  // Thaana font Debian 12 ships has one (Noto Sans Thaana has positioning tables only), so
-  // Dhivehi's name shows as boxes until the platform catches up.
-  const std::string thaana = "ދިވެހި";
-  std::vector<std::string> samples{"🌐", "▾"};
-  for (const i18n::Language& l : i18n::languages()) samples.emplace_back(l.native_name);
-  std::vector<std::string> missing;
-  for (const std::string& sample : samples)
-    if (sample != thaana && !has_glyphs(sample)) missing.push_back(sample);
-  EXPECT_THAT(missing, IsEmpty());
-
-  // The same texts drawn as the widgets draw them, for a reviewer to look over.
-  constexpr int columns = 4, cell_width = 250, cell_height = 28;
-  const int rows = int(samples.size() + columns - 1) / columns;
-  QImage sheet(columns * cell_width, rows * cell_height, QImage::Format_RGB32);
-  sheet.fill(QColor(0x15, 0x17, 0x1C));
-  QPainter painter(&sheet);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    QRectF cell(int(i) / rows * cell_width + 8, int(i) % rows * cell_height, cell_width - 16, cell_height);
-    paint_text(painter, cell, QString::fromStdString(samples[i]), 16, Wrapping::None, Align::Start,
-               Align::Center, QColor(0xE8, 0xEA, 0xF0));
-  }
-  painter.end();
-  EXPECT_TRUE(sheet.save(
-      QString::fromStdString((zelvan::testing::review_output_dir() / "ui-native-names.png").string()),
-      "PNG"));
-}
-
-// ---- The demo window running
-
-TEST_F(LanguageMenuTest, DemoWindowOpensTheMenuFocusedAndIsGrabbedInEnglishAndHebrew) {
-  Application<LanguageMenu, LM> app(
-      [] {
-        return std::pair{LanguageMenu{.app = "zelvan-studio"}, Task<LM>::none()};
-      },
-      [](LanguageMenu& m, LM message) { return m.update(std::move(message)); },
-      [](const LanguageMenu& m, WindowId) { return demo_window<LM>(m, [](LM message) { return message; }); });
-  app.window({.size = {1000, 700}});
-  app.start();
-  QWidget* window = app.runtime().window_widget(app.runtime().windows().front());
-  auto grab = [&](const std::string& name) {
-    QImage shot = window->grab().toImage();
-    EXPECT_TRUE(
-        shot.save(QString::fromStdString((zelvan::testing::review_output_dir() / name).string()), "PNG"));
-    return shot;
-  };
-  const QColor panel_colour(0x1E, 0x21, 0x28);
-
-  app.sender().send(LM::Toggle{});
-  app.runtime().drain();
-  ASSERT_TRUE(app.state().open);
-  auto* search = qobject_cast<QLineEdit*>(window->focusWidget());
-  ASSERT_NE(search, nullptr);
-  QImage english = grab("ui-language-menu-en.png");
-  EXPECT_EQ(english.pixelColor(1000 - 12 - 160, 52), panel_colour);  // the card, at the right
-  EXPECT_NE(english.pixelColor(12 + 160, 52), panel_colour);
-
-  QTest::keyClicks(search, "port");
-  app.runtime().drain();
-  EXPECT_EQ(app.state().query, "port");
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(200, 400));
-  app.runtime().drain();
-  EXPECT_FALSE(app.state().open);
-
-  app.sender().send(LM::Pick{"he"});
-  app.sender().send(LM::Toggle{});
-  app.runtime().drain();
-  EXPECT_EQ(app.state().query, "");
-  QImage hebrew = grab("ui-language-menu-he.png");
-  EXPECT_EQ(hebrew.pixelColor(12 + 160, 52), panel_colour);  // the card, at the left
-  EXPECT_NE(hebrew.pixelColor(1000 - 12 - 160, 52), panel_colour);
 }
 
 }  // namespace

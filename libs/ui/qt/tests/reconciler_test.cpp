@@ -2,12 +2,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTest>
 #include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "surface.hpp"
+#include "user_input.hpp"
 
 namespace zelvan::ui::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST(Reconciler, TypedTextStaysWhileTheModelKeepsItsValue) {
   s.show(view("12"));
   auto* edit = static_cast<QLineEdit*>(s.widget("in"));
   edit->setFocus();
-  QTest::keyClicks(edit, ".5");
+  key_clicks(edit, ".5");
   ASSERT_EQ(s.sent.back(), Msg{"12.5"});
   s.show(view("12"));  // the model refused the edit and kept 12
   EXPECT_EQ(edit->text(), "12.5");
@@ -129,13 +129,13 @@ TEST(Reconciler, TypingThatStandsForTheNewValueStaysWhileTheFieldHasTheFocus) {
   x->setFocus();
   ASSERT_TRUE(x->hasFocus());
   for (char key : std::string("12.5")) {
-    QTest::keyClicks(x, QString(QChar(key)));
+    key_clicks(x, QString(QChar(key)));
     s.show(view(rounded(s.sent.back().name)));  // the model follows each edit
   }
   EXPECT_EQ(x->text(), "12.5");
   s.show(view("40"));  // moved elsewhere (a drag): the new value replaces the typing
   EXPECT_EQ(x->text(), "40");
-  QTest::keyClicks(x, ".4");
+  key_clicks(x, ".4");
   s.show(view(rounded(s.sent.back().name)));
   EXPECT_EQ(x->text(), "40.4");
   s.widget("other")->setFocus();  // leaving the field shows the model's own form
@@ -158,8 +158,8 @@ TEST(Reconciler, TypedLinesStayWhileTheModelKeepsItsValue) {
   EXPECT_TRUE(s.sent.empty());  // the view's own value is never sent back
   EXPECT_EQ(edit->parentWidget()->height(), int(4 * 16 * 1.3f + 10));  // four lines and padding
   edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_Return);
-  QTest::keyClicks(edit, "Bottom");
+  key_click(edit, Qt::Key_Return);
+  key_clicks(edit, "Bottom");
   ASSERT_EQ(s.sent.size(), 7u);  // one message per edit
   EXPECT_EQ(s.sent.back(), Msg{"Top\nBottom"});
   s.show(view("Top"));  // the model has not caught up yet
@@ -237,8 +237,8 @@ TEST(Reconciler, ThePointerPassesThroughLayoutOnlyPartsOfAnUpperLayer) {
   s.root.show();
   EXPECT_EQ(s.root.childAt(20, 20), s.widget("backdrop"));
   EXPECT_EQ(s.root.childAt(160, 120), s.widget("card"));
-  QTest::mouseClick(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
-  QTest::mouseClick(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(160, 120));
+  mouse_click(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+  mouse_click(s.root.windowHandle(), Qt::LeftButton, {}, QPoint(160, 120));
   EXPECT_EQ(s.sent, std::vector<Msg>{Msg{"close"}});
 }
 
@@ -249,8 +249,8 @@ TEST(Reconciler, ButtonsSendMappedMessagesAndTakeNoFocus) {
                   button<Msg>(text("Off")).id("off")));
   auto* pick = s.widget("pick");
   EXPECT_EQ(pick->focusPolicy(), Qt::NoFocus);
-  QTest::mouseClick(pick, Qt::LeftButton);
-  QTest::mouseClick(s.widget("off"), Qt::LeftButton);  // no message: disabled
+  mouse_click(pick, Qt::LeftButton);
+  mouse_click(s.widget("off"), Qt::LeftButton);  // no message: disabled
   EXPECT_EQ(s.sent, std::vector<Msg>{(Msg{"picked", 7})});
 }
 
