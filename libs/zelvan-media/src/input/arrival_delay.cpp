@@ -12,7 +12,13 @@ void ArrivalDelay::observe(TimePoint arrival, TimePoint due, Stream stream) {
   if (lateness < -earliest) return;
   const bool after_pause = last_arrival_ && arrival - *last_arrival_ > pause;
   last_arrival_ = std::max(arrival, last_arrival_.value_or(arrival));
-  if (after_pause && own.delay && lateness > *own.delay) own.late_since = arrival;
+  // Both streams stopped: the first of each to come back may start a burst, whichever comes first.
+  if (after_pause)
+    for (Window& w : streams_) w.resuming = true;
+  if (own.resuming) {
+    own.resuming = false;
+    if (own.delay && lateness > *own.delay) own.late_since = arrival;
+  }
   if (own.late_since) {
     if (lateness <= *own.delay) {
       own.late_since.reset();  // back on time

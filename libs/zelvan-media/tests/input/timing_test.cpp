@@ -177,15 +177,32 @@ TEST(ArrivalDelay, APictureMayBeLateByTheLeadItIsAskedBeforeItsSound) {
 }
 
 TEST(ArrivalDelay, ABurstAfterAPauseIsNotCounted) {
-  ArrivalDelay delay;
-  steady(delay, 0ms, 1s, 10ms);
-  ASSERT_EQ(delay.delay(0ns), 10ms);
-  // 0.3 s with nothing, then the held pictures at once, each later than the one before it...
-  for (int i = 9; i >= 0; --i) observe(delay, {1300ms, i * period + 10ms});
-  EXPECT_EQ(delay.delay(0ns), 10ms);
-  // ...and the stream back on time.
-  steady(delay, 1333ms, 1s, 10ms);
-  EXPECT_EQ(delay.delay(0ns), 10ms);
+  // 0.3 s with nothing, then the held pictures at once, each later than the one before it, and
+  // the held sound right after them (or before them, or none), then both back on time. The
+  // stream that came back second was counted in full, and held the input 300 ms late for two
+  // seconds, then dropped nine pictures at once.
+  enum Sound { none, after_pictures, before_pictures };
+  for (const Sound held_sound : {none, after_pictures, before_pictures}) {
+    SCOPED_TRACE(held_sound);
+    ArrivalDelay delay;
+    const auto both_on_time = [&](std::chrono::milliseconds from, std::chrono::milliseconds length) {
+      for (auto at = from; at < from + length; at += 1ms) {
+        if (at.count() % 33 == 0) observe(delay, {at, 10ms});
+        if (held_sound != none && at.count() % 20 == 0) observe(delay, {at, 5ms, sound});
+      }
+    };
+    both_on_time(0ms, 1s);
+    ASSERT_EQ(delay.delay(0ns), 10ms);
+    const auto sound_burst = [&](std::chrono::milliseconds at) {
+      for (int i = 15; i >= 0; --i) observe(delay, {at, i * 20ms + 5ms, sound});
+    };
+    if (held_sound == before_pictures) sound_burst(1300ms);
+    for (int i = 9; i >= 0; --i) observe(delay, {1301ms, i * period + 10ms});
+    if (held_sound == after_pictures) sound_burst(1302ms);
+    EXPECT_EQ(delay.delay(0ns), 10ms);
+    both_on_time(1310ms, 1s);
+    EXPECT_EQ(delay.delay(0ns), 10ms);
+  }
 }
 
 TEST(ArrivalDelay, SoundInBurstsBesidePicturesOnTimeCounts) {

@@ -61,6 +61,7 @@ class ArrivalDelay {
   };
   struct Window {
     std::optional<TimePoint> late_since;  // catching up after a pause, since then
+    bool resuming = false;                // the input paused; this stream has not come since
     // Counted samples of the window, lateness falling from the front; few, and a vector costs
     // nothing until the first (a show has hundreds of inputs, most never timed).
     std::vector<Sample> peaks;
