@@ -51,7 +51,7 @@ class ArrivalDelay {
   void observe(TimePoint arrival, TimePoint due, Stream stream);
   // The delay to give the input when each tick takes its sound up to the tick's time less the
   // delay, and the picture of `lead` before that: negative when both come early, down to
-  // -earliest; none before anything counted.
+  // -earliest; zero before anything is counted.
   Duration delay(Duration lead) const noexcept;
 
  private:
