@@ -1,7 +1,7 @@
 #pragma once
 // The JSON forms of SourceKind's kinds, made once (source_kind_forms.cpp) for their reading
 // (source_kind_json_read.cpp) and their writing (source_kind_json_write.cpp): a file that made,
-// read and wrote them all, and TitleSpec's (title_spec_json.cpp), took over ten seconds to compile.
+// read and wrote them all, and the title card's (title_card_json.cpp), took over ten seconds to compile.
 #include <string_view>
 #include <tuple>
 
